@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+// Base of every state holder and of the records that screens listen to.
+// Listeners connect to changed(); screens coalesce it into one refresh.
+class ChangeNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ChangeNotifier(QObject *parent = nullptr)
+        : QObject(parent)
+    {}
+    void notifyListeners() { emit changed(); }
+
+signals:
+    void changed();
+};

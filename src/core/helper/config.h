@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Settings of the build. Each value can be overridden by an environment
+// variable of the same name, which is how tests point Vantro at their doubles.
+namespace config {
+QString serviceUrl();   // VANTRO_SERVICE_URL; empty: no service, local database only
+QString imageHost();    // VANTRO_IMAGE_HOST
+QString imageAccount(); // VANTRO_IMAGE_ACCOUNT
+QString sampleImage();  // VANTRO_SAMPLE_IMAGE
+QString webshopUrl();   // VANTRO_WEBSHOP_URL
+QString websiteUrl();   // VANTRO_WEBSITE_URL
+QString pushAppId();    // VANTRO_PUSH_APP_ID
+// Plain http is only accepted for loopback hosts (the test doubles).
+bool isLoopbackHost(const QString &host);
+} // namespace config

@@ -1,0 +1,280 @@
+#include "helper/db_helper.h"
+
+#include "helper/db_schema.h"
+#include "helper/errors.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kConnection = QStringLiteral("vantro");
+
+const db_schema::Table &checkedTable(const QString &name)
+{
+    const db_schema::Table *table = db_schema::table(name);
+    if (!table)
+        throw DbError(QStringLiteral("unknown table: %1").arg(name));
+    return *table;
+}
+
+void checkColumns(const db_schema::Table &table, const QVariantMap &row)
+{
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        if (!table.hasColumn(it.key()))
+            throw DbError(QStringLiteral("unknown column %1.%2").arg(table.name, it.key()));
+    }
+}
+
+QSqlQuery run(QSqlDatabase &db, const QString &sql, const QVariantList &args)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(query.lastError().text());
+    for (int i = 0; i < args.size(); ++i)
+        query.bindValue(i, args.at(i));
+    if (!query.exec())
+        throw DbError(query.lastError().text());
+    return query;
+}
+
+void exec(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw DbError(query.lastError().text());
+}
+
+QVariant runStatement(QSqlDatabase &db, const DbBatch::Statement &s)
+{
+    switch (s.kind) {
+    case DbBatch::Kind::Insert: {
+        const auto &table = checkedTable(s.table);
+        if (s.row.isEmpty())
+            throw DbError(QStringLiteral("insert into %1 without values").arg(s.table));
+        checkColumns(table, s.row);
+        QStringList marks;
+        for (int i = 0; i < s.row.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table.name, s.row.keys().join(QLatin1Char(',')),
+                                     marks.join(QLatin1Char(',')));
+        QSqlQuery query = run(db, sql, s.row.values());
+        return query.lastInsertId().toLongLong();
+    }
+    case DbBatch::Kind::Update: {
+        const auto &table = checkedTable(s.table);
+        if (s.row.isEmpty())
+            throw DbError(QStringLiteral("update of %1 without values").arg(s.table));
+        checkColumns(table, s.row);
+        QStringList sets;
+        for (const QString &column : s.row.keys())
+            sets.append(column + QStringLiteral(" = ?"));
+        QString sql = QStringLiteral("UPDATE %1 SET %2").arg(table.name, sets.join(QLatin1Char(',')));
+        if (!s.where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + s.where;
+        QSqlQuery query = run(db, sql, s.row.values() + s.args);
+        return query.numRowsAffected();
+    }
+    case DbBatch::Kind::Delete: {
+        const auto &table = checkedTable(s.table);
+        QString sql = QStringLiteral("DELETE FROM %1").arg(table.name);
+        if (!s.where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + s.where;
+        QSqlQuery query = run(db, sql, s.args);
+        return query.numRowsAffected();
+    }
+    case DbBatch::Kind::Raw: {
+        QSqlQuery query = run(db, s.where, s.args);
+        return query.isSelect() ? QVariant() : QVariant(query.numRowsAffected());
+    }
+    }
+    return {};
+}
+
+QVariantList runAll(const QList<DbBatch::Statement> &statements)
+{
+    QSqlDatabase db = DBHelper::database();
+    if (!db.transaction())
+        throw DbError(db.lastError().text());
+    QVariantList results;
+    try {
+        for (const auto &s : statements)
+            results.append(runStatement(db, s));
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        throw DbError(error);
+    }
+    return results;
+}
+
+void createSchema(QSqlDatabase &db)
+{
+    QSqlQuery version(db);
+    if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
+        throw DbError(version.lastError().text());
+    const int current = version.value(0).toInt();
+    if (current >= db_schema::kVersion)
+        return;
+    if (!db.transaction())
+        throw DbError(db.lastError().text());
+    try {
+        // A file without a schema gets the fourteen tables; an older file keeps
+        // its tables and only has its version raised.
+        if (current == 0) {
+            for (const auto &table : db_schema::tables())
+                exec(db, table.createStatement());
+        }
+        exec(db, QStringLiteral("PRAGMA user_version = %1").arg(db_schema::kVersion));
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit())
+        throw DbError(db.lastError().text());
+}
+
+} // namespace
+
+DbBatch &DbBatch::insert(const QString &table, const QVariantMap &row)
+{
+    m_statements.append({Kind::Insert, table, row, {}, {}});
+    return *this;
+}
+
+DbBatch &DbBatch::update(const QString &table, const QVariantMap &row, const QString &where,
+                         const QVariantList &whereArgs)
+{
+    m_statements.append({Kind::Update, table, row, where, whereArgs});
+    return *this;
+}
+
+DbBatch &DbBatch::delete_(const QString &table, const QString &where, const QVariantList &whereArgs)
+{
+    m_statements.append({Kind::Delete, table, {}, where, whereArgs});
+    return *this;
+}
+
+DbBatch &DbBatch::raw(const QString &sql, const QVariantList &arguments)
+{
+    m_statements.append({Kind::Raw, {}, {}, sql, arguments});
+    return *this;
+}
+
+QString DBHelper::databasePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(folder).filePath(QString::fromLatin1(db_schema::kFileName));
+}
+
+QSqlDatabase DBHelper::database()
+{
+    if (QSqlDatabase::contains(kConnection)) {
+        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        if (db.isOpen())
+            return db;
+    }
+    const QString path = databasePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSqlDatabase db = QSqlDatabase::contains(kConnection)
+                          ? QSqlDatabase::database(kConnection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw DbError(QStringLiteral("cannot open the database: %1").arg(db.lastError().text()));
+    // WAL keeps readers fast while writing; FULL makes every commit survive a power cut.
+    exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    exec(db, QStringLiteral("PRAGMA synchronous = FULL"));
+    createSchema(db);
+    return db;
+}
+
+void DBHelper::closeForTesting()
+{
+    if (!QSqlDatabase::contains(kConnection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+}
+
+QCoro::Task<QList<QVariantMap>> DBHelper::rawQuery(QString sql, QVariantList arguments)
+{
+    QSqlDatabase db = database();
+    QSqlQuery query = run(db, sql, arguments);
+    QList<QVariantMap> rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        QVariantMap row;
+        for (int i = 0; i < record.count(); ++i) {
+            const QVariant value = record.value(i);
+            row.insert(record.fieldName(i), value.isNull() ? QVariant() : value);
+        }
+        rows.append(row);
+    }
+    co_return rows;
+}
+
+QCoro::Task<qint64> DBHelper::insert(QString table, QVariantMap row)
+{
+    QSqlDatabase db = database();
+    co_return runStatement(db, {DbBatch::Kind::Insert, table, row, {}, {}}).toLongLong();
+}
+
+QCoro::Task<int> DBHelper::update(QString table, QVariantMap row, QString where,
+                                  QVariantList whereArgs)
+{
+    QSqlDatabase db = database();
+    co_return runStatement(db, {DbBatch::Kind::Update, table, row, where, whereArgs}).toInt();
+}
+
+QCoro::Task<int> DBHelper::delete_(QString table, QString where, QVariantList whereArgs)
+{
+    QSqlDatabase db = database();
+    co_return runStatement(db, {DbBatch::Kind::Delete, table, {}, where, whereArgs}).toInt();
+}
+
+QCoro::Task<QVariantList> DBHelper::batchInsert(QString table, QList<QVariantMap> rows)
+{
+    DbBatch batch;
+    for (const QVariantMap &row : rows)
+        batch.insert(table, row);
+    runAll(batch.statements());
+    co_return QVariantList{};
+}
+
+QCoro::Task<QVariantList> DBHelper::batchUpdate(QList<QVariantMap> &rows)
+{
+    // Take the conditions out of every map first, as the callers expect,
+    // and only then check them: a map without a condition fails the batch.
+    DbBatch batch;
+    bool missingWhere = false;
+    for (QVariantMap &row : rows) {
+        const QVariant where = row.take(QStringLiteral("where"));
+        const QVariant whereArgs = row.take(QStringLiteral("whereArgs"));
+        if (where.typeId() != QMetaType::QString || where.toString().isEmpty())
+            missingWhere = true;
+        batch.update(QStringLiteral("products"), row, where.toString(), whereArgs.toList());
+    }
+    if (missingWhere)
+        throw DbError(QStringLiteral("batch update without a condition"));
+    runAll(batch.statements());
+    co_return QVariantList{};
+}
+
+QCoro::Task<QVariantList> DBHelper::transaction(DbBatch batch)
+{
+    co_return runAll(batch.statements());
+}

@@ -1,0 +1,140 @@
+#include "helper/db_schema.h"
+
+namespace db_schema {
+namespace {
+
+// Builds a column list from "name TYPE" pairs; the key column is marked separately.
+Table make(const QString &name, const QString &key, bool autoIncrement,
+           std::initializer_list<std::pair<const char *, const char *>> columns)
+{
+    Table t{name, {}};
+    for (const auto &[column, type] : columns) {
+        Column c{QString::fromLatin1(column), QString::fromLatin1(type)};
+        if (c.name == key) {
+            c.primaryKey = true;
+            c.autoIncrement = autoIncrement;
+        }
+        t.columns.append(c);
+    }
+    return t;
+}
+
+QList<Table> declare()
+{
+    const char *T = "TEXT";
+    const char *I = "INTEGER";
+    return {
+        make("stores", {}, false,
+             {{"storeID", T}, {"storeName", T}, {"currency", T}, {"address", T}, {"country", T},
+              {"state", T}, {"city", T}, {"zipCode", T}, {"mobile", T}, {"owner", T},
+              {"email", T}, {"logo", T}, {"banner", T}, {"invoiceFooter", T}, {"password", T},
+              {"paypalClientID", T}, {"paystackKey", T}, {"usePaypal", I}, {"usePaystack", I},
+              {"deliveryPolicy", T}, {"about", T}, {"storeSlug", T}, {"gender", T},
+              {"createdAt", T}, {"isSynced", T}, {"updatedAt", T}}),
+        make("suppliers", "supplierID", false,
+             {{"supplierID", T}, {"employeeID", T}, {"isSynced", T}, {"storeID", T},
+              {"supplier", T}, {"mobile", T}, {"email", T}, {"address", T}, {"createdAt", T},
+              {"updatedAt", T}}),
+        make("customers", "customerID", false,
+             {{"customerID", T}, {"employeeID", T}, {"storeID", T}, {"name", T}, {"mobile", T},
+              {"gender", T}, {"email", T}, {"address", T}, {"createdAt", T}, {"totalSpent", T},
+              {"debt", T}, {"isSynced", T}, {"updatedAt", T}}),
+        make("categories", "categoryID", false,
+             {{"categoryID", T}, {"storeID", T}, {"isSynced", T}, {"category", T}, {"image", T},
+              {"employeeID", T}, {"createdAt", T}, {"updatedAt", T}}),
+        make("invoices", "invoiceID", false,
+             {{"invoiceID", T}, {"storeID", T}, {"employeeID", T}, {"genInvoiceID", T},
+              {"amount", T}, {"totalPaid", T}, {"balanceLeft", T}, {"isSynced", T}, {"note", T},
+              {"customerName", T}, {"customerID", T}, {"dateRecord", T}, {"seen", I},
+              {"delivered", I}, {"dispatched", I}, {"paid", I}, {"paymentRef", T},
+              {"orderStatusDate", T}, {"createdAt", T}}),
+        make("invoice_products", "invoiceProductID", false,
+             {{"invoiceProductID", T}, {"invoiceID", T}, {"storeID", T}, {"productID", T},
+              {"productName", T}, {"sellingPrice", T}, {"tax", T}, {"categoryID", T},
+              {"genInvoiceID", T}, {"isSynced", T}, {"costPrice", T}, {"dateRecord", T},
+              {"itemsSelected", T}, {"createdAt", T}}),
+        make("units", "unitID", false,
+             {{"unitID", T}, {"storeID", T}, {"isSynced", T}, {"unit", T}, {"description", T},
+              {"status", T}, {"employeeID", T}, {"createdAt", T}}),
+        make("products", "productID", false,
+             {{"productID", T}, {"storeID", T}, {"productName", T}, {"categoryID", T},
+              {"description", T}, {"alertQuantity", I}, {"barcode", T}, {"employeeID", T},
+              {"image", T}, {"imageTwo", T}, {"imageThree", T}, {"imageFour", T},
+              {"imageFive", T}, {"imageSix", T}, {"oldItemsLeft", I}, {"itemsLeft", I},
+              {"unit", T}, {"itemsSelected", I}, {"costPrice", T}, {"sellingPrice", T},
+              {"tax", T}, {"expiryDate", T}, {"views", I}, {"isSynced", T}, {"createdAt", T},
+              {"updatedAt", T}}),
+        make("purchases", "purchaseID", false,
+             {{"purchaseID", T}, {"storeID", T}, {"supplierID", T}, {"employeeID", T},
+              {"invoiceID", T}, {"date", T}, {"total", T}, {"genID", T}, {"due", T}, {"file", T},
+              {"isSynced", T}, {"amountPaid", T}, {"note", T}, {"dateRecord", T},
+              {"createdAt", T}, {"updatedAt", T}}),
+        make("purchase_products", "ppID", false,
+             {{"ppID", T}, {"storeID", T}, {"genID", T}, {"productID", T}, {"available", T},
+              {"quantity", T}, {"costPrice", T}, {"sellingPrice", T}, {"isSynced", T},
+              {"tax", T}, {"amountPaid", T}}),
+        make("employees", "employeeID", false,
+             {{"employeeID", T}, {"employee", T}, {"storeID", T}, {"password", T},
+              {"mobile", T}, {"gender", T}, {"email", T}, {"address", T}, {"profileImage", T},
+              {"lastLogin", T}, {"supplierPerm", I}, {"invoicePerm", I}, {"purchasePerm", I},
+              {"productPerm", I}, {"customerPerm", I}, {"categoryPerm", I},
+              {"employeePerm", I}, {"isSynced", T}, {"backupPerm", I}, {"storePerm", I},
+              {"createdAt", T}, {"updatedAt", T}}),
+        make("backup_history", "backupID", true,
+             {{"backupID", I}, {"storeID", T}, {"action_name", T}, {"backup_date", T},
+              {"restore_date", T}, {"createdAt", T}}),
+        make("sync_history", "syncID", true,
+             {{"syncID", I}, {"tableName", T}, {"dataID", T}, {"action", T}, {"createdAt", T}}),
+        make("login", {}, false, {{"userType", T}, {"userID", T}, {"jwt", T}}),
+    };
+}
+
+} // namespace
+
+QStringList Table::columnNames() const
+{
+    QStringList names;
+    names.reserve(columns.size());
+    for (const Column &c : columns)
+        names.append(c.name);
+    return names;
+}
+
+bool Table::hasColumn(const QString &column) const
+{
+    for (const Column &c : columns) {
+        if (c.name == column)
+            return true;
+    }
+    return false;
+}
+
+QString Table::createStatement() const
+{
+    QStringList parts;
+    for (const Column &c : columns) {
+        QString part = c.name + QLatin1Char(' ') + c.type;
+        if (c.primaryKey)
+            part += c.autoIncrement ? QLatin1String(" PRIMARY KEY AUTOINCREMENT")
+                                    : QLatin1String(" PRIMARY KEY");
+        parts.append(part);
+    }
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(name, parts.join(QLatin1String(", ")));
+}
+
+const QList<Table> &tables()
+{
+    static const QList<Table> declared = declare();
+    return declared;
+}
+
+const Table *table(const QString &name)
+{
+    for (const Table &t : tables()) {
+        if (t.name == name)
+            return &t;
+    }
+    return nullptr;
+}
+
+} // namespace db_schema

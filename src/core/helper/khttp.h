@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+class QNetworkAccessManager;
+
+// The client of Vantro's web service. Every call completes with the envelope
+// {"status", "message", "data"[, "imageName"]}. An unreachable service, a
+// transport failure, a time-out or a reply that is not a JSON object all give
+// the offline result, so callers write locally and queue the change.
+class KHTTP
+{
+public:
+    KHTTP() = delete;
+
+    static QCoro::Task<QVariantMap> getData(QString path, QVariantList params = {});
+    static QCoro::Task<QVariantMap> post(QString path, QVariantMap body, QVariantMap args = {});
+    static QCoro::Task<QVariantMap> postWithFiles(QString path, QVariantMap fields,
+                                                  QVariantMap args,
+                                                  QList<QPair<QString, QString>> files,
+                                                  QList<QPair<QString, QString>> webFiles = {});
+    static QCoro::Task<bool> checkStatus();
+
+    // The two fixed results.
+    static QVariantMap offlineResult();
+    static QVariantMap multipartFailureResult();
+    static bool isSuccess(const QVariantMap &result)
+    {
+        const QVariant status = result.value(QStringLiteral("status"));
+        return status.typeId() == QMetaType::Bool && status.toBool();
+    }
+
+    // "api/" + path, each parameter one percent-encoded segment.
+    static QString requestPath(const QString &path, const QVariantList &params);
+    // The one network manager of the run.
+    static QNetworkAccessManager &network();
+    // Transfer time-out of every request, in milliseconds (tests shorten it).
+    static int timeoutMs();
+    static void setTimeoutMs(int ms);
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The stored password form of the `password` columns: libsodium's Argon2id
+// string (salt, parameters and hash in one PHC text). A password itself is
+// never stored.
+namespace passwords {
+// Hashes with a fresh random salt and the interactive limits.
+QString hash(const QString &password);
+// true when the typed password matches; an empty stored form matches nothing.
+bool verify(const QString &stored, const QString &typed);
+} // namespace passwords

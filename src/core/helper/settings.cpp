@@ -1,0 +1,22 @@
+#include "helper/settings.h"
+
+#include <QSettings>
+
+namespace settings {
+QString value(const QString &key) { return QSettings().value(key).toString(); }
+bool contains(const QString &key) { return QSettings().contains(key); }
+
+void setValue(const QString &key, const QString &value)
+{
+    QSettings s;
+    s.setValue(key, value);
+    s.sync();
+}
+
+void clear()
+{
+    QSettings s;
+    s.clear();
+    s.sync();
+}
+} // namespace settings

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The key-value settings of the sign-in: "type", "id", "name", "email".
+namespace settings {
+inline const QString kType = QStringLiteral("type");
+inline const QString kId = QStringLiteral("id");
+inline const QString kName = QStringLiteral("name");
+inline const QString kEmail = QStringLiteral("email");
+
+QString value(const QString &key); // empty when unset
+bool contains(const QString &key);
+void setValue(const QString &key, const QString &value);
+void clear(); // every key goes
+} // namespace settings

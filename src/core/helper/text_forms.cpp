@@ -1,0 +1,146 @@
+#include "helper/text_forms.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace textform {
+
+QString ofDouble(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QLatin1String(".0");
+    return text;
+}
+
+QString ofInt(qint64 value) { return QString::number(value); }
+
+QString of(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("null");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ofDouble(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+qint64 toInt(const QVariant &value, qint64 fallback)
+{
+    if (!value.isValid() || value.isNull())
+        return fallback;
+    bool ok = false;
+    const qint64 whole = value.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double real = value.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(real) ? static_cast<qint64>(real) : fallback;
+}
+
+double toDouble(const QVariant &value, double fallback)
+{
+    if (!value.isValid() || value.isNull())
+        return fallback;
+    bool ok = false;
+    const double real = value.typeId() == QMetaType::QString
+                            ? value.toString().trimmed().toDouble(&ok)
+                            : value.toDouble(&ok);
+    return ok && std::isfinite(real) ? real : fallback;
+}
+
+} // namespace textform
+
+namespace {
+// Exact reading of a plain decimal text ("-12.345"); false for anything else.
+bool parseDecimal(const QString &text, qint64 &micros)
+{
+    QString s = text.trimmed();
+    if (s.isEmpty())
+        return false;
+    bool negative = false;
+    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
+        negative = s.startsWith(QLatin1Char('-'));
+        s.remove(0, 1);
+    }
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? s : s.left(dot);
+    QString fraction = dot < 0 ? QString() : s.mid(dot + 1);
+    if (whole.isEmpty() && fraction.isEmpty())
+        return false;
+    for (const QString &part : {whole, fraction}) {
+        for (QChar c : part) {
+            if (!c.isDigit() || c.unicode() > '9')
+                return false;
+        }
+    }
+    if (whole.size() > 12)
+        return false;
+    // Round half away from zero at the sixth decimal.
+    bool roundUp = fraction.size() > 6 && fraction.at(6) >= QLatin1Char('5');
+    fraction = fraction.left(6).leftJustified(6, QLatin1Char('0'));
+    qint64 value = (whole.isEmpty() ? 0 : whole.toLongLong()) * Money::kScale + fraction.toLongLong();
+    if (roundUp)
+        ++value;
+    micros = negative ? -value : value;
+    return true;
+}
+} // namespace
+
+Money Money::fromMicros(qint64 micros) { return Money(micros); }
+Money Money::fromInt(qint64 whole) { return Money(whole * kScale); }
+
+Money Money::parse(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        qint64 micros = 0;
+        if (parseDecimal(value.toString(), micros))
+            return Money(micros);
+    }
+    const double real = textform::toDouble(value, 0.0);
+    if (std::abs(real) > 9.0e12)
+        return {};
+    return Money(std::llround(real * kScale));
+}
+
+double Money::toDouble() const { return static_cast<double>(m_micros) / kScale; }
+
+QString Money::text() const
+{
+    const bool negative = m_micros < 0;
+    const quint64 magnitude = negative ? quint64(-(m_micros + 1)) + 1 : quint64(m_micros);
+    QString fraction = QString::number(magnitude % kScale).rightJustified(6, QLatin1Char('0'));
+    while (fraction.size() > 1 && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / kScale)
+           + QLatin1Char('.') + fraction;
+}
+
+Money Money::times(Money other) const
+{
+    // 128-bit intermediate keeps large amounts exact before rounding.
+    const __int128 product = static_cast<__int128>(m_micros) * other.m_micros;
+    const __int128 half = kScale / 2;
+    const __int128 rounded = product >= 0 ? (product + half) / kScale : (product - half) / kScale;
+    return Money(static_cast<qint64>(rounded));
+}

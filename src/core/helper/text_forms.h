@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The text forms that values take in columns, request fields and backup files,
+// and exact decimal arithmetic for money and quantities.
+namespace textform {
+
+// null -> "null", bool -> "true"/"false", whole numbers -> "5",
+// other numbers -> the shortest text that reads back the same, with ".0" for
+// whole values ("2.5", "1500.0"), text unchanged.
+QString of(const QVariant &value);
+QString ofDouble(double value);
+QString ofInt(qint64 value);
+
+// Reading numbers that records keep as text. Missing, empty or unreadable
+// values give the fallback; "5.0" reads as the whole number 5.
+qint64 toInt(const QVariant &value, qint64 fallback = 0);
+double toDouble(const QVariant &value, double fallback = 0.0);
+
+} // namespace textform
+
+// An exact decimal amount (money, prices, tax, quantities) held as whole
+// millionths, so that sums never show binary floating-point noise:
+// 3 x 0.10 is 0.3, not 0.30000000000000004.
+class Money
+{
+public:
+    static constexpr qint64 kScale = 1'000'000;
+
+    constexpr Money() = default;
+    static Money fromMicros(qint64 micros);
+    static Money fromInt(qint64 whole);
+    // Text or number; missing, empty or unreadable values are 0.
+    static Money parse(const QVariant &value);
+
+    qint64 micros() const { return m_micros; }
+    double toDouble() const;
+    // The documented text form: "0.3", "2.5", "1500.0".
+    QString text() const;
+
+    Money operator+(Money other) const { return fromMicros(m_micros + other.m_micros); }
+    Money operator-(Money other) const { return fromMicros(m_micros - other.m_micros); }
+    Money operator*(qint64 factor) const { return fromMicros(m_micros * factor); }
+    // Product of two amounts (a price times a fractional quantity or a rate),
+    // rounded half away from zero to the nearest millionth.
+    Money times(Money other) const;
+    Money &operator+=(Money other)
+    {
+        m_micros += other.m_micros;
+        return *this;
+    }
+    Money &operator-=(Money other)
+    {
+        m_micros -= other.m_micros;
+        return *this;
+    }
+    auto operator<=>(const Money &) const = default;
+
+private:
+    explicit constexpr Money(qint64 micros)
+        : m_micros(micros)
+    {}
+    qint64 m_micros = 0;
+};

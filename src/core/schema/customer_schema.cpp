@@ -1,0 +1,42 @@
+#include "schema/customer_schema.h"
+
+#include "schema/record_map.h"
+
+using namespace record_map;
+
+CustomerSchema CustomerSchema::fromMap(const QVariantMap &map)
+{
+    CustomerSchema r;
+    r.customerID = readText(map, QStringLiteral("customerID"));
+    r.storeID = readText(map, QStringLiteral("storeID"));
+    r.employeeID = readText(map, QStringLiteral("employeeID"));
+    r.name = readText(map, QStringLiteral("name"));
+    r.mobile = readText(map, QStringLiteral("mobile"));
+    r.address = readText(map, QStringLiteral("address"));
+    r.email = readText(map, QStringLiteral("email"));
+    r.gender = readText(map, QStringLiteral("gender"));
+    r.createdAt = readText(map, QStringLiteral("createdAt"));
+    r.updatedAt = readText(map, QStringLiteral("updatedAt"));
+    r.totalSpent = readText(map, QStringLiteral("totalSpent"));
+    r.isRegistered = readInt(map, QStringLiteral("isRegistered"));
+    r.debt = readText(map, QStringLiteral("debt"));
+    return r;
+}
+
+QVariantMap CustomerSchema::toMap() const
+{
+    QVariantMap m;
+    put(m, QStringLiteral("customerID"), customerID);
+    put(m, QStringLiteral("storeID"), storeID);
+    put(m, QStringLiteral("employeeID"), employeeID);
+    put(m, QStringLiteral("name"), name);
+    put(m, QStringLiteral("mobile"), mobile);
+    put(m, QStringLiteral("address"), address);
+    put(m, QStringLiteral("email"), email);
+    put(m, QStringLiteral("gender"), gender);
+    put(m, QStringLiteral("createdAt"), createdAt);
+    put(m, QStringLiteral("updatedAt"), updatedAt);
+    put(m, QStringLiteral("totalSpent"), totalSpent);
+    put(m, QStringLiteral("debt"), debt);
+    return m;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+// Reading record fields out of column maps and service answers, and writing
+// them back. A missing or null value stays absent; numbers that records keep
+// as text take their text form ("5", "2.5").
+namespace record_map {
+std::optional<QString> readText(const QVariantMap &map, const QString &key);
+std::optional<qint64> readInt(const QVariantMap &map, const QString &key);
+std::optional<double> readReal(const QVariantMap &map, const QString &key);
+std::optional<bool> readBool(const QVariantMap &map, const QString &key);
+
+void put(QVariantMap &map, const QString &key, const std::optional<QString> &value);
+void put(QVariantMap &map, const QString &key, const std::optional<qint64> &value);
+void put(QVariantMap &map, const QString &key, const std::optional<double> &value); // as text
+void put(QVariantMap &map, const QString &key, const std::optional<bool> &value);
+} // namespace record_map

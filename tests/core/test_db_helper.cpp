@@ -1,0 +1,210 @@
+#include "await.h"
+#include "test_env.h"
+
+#include "helper/db_helper.h"
+#include "helper/db_schema.h"
+#include "helper/errors.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using vantro_test::await;
+
+class TestDbHelper : public QObject
+{
+    Q_OBJECT
+
+    static QVariantMap product(const QString &id, int stock)
+    {
+        return {{"productID", id}, {"storeID", "s1"}, {"productName", "P " + id}, {"itemsLeft", stock}};
+    }
+    static int count(const QString &table)
+    {
+        return await(DBHelper::rawQuery("SELECT COUNT(*) AS n FROM " + table)).first().value("n").toInt();
+    }
+
+private slots:
+    void init() { vantro_test::resetData(); }
+
+    void freshFileHasDeclaredTablesAndVersion()
+    {
+        QVERIFY(!QFile::exists(DBHelper::databasePath()));
+        await(DBHelper::rawQuery("SELECT 1"));
+        QVERIFY(QFile::exists(DBHelper::databasePath()));
+        QCOMPARE(QFileInfo(DBHelper::databasePath()).fileName(), QString("kelvatrond_db7"));
+
+        const auto tables = await(DBHelper::rawQuery(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' ORDER BY rowid"));
+        QStringList names;
+        for (const auto &row : tables)
+            names << row.value("name").toString();
+        QCOMPARE(names, QStringList({"stores", "suppliers", "customers", "categories", "invoices",
+                                     "invoice_products", "units", "products", "purchases",
+                                     "purchase_products", "employees", "backup_history",
+                                     "sync_history", "login"}));
+        // Columns and types as SQLite itself reports them.
+        for (const auto &table : db_schema::tables()) {
+            const auto info = await(DBHelper::rawQuery("PRAGMA table_info(" + table.name + ")"));
+            QCOMPARE(info.size(), table.columns.size());
+            for (int i = 0; i < info.size(); ++i) {
+                QCOMPARE(info[i].value("name").toString(), table.columns[i].name);
+                QCOMPARE(info[i].value("type").toString(), table.columns[i].type);
+                QCOMPARE(info[i].value("pk").toInt() > 0, table.columns[i].primaryKey);
+            }
+        }
+        QCOMPARE(db_schema::table("stores")->columns.size(), 26);
+        QCOMPARE(db_schema::table("products")->columns.size(), 26);
+        QCOMPARE(db_schema::table("employees")->columns.size(), 22);
+        QCOMPARE(await(DBHelper::rawQuery("PRAGMA user_version")).first().value("user_version").toInt(), 4);
+        // FULL (2): a finished write survives a power cut.
+        QCOMPARE(await(DBHelper::rawQuery("PRAGMA synchronous")).first().value("synchronous").toInt(), 2);
+    }
+
+    void secondOpenKeepsDataAndRunsNoCreation()
+    {
+        await(DBHelper::insert("units", {{"unitID", "u1"}, {"unit", "kg"}}));
+        // A table the creation would not make again proves nothing was recreated.
+        await(DBHelper::rawQuery("DROP TABLE backup_history"));
+        DBHelper::closeForTesting();
+        QCOMPARE(count("units"), 1);
+        QVERIFY(await(DBHelper::rawQuery("SELECT name FROM sqlite_master WHERE name = 'backup_history'")).isEmpty());
+    }
+
+    void olderVersionIsRaisedWithTablesUnchanged()
+    {
+        await(DBHelper::insert("units", {{"unitID", "u1"}}));
+        await(DBHelper::rawQuery("PRAGMA user_version = 3"));
+        DBHelper::closeForTesting();
+        QCOMPARE(await(DBHelper::rawQuery("PRAGMA user_version")).first().value("user_version").toInt(), 4);
+        QCOMPARE(count("units"), 1);
+    }
+
+    void rowsComeBackInDeclaredColumnOrder()
+    {
+        await(DBHelper::insert("products", product("p1", 5)));
+        const auto rows = await(DBHelper::rawQuery("SELECT * FROM products"));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows[0].contains("imageFive") && rows[0].value("imageFive").isNull());
+        QCOMPARE(rows[0].value("itemsLeft").toInt(), 5);
+        await(DBHelper::insert("units", {{"unitID", "u1"}}));
+        QVERIFY(!await(DBHelper::rawQuery("SELECT * FROM units")).first().contains("updatedAt"));
+        // Column affinity: a number in a TEXT column is stored as its text.
+        await(DBHelper::insert("products", {{"productID", "p2"}, {"sellingPrice", 2.5}, {"itemsLeft", "7"}}));
+        const auto p2 = await(DBHelper::rawQuery("SELECT sellingPrice, itemsLeft FROM products WHERE productID = ?", {"p2"}));
+        QCOMPARE(p2[0].value("sellingPrice").typeId(), QMetaType::QString);
+        QCOMPARE(p2[0].value("itemsLeft").toLongLong(), 7);
+    }
+
+    void writesReportWhatTheyChanged()
+    {
+        QCOMPARE(await(DBHelper::insert("sync_history", {{"tableName", "units"}, {"dataID", "a"}})), 1);
+        QCOMPARE(await(DBHelper::insert("sync_history", {{"tableName", "units"}, {"dataID", "b"}})), 2);
+        await(DBHelper::insert("products", product("p1", 1)));
+        await(DBHelper::insert("products", product("p2", 2)));
+        QCOMPARE(await(DBHelper::update("products", {{"itemsLeft", 9}}, "storeID = ?", {"s1"})), 2);
+        QCOMPARE(await(DBHelper::update("products", {{"itemsLeft", 3}}, "productID = ?", {"nope"})), 0);
+        QCOMPARE(await(DBHelper::delete_("products", "productID = ?", {"p1"})), 1);
+        QCOMPARE(await(DBHelper::delete_("sync_history")), 2);
+        QCOMPARE(count("sync_history"), 0);
+    }
+
+    void refusedWritesChangeNothing()
+    {
+        await(DBHelper::insert("products", product("p1", 5)));
+        VERIFY_THROWS(await(DBHelper::insert("products", product("p1", 9))), DbError);
+        VERIFY_THROWS(await(DBHelper::insert("products", {})), DbError);
+        VERIFY_THROWS(await(DBHelper::update("products", {}, "productID = ?", {"p1"})), DbError);
+        QCOMPARE(count("products"), 1);
+        QCOMPARE(await(DBHelper::rawQuery("SELECT itemsLeft FROM products")).first().value("itemsLeft").toInt(), 5);
+    }
+
+    void unknownNamesAreRefusedBeforeAnySql_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("unknown table") << "products; DROP TABLE stores" << "productID";
+        QTest::newRow("unknown column") << "products" << "productID) VALUES ('x'); --";
+        QTest::newRow("column of another table") << "products" << "supplier";
+    }
+    void unknownNamesAreRefusedBeforeAnySql()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        const QVariantMap row{{column, "x"}};
+        VERIFY_THROWS(await(DBHelper::insert(table, row)), DbError);
+        VERIFY_THROWS(await(DBHelper::update(table, row, "1 = 1", {})), DbError);
+        VERIFY_THROWS(await(DBHelper::batchInsert(table, {row})), DbError);
+        VERIFY_THROWS(await(DBHelper::delete_(table == "products" ? "nope" : table)), DbError);
+        QCOMPARE(count("stores"), 0);
+        QCOMPARE(count("products"), 0);
+    }
+
+    void batchesAreAllOrNothing()
+    {
+        QCOMPARE(await(DBHelper::batchInsert("products", {})), QVariantList());
+        QCOMPARE(await(DBHelper::batchInsert("products", {product("a", 1), product("b", 2)})), QVariantList());
+        QCOMPARE(count("products"), 2);
+        // The third row repeats a key: none of the batch lands.
+        VERIFY_THROWS(await(DBHelper::batchInsert("products", {product("c", 1), product("d", 1), product("a", 1)})), DbError);
+        QCOMPARE(count("products"), 2);
+
+        DbBatch batch;
+        batch.delete_("products").insert("products", product("e", 1)).insert("products", product("e", 2));
+        VERIFY_THROWS(await(DBHelper::transaction(batch)), DbError);
+        QCOMPARE(count("products"), 2);
+        DbBatch good;
+        good.delete_("products").insert("products", product("e", 1));
+        const QVariantList results = await(DBHelper::transaction(good));
+        QCOMPARE(results, QVariantList({2, 1}));
+        QCOMPARE(count("products"), 1);
+    }
+
+    void batchUpdateTakesConditionsOutOfTheCallersMaps()
+    {
+        await(DBHelper::batchInsert("products", {product("a", 1), product("b", 2)}));
+        QList<QVariantMap> rows{
+            {{"itemsLeft", 10}, {"oldItemsLeft", 10}, {"where", "productID = ? AND storeID = ?"}, {"whereArgs", QVariantList{"a", "s1"}}},
+            {{"itemsLeft", 20}, {"where", "productID = ? AND storeID = ?"}, {"whereArgs", QVariantList{"b", "s1"}}},
+        };
+        await(DBHelper::batchUpdate(rows));
+        for (const auto &row : rows)
+            QVERIFY(!row.contains("where") && !row.contains("whereArgs"));
+        const auto stock = await(DBHelper::rawQuery("SELECT productID, itemsLeft FROM products ORDER BY productID"));
+        QCOMPARE(stock[0].value("itemsLeft").toInt(), 10);
+        QCOMPARE(stock[1].value("itemsLeft").toInt(), 20);
+
+        // One map without a condition fails the whole batch.
+        QList<QVariantMap> bad{
+            {{"itemsLeft", 1}, {"where", "productID = ?"}, {"whereArgs", QVariantList{"a"}}},
+            {{"itemsLeft", 2}},
+        };
+        VERIFY_THROWS(await(DBHelper::batchUpdate(bad)), DbError);
+        QVERIFY(!bad[0].contains("where"));
+        QCOMPARE(await(DBHelper::rawQuery("SELECT itemsLeft FROM products WHERE productID = 'a'")).first().value("itemsLeft").toInt(), 10);
+    }
+
+    void backToBackOperationsRunInOrder()
+    {
+        await(DBHelper::insert("sync_history", {{"dataID", "x"}, {"action", "insert"}}));
+        // Started without waiting: the delete must run before the insert.
+        auto first = DBHelper::delete_("sync_history", "dataID = ?", {"x"});
+        auto second = DBHelper::insert("sync_history", {{"dataID", "x"}, {"action", "update"}});
+        QCOMPARE(await(std::move(first)), 1);
+        await(std::move(second));
+        const auto rows = await(DBHelper::rawQuery("SELECT action FROM sync_history"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value("action").toString(), QString("update"));
+    }
+
+    void valuesAreBoundNotSpliced()
+    {
+        const QString hostile = "x'); DROP TABLE products; --";
+        await(DBHelper::insert("products", {{"productID", hostile}, {"productName", "50%_off"}}));
+        const auto rows = await(DBHelper::rawQuery("SELECT productID FROM products WHERE productID = ?", {hostile}));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(count("products"), 1);
+    }
+};
+
+VANTRO_TEST_MAIN(TestDbHelper)
+#include "test_db_helper.moc"

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+// Waits for a task in a test, running the event loop, and rethrows its
+// failure (QCoro::waitFor would never return for a task that throws).
+namespace vantro_test {
+
+namespace detail {
+template<typename T>
+QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> *out, std::exception_ptr *error,
+                      bool *done)
+{
+    try {
+        out->emplace(co_await task);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+}
+
+inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr *error, bool *done)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+}
+
+inline void spinUntil(const bool &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done) {
+        if (deadline.hasExpired())
+            throw std::runtime_error("timed out waiting for a task");
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+} // namespace detail
+
+template<typename T>
+T await(QCoro::Task<T> &&task, int timeoutMs = 20000)
+{
+    std::optional<T> out;
+    std::exception_ptr error;
+    bool done = false;
+    detail::capture<T>(std::move(task), &out, &error, &done);
+    detail::spinUntil(done, timeoutMs);
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*out);
+}
+
+inline void await(QCoro::Task<> &&task, int timeoutMs = 20000)
+{
+    std::exception_ptr error;
+    bool done = false;
+    detail::captureVoid(std::move(task), &error, &done);
+    detail::spinUntil(done, timeoutMs);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// Runs the event loop for a while (timers, replies).
+inline void spin(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
+
+} // namespace vantro_test
+
+// Fails the test when the task does not fail with the given error type.
+#define VERIFY_THROWS(expr, Type)                                                                  \
+    do {                                                                                           \
+        bool thrown_ = false;                                                                      \
+        try {                                                                                      \
+            (void)(expr);                                                                          \
+        } catch (const Type &) {                                                                   \
+            thrown_ = true;                                                                        \
+        }                                                                                          \
+        QVERIFY2(thrown_, #expr " did not fail with " #Type);                                      \
+    } while (false)
