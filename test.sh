@@ -5,6 +5,6 @@ cd "$(dirname "$0")"
 scripts/setup
 scripts/build
 export QT_QPA_PLATFORM=offscreen
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VANTRO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 dbus-run-session -- scripts/with-keyring \
     ctest --test-dir build --output-on-failure --parallel "$jobs" "$@"
