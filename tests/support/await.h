@@ -5,6 +5,8 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
+#include "helper/errors.h"
+
 #include <exception>
 #include <optional>
 #include <stdexcept>

@@ -4,6 +4,7 @@
 #include "helper/credentials.h"
 #include "helper/db_helper.h"
 #include "helper/settings.h"
+#include "models/login_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,9 @@ void resetData()
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
     settings::clear();
-    await(Credentials::remove(Credentials::kTokenKey));
+    await(LoginModel::deleteDB()); // the token and its in-memory copy
+    DBHelper::closeForTesting();
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
 }
 } // namespace vantro_test

@@ -25,6 +25,8 @@ void ensureRegistered()
 
 void add(const QStringList &tableNames, Replay replay)
 {
+    // The data-access classes register first, so a later add replaces theirs.
+    ensureRegistered();
     for (const QString &name : tableNames)
         replays().insert(name, replay);
 }

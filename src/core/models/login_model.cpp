@@ -5,9 +5,20 @@
 
 #include <exception>
 
+namespace {
+// The token as last read from or written to the credential storage, so that
+// a burst of requests does not ask the keyring each time. Memory only.
+std::optional<QString> &cachedToken()
+{
+    static std::optional<QString> token;
+    return token;
+}
+} // namespace
+
 QCoro::Task<qint64> LoginModel::insertDB(QString userType, QString userID, QString jwt)
 {
     const std::optional<QString> previousToken = co_await Credentials::read(Credentials::kTokenKey);
+    cachedToken().reset();
     co_await Credentials::write(Credentials::kTokenKey, jwt);
 
     DbBatch batch;
@@ -30,6 +41,7 @@ QCoro::Task<qint64> LoginModel::insertDB(QString userType, QString userID, QStri
             co_await Credentials::remove(Credentials::kTokenKey);
         std::rethrow_exception(failure);
     }
+    cachedToken() = jwt;
     co_return results.last().toLongLong();
 }
 
@@ -46,13 +58,15 @@ QCoro::Task<QString> LoginModel::selectToken()
     const QList<QVariantMap> rows = co_await DBHelper::rawQuery(QStringLiteral("SELECT jwt FROM login"));
     if (rows.isEmpty())
         co_return QString();
-    const std::optional<QString> token = co_await Credentials::read(Credentials::kTokenKey);
-    co_return token.value_or(QString());
+    if (!cachedToken())
+        cachedToken() = (co_await Credentials::read(Credentials::kTokenKey)).value_or(QString());
+    co_return *cachedToken();
 }
 
 QCoro::Task<int> LoginModel::deleteDB()
 {
     const int count = co_await DBHelper::delete_(QStringLiteral("login"));
+    cachedToken().reset();
     co_await Credentials::remove(Credentials::kTokenKey);
     co_return count;
 }

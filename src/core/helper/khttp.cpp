@@ -1,0 +1,358 @@
+#include "helper/khttp.h"
+
+#include "helper/config.h"
+#include "helper/errors.h"
+#include "helper/fire_and_forget.h"
+#include "helper/text_forms.h"
+#include "models/login_model.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcHttp, "vantro.http")
+
+namespace {
+
+int g_timeoutMs = 30'000;
+
+const QString kBusyText = QStringLiteral("503 Service Temporarily Unavailable");
+const QString kNginxText = QStringLiteral("<center>nginx</center>");
+
+// Answers QHostInfo's callback as a signal that a coroutine can await.
+class HostLookup : public QObject
+{
+    Q_OBJECT
+public:
+    void lookup(const QString &host)
+    {
+        QHostInfo::lookupHost(host, this, [this](const QHostInfo &info) { emit done(info); });
+    }
+signals:
+    void done(const QHostInfo &info);
+};
+
+// The service's base address, or an invalid URL when no usable one is set.
+QUrl baseUrl()
+{
+    const QString setting = config::serviceUrl();
+    if (setting.isEmpty())
+        return {};
+    QUrl url(setting, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return url;
+    if (scheme == QLatin1String("http") && config::isLoopbackHost(url.host()))
+        return url;
+    qCWarning(lcHttp) << "service address refused: only https, or http on loopback";
+    return {};
+}
+
+QString encodeSegment(const QString &segment)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
+
+QUrl requestUrl(const QString &encodedPath)
+{
+    QUrl base = baseUrl();
+    QString path = base.path(QUrl::FullyEncoded);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    QUrl url = QUrl::fromEncoded((base.toString(QUrl::RemovePath | QUrl::RemoveQuery
+                                                | QUrl::RemoveFragment | QUrl::FullyEncoded)
+                                  + path + encodedPath)
+                                     .toUtf8(),
+                                 QUrl::StrictMode);
+    return url;
+}
+
+QNetworkRequest makeRequest(const QString &encodedPath, const QString &token)
+{
+    QNetworkRequest request(requestUrl(encodedPath));
+    request.setTransferTimeout(g_timeoutMs);
+    // A null value would drop the header; nobody signed in sends it empty.
+    QByteArray value = token.toUtf8();
+    if (value.isNull())
+        value = QByteArray("");
+    request.setRawHeader("Token", value);
+    request.setRawHeader("Authorization", value);
+    request.setRawHeader("Accept", "application/json");
+    return request;
+}
+
+QString bodyText(QNetworkReply *reply, const QByteArray &body)
+{
+    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    const auto match = charsetPattern.match(contentType);
+    if (match.hasMatch()) {
+        QStringDecoder decoder(match.captured(1).toUtf8().constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    return QString::fromUtf8(body);
+}
+
+struct Reply
+{
+    bool received = false; // false: transport failure or time-out
+    int httpStatus = 0;
+    QString text;
+};
+
+QCoro::Task<Reply> send(std::unique_ptr<QNetworkReply> reply)
+{
+    co_await reply.get();
+    Reply result;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // An HTTP error status still carries a body the callers read; only a
+    // missing answer (no connection, TLS failure, time-out) counts as none.
+    result.received = status.isValid();
+    result.httpStatus = status.toInt();
+    if (result.received)
+        result.text = bodyText(reply.get(), reply->readAll());
+    else
+        qCDebug(lcHttp) << "no answer:" << reply->error();
+    co_return result;
+}
+
+// The reply's JSON object, or nothing when the body is not one.
+std::optional<QVariantMap> decodeObject(const QString &text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object().toVariantMap();
+}
+
+QVariantMap envelope(const QVariantMap &reply, bool withImageName)
+{
+    QVariantMap result;
+    result.insert(QStringLiteral("status"), reply.value(QStringLiteral("status")));
+    result.insert(QStringLiteral("message"), reply.value(QStringLiteral("message")));
+    const QVariant data = reply.value(QStringLiteral("data"));
+    result.insert(QStringLiteral("data"),
+                  data.isValid() && !data.isNull() ? data : QVariant(QVariantList{}));
+    if (withImageName) {
+        const QVariant imageName = reply.value(QStringLiteral("imageName"));
+        result.insert(QStringLiteral("imageName"), imageName.isValid() && !imageName.isNull()
+                                                       ? imageName
+                                                       : QVariant(QString()));
+    }
+    return result;
+}
+
+// Field values go out as text; anything else is a caller's mistake.
+void requireText(const QVariantMap &fields)
+{
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        if (it.value().typeId() != QMetaType::QString)
+            throw FormatError(QStringLiteral("field %1 is not text").arg(it.key()));
+    }
+}
+
+QByteArray formBody(const QVariantMap &fields)
+{
+    QByteArrayList pairs;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        pairs.append(QUrl::toPercentEncoding(it.key()) + '='
+                     + QUrl::toPercentEncoding(it.value().toString()));
+    return pairs.join('&');
+}
+
+void logReply(const QString &path, int httpStatus, const QVariant &status)
+{
+    // Path, HTTP status and "status" only: bodies may hold personal data or tokens.
+    qCDebug(lcHttp).noquote() << path << httpStatus << "status:" << textform::of(status);
+}
+
+} // namespace
+
+QVariantMap KHTTP::offlineResult()
+{
+    return {{QStringLiteral("status"), false},
+            {QStringLiteral("message"), QStringLiteral("Network does not exist")},
+            {QStringLiteral("data"), QVariantList{}}};
+}
+
+QVariantMap KHTTP::multipartFailureResult()
+{
+    return {{QStringLiteral("status"), false},
+            {QStringLiteral("message"), false},
+            {QStringLiteral("data"), QVariantList{}}};
+}
+
+QNetworkAccessManager &KHTTP::network()
+{
+    static auto *manager = new QNetworkAccessManager();
+    return *manager;
+}
+
+int KHTTP::timeoutMs() { return g_timeoutMs; }
+void KHTTP::setTimeoutMs(int ms) { g_timeoutMs = ms; }
+
+QString KHTTP::requestPath(const QString &path, const QVariantList &params)
+{
+    QString result = path;
+    for (const QVariant &param : params)
+        result += QLatin1Char('/') + encodeSegment(textform::of(param));
+    return result;
+}
+
+QCoro::Task<bool> KHTTP::checkStatus()
+{
+    const QUrl base = baseUrl();
+    if (!base.isValid())
+        co_return false;
+    if (!QHostAddress(base.host()).isNull())
+        co_return true;
+    HostLookup lookup;
+    lookup.lookup(base.host());
+    const QHostInfo info = co_await qCoro(&lookup, &HostLookup::done);
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+        co_return false;
+    co_return !info.addresses().first().isNull();
+}
+
+QCoro::Task<QVariantMap> KHTTP::getData(QString path, QVariantList params)
+{
+    // "." and ".." cannot travel as one segment (the HTTP stack folds them
+    // into the path), and an empty one would vanish: such a read is not sent
+    // and the caller answers from the local database.
+    for (const QVariant &param : params) {
+        const QString text = textform::of(param);
+        if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
+            co_return offlineResult();
+    }
+    const QString token = co_await LoginModel::selectToken();
+    const QString fullPath = QStringLiteral("api/") + requestPath(path, params);
+    if (!(co_await checkStatus()))
+        co_return offlineResult();
+
+    QNetworkRequest request = makeRequest(fullPath, token);
+    const Reply reply = co_await send(std::unique_ptr<QNetworkReply>(network().get(request)));
+    if (!reply.received)
+        co_return offlineResult();
+    if (reply.text.contains(kBusyText)) {
+        // Ask again in a second; nobody waits for that answer.
+        QTimer::singleShot(1000, &network(), [path, params]() {
+            fireAndForget(KHTTP::getData(path, params), "repeated read");
+        });
+        logReply(fullPath, reply.httpStatus, QStringLiteral("busy"));
+        co_return offlineResult();
+    }
+    const auto decoded = decodeObject(reply.text);
+    if (!decoded) {
+        logReply(fullPath, reply.httpStatus, QStringLiteral("not JSON"));
+        co_return offlineResult();
+    }
+    logReply(fullPath, reply.httpStatus, decoded->value(QStringLiteral("status")));
+    co_return envelope(*decoded, false);
+}
+
+QCoro::Task<QVariantMap> KHTTP::post(QString path, QVariantMap body, QVariantMap args)
+{
+    for (auto it = args.cbegin(); it != args.cend(); ++it)
+        body.insert(it.key(), it.value());
+    requireText(body);
+    const QString token = co_await LoginModel::selectToken();
+    if (!(co_await checkStatus()))
+        co_return offlineResult();
+
+    const QString fullPath = QStringLiteral("api/") + path;
+    QNetworkRequest request = makeRequest(fullPath, token);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+    const Reply reply =
+        co_await send(std::unique_ptr<QNetworkReply>(network().post(request, formBody(body))));
+    if (!reply.received)
+        co_return offlineResult();
+    const auto decoded = decodeObject(reply.text);
+    if (!decoded) {
+        logReply(fullPath, reply.httpStatus, QStringLiteral("not JSON"));
+        co_return offlineResult();
+    }
+    logReply(fullPath, reply.httpStatus, decoded->value(QStringLiteral("status")));
+    co_return envelope(*decoded, true);
+}
+
+QCoro::Task<QVariantMap> KHTTP::postWithFiles(QString path, QVariantMap fields, QVariantMap args,
+                                              QList<QPair<QString, QString>> files,
+                                              QList<QPair<QString, QString>> webFiles)
+{
+    Q_UNUSED(webFiles); // only a browser build sends pictures as text parts
+    for (auto it = args.cbegin(); it != args.cend(); ++it)
+        fields.insert(it.key(), it.value());
+    requireText(fields);
+    const QString token = co_await LoginModel::selectToken();
+    if (!(co_await checkStatus()))
+        co_return offlineResult();
+
+    const QString fullPath = QStringLiteral("api/") + path;
+    QNetworkRequest request = makeRequest(fullPath, token);
+    request.setRawHeader("Access-Control-Allow-Origin", "*");
+
+    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
+        part.setBody(it.value().toString().toUtf8());
+        multiPart->append(part);
+    }
+    for (const auto &[name, filePath] : files) {
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            delete multiPart;
+            throw FileError(QStringLiteral("cannot read %1").arg(filePath));
+        }
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                           .arg(name, QFileInfo(filePath).fileName()));
+        part.setHeader(QNetworkRequest::ContentTypeHeader,
+                       QStringLiteral("application/octet-stream"));
+        part.setBody(file.readAll());
+        multiPart->append(part);
+    }
+    std::unique_ptr<QNetworkReply> networkReply(network().post(request, multiPart));
+    multiPart->setParent(networkReply.get());
+    const Reply reply = co_await send(std::move(networkReply));
+    if (!reply.received)
+        co_return offlineResult();
+    if (reply.text.contains(kNginxText)) {
+        logReply(fullPath, reply.httpStatus, QStringLiteral("web server error page"));
+        co_return multipartFailureResult();
+    }
+    const auto decoded = decodeObject(reply.text);
+    const QVariant status = decoded ? decoded->value(QStringLiteral("status")) : QVariant();
+    logReply(fullPath, reply.httpStatus, decoded ? status : QVariant(QStringLiteral("not JSON")));
+    if (!decoded || status.typeId() != QMetaType::Bool)
+        co_return offlineResult();
+    if (!status.toBool())
+        co_return multipartFailureResult();
+    co_return envelope(*decoded, true);
+}
+
+#include "khttp.moc"

@@ -1,0 +1,249 @@
+#include "await.h"
+#include "service_double.h"
+#include "test_env.h"
+
+#include "helper/errors.h"
+#include "helper/khttp.h"
+#include "models/login_model.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using vantro_test::await;
+
+// Records the request lines that reach a bare socket, before any HTTP
+// server could normalise the path.
+class RawListener : public QTcpServer
+{
+public:
+    QList<QByteArray> lines;
+    RawListener()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                const QByteArray data = socket->readAll();
+                if (data.startsWith("GET") || data.startsWith("POST"))
+                    lines.append(data.left(data.indexOf("\r\n")));
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                              "Content-Length: 15\r\nConnection: close\r\n\r\n{\"status\":true}");
+                socket->disconnectFromHost();
+            });
+        });
+    }
+};
+
+class TestKhttp : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+
+private slots:
+    void init()
+    {
+        vantro_test::resetData();
+        m_service = new ServiceDouble(this);
+        m_service->install();
+        KHTTP::setTimeoutMs(30000);
+    }
+    void cleanup()
+    {
+        delete m_service;
+        m_service = nullptr;
+    }
+
+    void pathsStayOneSegmentPerParameter_data()
+    {
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QByteArray>("requestLine");
+        QTest::newRow("no parameters") << QVariantList{} << QByteArray("GET /api/invoice/products HTTP/1.1");
+        QTest::newRow("two parameters") << QVariantList{"abc", 12} << QByteArray("GET /api/invoice/products/abc/12 HTTP/1.1");
+        QTest::newRow("blank") << QVariantList{"a b"} << QByteArray("GET /api/invoice/products/a%20b HTTP/1.1");
+        QTest::newRow("slash") << QVariantList{"a/b"} << QByteArray("GET /api/invoice/products/a%2Fb HTTP/1.1");
+        QTest::newRow("query and fragment") << QVariantList{"x?y#z"} << QByteArray("GET /api/invoice/products/x%3Fy%23z HTTP/1.1");
+        QTest::newRow("three dots stay a name") << QVariantList{"..."} << QByteArray("GET /api/invoice/products/... HTTP/1.1");
+        QTest::newRow("absent value") << QVariantList{QVariant()} << QByteArray("GET /api/invoice/products/null HTTP/1.1");
+        QTest::newRow("unicode") << QVariantList{QString::fromUtf8("caf\u00e9")} << QByteArray("GET /api/invoice/products/caf%C3%A9 HTTP/1.1");
+    }
+    void pathsStayOneSegmentPerParameter()
+    {
+        QFETCH(QVariantList, params);
+        QFETCH(QByteArray, requestLine);
+        RawListener raw;
+        qputenv("VANTRO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(raw.serverPort()));
+        await(KHTTP::getData("invoice/products", params));
+        QCOMPARE(raw.lines.size(), 1);
+        QCOMPARE(raw.lines.first(), requestLine);
+    }
+
+    void dotSegmentsNeverClimb_data()
+    {
+        QTest::addColumn<QString>("param");
+        QTest::newRow("..") << "..";
+        QTest::newRow(".") << ".";
+        QTest::newRow("empty") << "";
+    }
+    void dotSegmentsNeverClimb()
+    {
+        QFETCH(QString, param);
+        RawListener raw;
+        qputenv("VANTRO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(raw.serverPort()));
+        // Such a segment cannot travel as itself: nothing is sent, and the
+        // caller falls back to its local data.
+        const QVariantMap result = await(KHTTP::getData("invoice/products", {param, "x"}));
+        QCOMPARE(result, KHTTP::offlineResult());
+        QVERIFY(raw.lines.isEmpty());
+    }
+
+    void headersCarryTheSessionToken()
+    {
+        await(KHTTP::getData("echo"));
+        auto request = m_service->requests.last();
+        QVERIFY(request.hasHeader("Token") && request.hasHeader("Authorization"));
+        QCOMPARE(request.header("Token"), QString());
+        QCOMPARE(request.header("Authorization"), QString());
+        QCOMPARE(request.header("Accept"), QString("application/json"));
+
+        const QString token = m_service->issueToken("store-1");
+        await(LoginModel::insertDB("store", "store-1", token));
+        QVERIFY(KHTTP::isSuccess(await(KHTTP::getData("secure/echo"))));
+        request = m_service->requests.last();
+        QCOMPARE(request.header("Token"), token);
+        QCOMPARE(request.header("Authorization"), token);
+
+        await(LoginModel::deleteDB());
+        QVERIFY(!KHTTP::isSuccess(await(KHTTP::getData("secure/echo"))));
+        QCOMPARE(m_service->requests.last().header("Token"), QString());
+    }
+
+    void envelopeDefaults()
+    {
+        const QVariantMap read = await(KHTTP::getData("bare"));
+        QCOMPARE(read.keys(), QStringList({"data", "message", "status"}));
+        QCOMPARE(read.value("status"), QVariant(true));
+        QVERIFY(read.value("message").isNull());
+        QCOMPARE(read.value("data"), QVariant(QVariantList{}));
+
+        const QVariantMap write = await(KHTTP::post("bare", {{"a", "1"}}));
+        QCOMPARE(write.value("imageName"), QVariant(QString()));
+        QVERIFY(write.value("message").isNull());
+    }
+
+    void formWritesArriveDecoded()
+    {
+        QVariantMap body{{"name", "Tom & Jerry"}, {"password", "p+ss w=rd%"}};
+        const QVariantMap result = await(KHTTP::post("echo", body, {{"storeID", "s1"}, {"name", "Override"}}));
+        QVERIFY(KHTTP::isSuccess(result));
+        const auto form = m_service->requests.last().form;
+        QCOMPARE(form.value("password").toString(), QString("p+ss w=rd%"));
+        QCOMPARE(form.value("name").toString(), QString("Override"));
+        QCOMPARE(form.value("storeID").toString(), QString("s1"));
+        QCOMPARE(result.value("imageName").toString(), QString("stored.jpg"));
+        // Callers turn numbers into text first; anything else is refused unsent.
+        const int before = m_service->requests.size();
+        VERIFY_THROWS(await(KHTTP::post("echo", {{"count", 5}})), FormatError);
+        QCOMPARE(m_service->requests.size(), before);
+    }
+
+    void multipartWrites()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("1700000000000.jpg");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("JPEGDATA");
+        file.close();
+
+        const QVariantMap result = await(KHTTP::postWithFiles("echo", {{"productName", "Tea"}}, {{"productID", "p1"}},
+                                                              {{"imageFile", path}}));
+        QVERIFY(KHTTP::isSuccess(result));
+        const auto request = m_service->requests.last();
+        QCOMPARE(request.header("Access-Control-Allow-Origin"), QString("*"));
+        QCOMPARE(request.form.value("productName").toString(), QString("Tea"));
+        QCOMPARE(request.form.value("productID").toString(), QString("p1"));
+        const auto *part = request.part("imageFile");
+        QVERIFY(part);
+        QCOMPARE(part->fileName, QString("1700000000000.jpg"));
+        QCOMPARE(part->contentType, QString("application/octet-stream"));
+        QCOMPARE(part->data, QByteArray("JPEGDATA"));
+
+        // The service's own refusal text never reaches the caller.
+        const QVariantMap refused = await(KHTTP::postWithFiles("refuse", {{"a", "b"}}, {}, {}));
+        QCOMPARE(refused, KHTTP::multipartFailureResult());
+        QCOMPARE(refused.value("message").typeId(), QMetaType::Bool);
+        QVERIFY(!refused.value("message").toString().contains("image"));
+
+        m_service->setMode(ServiceDouble::Mode::NginxPage);
+        QCOMPARE(await(KHTTP::postWithFiles("echo", {}, {}, {})), KHTTP::multipartFailureResult());
+    }
+
+    void failuresGiveTheOfflineResult_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("operation");
+        for (const QString op : {"get", "post", "multipart"}) {
+            QTest::newRow(qPrintable("not json " + op)) << int(ServiceDouble::Mode::NotJson) << op;
+            QTest::newRow(qPrintable("hang " + op)) << int(ServiceDouble::Mode::Hang) << op;
+        }
+    }
+    void failuresGiveTheOfflineResult()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, operation);
+        KHTTP::setTimeoutMs(300);
+        m_service->setMode(ServiceDouble::Mode(mode));
+        QVariantMap result;
+        if (operation == "get")
+            result = await(KHTTP::getData("echo"));
+        else if (operation == "post")
+            result = await(KHTTP::post("echo", {{"a", "b"}}));
+        else
+            result = await(KHTTP::postWithFiles("echo", {{"a", "b"}}, {}, {}));
+        QCOMPARE(result, KHTTP::offlineResult());
+    }
+
+    void unreachableServiceSendsNothing()
+    {
+        const int before = m_service->requests.size();
+        qunsetenv("VANTRO_SERVICE_URL");
+        QVERIFY(!await(KHTTP::checkStatus()));
+        QCOMPARE(await(KHTTP::getData("echo")), KHTTP::offlineResult());
+        const QVariantMap posted = await(KHTTP::post("echo", {{"a", "b"}}));
+        QCOMPARE(posted, KHTTP::offlineResult());
+        QVERIFY(!posted.contains("imageName"));
+        QCOMPARE(await(KHTTP::postWithFiles("echo", {}, {}, {})), KHTTP::offlineResult());
+        // Plain http to a host that is not this machine is never used.
+        qputenv("VANTRO_SERVICE_URL", "http://example.com");
+        QVERIFY(!await(KHTTP::checkStatus()));
+        QCOMPARE(m_service->requests.size(), before);
+    }
+
+    void busyReadIsAskedAgainOnceASecondLater()
+    {
+        m_service->setMode(ServiceDouble::Mode::Busy503, "echo");
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(await(KHTTP::getData("echo", {"x"})), KHTTP::offlineResult());
+        QVERIFY(timer.elapsed() < 900);
+        QCOMPARE(m_service->requestsTo("echo").size(), 1);
+        m_service->resetMode(); // the repeat gets a real answer: the chain ends there
+        vantro_test::spin(1400);
+        const auto asked = m_service->requestsTo("echo");
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last().path, QString("echo/x"));
+        vantro_test::spin(1200);
+        QCOMPARE(m_service->requestsTo("echo").size(), 2);
+    }
+
+    void httpErrorStatusWithJsonIsAnAnswer()
+    {
+        // The double answers an unknown endpoint with 404 and a JSON refusal.
+        const QVariantMap result = await(KHTTP::getData("no/such/endpoint"));
+        QCOMPARE(result.value("status"), QVariant(false));
+        QCOMPARE(result.value("message").toString(), QString("Not found"));
+    }
+};
+
+VANTRO_TEST_MAIN(TestKhttp)
+#include "test_khttp.moc"

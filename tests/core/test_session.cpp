@@ -1,0 +1,156 @@
+#include "await.h"
+#include "service_double.h"
+#include "test_env.h"
+
+#include "controllers/login_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "helper/credentials.h"
+#include "helper/db_helper.h"
+#include "helper/khttp.h"
+#include "helper/passwords.h"
+#include "helper/settings.h"
+#include "models/login_model.h"
+
+#include <QSettings>
+
+using vantro_test::await;
+
+namespace {
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message) { g_log.append(message); }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { vantro_test::resetData(); }
+
+    void secondSignInReplacesTheFirst()
+    {
+        LoginProvider login;
+        await(login.insert("store", "store-1", "token-one"));
+        await(login.insert("employee", "emp-2", "token-two"));
+        const auto rows = await(LoginModel::selectDB());
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), 1);
+        QCOMPARE(rows->first().value("userType").toString(), QString("employee"));
+        QCOMPARE(rows->first().value("userID").toString(), QString("emp-2"));
+        QCOMPARE(rows->first().value("jwt").toString(), QString());
+        QCOMPARE(await(LoginModel::selectToken()), QString("token-two"));
+        // The token really is in the keyring, not only in memory.
+        QCOMPARE(await(Credentials::read(Credentials::kTokenKey)).value_or(QString()), QString("token-two"));
+    }
+
+    void signOutLeavesNothing()
+    {
+        LoginProvider login;
+        await(login.insert("store", "store-1", "token-one"));
+        for (const QString &key : {settings::kType, settings::kId, settings::kName, settings::kEmail})
+            settings::setValue(key, "value");
+        await(login.delete_());
+        QVERIFY(!await(LoginModel::selectDB()));
+        QCOMPARE(await(LoginModel::selectToken()), QString());
+        QVERIFY(!await(Credentials::read(Credentials::kTokenKey)));
+        QVERIFY(QSettings().allKeys().isEmpty());
+    }
+
+    void tokenIsNeverWrittenInTheClear()
+    {
+        ServiceDouble service;
+        service.install();
+        const QString token = service.issueToken("store-1");
+        QVERIFY(!token.isEmpty());
+        g_log.clear();
+        QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        QLoggingCategory::setFilterRules("vantro.*=true");
+        LoginProvider login;
+        await(login.insert("store", "store-1", token));
+        settings::setValue(settings::kId, "store-1");
+        QVERIFY(KHTTP::isSuccess(await(KHTTP::getData("secure/echo"))));
+        await(KHTTP::post("echo", {{"password", "hunter2"}}));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+
+        QVERIFY(!g_log.isEmpty()); // the requests were logged...
+        for (const QString &line : std::as_const(g_log)) // ...without the secrets
+            QVERIFY2(!line.contains(token) && !line.contains("hunter2"), qPrintable(line));
+        QSettings().sync();
+        QVERIFY(!fileBytes(QSettings().fileName()).contains(token.toUtf8()));
+        const QString db = DBHelper::databasePath();
+        for (const QString &file : {db, db + "-wal"})
+            QVERIFY(!fileBytes(file).contains(token.toUtf8()));
+    }
+
+    void failedSaveKeepsThePreviousSession()
+    {
+        await(LoginModel::insertDB("store", "store-1", "token-one"));
+        await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE INSERT ON login BEGIN SELECT RAISE(ABORT, 'full disk'); END"));
+        VERIFY_THROWS(await(LoginModel::insertDB("store", "store-2", "token-two")), DbError);
+        const auto rows = await(LoginModel::selectDB());
+        QVERIFY(rows);
+        QCOMPARE(rows->first().value("userID").toString(), QString("store-1"));
+        QCOMPARE(await(LoginModel::selectToken()), QString("token-one"));
+        QCOMPARE(await(Credentials::read(Credentials::kTokenKey)).value_or(QString()), QString("token-one"));
+    }
+
+    void savedSessionKinds_data()
+    {
+        QTest::addColumn<QString>("userType");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("employee signs in again") << "employee" << false;
+        QTest::newRow("unknown kind") << "" << true;
+    }
+    void savedSessionKinds()
+    {
+        QFETCH(QString, userType);
+        QFETCH(bool, loggedIn);
+        Providers providers;
+        QVERIFY(!await(providers.loginProvider().isLoggedIn(providers)));
+        await(LoginModel::insertDB(userType, "user-1", "token-1"));
+        QCOMPARE(await(providers.loginProvider().isLoggedIn(providers)), loggedIn);
+        QVERIFY(await(LoginModel::selectDB())); // the row stays either way
+        QCOMPARE(await(LoginModel::selectToken()), QString("token-1"));
+        QVERIFY(!providers.storeProvider().store);
+    }
+
+    void storedPasswordForm()
+    {
+        const QString stored = passwords::hash("s3cret pass");
+        QVERIFY(stored.startsWith("$argon2id$"));
+        QVERIFY(!stored.contains("s3cret"));
+        QVERIFY(passwords::verify(stored, "s3cret pass"));
+        QVERIFY(!passwords::verify(stored, "s3cret Pass"));
+        QVERIFY(!passwords::verify(stored, ""));
+        QVERIFY(passwords::hash("s3cret pass") != stored); // a fresh salt each time
+        QVERIFY(!passwords::verify("", ""));
+        QVERIFY(!passwords::verify("", "anything"));
+        QVERIFY(!passwords::verify("plain-text-password", "plain-text-password"));
+    }
+
+    void pendingPasswordsHaveAnEntryPerRecord()
+    {
+        const QString a = Credentials::pendingPasswordKey("stores", "s1");
+        const QString b = Credentials::pendingPasswordKey("employees", "s1");
+        QVERIFY(a != b);
+        QVERIFY(await(Credentials::write(a, "pw-a")));
+        QVERIFY(await(Credentials::write(b, "pw-b")));
+        QCOMPARE(await(Credentials::read(a)).value_or(QString()), QString("pw-a"));
+        QVERIFY(await(Credentials::remove(a)));
+        QVERIFY(!await(Credentials::read(a)));
+        QCOMPARE(await(Credentials::read(b)).value_or(QString()), QString("pw-b"));
+        QVERIFY(await(Credentials::remove(b)));
+        QVERIFY(await(Credentials::remove(b))); // removing what is gone is fine
+    }
+};
+
+VANTRO_TEST_MAIN(TestSession)
+#include "test_session.moc"

@@ -1,0 +1,217 @@
+#include "await.h"
+#include "service_double.h"
+#include "test_env.h"
+
+#include "helper/db_helper.h"
+#include "helper/func_helper.h"
+#include "helper/sync_registry.h"
+
+#include <QCoro/QCoroTimer>
+#include <QTimer>
+
+using vantro_test::await;
+
+namespace {
+
+// A stand-in data-access class: answers each replay as told and logs it.
+struct FakeReplays
+{
+    QHash<QString, QString> answers; // dataID -> "ok" (default), "refuse", "throw"
+    QStringList calls;               // "action:dataID"
+    int delayMs = 0;
+    std::function<void(const QString &)> whileWaiting;
+};
+FakeReplays g_fake;
+
+QCoro::Task<bool> fakeReplay(QString action, QString dataID)
+{
+    g_fake.calls.append(action + ":" + dataID);
+    if (g_fake.delayMs > 0) {
+        QTimer timer;
+        timer.start(g_fake.delayMs);
+        co_await timer;
+    }
+    if (g_fake.whileWaiting)
+        g_fake.whileWaiting(dataID);
+    const QString answer = g_fake.answers.value(dataID, "ok");
+    if (answer == "throw")
+        throw NetworkError("connection reset");
+    co_return answer == "ok";
+}
+
+QStringList queue()
+{
+    QStringList rows;
+    for (const auto &row : await(DBHelper::rawQuery("SELECT tableName, dataID, action FROM sync_history ORDER BY syncID")))
+        rows.append(row.value("tableName").toString() + "/" + row.value("dataID").toString() + "/" + row.value("action").toString());
+    return rows;
+}
+
+void queueAll(const QStringList &entries)
+{
+    for (const QString &entry : entries) {
+        const QStringList p = entry.split('/');
+        QVERIFY(await(func_helper::setSync(p[0], p[1], p[2])));
+    }
+}
+
+} // namespace
+
+class TestSyncQueue : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        sync_registry::add({"units", "customers", "products"}, fakeReplay);
+    }
+    void init()
+    {
+        vantro_test::resetData();
+        g_fake = FakeReplays{};
+        m_service = new ServiceDouble(this);
+        m_service->install();
+    }
+    void cleanup()
+    {
+        delete m_service;
+        m_service = nullptr;
+    }
+
+    void queuingMergesOneEntryPerRecord_data()
+    {
+        QTest::addColumn<QStringList>("queued");
+        QTest::addColumn<QStringList>("remains");
+        QTest::newRow("insert") << QStringList{"units/a/insert"} << QStringList{"units/a/insert"};
+        QTest::newRow("insert, update stays insert") << QStringList{"units/a/insert", "units/a/update"} << QStringList{"units/a/insert"};
+        QTest::newRow("insert, delete: nothing to send") << QStringList{"units/a/insert", "units/a/delete"} << QStringList{};
+        QTest::newRow("insert, update, delete") << QStringList{"units/a/insert", "units/a/update", "units/a/delete"} << QStringList{};
+        QTest::newRow("update, delete") << QStringList{"units/a/update", "units/a/delete"} << QStringList{"units/a/delete"};
+        QTest::newRow("update, update") << QStringList{"units/a/update", "units/a/update"} << QStringList{"units/a/update"};
+        QTest::newRow("delete, insert") << QStringList{"units/a/delete", "units/a/insert"} << QStringList{"units/a/insert"};
+        QTest::newRow("other records untouched") << QStringList{"units/a/insert", "units/b/update", "units/a/delete"} << QStringList{"units/b/update"};
+        QTest::newRow("identifiers are unique across tables") << QStringList{"units/x/update", "products/x/update"} << QStringList{"products/x/update"};
+    }
+    void queuingMergesOneEntryPerRecord()
+    {
+        QFETCH(QStringList, queued);
+        QFETCH(QStringList, remains);
+        queueAll(queued);
+        QCOMPARE(queue(), remains);
+        if (!remains.isEmpty()) {
+            const auto row = await(DBHelper::rawQuery("SELECT createdAt FROM sync_history")).first();
+            QVERIFY(row.value("createdAt").toString().contains(QRegularExpression("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$")));
+        }
+    }
+
+    void replayPass_data()
+    {
+        QTest::addColumn<QStringList>("queued");
+        QTest::addColumn<QStringList>("answers"); // dataID=answer
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("remains");
+        QTest::newRow("all accepted")
+            << QStringList{"units/a/insert", "customers/b/update", "products/c/delete"} << QStringList{}
+            << QStringList{"insert:a", "update:b", "delete:c"} << QStringList{};
+        QTest::newRow("refused row in the middle stays, the pass goes on")
+            << QStringList{"units/a/insert", "customers/b/update", "products/c/delete"} << QStringList{"b=refuse"}
+            << QStringList{"insert:a", "update:b", "delete:c"} << QStringList{"customers/b/update"};
+        QTest::newRow("failing row stays, the pass goes on")
+            << QStringList{"units/a/insert", "customers/b/update", "products/c/delete"} << QStringList{"a=throw"}
+            << QStringList{"insert:a", "update:b", "delete:c"} << QStringList{"units/a/insert"};
+        QTest::newRow("kinds nobody replays wait")
+            << QStringList{"invoices/i/insert", "units/a/insert"} << QStringList{}
+            << QStringList{"insert:a"} << QStringList{"invoices/i/insert"};
+    }
+    void replayPass()
+    {
+        QFETCH(QStringList, queued);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, remains);
+        queueAll(queued);
+        for (const QString &a : answers)
+            g_fake.answers.insert(a.section('=', 0, 0), a.section('=', 1));
+        await(func_helper::syncData("store-1"));
+        QCOMPARE(g_fake.calls, calls);
+        QCOMPARE(queue(), remains);
+    }
+
+    void manyEntriesAreNeverPurged()
+    {
+        QStringList entries;
+        for (int i = 0; i < 25; ++i)
+            entries.append(QString("units/u%1/insert").arg(i));
+        queueAll(entries);
+        g_fake.answers.insert("u7", "refuse");
+        g_fake.answers.insert("u20", "throw");
+        await(func_helper::syncData("store-1"));
+        QCOMPARE(g_fake.calls.size(), 25);
+        QCOMPARE(queue(), QStringList({"units/u7/insert", "units/u20/insert"}));
+    }
+
+    void nothingIsReadWithoutStoreOrService()
+    {
+        queueAll({"units/a/insert"});
+        await(func_helper::syncData(QString()));
+        delete m_service;
+        m_service = nullptr;
+        await(func_helper::syncData("store-1"));
+        QVERIFY(g_fake.calls.isEmpty());
+        QCOMPARE(queue(), QStringList{"units/a/insert"});
+    }
+
+    void changeQueuedDuringItsReplay_data()
+    {
+        QTest::addColumn<QString>("queued");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("remains");
+        QTest::newRow("insert sent, edited meanwhile") << "insert" << "update" << "ok" << QStringList{"units/a/update"};
+        QTest::newRow("insert refused, edited meanwhile") << "insert" << "update" << "refuse" << QStringList{"units/a/insert"};
+        QTest::newRow("insert sent, deleted meanwhile") << "insert" << "delete" << "ok" << QStringList{"units/a/delete"};
+        QTest::newRow("insert refused, deleted meanwhile") << "insert" << "delete" << "refuse" << QStringList{};
+        QTest::newRow("update sent, edited again") << "update" << "update" << "ok" << QStringList{"units/a/update"};
+        QTest::newRow("update failed, deleted meanwhile") << "update" << "delete" << "throw" << QStringList{"units/a/delete"};
+    }
+    void changeQueuedDuringItsReplay()
+    {
+        QFETCH(QString, queued);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, remains);
+        queueAll({"units/a/" + queued});
+        g_fake.answers.insert("a", answer);
+        g_fake.delayMs = 30;
+        g_fake.whileWaiting = [meanwhile](const QString &dataID) {
+            // The user changes the record while the service is still answering.
+            await(func_helper::setSync("units", dataID, meanwhile));
+        };
+        await(func_helper::syncData("store-1"));
+        QCOMPARE(g_fake.calls, QStringList{queued + ":a"});
+        QCOMPARE(queue(), remains);
+    }
+
+    void passesRequestedDuringAPassMakeOneMore()
+    {
+        queueAll({"units/a/update"});
+        g_fake.answers.insert("a", "refuse");
+        g_fake.delayMs = 50;
+        auto first = func_helper::syncData("store-1");
+        auto second = func_helper::syncData("store-1");
+        auto third = func_helper::syncData("store-1");
+        await(std::move(second));
+        await(std::move(third));
+        await(std::move(first));
+        QCOMPARE(g_fake.calls, QStringList({"update:a", "update:a"}));
+        QCOMPARE(queue(), QStringList{"units/a/update"});
+        // Once idle, a new request runs a pass of its own.
+        await(func_helper::syncData("store-1"));
+        QCOMPARE(g_fake.calls.size(), 3);
+    }
+};
+
+VANTRO_TEST_MAIN(TestSyncQueue)
+#include "test_sync_queue.moc"

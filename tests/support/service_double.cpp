@@ -1,0 +1,250 @@
+#include "service_double.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace {
+
+QString decodeFormComponent(QByteArray text)
+{
+    text.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text));
+}
+
+QVariantMap parseForm(const QByteArray &body)
+{
+    QVariantMap form;
+    for (const QByteArray &pair : body.split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype eq = pair.indexOf('=');
+        const QString key = decodeFormComponent(eq < 0 ? pair : pair.left(eq));
+        const QString value = eq < 0 ? QString() : decodeFormComponent(pair.mid(eq + 1));
+        form.insert(key, value);
+    }
+    return form;
+}
+
+QList<ServiceDouble::Part> parseMultipart(const QByteArray &body, const QByteArray &boundary)
+{
+    QList<ServiceDouble::Part> parts;
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            break;
+        pos += 2; // CRLF
+        const qsizetype headerEnd = body.indexOf("\r\n\r\n", pos);
+        const qsizetype next = body.indexOf(delimiter, pos);
+        if (headerEnd < 0 || next < 0)
+            break;
+        ServiceDouble::Part part;
+        const QByteArray headers = body.mid(pos, headerEnd - pos);
+        for (const QByteArray &line : headers.split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            const QByteArray lower = trimmed.toLower();
+            if (lower.startsWith("content-disposition:")) {
+                static const QRegularExpression nameRe(QStringLiteral("\\bname=\"([^\"]*)\""));
+                static const QRegularExpression fileRe(QStringLiteral("filename=\"([^\"]*)\""));
+                const QString text = QString::fromUtf8(trimmed);
+                part.name = nameRe.match(text).captured(1);
+                part.fileName = fileRe.match(text).captured(1);
+            } else if (lower.startsWith("content-type:")) {
+                part.contentType = QString::fromUtf8(trimmed.mid(13).trimmed());
+            }
+        }
+        part.data = body.mid(headerEnd + 4, next - (headerEnd + 4) - 2); // minus CRLF
+        parts.append(part);
+        pos = next;
+    }
+    return parts;
+}
+
+void writeJson(QHttpServerResponder &responder, const QVariantMap &answer, int status = 200)
+{
+    responder.write(QJsonDocument(QJsonObject::fromVariantMap(answer)).toJson(QJsonDocument::Compact),
+                    "application/json", static_cast<QHttpServerResponder::StatusCode>(status));
+}
+
+} // namespace
+
+const ServiceDouble::Part *ServiceDouble::Request::part(const QString &name) const
+{
+    for (const Part &p : parts) {
+        if (p.name == name)
+            return &p;
+    }
+    return nullptr;
+}
+
+ServiceDouble::ServiceDouble(QObject *parent)
+    : QAbstractHttpServer(parent)
+{
+    m_port = listen(QHostAddress::LocalHost, 0);
+    addEndpoints();
+}
+
+ServiceDouble::~ServiceDouble()
+{
+    qunsetenv("VANTRO_SERVICE_URL");
+    for (QTcpSocket *socket : std::as_const(m_hanging)) {
+        if (socket)
+            socket->abort();
+    }
+}
+
+QString ServiceDouble::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+void ServiceDouble::install() { qputenv("VANTRO_SERVICE_URL", baseUrl().toUtf8()); }
+
+void ServiceDouble::on(const QString &method, const QString &path, Handler handler, bool requireToken)
+{
+    m_routes.append({method, path.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler),
+                     requireToken});
+}
+
+void ServiceDouble::setMode(Mode mode, const QString &onlyPath)
+{
+    m_mode = mode;
+    m_modePath = onlyPath;
+}
+
+QString ServiceDouble::issueToken(const QString &userID)
+{
+    const QString token = QStringLiteral("token-%1-%2").arg(userID).arg(++m_tokenCounter);
+    m_tokens.insert(token, userID);
+    return token;
+}
+
+QList<ServiceDouble::Request> ServiceDouble::requestsTo(const QString &path) const
+{
+    QList<Request> found;
+    for (const Request &r : requests) {
+        if (r.path == path || r.path.startsWith(path + QLatin1Char('/')))
+            found.append(r);
+    }
+    return found;
+}
+
+QVariantMap ServiceDouble::ok(const QVariant &data, const QString &message)
+{
+    QVariantMap answer{{QStringLiteral("status"), true}, {QStringLiteral("data"), data}};
+    if (!message.isEmpty())
+        answer.insert(QStringLiteral("message"), message);
+    return answer;
+}
+
+QVariantMap ServiceDouble::refused(const QString &message)
+{
+    return {{QStringLiteral("status"), false}, {QStringLiteral("message"), message},
+            {QStringLiteral("data"), QVariantList{}}};
+}
+
+const ServiceDouble::Route *ServiceDouble::match(const Request &request, QStringList *params) const
+{
+    const Route *best = nullptr;
+    for (const Route &route : m_routes) {
+        if (route.method != request.method || route.segments.size() > request.segments.size())
+            continue;
+        if (request.segments.mid(0, route.segments.size()) != route.segments)
+            continue;
+        if (!best || route.segments.size() > best->segments.size())
+            best = &route;
+    }
+    if (best)
+        *params = request.segments.mid(best->segments.size());
+    return best;
+}
+
+bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)
+{
+    Request request;
+    request.method = httpRequest.method() == QHttpServerRequest::Method::Get ? QStringLiteral("GET")
+                                                                             : QStringLiteral("POST");
+    request.rawPath = httpRequest.url().path(QUrl::FullyEncoded);
+    const QStringList rawSegments = request.rawPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = rawSegments.first() == QLatin1String("api") ? 1 : 0; i < rawSegments.size(); ++i)
+        request.segments.append(QUrl::fromPercentEncoding(rawSegments.at(i).toUtf8()));
+    request.path = request.segments.join(QLatin1Char('/'));
+    for (const auto &[name, value] : httpRequest.headers())
+        request.headers.insert(QString::fromUtf8(name).toLower(), QString::fromUtf8(value));
+    request.body = httpRequest.body();
+    const QString contentType = request.header(QStringLiteral("content-type"));
+    if (contentType.startsWith(QLatin1String("application/x-www-form-urlencoded"))) {
+        request.form = parseForm(request.body);
+    } else if (contentType.startsWith(QLatin1String("multipart/form-data"))) {
+        static const QRegularExpression boundaryRe(QStringLiteral("boundary=\"?([^\";]+)\"?"));
+        request.parts = parseMultipart(request.body, boundaryRe.match(contentType).captured(1).toUtf8());
+        for (const Part &p : std::as_const(request.parts)) {
+            if (p.fileName.isEmpty())
+                request.form.insert(p.name, QString::fromUtf8(p.data));
+        }
+    }
+    requests.append(request);
+
+    const bool modeApplies = m_mode != Mode::Normal
+                             && (m_modePath.isEmpty() || request.path == m_modePath
+                                 || request.path.startsWith(m_modePath + QLatin1Char('/')));
+    if (modeApplies && m_mode == Mode::Hang) {
+        m_hanging.append(socket);
+        return true; // never answered: the client's time-out ends it
+    }
+    QHttpServerResponder responder = makeResponder(httpRequest, socket);
+    if (modeApplies) {
+        switch (m_mode) {
+        case Mode::Refuse:
+            writeJson(responder, refused());
+            return true;
+        case Mode::Busy503:
+            responder.write("<html><head><title>503 Service Temporarily Unavailable</title></head>"
+                            "<body><center><h1>503 Service Temporarily Unavailable</h1></center>"
+                            "</body></html>",
+                            "text/html", QHttpServerResponder::StatusCode::ServiceUnavailable);
+            return true;
+        case Mode::NginxPage:
+            responder.write("<html><head><title>413 Request Entity Too Large</title></head><body>"
+                            "<center><h1>413 Request Entity Too Large</h1></center><hr>"
+                            "<center>nginx</center></body></html>",
+                            "text/html", QHttpServerResponder::StatusCode::PayloadTooLarge);
+            return true;
+        case Mode::NotJson:
+            responder.write("Service is down for maintenance", "text/plain");
+            return true;
+        default:
+            break;
+        }
+    }
+
+    QStringList params;
+    const Route *route = match(request, &params);
+    if (!route) {
+        writeJson(responder, refused(QStringLiteral("Not found")), 404);
+        return true;
+    }
+    if (route->requireToken && !m_tokens.contains(request.header(QStringLiteral("token")))) {
+        writeJson(responder, refused(QStringLiteral("Unauthorized")), 401);
+        return true;
+    }
+    writeJson(responder, route->handler(*this, request, params));
+    return true;
+}
+
+void ServiceDouble::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    QHttpServerResponder responder = makeResponder(request, socket);
+    writeJson(responder, refused(QStringLiteral("Not found")), 404);
+}
+
+void ServiceDouble::addEndpoints()
+{
+    addBasicEndpoints(*this);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+
+class QHttpServerRequest;
+class QTcpSocket;
+
+// A stand-in for Vantro's web service: a real HTTP server on 127.0.0.1 that
+// keeps records in memory, answers with the service's envelope, checks the
+// token, and logs every request for the tests to look at. Endpoint families
+// live in their own files (double_*.cpp) and are added in addEndpoints().
+class ServiceDouble : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    struct Part
+    {
+        QString name;
+        QString fileName; // empty for a text part
+        QString contentType;
+        QByteArray data;
+    };
+    struct Request
+    {
+        QString method;
+        QString rawPath;     // as it arrived, percent-encoding kept
+        QString path;        // "api/" removed, decoded
+        QStringList segments; // decoded segments after "api/"
+        QHash<QString, QString> headers; // lower-case names
+        QVariantMap form;  // url-encoded form fields, or the multipart text parts
+        QList<Part> parts; // multipart parts
+        QByteArray body;
+        bool hasHeader(const QString &name) const { return headers.contains(name.toLower()); }
+        QString header(const QString &name) const { return headers.value(name.toLower()); }
+        const Part *part(const QString &name) const;
+    };
+
+    // How the double answers: as the service would, or one of the failures.
+    enum class Mode { Normal, Refuse, Busy503, NginxPage, NotJson, Hang };
+
+    // What a handler sees and returns: the request, the decoded segments that
+    // follow the endpoint's path, and the JSON object to answer with.
+    using Handler = std::function<QVariantMap(ServiceDouble &, const Request &, const QStringList &params)>;
+
+    explicit ServiceDouble(QObject *parent = nullptr);
+    ~ServiceDouble() override;
+
+    quint16 port() const { return m_port; }
+    QString baseUrl() const;
+    // Points Vantro at this double (VANTRO_SERVICE_URL); the destructor undoes it.
+    void install();
+
+    // method "GET" or "POST"; path without "api/" (e.g. "store/auth").
+    // A token is required unless requireToken is false (sign-in endpoints).
+    void on(const QString &method, const QString &path, Handler handler, bool requireToken = true);
+
+    // Failure switches; an empty path applies the mode to every request.
+    void setMode(Mode mode, const QString &onlyPath = {});
+    void resetMode() { setMode(Mode::Normal); }
+
+    // Tokens the double accepts. issueToken makes a new one for a user.
+    QString issueToken(const QString &userID);
+    void acceptToken(const QString &token) { m_tokens.insert(token, QString()); }
+    QString tokenUser(const QString &token) const { return m_tokens.value(token); }
+
+    // In-memory records per table, by identifier.
+    QMap<QString, QMap<QString, QVariantMap>> records;
+
+    // The request log.
+    QList<Request> requests;
+    QList<Request> requestsTo(const QString &path) const; // path without "api/"
+    void clearLog() { requests.clear(); }
+
+    static QVariantMap ok(const QVariant &data = QVariantList{}, const QString &message = {});
+    static QVariantMap refused(const QString &message = QStringLiteral("Refused"));
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    void addEndpoints();
+    struct Route
+    {
+        QString method;
+        QStringList segments;
+        Handler handler;
+        bool requireToken;
+    };
+    const Route *match(const Request &request, QStringList *params) const;
+
+    quint16 m_port = 0;
+    QList<Route> m_routes;
+    Mode m_mode = Mode::Normal;
+    QString m_modePath;
+    QHash<QString, QString> m_tokens; // token -> user
+    int m_tokenCounter = 0;
+    QList<QTcpSocket *> m_hanging;
+};
+
+// Endpoint families, each in its own file.
+void addBasicEndpoints(ServiceDouble &service);
