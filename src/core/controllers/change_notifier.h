@@ -12,6 +12,8 @@ public:
         : QObject(parent)
     {}
     void notifyListeners() { emit changed(); }
+    // Sign-out: drop every record cached for the previous session.
+    virtual void clearSession() {}
 
 signals:
     void changed();

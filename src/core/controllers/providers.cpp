@@ -22,6 +22,30 @@ Providers::Providers(QObject *parent)
 
 Providers::~Providers() = default;
 
+void Providers::clearSession()
+{
+    const QList<ChangeNotifier *> made{
+        m_productProvider.get(),
+        m_categoryProvider.get(),
+        m_invoiceProvider.get(),
+        m_statisticProvider.get(),
+        m_orderProvider.get(),
+        m_supplierProvider.get(),
+        m_unitProvider.get(),
+        m_customerProvider.get(),
+        m_employeeProvider.get(),
+        m_storeProvider.get(),
+        m_purchaseProvider.get(),
+        m_backupProvider.get(),
+        m_loginProvider.get(),
+        m_themeProvider.get(),
+        m_messageProvider.get()};
+    for (ChangeNotifier *holder : made) {
+        if (holder)
+            holder->clearSession();
+    }
+}
+
 ProductProvider &Providers::productProvider()
 {
     if (!m_productProvider)

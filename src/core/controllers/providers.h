@@ -30,6 +30,9 @@ public:
     explicit Providers(QObject *parent = nullptr);
     ~Providers() override;
 
+    // Sign-out: every holder made so far drops what it cached for the session.
+    void clearSession();
+
     ProductProvider &productProvider();
     CategoryProvider &categoryProvider();
     InvoiceProvider &invoiceProvider();

@@ -20,4 +20,5 @@ public:
     {
         return store ? store : std::make_shared<StoreSchema>();
     }
+    void clearSession() override { store.reset(); }
 };
