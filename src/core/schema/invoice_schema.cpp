@@ -22,13 +22,17 @@ InvoiceSchema InvoiceSchema::fromMap(const QVariantMap &map)
     r.balanceLeft = readReal(map, QStringLiteral("balanceLeft"));
     r.note = readText(map, QStringLiteral("note"));
     r.paymentRef = readText(map, QStringLiteral("paymentRef"));
-    if (map.value(QStringLiteral("customer")).canConvert<QVariantMap>() && !map.value(QStringLiteral("customer")).toMap().isEmpty())
-        r.customer = CustomerSchema::fromMap(map.value(QStringLiteral("customer")).toMap());
-    else if (map.contains(QStringLiteral("customerID")) || map.contains(QStringLiteral("customerName"))) {
+    // The service sends the buyer as an object; a row keeps only its identifier
+    // and name, and a row without either has no buyer.
+    const QVariant customer = map.value(QStringLiteral("customer"));
+    if (customer.typeId() == QMetaType::QVariantMap && !customer.toMap().isEmpty()) {
+        r.customer = CustomerSchema::fromMap(customer.toMap());
+    } else {
         CustomerSchema c;
         c.customerID = readText(map, QStringLiteral("customerID"));
         c.name = readText(map, QStringLiteral("customerName"));
-        r.customer = c;
+        if (c.customerID || c.name)
+            r.customer = c;
     }
     r.createdAt = readText(map, QStringLiteral("createdAt"));
     r.orderStatusDate = readText(map, QStringLiteral("orderStatusDate"));

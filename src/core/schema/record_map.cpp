@@ -2,9 +2,14 @@
 
 #include "helper/text_forms.h"
 
+#include <cmath>
+
 namespace record_map {
 namespace {
-bool isAbsent(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool isAbsent(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 } // namespace
 
 std::optional<QString> readText(const QVariantMap &map, const QString &key)
@@ -26,8 +31,9 @@ std::optional<qint64> readInt(const QVariantMap &map, const QString &key)
     const qint64 whole = v.toLongLong(&ok);
     if (ok)
         return whole;
+    // "5.0" and 5.0 read as 5; a value outside the 64-bit range (or "nan") is unreadable.
     const double real = v.toString().trimmed().toDouble(&ok);
-    if (ok)
+    if (ok && std::isfinite(real) && std::abs(real) < 9.2e18)
         return static_cast<qint64>(real);
     return std::nullopt;
 }
@@ -38,9 +44,9 @@ std::optional<double> readReal(const QVariantMap &map, const QString &key)
     if (isAbsent(v))
         return std::nullopt;
     bool ok = false;
-    const double real = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok)
-                                                          : v.toDouble(&ok);
-    return ok ? std::optional<double>(real) : std::nullopt;
+    const double real =
+        v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    return ok && std::isfinite(real) ? std::optional<double>(real) : std::nullopt;
 }
 
 std::optional<bool> readBool(const QVariantMap &map, const QString &key)

@@ -1,0 +1,105 @@
+#include "test_env.h"
+
+#include "helper/text_forms.h"
+
+#include <QJsonDocument>
+
+class TestTextForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textFormOfValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("int") << QVariant(5) << "5";
+        QTest::newRow("long long") << QVariant(qint64(-12)) << "-12";
+        QTest::newRow("fraction") << QVariant(2.5) << "2.5";
+        QTest::newRow("whole double") << QVariant(1500.0) << "1500.0";
+        QTest::newRow("tenth") << QVariant(0.1) << "0.1";
+        QTest::newRow("null") << QVariant() << "null";
+        QTest::newRow("typed null") << QVariant(QMetaType(QMetaType::QString)) << "null";
+        QTest::newRow("true") << QVariant(true) << "true";
+        QTest::newRow("false") << QVariant(false) << "false";
+        QTest::newRow("text kept") << QVariant("2.50") << "2.50";
+        // What the service's JSON numbers become.
+        const QVariantMap json =
+            QJsonDocument::fromJson(R"({"a": 5, "b": 2.5})").toVariant().toMap();
+        QTest::newRow("json whole") << json.value("a") << "5";
+        QTest::newRow("json fraction") << json.value("b") << "2.5";
+    }
+    void textFormOfValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(textform::of(value), text);
+    }
+
+    void readingNumbersFromText()
+    {
+        QCOMPARE(textform::toInt("5.0"), 5);
+        QCOMPARE(textform::toInt(" 7 "), 7);
+        QCOMPARE(textform::toInt("", -1), -1);
+        QCOMPARE(textform::toInt("abc", -1), -1);
+        QCOMPARE(textform::toInt("nan", -1), -1);
+        QCOMPARE(textform::toInt(QVariant(), 3), 3);
+        QCOMPARE(textform::toDouble("2.5"), 2.5);
+        QCOMPARE(textform::toDouble("inf", -1.0), -1.0);
+        QCOMPARE(textform::toDouble("x", 4.0), 4.0);
+    }
+
+    void moneyParse_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qint64>("micros");
+        QTest::newRow("text") << QVariant("2.5") << qint64(2'500'000);
+        QTest::newRow("text with blanks") << QVariant(" 1500.0 ") << qint64(1'500'000'000);
+        QTest::newRow("leading point") << QVariant(".25") << qint64(250'000);
+        QTest::newRow("negative") << QVariant("-3.75") << qint64(-3'750'000);
+        QTest::newRow("int") << QVariant(5) << qint64(5'000'000);
+        QTest::newRow("double") << QVariant(0.1) << qint64(100'000);
+        QTest::newRow("missing") << QVariant() << qint64(0);
+        QTest::newRow("empty") << QVariant("") << qint64(0);
+        QTest::newRow("garbage") << QVariant("12abc") << qint64(0);
+        QTest::newRow("only a sign") << QVariant("-") << qint64(0);
+        QTest::newRow("only a point") << QVariant(".") << qint64(0);
+        QTest::newRow("round half up") << QVariant("1.2345675") << qint64(1'234'568);
+        QTest::newRow("round down") << QVariant("1.2345674") << qint64(1'234'567);
+        QTest::newRow("round negative away") << QVariant("-1.2345675") << qint64(-1'234'568);
+        QTest::newRow("round carries") << QVariant("1.9999995") << qint64(2'000'000);
+    }
+    void moneyParse()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(qint64, micros);
+        QCOMPARE(Money::parse(value).micros(), micros);
+    }
+
+    void moneyArithmeticHasNoBinaryNoise()
+    {
+        const Money dime = Money::parse("0.10");
+        QCOMPARE((dime + dime + dime).text(), QString("0.3"));
+        QCOMPARE((dime * 3).text(), QString("0.3"));
+        QCOMPARE((Money::parse(0.1) + Money::parse(0.2)).text(), QString("0.3"));
+        QCOMPARE((Money::parse("1") - Money::parse("2.5")).text(), QString("-1.5"));
+        QCOMPARE(Money::parse("-0.05").text(), QString("-0.05"));
+        QCOMPARE(Money::fromInt(1500).text(), QString("1500.0"));
+        QCOMPARE(Money().text(), QString("0.0"));
+        QCOMPARE(Money::parse("2.5").times(Money::parse("3")).text(), QString("7.5"));
+        QCOMPARE(Money::parse("0.333333").times(Money::parse("0.5")).text(), QString("0.166667"));
+        QCOMPARE(Money::parse("-0.333333").times(Money::parse("0.5")).text(), QString("-0.166667"));
+
+        // A till total over many lines stays exact.
+        Money total;
+        for (int i = 0; i < 1000; ++i)
+            total += Money::parse("19.99");
+        QCOMPARE(total.text(), QString("19990.0"));
+        total -= Money::parse("0.01");
+        QCOMPARE(total.text(), QString("19989.99"));
+        QVERIFY(Money::parse("2.5") > Money::parse("2.49"));
+    }
+};
+
+VANTRO_TEST_MAIN(TestTextForms)
+#include "test_text_forms.moc"
