@@ -1,5 +1,7 @@
 #include "helper/func_helper.h"
 
+#include "helper/khttp.h"
+
 #include "controllers/theme_provider.h"
 #include "helper/config.h"
 #include "helper/errors.h"
@@ -24,11 +26,7 @@ namespace {
 constexpr int kImageTimeoutMs = 30'000;
 
 // Image downloads share one manager for the whole run (kept by the application object).
-QNetworkAccessManager &imageNetwork()
-{
-    static auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
-    return *manager;
-}
+QNetworkAccessManager &imageNetwork() { return KHTTP::network(); }
 
 struct DeleteLater
 {
