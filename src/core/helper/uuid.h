@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Record identifiers: version-1 UUIDs in their canonical text form.
+class UUID
+{
+public:
+    static QString getID();
+};
