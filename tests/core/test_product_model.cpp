@@ -162,8 +162,9 @@ private slots:
         m_service = new ServiceDouble(this);
         m_service->install();
         await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         for (const QString &file : documentImages())
-            QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(file));
+            QFile::remove(documents.filePath(file));
     }
     void cleanup()
     {

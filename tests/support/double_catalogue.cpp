@@ -65,11 +65,13 @@ QVariantMap withImageName(QVariantMap answer, const QString &imageName)
     return answer;
 }
 
-const QList<QPair<QString, QString>> kProductImages{{QStringLiteral("imageFile"), QStringLiteral("image")},
-                                                    {QStringLiteral("imageFileTwo"), QStringLiteral("imageTwo")},
-                                                    {QStringLiteral("imageFileThree"), QStringLiteral("imageThree")},
-                                                    {QStringLiteral("imageFileFour"), QStringLiteral("imageFour")}};
-const QList<QPair<QString, QString>> kCategoryImage{{QStringLiteral("imageFile"), QStringLiteral("image")}};
+const QList<QPair<QString, QString>> kProductImages{
+    {QStringLiteral("imageFile"), QStringLiteral("image")},
+    {QStringLiteral("imageFileTwo"), QStringLiteral("imageTwo")},
+    {QStringLiteral("imageFileThree"), QStringLiteral("imageThree")},
+    {QStringLiteral("imageFileFour"), QStringLiteral("imageFour")}};
+const QList<QPair<QString, QString>> kCategoryImage{
+    {QStringLiteral("imageFile"), QStringLiteral("image")}};
 
 // Add, update and delete of one kind of record, the service's way.
 struct Kind
@@ -100,9 +102,8 @@ struct Kind
         const QString id = request.form.value(idKey).toString();
         auto &rows = service.records[table];
         auto it = rows.find(id);
-        if (it == rows.end()
-            || it->value(QStringLiteral("storeID")).toString()
-                   != request.form.value(QStringLiteral("storeID")).toString())
+        if (it == rows.end() || it->value(QStringLiteral("storeID")).toString() !=
+                                    request.form.value(QStringLiteral("storeID")).toString())
             return nullptr;
         return &*it;
     }
@@ -150,8 +151,8 @@ bool isAlert(const QVariantMap &product, const QString &date)
     const QString expiry = product.value(QStringLiteral("expiryDate")).toString();
     if (!expiry.isEmpty() && expiry < date)
         return true;
-    return Money::parse(product.value(QStringLiteral("itemsLeft")))
-           <= Money::parse(product.value(QStringLiteral("alertQuantity")));
+    return Money::parse(product.value(QStringLiteral("itemsLeft"))) <=
+           Money::parse(product.value(QStringLiteral("alertQuantity")));
 }
 
 void addProductEndpoints(ServiceDouble &service)
@@ -210,8 +211,10 @@ void addProductEndpoints(ServiceDouble &service)
                [](ServiceDouble &s, const Request &r, const QStringList &params) {
                    QVariantList found;
                    for (const QVariant &row : rowsOf(s, kProducts.table, storeOf(s, r))) {
-                       if (row.toMap().value(QStringLiteral("productName")).toString().contains(
-                               params.value(0), Qt::CaseInsensitive))
+                       if (row.toMap()
+                               .value(QStringLiteral("productName"))
+                               .toString()
+                               .contains(params.value(0), Qt::CaseInsensitive))
                            found.append(row);
                    }
                    return ServiceDouble::ok(found);

@@ -16,8 +16,9 @@ QStringList indexStatements()
                        "ON products (storeID, expiryDate)"),
         // ... or at or below their alert quantity. The product reads use this
         // exact expression, so that the index serves them.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS products_store_stock "
-                       "ON products (storeID, (COALESCE(itemsLeft, 0) - COALESCE(alertQuantity, 0)))"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS products_store_stock "
+            "ON products (storeID, (COALESCE(itemsLeft, 0) - COALESCE(alertQuantity, 0)))"),
     };
 }
 

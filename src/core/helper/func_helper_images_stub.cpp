@@ -26,9 +26,9 @@ bool isStrictBase64(const QString &text, bool urlSafe)
         }
         if (padding > 0)
             return false; // "=" only at the end
-        const bool letterOrDigit = (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                                   || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                                   || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        const bool letterOrDigit = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                                   (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+                                   (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
         const bool extra = urlSafe ? (c == QLatin1Char('-') || c == QLatin1Char('_'))
                                    : (c == QLatin1Char('+') || c == QLatin1Char('/'));
         if (!letterOrDigit && !extra)
@@ -83,8 +83,8 @@ QString UUID::getID()
 {
     // 100-nanosecond intervals since 15 October 1582.
     constexpr quint64 kGregorianOffset = 0x01B21DD213814000ULL;
-    const quint64 time = quint64(QDateTime::currentMSecsSinceEpoch()) * 10000ULL
-                         + QRandomGenerator::global()->bounded(10000) + kGregorianOffset;
+    const quint64 time = quint64(QDateTime::currentMSecsSinceEpoch()) * 10000ULL +
+                         QRandomGenerator::global()->bounded(10000) + kGregorianOffset;
     QRandomGenerator *random = QRandomGenerator::global();
     const quint16 clockSeq = quint16((random->generate() & 0x3FFF) | 0x8000);
     quint64 node = random->generate64() & 0xFFFFFFFFFFFFULL;

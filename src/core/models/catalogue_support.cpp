@@ -33,8 +33,8 @@ QString numberOrZero(const std::optional<QString> &value)
 bool messageMentionsImage(const QVariantMap &result)
 {
     const QVariant message = result.value(QStringLiteral("message"));
-    return message.typeId() == QMetaType::QString
-           && message.toString().contains(QLatin1String("image"));
+    return message.typeId() == QMetaType::QString &&
+           message.toString().contains(QLatin1String("image"));
 }
 
 QList<QVariantMap> dataRows(const QVariantMap &result)
@@ -76,8 +76,8 @@ QStringList splitIds(const QString &ids)
 bool isImageAddress(const QString &text)
 {
     // Only the start counts: base64 text may hold "http" anywhere by chance.
-    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-           || text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 namespace {

@@ -13,7 +13,10 @@ namespace {
 const QString kTable = QStringLiteral("categories");
 const QString kPart = QStringLiteral("imageFile");
 
-QVariant orNull(const std::optional<QString> &text) { return text ? QVariant(*text) : QVariant(); }
+QVariant orNull(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
 
 // A browser build sends the picture text itself.
 QList<QPair<QString, QString>> webFiles(const std::optional<QString> &image)
@@ -71,9 +74,9 @@ QCoro::Task<QVariantMap> CategoryModel::insertDB(QString storeID, QString employ
     if (rowId > 0)
         co_return QVariantMap{{QStringLiteral("status"), true},
                               {QStringLiteral("response"), QString()}};
-    co_return QVariantMap{{QStringLiteral("status"), false},
-                          {QStringLiteral("response"),
-                           QStringLiteral("An error occured while adding category")}};
+    co_return QVariantMap{
+        {QStringLiteral("status"), false},
+        {QStringLiteral("response"), QStringLiteral("An error occured while adding category")}};
 }
 
 QCoro::Task<QVariantMap> CategoryModel::updateDB(QString storeID, QString employeeID,
@@ -94,7 +97,8 @@ QCoro::Task<QVariantMap> CategoryModel::updateDB(QString storeID, QString employ
     // A category that only the service holds changes no row: still updated.
     const QVariantList where{categoryID, storeID};
     co_await DBHelper::update(kTable, row, QStringLiteral("categoryID = ? AND storeID = ?"), where);
-    co_return QVariantMap{{QStringLiteral("status"), true}, {QStringLiteral("response"), QString()}};
+    co_return QVariantMap{{QStringLiteral("status"), true},
+                          {QStringLiteral("response"), QString()}};
 }
 
 QCoro::Task<int> CategoryModel::deleteDB(QString storeID, QString categoryID)

@@ -21,8 +21,8 @@ public:
     static QCoro::Task<std::optional<QList<QVariantMap>>> selectDB(QString storeID);
     // `image`: the picture as base64 text (or its address); `imageFile`: a
     // picked file. {"status": bool, "response": text}
-    static QCoro::Task<QVariantMap> insertDB(QString storeID, QString employeeID,
-                                             QString category, std::optional<QString> image,
+    static QCoro::Task<QVariantMap> insertDB(QString storeID, QString employeeID, QString category,
+                                             std::optional<QString> image,
                                              std::optional<QString> imageFile);
     static QCoro::Task<QVariantMap> updateDB(QString storeID, QString employeeID,
                                              QString categoryID, QString category,

@@ -132,10 +132,9 @@ QCoro::Task<> queueUnlessImageRefusal(QVariantMap result, QString productID, QSt
 QCoro::Task<QList<QVariantMap>> ProductModel::selectDB(QString storeID)
 {
     const QVariantList arguments{storeID};
-    const QList<QVariantMap> rows =
-        co_await serviceOrLocal(QStringLiteral("product/store/all"), QVariantList(),
-                                QStringLiteral("SELECT * FROM products WHERE storeID = ?"),
-                                arguments);
+    const QList<QVariantMap> rows = co_await serviceOrLocal(
+        QStringLiteral("product/store/all"), QVariantList(),
+        QStringLiteral("SELECT * FROM products WHERE storeID = ?"), arguments);
     co_return rows;
 }
 
@@ -150,21 +149,20 @@ QCoro::Task<QList<QVariantMap>> ProductModel::selectByProductID(QString productI
 }
 
 QCoro::Task<QList<QVariantMap>> ProductModel::selectByCategoryDB(QString storeID,
-                                                                QString categoryID)
+                                                                 QString categoryID)
 {
     const QVariantList params{categoryID, 0};
     const QVariantList arguments{storeID, categoryID, 0, kPageSize};
     const QList<QVariantMap> rows = co_await serviceOrLocal(
         QStringLiteral("product/category"), params,
-        kWithCategory
-            + QStringLiteral("WHERE products.storeID = ? AND products.categoryID = ? LIMIT ?, ?"),
+        kWithCategory +
+            QStringLiteral("WHERE products.storeID = ? AND products.categoryID = ? LIMIT ?, ?"),
         arguments);
     co_return rows;
 }
 
-QCoro::Task<QList<QVariantMap>> ProductModel::selectByCategoryByLimit(QString storeID,
-                                                                     QString categoryID,
-                                                                     int offset)
+QCoro::Task<QList<QVariantMap>>
+ProductModel::selectByCategoryByLimit(QString storeID, QString categoryID, int offset)
 {
     const QVariantList params{categoryID, offset};
     const QVariantList arguments{storeID, categoryID, offset, kPageSize};
@@ -176,7 +174,7 @@ QCoro::Task<QList<QVariantMap>> ProductModel::selectByCategoryByLimit(QString st
 }
 
 QCoro::Task<QList<QVariantMap>> ProductModel::fetchOneCategoryProduct(QString storeID,
-                                                                     QString categoryID)
+                                                                      QString categoryID)
 {
     const QVariantList params{categoryID, QStringLiteral("one")};
     const QVariantList arguments{storeID, categoryID, 1};
@@ -250,8 +248,8 @@ QCoro::Task<QList<QVariantMap>> ProductModel::selectExpiryProducts(QString store
     const QVariantList arguments{storeID, date};
     const QList<QVariantMap> rows = co_await serviceOrLocal(
         QStringLiteral("product/expired"), params,
-        kWithCategory
-            + QStringLiteral(
+        kWithCategory +
+            QStringLiteral(
                 "WHERE products.storeID = ? AND ((products.expiryDate > '' AND "
                 "products.expiryDate < ?) OR "
                 "COALESCE(products.itemsLeft, 0) - COALESCE(products.alertQuantity, 0) <= 0)"),
@@ -277,9 +275,9 @@ QCoro::Task<QVariantMap> ProductModel::insertDB(ProductSchema product)
     if (rowId > 0)
         co_return QVariantMap{{QStringLiteral("status"), true},
                               {QStringLiteral("response"), QString()}};
-    co_return QVariantMap{{QStringLiteral("status"), false},
-                          {QStringLiteral("response"),
-                           QStringLiteral("An error occured while adding product")}};
+    co_return QVariantMap{
+        {QStringLiteral("status"), false},
+        {QStringLiteral("response"), QStringLiteral("An error occured while adding product")}};
 }
 
 QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString source)
@@ -291,8 +289,8 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
     row.insert(QStringLiteral("updatedAt"), catalogue::nowText());
 
     const QVariantMap ids = identifiers(product);
-    const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("update_product"),
-                                                             row, ids, pickedFiles(product));
+    const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("update_product"), row,
+                                                             ids, pickedFiles(product));
     putImageColumns(row, product);
     co_await queueUnlessImageRefusal(result, product.productID.value_or(QString()),
                                      QStringLiteral("update"));
@@ -389,8 +387,8 @@ QCoro::Task<bool> ProductModel::syncData(QString action, QString dataID)
     co_return false;
 }
 
-QCoro::Task<std::optional<QList<QVariantMap>>> ProductModel::syncSelectByProductID(
-    QString productID)
+QCoro::Task<std::optional<QList<QVariantMap>>>
+ProductModel::syncSelectByProductID(QString productID)
 {
     const QVariantList arguments{productID};
     const QList<QVariantMap> rows = co_await DBHelper::rawQuery(

@@ -11,7 +11,10 @@ namespace {
 
 const QString kTable = QStringLiteral("units");
 
-QVariant orNull(const std::optional<QString> &text) { return text ? QVariant(*text) : QVariant(); }
+QVariant orNull(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
 
 // The seven fields of an added unit, as the record holds them.
 QVariantMap insertForm(const UnitSchema &u)
@@ -94,8 +97,8 @@ QCoro::Task<int> UnitModel::updateDB(QString storeID, QString employeeID, QStrin
     co_await queueUnlessSent(result, unitID, QStringLiteral("update"));
     form.insert(QStringLiteral("unitID"), unitID);
     const QVariantList where{unitID, storeID};
-    const int changed =
-        co_await DBHelper::update(kTable, form, QStringLiteral("unitID = ? AND storeID = ?"), where);
+    const int changed = co_await DBHelper::update(
+        kTable, form, QStringLiteral("unitID = ? AND storeID = ?"), where);
     co_return changed;
 }
 
