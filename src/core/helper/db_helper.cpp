@@ -1,5 +1,6 @@
 #include "helper/db_helper.h"
 
+#include "helper/db_indexes.h"
 #include "helper/db_schema.h"
 #include "helper/errors.h"
 
@@ -196,6 +197,8 @@ QSqlDatabase DBHelper::database()
     exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
     exec(db, QStringLiteral("PRAGMA synchronous = FULL"));
     createSchema(db);
+    for (const QString &statement : db_schema::indexStatements())
+        exec(db, statement);
     return db;
 }
 

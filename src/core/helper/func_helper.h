@@ -45,5 +45,8 @@ QString timeAgo(QString text, QDateTime now);
 // Sync queue: queue a write the service did not take, and replay the queue.
 QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action);
 QCoro::Task<> syncData(QString storeID);
+// The store of the running (or last) replay pass. A queued delete has lost its
+// local row, so its replay sends the delete for this store.
+QString syncStoreID();
 
 } // namespace func_helper

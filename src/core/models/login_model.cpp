@@ -60,7 +60,10 @@ QCoro::Task<QString> LoginModel::selectToken()
         co_return QString();
     if (!cachedToken())
         cachedToken() = (co_await Credentials::read(Credentials::kTokenKey)).value_or(QString());
-    co_return *cachedToken();
+    // A copy: QCoro 0.8 moves out of a non-const lvalue given to co_return,
+    // which would empty the cache.
+    const QString token = *cachedToken();
+    co_return token;
 }
 
 QCoro::Task<int> LoginModel::deleteDB()

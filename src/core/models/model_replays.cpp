@@ -1,7 +1,13 @@
 #include "helper/sync_registry.h"
+#include "models/category_model.h"
+#include "models/product_model.h"
+#include "models/unit_model.h"
 
 // One line per kind of record whose writes can wait in the sync queue.
 // Kept in one place so that a static build cannot drop a registration.
 void registerModelReplays()
 {
+    sync_registry::add({QStringLiteral("categories")}, &CategoryModel::syncData);
+    sync_registry::add({QStringLiteral("units")}, &UnitModel::syncData);
+    sync_registry::add({QStringLiteral("products")}, &ProductModel::syncData);
 }

@@ -1,0 +1,25 @@
+#include "helper/db_indexes.h"
+
+namespace db_schema {
+
+QStringList indexStatements()
+{
+    return {
+        // Category pages and the per-store count.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS products_store_category "
+                       "ON products (storeID, categoryID)"),
+        // Name search scans this small index instead of the rows with their images.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS products_store_name "
+                       "ON products (storeID, productName)"),
+        // The expiry list: products expiring before a day ...
+        QStringLiteral("CREATE INDEX IF NOT EXISTS products_store_expiry "
+                       "ON products (storeID, expiryDate)"),
+        // ... or at or below their alert quantity. The product reads use this
+        // exact expression, so that the index serves them.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS products_store_stock "
+            "ON products (storeID, (COALESCE(itemsLeft, 0) - COALESCE(alertQuantity, 0)))"),
+    };
+}
+
+} // namespace db_schema

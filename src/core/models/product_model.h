@@ -1,0 +1,60 @@
+#pragma once
+
+#include "schema/product_schema.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+// Data access of products: the service first, the local `products` table as
+// fallback and always for writes; writes the service did not take wait in the
+// sync queue. Keeps nothing between calls.
+class ProductModel
+{
+public:
+    // Reads. Each completes with the service's rows when it answers with
+    // success, otherwise with the store's local rows.
+    static QCoro::Task<QList<QVariantMap>> selectDB(QString storeID);
+    static QCoro::Task<QList<QVariantMap>> selectByProductID(QString productID, QString storeID);
+    // The first page (100 rows) of a category, each with its `category` name.
+    static QCoro::Task<QList<QVariantMap>> selectByCategoryDB(QString storeID, QString categoryID);
+    // The page that starts after `offset` rows already loaded.
+    static QCoro::Task<QList<QVariantMap>> selectByCategoryByLimit(QString storeID,
+                                                                   QString categoryID, int offset);
+    // At most one product: whether the category still holds any.
+    static QCoro::Task<QList<QVariantMap>> fetchOneCategoryProduct(QString storeID,
+                                                                   QString categoryID);
+    static QCoro::Task<std::optional<qint64>> getProductCount(QString storeID);
+    // `ids`: identifiers joined by ", ".
+    static QCoro::Task<QList<QVariantMap>> selectWhereInDB(QString storeID, QString ids);
+    // As selectWhereInDB, from the local table only; a failing read gives none.
+    static QCoro::Task<QList<QVariantMap>> fetchByIDsLocal(QString storeID, QString ids);
+    static QCoro::Task<QList<QVariantMap>> searchProductByName(QString storeID, QString text);
+    // Products expiring before `date` ("yyyy-MM-dd") or at or below their
+    // alert quantity, each with its `category` name.
+    static QCoro::Task<QList<QVariantMap>> selectExpiryProducts(QString storeID, QString date);
+
+    // Writes: the service, then the local table whatever it answered.
+    // {"status": bool, "response": text}
+    static QCoro::Task<QVariantMap> insertDB(ProductSchema product);
+    // {"status": bool, "imageName": text, "response": text}. `source` is for
+    // the caller ("pos" after a sale); it does not change the write.
+    static QCoro::Task<QVariantMap> updateDB(ProductSchema product, QString source);
+    static QCoro::Task<bool> deleteDB(QString storeID, QString productID);
+    // Replaces every local product (all stores) in one transaction.
+    static QCoro::Task<QVariantList> restoreDB(QList<ProductSchema> products);
+
+    // Replay of a queued write; true when nothing more needs sending.
+    static QCoro::Task<bool> syncData(QString action, QString dataID);
+    static QCoro::Task<std::optional<QList<QVariantMap>>> syncSelectByProductID(QString productID);
+    static QCoro::Task<bool> syncInsert(ProductSchema product);
+    static QCoro::Task<bool> syncUpdate(ProductSchema product);
+    static QCoro::Task<bool> syncDelete(QString storeID, QString productID);
+
+    // Rows on a category page.
+    static constexpr int kPageSize = 100;
+};

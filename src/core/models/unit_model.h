@@ -1,0 +1,38 @@
+#pragma once
+
+#include "schema/unit_schema.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+// Data access of units of measure: the service first, the local `units`
+// table as fallback and always for writes; every write the service did not
+// take waits in the sync queue. Keeps nothing between calls.
+class UnitModel
+{
+public:
+    // The service's units, or the store's local ones; none when the service
+    // cannot answer and the store has no local unit.
+    static QCoro::Task<std::optional<QList<QVariantMap>>> selectDB(QString storeID);
+    // `unit` carries its new `unitID` and `createdAt`. The local row id.
+    static QCoro::Task<qint64> insertDB(UnitSchema unit);
+    // The number of local rows changed.
+    static QCoro::Task<int> updateDB(QString storeID, QString employeeID, QString unitID,
+                                     QString unit, QString description, QString status);
+    // The number of local rows deleted.
+    static QCoro::Task<int> deleteDB(QString storeID, QString unitID);
+    // Replaces every local unit (all stores) in one transaction.
+    static QCoro::Task<QVariantList> restoreDB(QList<UnitSchema> units);
+
+    // Replay of a queued write; true when nothing more needs sending.
+    static QCoro::Task<bool> syncData(QString action, QString dataID);
+    static QCoro::Task<std::optional<QList<QVariantMap>>> syncGetUnit(QString unitID);
+    static QCoro::Task<bool> syncInsert(UnitSchema unit);
+    static QCoro::Task<bool> syncUpdate(UnitSchema unit);
+    static QCoro::Task<bool> syncDelete(QString storeID, QString unitID);
+};
