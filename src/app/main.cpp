@@ -1,13 +1,25 @@
+#include "app/app_info.h"
+#include "app/my_app.h"
+#include "app/platform_services.h"
+#include "app/start_screen.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
+    // The interface binding comes first, so platform services can be called.
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Vantro"));
-    QApplication::setApplicationName(QStringLiteral("Vantro"));
-    QLabel window(QStringLiteral("Vantro"));
-    window.resize(1280, 800);
-    window.show();
+    QApplication::setOrganizationName(QString::fromLatin1(app_info::kOrganization));
+    QApplication::setApplicationName(QString::fromLatin1(app_info::kApplication));
+
+    // Phones start their crash reporter here; the desktop form does nothing.
+    // The local database needs no preparing on desktops: QtSql's SQLite
+    // driver opens it on first use.
+    PlatformServices::instance().initialiseCrashReporting();
+
+    MyApp root;
+    StartScreen *window = root.build();
+    window->resize(1280, 800);
+    window->show();
     return app.exec();
 }

@@ -1,0 +1,17 @@
+#include "app/my_app.h"
+
+#include "app/start_screen.h"
+
+MyApp::MyApp(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MyApp::~MyApp() = default;
+
+StartScreen *MyApp::build()
+{
+    if (!m_window)
+        m_window = std::make_unique<StartScreen>(m_providers);
+    return m_window.get();
+}

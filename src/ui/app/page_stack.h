@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+
+class QStackedLayout;
+
+// The named pages of the main window: the home page "/" at the bottom and
+// the form pages opened above it. Only the top page shows.
+class PageStack : public QWidget
+{
+    Q_OBJECT
+public:
+    using PageFactory = std::function<QWidget *(const QVariantMap &args)>;
+
+    explicit PageStack(QWidget *parent = nullptr);
+
+    void registerPage(const QString &name, PageFactory factory);
+    // Opens a page above the current one; null for an unknown name.
+    QWidget *pushNamed(const QString &name, const QVariantMap &args = {});
+    // Closes the top page; the first page stays.
+    bool pop();
+    // Removes every page and opens the named one.
+    QWidget *removeAllAndPushNamed(const QString &name, const QVariantMap &args = {});
+
+    QWidget *top() const;
+    QWidget *page(int index) const;
+    int depth() const;
+    QStringList pageNames() const;
+
+    // The system back action: the top page's own answer, else close a form page.
+    void handleBack();
+
+    // The page stack that shows a widget, or null.
+    static PageStack *of(const QWidget *widget);
+
+signals:
+    void topChanged(QWidget *top);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct Entry
+    {
+        QString name;
+        QPointer<QWidget> widget;
+    };
+    void discard(QWidget *widget);
+
+    QStackedLayout *m_layout;
+    QHash<QString, PageFactory> m_factories;
+    QList<Entry> m_pages;
+};

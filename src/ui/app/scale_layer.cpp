@@ -1,0 +1,132 @@
+#include "app/scale_layer.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+// Carries the content between this layer and the scaled scene. In the scene
+// it is a window of its own; coming back it drops that native window, so it
+// becomes a plain child again.
+class ScaleLayer::Holder : public QWidget
+{
+public:
+    explicit Holder(QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    void dropNativeWindow() { destroy(true, true); }
+};
+
+ScaleLayer::ScaleLayer(QList<Breakpoint> breakpoints, QWidget *parent)
+    : QWidget(parent)
+    , m_breakpoints(std::move(breakpoints))
+{
+    setObjectName(QStringLiteral("scaleLayer"));
+}
+
+const QList<Breakpoint> &ScaleLayer::appBreakpoints()
+{
+    static const QList<Breakpoint> breakpoints{
+        {QStringLiteral("MOBILE"), 350, false},
+        {QStringLiteral("TABLET"), 800, true},
+        {QStringLiteral("DESKTOP"), 1200, false},
+        {QStringLiteral("4K"), 2460, true},
+    };
+    return breakpoints;
+}
+
+LogicalSize ScaleLayer::logicalSizeFor(int windowWidth, const QList<Breakpoint> &breakpoints)
+{
+    const Breakpoint *active = nullptr;
+    for (const Breakpoint &bp : breakpoints) {
+        if (windowWidth >= bp.from && (!active || bp.from >= active->from))
+            active = &bp;
+    }
+    if (!active || !active->autoscale || active->from <= 0 || windowWidth <= 0)
+        return {windowWidth, 1.0};
+    return {active->from, qreal(windowWidth) / active->from};
+}
+
+ScaleLayer::~ScaleLayer() = default;
+
+void ScaleLayer::setContent(QWidget *content)
+{
+    Q_ASSERT(!m_content);
+    m_content = content;
+    m_holder = new Holder(this);
+    m_holder->layout()->addWidget(content);
+    m_holder->show();
+    relayout();
+}
+
+void ScaleLayer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void ScaleLayer::relayout()
+{
+    m_size = logicalSizeFor(width(), m_breakpoints);
+    if (!m_holder)
+        return;
+    const bool scaled = !qFuzzyCompare(m_size.scale, 1.0);
+    if (scaled && !m_proxy)
+        embedScaled();
+    else if (!scaled && m_proxy)
+        embedDirect();
+
+    if (!m_proxy) {
+        m_holder->setGeometry(rect());
+        return;
+    }
+    const QRectF logical(0, 0, m_size.width, qMax(1, qRound(height() / m_size.scale)));
+    m_view->setGeometry(rect());
+    m_view->setTransform(QTransform::fromScale(m_size.scale, m_size.scale));
+    m_scene->setSceneRect(logical);
+    m_proxy->setGeometry(logical);
+}
+
+void ScaleLayer::embedScaled()
+{
+    if (!m_view) {
+        m_view = new QGraphicsView(this);
+        m_view->setObjectName(QStringLiteral("scaleView"));
+        m_view->setFrameShape(QFrame::NoFrame);
+        m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_view->setTransformationAnchor(QGraphicsView::NoAnchor);
+        m_view->setResizeAnchor(QGraphicsView::NoAnchor);
+        m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
+        m_view->setOptimizationFlags(QGraphicsView::DontSavePainterState |
+                                     QGraphicsView::DontAdjustForAntialiasing);
+        m_scene = new QGraphicsScene(m_view);
+        m_view->setScene(m_scene);
+    }
+    const bool hadFocus = m_holder->isAncestorOf(focusWidget());
+    m_holder->setParent(nullptr);
+    m_proxy = m_scene->addWidget(m_holder);
+    m_holder->show();
+    m_view->show();
+    if (hadFocus)
+        m_view->setFocus();
+}
+
+void ScaleLayer::embedDirect()
+{
+    // Unembedding leaves the widget alive and parentless; the proxy goes.
+    m_proxy->setWidget(nullptr);
+    m_scene->removeItem(m_proxy);
+    delete m_proxy;
+    m_proxy = nullptr;
+    m_view->hide();
+    m_holder->dropNativeWindow();
+    m_holder->setParent(this);
+    m_holder->show();
+}

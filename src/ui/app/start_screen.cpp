@@ -1,0 +1,101 @@
+#include "app/start_screen.h"
+
+#include "app/back_action.h"
+#include "app/home.h"
+#include "app/page_stack.h"
+#include "app/scale_layer.h"
+#include "constants/theme_style.h"
+#include "controllers/providers.h"
+#include "controllers/theme_provider.h"
+#include "views/login/screen/forgot_password_form.h"
+#include "views/login/screen/login_form.h"
+#include "views/login/screen/reset_password_form.h"
+#include "views/register/screen/store_registration_form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QVBoxLayout>
+
+StartScreen::StartScreen(Providers &providers, QWidget *parent)
+    : QWidget(parent)
+    , m_providers(providers)
+    , m_scale(new ScaleLayer(ScaleLayer::appBreakpoints(), this))
+    , m_pages(new PageStack)
+{
+    setObjectName(QStringLiteral("startScreen"));
+    setWindowTitle(QStringLiteral("Vantro"));
+    // United States English is the only locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    theme_style::setBackground(this, theme_style::kGrey100);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scale);
+    m_scale->setContent(m_pages);
+
+    registerPages();
+    connect(&m_providers.themeProvider(), &ChangeNotifier::changed, this, &StartScreen::applyTheme);
+    applyTheme();
+    m_pages->pushNamed(QStringLiteral("/"));
+    // The mouse's back button acts wherever the pointer is in this window.
+    qApp->installEventFilter(this);
+}
+
+StartScreen::~StartScreen()
+{
+    qApp->removeEventFilter(this);
+}
+
+void StartScreen::registerPages()
+{
+    Providers &p = m_providers;
+    m_pages->registerPage(QStringLiteral("/"), [&p](const QVariantMap &) { return new Home(p); });
+    m_pages->registerPage(QStringLiteral("store_registration_form"), [&p](const QVariantMap &args) {
+        return new StoreRegistrationForm(p, args);
+    });
+    m_pages->registerPage(QStringLiteral("login_form"),
+                          [&p](const QVariantMap &args) { return new LoginForm(p, args); });
+    m_pages->registerPage(QStringLiteral("forgot_password_form"), [&p](const QVariantMap &args) {
+        return new ForgotPasswordForm(p, args);
+    });
+    m_pages->registerPage(QStringLiteral("reset_password_form"),
+                          [&p](const QVariantMap &args) { return new ResetPasswordForm(p, args); });
+}
+
+Home *StartScreen::home() const
+{
+    return qobject_cast<Home *>(m_pages->page(0));
+}
+
+void StartScreen::applyTheme()
+{
+    // The page stack may live in a scaled scene, away from this window's
+    // palette: it gets the theme itself and hands it to every page.
+    const QPalette palette = theme_style::palette(m_providers.themeProvider().getTheme());
+    m_pages->setPalette(palette);
+    m_pages->setAutoFillBackground(true);
+}
+
+bool StartScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && back_action::isBackEvent(event)) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && back_action::hostWindow(widget) == this) {
+            m_pages->handleBack();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void StartScreen::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that reach the window itself (no widget took them on the way).
+    if (back_action::isBackEvent(event)) {
+        m_pages->handleBack();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

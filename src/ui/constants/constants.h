@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QColor>
+
+// The few colours that are named once for the whole program.
+class Constants
+{
+public:
+    Constants() = delete;
+
+    static inline const QColor kGrey{0xFF616161};  // grey 700
+    static inline const QColor kGreen{0xFF4CAF50}; // the green swatch's primary shade
+    static inline const QColor kWhite{0xFFFFFFFF};
+};

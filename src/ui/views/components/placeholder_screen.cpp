@@ -1,0 +1,29 @@
+#include "views/components/placeholder_screen.h"
+
+#include "constants/theme_style.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PlaceholderScreen::PlaceholderScreen(Providers &providers, const QString &title,
+                                     ChangeRoute changeRoute, QVariantMap routeData,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_providers(providers)
+    , m_changeRoute(std::move(changeRoute))
+    , m_routeData(std::move(routeData))
+    , m_layout(new QVBoxLayout(this))
+    , m_title(new QLabel(title, this))
+{
+    m_layout->setContentsMargins(20, 20, 20, 20);
+    m_title->setObjectName(QStringLiteral("screenTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    theme_style::setFont(m_title, 24, 600);
+    m_layout->addWidget(m_title);
+    m_layout->addStretch(1);
+}
+
+QString PlaceholderScreen::title() const
+{
+    return m_title->text();
+}

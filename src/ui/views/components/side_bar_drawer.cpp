@@ -1,0 +1,66 @@
+#include "views/components/side_bar_drawer.h"
+
+#include "app/back_action.h"
+#include "views/components/sidebar_menu.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+SideBarDrawer::SideBarDrawer(Providers &providers, ChangeRoute changeRoute, QWidget *host)
+    : QWidget(host)
+{
+    setObjectName(QStringLiteral("sideBarDrawer"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // An entry closes the drawer before it switches the screen.
+    QPointer<SideBarDrawer> self(this);
+    ChangeRoute closeThenSwitch = [self, changeRoute](const QString &route,
+                                                      const QVariantMap &data) {
+        if (self)
+            self->close();
+        if (changeRoute)
+            changeRoute(route, data);
+    };
+    m_menu = new SideBarMenu(providers, std::move(closeThenSwitch), std::nullopt, this);
+    setGeometry(host->rect());
+    m_menu->setGeometry(0, 0, SideBarMenu::kWidth, height());
+    host->installEventFilter(this);
+    setFocusPolicy(Qt::StrongFocus);
+    raise();
+    show();
+    setFocus();
+}
+
+bool SideBarDrawer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        m_menu->setGeometry(0, 0, SideBarMenu::kWidth, height());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SideBarDrawer::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton &&
+        !m_menu->geometry().contains(event->position().toPoint()))
+        close();
+    event->accept();
+}
+
+void SideBarDrawer::keyPressEvent(QKeyEvent *event)
+{
+    if (back_action::isBackEvent(event)) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SideBarDrawer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 0x8A)); // the scrim over the page
+}

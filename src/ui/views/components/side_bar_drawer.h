@@ -1,0 +1,28 @@
+#pragma once
+
+#include "helper/change_route.h"
+
+#include <QWidget>
+
+class Providers;
+class SideBarMenu;
+
+// The side bar as a drawer over its host, for windows too narrow to keep it
+// beside the content. A click beside it or the back action closes it.
+class SideBarDrawer : public QWidget
+{
+    Q_OBJECT
+public:
+    SideBarDrawer(Providers &providers, ChangeRoute changeRoute, QWidget *host);
+
+    SideBarMenu *menu() const { return m_menu; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    SideBarMenu *m_menu;
+};

@@ -1,0 +1,110 @@
+#include "views/login/screen/entry.h"
+
+#include "app/page_stack.h"
+#include "constants/theme_style.h"
+#include "controllers/providers.h"
+#include "controllers/theme_provider.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton *button(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setFixedWidth(300);
+    b->setMinimumHeight(44);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+// A box that takes its share of the free height and centres its widget.
+QWidget *share(QWidget *child, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child, 0, Qt::AlignCenter);
+    return box;
+}
+} // namespace
+
+Entry::Entry(Providers &providers, QWidget *parent)
+    : QWidget(parent)
+    , m_providers(providers)
+    , m_createStore(
+          button(QStringLiteral("Create Store Account"), QStringLiteral("createStoreButton"), this))
+    , m_already(new QLabel(QStringLiteral("Already have an account?"), this))
+    , m_loginOwner(button(QStringLiteral("Login As Store Owner"),
+                          QStringLiteral("loginStoreOwnerButton"), this))
+    , m_loginEmployee(
+          button(QStringLiteral("Login As Employee"), QStringLiteral("loginEmployeeButton"), this))
+{
+    setObjectName(QStringLiteral("entry"));
+    auto *logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("entryLogo"));
+    logo->setFixedSize(200, 120);
+    logo->setAlignment(Qt::AlignCenter);
+    logo->setPixmap(QPixmap(QStringLiteral(":/assets/logo.png"))
+                        .scaled(200, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    theme_style::setFont(m_already, 16);
+
+    // The free height is shared 8 : 2 : 2 : 2 between the logo and the three buttons.
+    auto *signIn = new QWidget(this);
+    auto *signInLayout = new QVBoxLayout(signIn);
+    signInLayout->setContentsMargins(0, 40, 0, 0);
+    signInLayout->setSpacing(10);
+    signInLayout->addWidget(m_already, 0, Qt::AlignCenter);
+    signInLayout->addWidget(m_loginOwner, 0, Qt::AlignCenter);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(share(logo, this), 8);
+    column->addWidget(share(m_createStore, this), 2);
+    column->addWidget(share(signIn, this), 2);
+    auto *employee = new QWidget(this);
+    auto *employeeLayout = new QVBoxLayout(employee);
+    employeeLayout->setContentsMargins(0, 10, 0, 0);
+    employeeLayout->addWidget(m_loginEmployee, 0, Qt::AlignHCenter | Qt::AlignTop);
+    column->addWidget(employee, 2);
+
+    connect(m_createStore, &QPushButton::clicked, this,
+            [this] { open(QStringLiteral("store_registration_form"), QStringLiteral("store")); });
+    connect(m_loginOwner, &QPushButton::clicked, this,
+            [this] { open(QStringLiteral("login_form"), QStringLiteral("store")); });
+    connect(m_loginEmployee, &QPushButton::clicked, this,
+            [this] { open(QStringLiteral("login_form"), QStringLiteral("employee")); });
+    connect(&m_providers.themeProvider(), &ChangeNotifier::changed, this, &Entry::refresh);
+    refresh();
+}
+
+void Entry::open(const QString &page, const QString &type)
+{
+    if (PageStack *pages = PageStack::of(this))
+        pages->pushNamed(page, {{QStringLiteral("type"), type}});
+}
+
+void Entry::refresh()
+{
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    theme_style::setBackground(this, theme.primaryColorDark);
+    QPalette text = m_already->palette();
+    text.setColor(QPalette::WindowText, theme.mediumTitleColor);
+    m_already->setPalette(text);
+    // "Create Store Account" in the primary colour, the sign-in buttons in the background colour.
+    const auto style = [](const QColor &fill, const QColor &ink) {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
+                   " font-size: 16px; padding: 10px; }"
+                   " QPushButton:hover { background: %3; }"
+                   " QPushButton:focus { border: 2px solid rgba(255, 255, 255, 150); }")
+            .arg(fill.name(), ink.name(), fill.lighter(115).name());
+    };
+    m_createStore->setStyleSheet(style(theme.primaryColor, theme.primaryColorLight));
+    const QColor ink = theme.dark ? theme.mediumTitleColor : theme.smallTitleColor;
+    m_loginOwner->setStyleSheet(style(theme.backgroundColor, ink));
+    m_loginEmployee->setStyleSheet(style(theme.backgroundColor, ink));
+}

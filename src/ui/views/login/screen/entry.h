@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class Providers;
+class QLabel;
+class QPushButton;
+
+// The entry screen while nobody is signed in: create a store account, sign
+// in as the store owner or as an employee. Each choice opens a form page.
+class Entry : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Entry(Providers &providers, QWidget *parent = nullptr);
+
+private:
+    void refresh();
+    void open(const QString &page, const QString &type);
+
+    Providers &m_providers;
+    QPushButton *m_createStore;
+    QLabel *m_already;
+    QPushButton *m_loginOwner;
+    QPushButton *m_loginEmployee;
+};

@@ -1,0 +1,150 @@
+#include "widget/app_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace app_icons {
+namespace {
+
+// Draws on a 24 by 24 grid.
+void draw(QPainter &p, Role role, const QColor &color)
+{
+    QPen pen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (role) {
+    case Role::Dashboard:
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(3, 3, 8, 10));
+        p.drawRect(QRectF(13, 3, 8, 6));
+        p.drawRect(QRectF(3, 15, 8, 6));
+        p.drawRect(QRectF(13, 11, 8, 10));
+        break;
+    case Role::Money:
+        p.drawRoundedRect(QRectF(2, 6, 20, 12), 2, 2);
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        break;
+    case Role::Cloud: {
+        QPainterPath path;
+        path.moveTo(6, 19);
+        path.arcTo(QRectF(1, 11, 8, 8), 270, -180);
+        path.arcTo(QRectF(5, 4, 12, 12), 160, -140);
+        path.arcTo(QRectF(15, 10, 8, 9), 90, -180);
+        path.closeSubpath();
+        p.drawPath(path);
+        break;
+    }
+    case Role::Category:
+        p.drawEllipse(QRectF(3, 3, 8, 8));
+        p.drawRect(QRectF(13, 13, 8, 8));
+        p.drawPolygon(QPolygonF({QPointF(17, 3), QPointF(21.5, 11), QPointF(12.5, 11)}));
+        p.drawEllipse(QRectF(3, 13, 8, 8));
+        break;
+    case Role::People:
+        p.drawEllipse(QPointF(7, 5), 2.5, 2.5);
+        p.drawEllipse(QPointF(17, 5), 2.5, 2.5);
+        p.drawRoundedRect(QRectF(4, 9, 6, 7), 2, 2);
+        p.drawLine(QPointF(6, 16), QPointF(6, 21));
+        p.drawLine(QPointF(8, 16), QPointF(8, 21));
+        p.drawPolygon(QPolygonF({QPointF(17, 9), QPointF(21, 16), QPointF(13, 16)}));
+        p.drawLine(QPointF(16, 16), QPointF(16, 21));
+        p.drawLine(QPointF(18, 16), QPointF(18, 21));
+        break;
+    case Role::Group:
+        p.drawEllipse(QPointF(12, 7), 3, 3);
+        p.drawEllipse(QPointF(5, 9), 2, 2);
+        p.drawEllipse(QPointF(19, 9), 2, 2);
+        p.drawArc(QRectF(6, 12, 12, 10), 0, 180 * 16);
+        p.drawArc(QRectF(1, 13, 8, 7), 30 * 16, 150 * 16);
+        p.drawArc(QRectF(15, 13, 8, 7), 0, 150 * 16);
+        break;
+    case Role::Receipt:
+    case Role::LongReceipt: {
+        const qreal top = role == Role::Receipt ? 4 : 2;
+        const qreal bottom = role == Role::Receipt ? 20 : 22;
+        QPainterPath path;
+        path.moveTo(5, top);
+        path.lineTo(19, top);
+        path.lineTo(19, bottom);
+        for (qreal x = 19; x > 5; x -= 3.5) {
+            path.lineTo(x - 1.75, bottom - 2);
+            path.lineTo(x - 3.5, bottom);
+        }
+        path.closeSubpath();
+        p.drawPath(path);
+        for (qreal y = top + 4; y < bottom - 3; y += 4)
+            p.drawLine(QPointF(8, y), QPointF(16, y));
+        break;
+    }
+    case Role::ShoppingBag:
+        p.drawRoundedRect(QRectF(4, 8, 16, 13), 2, 2);
+        p.drawArc(QRectF(8, 3, 8, 10), 0, 180 * 16);
+        break;
+    case Role::Truck:
+        p.drawRect(QRectF(2, 6, 12, 10));
+        p.drawPolyline(QPolygonF(
+            {QPointF(14, 9), QPointF(18, 9), QPointF(22, 13), QPointF(22, 16), QPointF(14, 16)}));
+        p.setBrush(color);
+        p.drawEllipse(QPointF(6.5, 18), 2, 2);
+        p.drawEllipse(QPointF(17.5, 18), 2, 2);
+        break;
+    case Role::TrendUp:
+        p.drawPolyline(
+            QPolygonF({QPointF(2, 18), QPointF(9, 11), QPointF(13, 15), QPointF(21, 7)}));
+        p.drawPolyline(QPolygonF({QPointF(15, 7), QPointF(21, 7), QPointF(21, 13)}));
+        break;
+    case Role::Folder:
+        p.drawPolygon(QPolygonF({QPointF(2, 5), QPointF(9, 5), QPointF(11, 8), QPointF(22, 8),
+                                 QPointF(22, 20), QPointF(2, 20)}));
+        break;
+    case Role::Camera:
+        p.drawRoundedRect(QRectF(2, 7, 20, 14), 2, 2);
+        p.drawRect(QRectF(8, 4, 8, 3));
+        p.drawEllipse(QPointF(12, 14), 4, 4);
+        break;
+    case Role::Check:
+        p.drawPolyline(QPolygonF({QPointF(4, 12.5), QPointF(9.5, 18), QPointF(20, 6)}));
+        break;
+    case Role::Error:
+        p.drawEllipse(QPointF(12, 12), 9, 9);
+        p.drawLine(QPointF(12, 7), QPointF(12, 13));
+        p.drawPoint(QPointF(12, 17));
+        break;
+    case Role::SignOut:
+        p.drawPolyline(QPolygonF({QPointF(13, 4), QPointF(4, 4), QPointF(4, 20), QPointF(13, 20)}));
+        p.drawLine(QPointF(9, 12), QPointF(21, 12));
+        p.drawPolyline(QPolygonF({QPointF(17, 8), QPointF(21, 12), QPointF(17, 16)}));
+        break;
+    case Role::Menu:
+        for (qreal y : {6.0, 12.0, 18.0})
+            p.drawLine(QPointF(3, y), QPointF(21, y));
+        break;
+    case Role::ArrowBack:
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        p.drawPolyline(QPolygonF({QPointF(11, 5), QPointF(4, 12), QPointF(11, 19)}));
+        break;
+    }
+}
+
+} // namespace
+
+QIcon icon(Role role, const QColor &color, int size)
+{
+    QIcon result;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(size * scale, size * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 24.0, size / 24.0);
+        draw(painter, role, color);
+        painter.end();
+        result.addPixmap(pixmap);
+    }
+    return result;
+}
+
+} // namespace app_icons

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+// Vantro's own small line icons, drawn in one colour.
+namespace app_icons {
+
+enum class Role {
+    Dashboard,
+    Money,
+    Cloud,
+    Category,
+    People,
+    Group,
+    Receipt,
+    ShoppingBag,
+    Truck,
+    TrendUp,
+    LongReceipt,
+    Folder,
+    Camera,
+    Check,
+    Error,
+    SignOut,
+    Menu,
+    ArrowBack,
+};
+
+QIcon icon(Role role, const QColor &color, int size = 24);
+
+} // namespace app_icons

@@ -1,0 +1,99 @@
+#include "widget/store_logo.h"
+
+#include "helper/fire_and_forget.h"
+#include "schema/store_schema.h"
+
+#include <QPointer>
+
+namespace {
+store_logo::NetworkLoader &networkLoader()
+{
+    static store_logo::NetworkLoader loader;
+    return loader;
+}
+
+QImage placeholderImage()
+{
+    static const QImage image(QStringLiteral(":/assets/images/placeholder.jpg"));
+    return image;
+}
+
+QImage decodeBase64(const QString &text)
+{
+    for (const auto options : {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding}) {
+        const auto decoded = QByteArray::fromBase64Encoding(
+            text.trimmed().toLatin1(), options | QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded) {
+            const QImage image = QImage::fromData(*decoded);
+            if (!image.isNull())
+                return image;
+        }
+    }
+    return {};
+}
+} // namespace
+
+StoreLogo::StoreLogo(const StoreSchema *store, QWidget *parent)
+    : CoverImage(parent)
+    , m_source(sourceOf(store))
+{
+    setObjectName(QStringLiteral("storeLogo"));
+    showPlaceholder();
+    if (m_source == Source::Base64) {
+        const QImage image = decodeBase64(*store->logo);
+        if (!image.isNull()) {
+            setImage(image);
+            m_placeholder = false;
+        }
+    } else if (m_source == Source::Network && networkLoader()) {
+        fireAndForget(loadFromNetwork(*store->logo), "store logo download");
+    }
+}
+
+StoreLogo::Source StoreLogo::sourceOf(const StoreSchema *store)
+{
+    if (!store || !store->logo)
+        return Source::Placeholder;
+    const QString &logo = *store->logo;
+    if (!logo.isEmpty() && store->url == true)
+        return Source::Network;
+    if (store->url == false && logo != QLatin1String("null") &&
+        !logo.contains(QLatin1String("http")))
+        return Source::Base64;
+    return Source::Placeholder;
+}
+
+void StoreLogo::showPlaceholder()
+{
+    setImage(placeholderImage());
+    m_placeholder = true;
+}
+
+QCoro::Task<> StoreLogo::loadFromNetwork(QString url)
+{
+    QPointer<StoreLogo> self(this);
+    QCoro::Task<QByteArray> download = networkLoader()(url);
+    const QByteArray bytes = co_await download;
+    if (!self)
+        co_return;
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        co_return; // the placeholder stays
+    setImage(image);
+    m_placeholder = false;
+    emit loaded();
+}
+
+namespace store_logo {
+
+void setNetworkLoader(NetworkLoader loader)
+{
+    networkLoader() = std::move(loader);
+}
+
+StoreLogo *getStoreLogo(const StoreSchema *store, QWidget *parent)
+{
+    return new StoreLogo(store, parent);
+}
+
+} // namespace store_logo

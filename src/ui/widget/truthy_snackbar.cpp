@@ -1,0 +1,154 @@
+#include "widget/truthy_snackbar.h"
+
+#include "app/page_stack.h"
+#include "controllers/theme_provider.h"
+#include "widget/app_icons.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTimer>
+
+namespace truthy_snackbar {
+namespace {
+constexpr int kPadH = 16;
+constexpr int kPadV = 14;
+constexpr int kIcon = 24;
+constexpr int kKeep = 20;
+
+QList<SnackBar> &messageLog()
+{
+    static QList<SnackBar> log;
+    return log;
+}
+
+// The page that shows the context: a child of the page stack, else the context's window.
+QWidget *hostFor(QWidget *context)
+{
+    for (QWidget *w = context; w; w = w->parentWidget()) {
+        if (qobject_cast<PageStack *>(w->parentWidget()))
+            return w;
+    }
+    return context->window();
+}
+} // namespace
+
+SnackBar buildSnackBar(const ThemeProvider &theme, const std::optional<QString> &text, bool ok)
+{
+    const ThemeData &data = theme.getTheme();
+    SnackBar bar;
+    bar.text = text ? *text : QStringLiteral("null");
+    bar.ok = ok;
+    bar.foreground = data.primaryColorLight;
+    if (ok)
+        bar.background = data.primaryColor;
+    else
+        bar.background = data.dark ? QColor(0xFFB71C1C) : data.errorColor;
+    return bar;
+}
+
+SnackBarView *showSnackBar(QWidget *context, const SnackBar &snackBar)
+{
+    QList<SnackBar> &log = messageLog();
+    log.append(snackBar);
+    while (log.size() > kKeep)
+        log.removeFirst();
+    QWidget *host = hostFor(context);
+    // A new message takes the place of the one still showing.
+    const auto previous = host->findChildren<SnackBarView *>(QString(), Qt::FindDirectChildrenOnly);
+    for (SnackBarView *old : previous)
+        old->deleteLater();
+    return new SnackBarView(snackBar, host);
+}
+
+SnackBarView *show(QWidget *context, const ThemeProvider &theme, const std::optional<QString> &text,
+                   bool ok)
+{
+    return showSnackBar(context, buildSnackBar(theme, text, ok));
+}
+
+QList<SnackBar> lastMessages()
+{
+    return messageLog();
+}
+
+void clearMessages()
+{
+    messageLog().clear();
+}
+
+SnackBarView::SnackBarView(const SnackBar &snackBar, QWidget *host)
+    : QWidget(host)
+    , m_snackBar(snackBar)
+{
+    setObjectName(QStringLiteral("snackBar"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont f = font();
+    f.setPixelSize(14);
+    setFont(f);
+    host->installEventFilter(this);
+    relayout();
+    raise();
+    QWidget::show();
+    QTimer::singleShot(kDisplayMs, this, &QObject::deleteLater);
+}
+
+QString SnackBarView::shownText() const
+{
+    return m_lines.join(QLatin1Char('\n'));
+}
+
+void SnackBarView::relayout()
+{
+    const QWidget *host = parentWidget();
+    const int textWidth = qMax(40, host->width() - 2 * kPadH - kIcon - 16);
+    QString text = m_snackBar.text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    m_lines.clear();
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(textWidth);
+        if (m_lines.size() == kMaxLines)
+            break;
+        QString part = text.mid(line.textStart(), line.textLength());
+        part.remove(QChar::LineSeparator);
+        m_lines << part.trimmed();
+    }
+    layout.endLayout();
+    const int lineHeight = fontMetrics().lineSpacing();
+    const int h = qMax(kIcon, int(m_lines.size()) * lineHeight) + 2 * kPadV;
+    setGeometry(0, host->height() - h, host->width(), h);
+}
+
+bool SnackBarView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SnackBarView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), m_snackBar.background);
+    p.setPen(m_snackBar.foreground);
+    const int lineHeight = fontMetrics().lineSpacing();
+    const int textHeight = int(m_lines.size()) * lineHeight;
+    int y = (height() - textHeight) / 2;
+    const int textWidth = width() - 2 * kPadH - kIcon - 16;
+    for (const QString &line : m_lines) {
+        p.drawText(QRect(kPadH, y, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += lineHeight;
+    }
+    const QIcon icon =
+        app_icons::icon(m_snackBar.ok ? app_icons::Role::Check : app_icons::Role::Error,
+                        m_snackBar.foreground, kIcon);
+    icon.paint(&p, QRect(width() - kPadH - kIcon, (height() - kIcon) / 2, kIcon, kIcon));
+}
+
+} // namespace truthy_snackbar

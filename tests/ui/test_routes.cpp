@@ -1,0 +1,290 @@
+#include "app_fixture.h"
+#include "test_env.h"
+
+#include "app/page_stack.h"
+#include "app/start_screen.h"
+#include "controllers/providers.h"
+#include "helper/route.h"
+#include "views/components/placeholder_form.h"
+#include "views/components/placeholder_screen.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace vantro_test;
+using State = Home::State;
+
+namespace {
+struct Switch
+{
+    QString route;
+    QVariantMap data;
+    int calls = 0;
+};
+
+ChangeRoute recorder(Switch &last)
+{
+    return [&last](const QString &route, const QVariantMap &data) {
+        last.route = route;
+        last.data = data;
+        ++last.calls;
+    };
+}
+
+const QVariantMap kProduct{{"productID", "p1"}, {"productName", "Soap"}};
+} // namespace
+
+class TestRoutes : public QObject
+{
+    Q_OBJECT
+
+    QStringList m_testedRoutes;
+
+private slots:
+    void init() { resetData(); }
+
+    void table_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QVariantMap>("data");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("receivesData");
+        QTest::addColumn<QString>("backRoute");
+        QTest::addColumn<QVariantMap>("backData");
+
+        const QVariant product = QVariant::fromValue(kProduct);
+        const auto row = [this](const char *name, const QString &route, const QVariantMap &data,
+                                const char *screen, bool receives, const char *back,
+                                const QVariantMap &backData = {}) {
+            m_testedRoutes << route;
+            QTest::newRow(name) << route << data << QString(screen) << receives << QString(back)
+                                << backData;
+        };
+        const QVariantMap some{{"id", "x1"}};
+        row("suppliers", "/suppliers", some, "SuppliersScreen", false, "/");
+        row("supplier form from the list", "/supplier_edit_screen",
+            {{"type", 0}, {"page", "supplier"}}, "SupplierEditScreen", true, "/suppliers");
+        row("supplier form from the purchase", "/supplier_edit_screen",
+            {{"type", -1}, {"page", "purchase"}, {"purchase", "pu1"}}, "SupplierEditScreen", true,
+            "/purchase_edit_screen");
+        row("invoices", "/invoice", {}, "InvoiceScreen", false, "/");
+        row("orders", "/order", {}, "OrderScreen", false, "/");
+        row("unit form", "/unit_edit_screen", {{"product", product}}, "UnitEditScreen", true,
+            "/product_edit_screen");
+        row("products", "/product", {}, "ProductScreen", false, "/");
+        row("product detail from a card", "/product_detail",
+            {{"product", product}, {"page", "product"}}, "ProductDetailScreen", true, "/product");
+        row("product detail from a notification", "/product_detail",
+            {{"product", product}, {"page", "notification"}}, "ProductDetailScreen", true,
+            "/notification");
+        row("product form from the purchase", "/product_edit_screen",
+            {{"purchase", "pu1"}, {"page", "purchase"}}, "ProductEditScreen", true,
+            "/purchase_edit_screen");
+        row("new product", "/product_edit_screen", {{"page", "product"}}, "ProductEditScreen", true,
+            "/product");
+        row("new product without page", "/product_edit_screen", {}, "ProductEditScreen", true,
+            "/product");
+        row("new product, null product", "/product_edit_screen",
+            {{"page", "product"}, {"product", QVariant()}}, "ProductEditScreen", true, "/product");
+        row("product edit", "/product_edit_screen", {{"product", product}, {"page", "product"}},
+            "ProductEditScreen", true, "/product_detail", {{"product", product}});
+        row("product search", "/product_search", {}, "ProductSearchScreen", false, "/product");
+        row("pos", "/pos", {}, "POSScreen", false, "/");
+        row("pos search", "/pos_search", {}, "POSSearchScreen", false, "/pos");
+        row("invoice detail", "/invoice_detail", {{"genInvoiceID", "INV-1"}}, "InvoiceDetailScreen",
+            true, "/invoice");
+        row("order detail", "/order_detail", {{"genInvoiceID", "INV-2"}}, "OrderDetailScreen", true,
+            "/order");
+        row("invoice payment", "/invoice_edit_screen", {{"invoice", "INV-3"}}, "InvoiceEditScreen",
+            true, "/invoice");
+        row("categories", "/category", {}, "CategoryScreen", false, "/");
+        row("category form from the product form", "/category_edit_screen",
+            {{"product", product}, {"page", "product"}}, "CategoryEditScreen", true,
+            "/product_edit_screen", {{"product", product}});
+        row("category form from a new product", "/category_edit_screen", {{"page", "product"}},
+            "CategoryEditScreen", true, "/product_edit_screen");
+        row("category form from the list", "/category_edit_screen", {{"page", "category"}},
+            "CategoryEditScreen", true, "/category");
+        row("customers", "/customers", {}, "CustomersScreen", false, "/");
+        row("customer form", "/customer_edit_screen", {{"type", 0}}, "CustomerEditScreen", true,
+            "/customers");
+        row("employees", "/employees", {}, "EmployeeScreen", false, "/");
+        row("employee form", "/employee_edit_screen", {}, "EmployeeEditScreen", true, "/employees");
+        row("employee permissions", "/employee_permission_screen", {{"employeeID", "e1"}},
+            "EmployeePermissionScreen", true, "/employees");
+        row("store", "/store", {}, "StoreScreen", false, "/");
+        row("store form", "/store_edit_screen", {}, "StoreEditScreen", false, "/");
+        row("purchases", "/purchase", {}, "PurchaseScreen", false, "/");
+        row("purchase form", "/purchase_edit_screen", {{"product", product}}, "PurchaseEditScreen",
+            true, "/purchase");
+        row("purchase detail", "/purchase_detail", {{"purchaseID", "pu1"}}, "PurchaseDetailScreen",
+            true, "/purchase");
+        row("general ledger", "/statistics/general_ledger", {}, "GeneralLedgerScreen", false, "/");
+        row("purchase ledger", "/statistics/purchase_ledger", {}, "PurchaseLedgerScreen", false,
+            "/");
+        row("sales ledger", "/statistics/sales_ledger", {}, "SalesLedgerScreen", false, "/");
+        row("profit and loss", "/statistics/profit_loss", {}, "ProfitAndLossScreen", false, "/");
+        row("backup", "/backup", {}, "BackupScreen", false, "/");
+        row("notifications", "/notification", {}, "NotificationScreen", false, "/");
+        row("messages", "/message", {}, "Message", false, "/");
+        row("chat", "/chatbox", {{"customerID", "c1"}, {"uniqueID", "u1"}}, "ChatBox", true,
+            "/message");
+        row("dashboard", "/", {}, "Dashboard", false, "/");
+        row("unknown name", "/prodcut", some, "Dashboard", false, "/");
+        row("names are case-sensitive", "/Product", {}, "Dashboard", false, "/");
+    }
+
+    void table()
+    {
+        QFETCH(QString, route);
+        QFETCH(QVariantMap, data);
+        QFETCH(QString, screen);
+        QFETCH(bool, receivesData);
+        QFETCH(QString, backRoute);
+        QFETCH(QVariantMap, backData);
+
+        Providers providers;
+        Switch last;
+        std::unique_ptr<RouteScope> scope(
+            MRoute::setScreen(providers, route, {recorder(last)}, data));
+        QCOMPARE(QString(scope->screen()->metaObject()->className()), screen);
+        auto *placeholder = qobject_cast<PlaceholderScreen *>(scope->screen());
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->routeData(), receivesData ? data : QVariantMap());
+        // Every screen but the store page can switch the route.
+        QCOMPARE(bool(placeholder->changeRoute()), screen != "StoreScreen");
+        if (placeholder->changeRoute()) {
+            placeholder->changeRoute()("/pos", {});
+            QCOMPARE(last.route, QString("/pos"));
+        }
+
+        // The system back action, as a person gives it.
+        scope->show();
+        QTest::keyClick(scope->screen(), Qt::Key_Escape);
+        QCOMPARE(last.route, backRoute);
+        QCOMPARE(last.data, backData);
+        QCOMPARE(MRoute::backTarget(route, data).route, backRoute);
+    }
+
+    void everyRouteIsInTheTable()
+    {
+        // The rows above cover every name of the route table.
+        for (const QString &route : MRoute::routes())
+            QVERIFY2(m_testedRoutes.contains(route), qPrintable(route));
+        QCOMPARE(MRoute::routes().size(), 34);
+    }
+
+    void backActionSwitchesAndNeverClosesTheWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("side bar") << 1280;
+        QTest::newRow("scaled") << 1000;
+    }
+
+    void backActionSwitchesAndNeverClosesTheWindow()
+    {
+        QFETCH(int, width);
+        AppFixture f(QSize(width, 800));
+        f.setStore("s1", "Corner Shop");
+        QVERIFY(f.waitForState(State::Shell));
+        Home *home = f.home();
+        const auto go = [&](const QString &route, const QVariantMap &data) {
+            QSignalSpy rebuilt(home, &Home::rebuilt);
+            home->changeRoute(route, data);
+            QTRY_VERIFY(rebuilt.count() > 0);
+        };
+        const auto expectRoute = [&](const QString &route) {
+            QTRY_COMPARE(home->route(), route);
+            QVERIFY(f.window().isVisible());
+            QCOMPARE(f.pages().depth(), 1);
+        };
+
+        // Escape inside the screen.
+        go("/product_detail",
+           {{"product", QVariant::fromValue(kProduct)}, {"page", "notification"}});
+        QTest::keyClick(home->screen(), Qt::Key_Escape);
+        expectRoute("/notification");
+        settle();
+
+        // Alt+Left reaching the window itself.
+        go("/pos_search", {});
+        QTest::keyClick(&f.window(), Qt::Key_Left, Qt::AltModifier);
+        expectRoute("/pos");
+        settle();
+
+        // The Back key on the side bar's side of the page.
+        go("/customer_edit_screen", {{"type", 0}});
+        QTest::keyClick(home, Qt::Key_Back);
+        expectRoute("/customers");
+        settle();
+
+        // The mouse's back button over the screen.
+        go("/chatbox", {{"customerID", "c1"}});
+        QTest::mouseClick(home->screen(), Qt::BackButton);
+        expectRoute("/message");
+        settle();
+
+        // On the dashboard it leads to the dashboard again.
+        go("/", {});
+        QTest::keyClick(home->screen(), Qt::Key_Escape);
+        QTest::keyClick(&f.window(), Qt::Key_Escape);
+        settle();
+        expectRoute("/");
+        QCOMPARE(QString(home->screen()->metaObject()->className()), QString("Dashboard"));
+        QVERIFY(f.window().isVisible());
+    }
+
+    void entryChoicesOpenFormPagesThatCloseOnBack()
+    {
+        AppFixture f;
+        QVERIFY(f.waitForState(State::Entry));
+        const auto open = [&](const char *button) -> PlaceholderForm * {
+            QTest::mouseClick(f.find<QPushButton>(button), Qt::LeftButton);
+            return qobject_cast<PlaceholderForm *>(f.pages().top());
+        };
+
+        PlaceholderForm *form = open("loginStoreOwnerButton");
+        QVERIFY(form);
+        QCOMPARE(f.pages().pageNames(), QStringList({"/", "login_form"}));
+        QCOMPARE(form->heading(), QString("Login as Owner"));
+        QCOMPARE(form->args().value("type").toString(), QString("store"));
+        QTest::keyClick(form, Qt::Key_Escape);
+        QCOMPARE(f.pages().pageNames(), QStringList({"/"}));
+
+        form = open("loginEmployeeButton");
+        QCOMPARE(form->heading(), QString("Login as Employee"));
+        QTest::mouseClick(form->findChild<QToolButton *>("backButton"), Qt::LeftButton);
+        QCOMPARE(f.pages().pageNames(), QStringList({"/"}));
+
+        form = open("createStoreButton");
+        QCOMPARE(f.pages().pageNames(), QStringList({"/", "store_registration_form"}));
+        QCOMPARE(form->args().value("type").toString(), QString("store"));
+        QTest::mouseClick(form, Qt::BackButton);
+        QCOMPARE(f.pages().pageNames(), QStringList({"/"}));
+
+        // On the entry screen itself the back action does nothing.
+        QTest::keyClick(&f.window(), Qt::Key_Escape);
+        QTest::keyClick(f.find("entry"), Qt::Key_Escape);
+        settle();
+        QVERIFY(f.window().isVisible());
+        QCOMPARE(f.home()->state(), State::Entry);
+        QCOMPARE(f.pages().depth(), 1);
+    }
+
+    void namedPagesExist()
+    {
+        AppFixture f;
+        for (const char *name : {"store_registration_form", "login_form", "forgot_password_form",
+                                 "reset_password_form"}) {
+            QWidget *page = f.pages().pushNamed(name, {});
+            QVERIFY2(page && f.pages().top() == page, name);
+            QVERIFY(f.pages().pop());
+        }
+        QVERIFY(!f.pages().pop()); // the home page stays
+        QCOMPARE(f.pages().depth(), 1);
+    }
+};
+
+VANTRO_TEST_MAIN(TestRoutes)
+#include "test_routes.moc"

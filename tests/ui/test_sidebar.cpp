@@ -1,0 +1,283 @@
+#include "app_fixture.h"
+#include "await.h"
+#include "test_env.h"
+
+#include "app/page_stack.h"
+#include "app/start_screen.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/db_helper.h"
+#include "models/login_model.h"
+#include "views/components/side_bar_drawer.h"
+#include "views/components/sidebar_entry.h"
+#include "views/components/sidebar_menu.h"
+#include "widget/store_logo.h"
+#include "widget/toggle_switch.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QToolButton>
+
+using namespace vantro_test;
+using State = Home::State;
+
+namespace {
+const QColor kHighlightLight(0xFF041E36);
+const QColor kPanelLight(0xFF0D47A1);
+const QColor kPanelDark(0xFF212121);
+const QColor kHighlightDark(0xFF000000);
+
+// A signed-in shell on the dashboard.
+void openShell(AppFixture &f)
+{
+    f.setStore("s1", "Corner Shop");
+    QVERIFY(f.waitForState(State::Shell));
+    settle();
+}
+
+void switchTo(Home *home, const QString &route)
+{
+    QSignalSpy rebuilt(home, &Home::rebuilt);
+    home->changeRoute(route, {});
+    QTRY_VERIFY(rebuilt.count() > 0);
+}
+
+QStringList highlighted(const SideBarMenu *menu, const QColor &highlight)
+{
+    QStringList texts;
+    for (const SideBarEntry *entry : menu->entries()) {
+        if (entry->surfaceColor() == highlight)
+            texts << entry->text();
+    }
+    return texts;
+}
+} // namespace
+
+class TestSideBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { resetData(); }
+
+    void entriesSwitchTheContentArea()
+    {
+        AppFixture f;
+        openShell(f);
+        Home *home = f.home();
+        const QStringList texts{
+            "Dashboard",      "Add Stock",    "Backup & Restore", "Categories", "Customers",
+            "Employees",      "Invoices",     "Products",         "Suppliers",  "Profit and Loss",
+            "General Ledger", "Sales Ledger", "Purchase Ledger"};
+        const QStringList routes{"/",
+                                 "/purchase",
+                                 "/backup",
+                                 "/category",
+                                 "/customers",
+                                 "/employees",
+                                 "/invoice",
+                                 "/product",
+                                 "/suppliers",
+                                 "/statistics/profit_loss",
+                                 "/statistics/general_ledger",
+                                 "/statistics/sales_ledger",
+                                 "/statistics/purchase_ledger"};
+        const QList<SideBarEntry *> entries = home->sideBar()->entries();
+        QCOMPARE(entries.size(), 13);
+        // Clicked from the last to the first, so every click changes the route.
+        home->changeRoute("/pos", {{"x", 1}});
+        for (int i = int(entries.size()) - 1; i >= 0; --i) {
+            QCOMPARE(entries[i]->text(), texts[i]);
+            QVERIFY(f.find<SideBarEntry>(entries[i]->objectName()) == entries[i]);
+            QSignalSpy rebuilt(home, &Home::rebuilt);
+            QTest::mouseClick(entries[i], Qt::LeftButton);
+            QTRY_VERIFY(rebuilt.count() > 0);
+            QCOMPARE(home->route(), routes[i]);
+            QCOMPARE(home->routeData(), QVariantMap());
+            // The side bar is the same panel, now highlighting the clicked entry.
+            QCOMPARE(home->sideBar()->entries()[i], entries[i]);
+            QCOMPARE(highlighted(home->sideBar(), kHighlightLight), QStringList({texts[i]}));
+        }
+    }
+
+    void highlight_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("dashboard") << "/" << false << "Dashboard";
+        QTest::newRow("sales ledger") << "/statistics/sales_ledger" << false << "Sales Ledger";
+        QTest::newRow("pos") << "/pos" << false << "";
+        QTest::newRow("orders") << "/order" << false << "";
+        QTest::newRow("a detail screen") << "/product_detail" << false << "";
+        QTest::newRow("dark dashboard") << "/" << true << "Dashboard";
+        QTest::newRow("dark products") << "/product" << true << "Products";
+        QTest::newRow("dark pos") << "/pos" << true << "";
+    }
+
+    void highlight()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, dark);
+        QFETCH(QString, entry);
+        AppFixture f(QSize(1280, 800), dark);
+        openShell(f);
+        switchTo(f.home(), route);
+        const SideBarMenu *menu = f.home()->sideBar();
+        const QColor highlight = dark ? kHighlightDark : kHighlightLight;
+        const QColor panel = dark ? kPanelDark : kPanelLight;
+        QCOMPARE(menu->panelColor(), panel);
+        QCOMPARE(highlighted(menu, highlight),
+                 entry.isEmpty() ? QStringList() : QStringList{entry});
+        for (const SideBarEntry *e : menu->entries()) {
+            if (e->text() != entry)
+                QCOMPARE(e->surfaceColor(), panel);
+        }
+    }
+
+    void drawerOnNarrowWindows()
+    {
+        AppFixture f(QSize(600, 900));
+        openShell(f);
+        QVERIFY(!f.home()->sideBar()->isVisible());
+        QTest::mouseClick(f.find<QToolButton>("menuButton"), Qt::LeftButton);
+        auto *drawer = f.find<SideBarDrawer>("sideBarDrawer");
+        QVERIFY(drawer && drawer->isVisible());
+        // The drawer has no current route: nothing is highlighted.
+        SideBarMenu *menu = drawer->menu();
+        QCOMPARE(menu->currentRoute(), std::nullopt);
+        QVERIFY(highlighted(menu, kHighlightLight).isEmpty());
+        QCOMPARE(menu->headerTopMargin(), 48);
+        QCOMPARE(menu->height(), 900);
+
+        // A click beside the panel closes it; an entry closes it and switches.
+        QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(500, 400));
+        QTRY_VERIFY(!f.find<SideBarDrawer>("sideBarDrawer"));
+        QTest::mouseClick(f.find<QToolButton>("menuButton"), Qt::LeftButton);
+        drawer = f.find<SideBarDrawer>("sideBarDrawer");
+        QTest::mouseClick(drawer->menu()->entryFor("/product"), Qt::LeftButton);
+        QTRY_COMPARE(f.home()->route(), QString("/product"));
+        QTRY_VERIFY(!f.find<SideBarDrawer>("sideBarDrawer"));
+    }
+
+    void themeSwitch()
+    {
+        AppFixture f;
+        openShell(f);
+        ThemeProvider &theme = f.providers().themeProvider();
+        auto *toggle = f.find<ToggleSwitch>("themeSwitch");
+        auto *label = f.find<QLabel>("themeModeLabel");
+        QCOMPARE(label->text(), QString("Light Mode"));
+        QVERIFY(!toggle->isChecked());
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(theme.mode, 1);
+        QVERIFY(theme.getMode());
+        QCOMPARE(label->text(), QString("Dark Mode"));
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(f.home()->sideBar()->panelColor(), kPanelDark);
+        QCOMPARE(f.home()->sideBar()->entryFor("/")->surfaceColor(), kHighlightDark);
+        // The whole interface changes colours: pages are black in dark mode.
+        QCOMPARE(f.pages().palette().color(QPalette::Window), QColor(Qt::black));
+        QTRY_COMPARE(f.home()->palette().color(QPalette::Window), QColor(Qt::black));
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(theme.mode, 0);
+        QCOMPARE(label->text(), QString("Light Mode"));
+        QTRY_COMPARE(f.home()->palette().color(QPalette::Window), QColor(0xFFF5F5F5));
+    }
+
+    void switchFollowsADarkPlatform()
+    {
+        AppFixture f(QSize(1280, 800), true);
+        openShell(f);
+        QVERIFY(f.find<ToggleSwitch>("themeSwitch")->isChecked());
+        QCOMPARE(f.find<QLabel>("themeModeLabel")->text(), QString("Dark Mode"));
+        QCOMPARE(f.providers().themeProvider().mode, -1);
+    }
+
+    void signOutReturnsToTheEntryScreen()
+    {
+        AppFixture::saveOwnerSession("s1", "Corner Shop");
+        AppFixture f;
+        openShell(f);
+        QPointer<Home> shellHome = f.home();
+        QTest::mouseClick(f.find<QToolButton>("signOutButton"), Qt::LeftButton);
+        QTRY_VERIFY(shellHome.isNull());
+        QVERIFY(f.waitForState(State::Entry));
+        QCOMPARE(f.pages().pageNames(), QStringList({"/"}));
+        QVERIFY(!f.providers().storeProvider().store);
+        QVERIFY(!await(LoginModel::selectDB()));
+        // The new home page went through the check again.
+        QCOMPARE(f.stateHistory().mid(f.stateHistory().size() - 2),
+                 QList<State>({State::Checking, State::Entry}));
+        // There is no way back to the shell.
+        QTest::keyClick(&f.window(), Qt::Key_Escape);
+        settle();
+        QCOMPARE(f.home()->state(), State::Entry);
+        QVERIFY(f.window().isVisible());
+    }
+
+    void failedSignOutKeepsTheShell()
+    {
+        AppFixture f;
+        openShell(f);
+        QSqlQuery(DBHelper::database()).exec("DROP TABLE login");
+        QPointer<Home> home = f.home();
+        QTest::mouseClick(f.find<QToolButton>("signOutButton"), Qt::LeftButton);
+        settle(200);
+        QVERIFY(home);
+        QCOMPARE(home->state(), State::Shell);
+        QVERIFY(f.providers().storeProvider().store);
+    }
+
+    void header()
+    {
+        AppFixture f;
+        f.setStore("s1",
+                   "<b>Corner</b> Shop & Co. with a rather long name that must shrink to fit");
+        QVERIFY(f.waitForState(State::Shell));
+        auto *name = f.find<QLabel>("storeName");
+        QCOMPARE(name->textFormat(), Qt::PlainText);
+        QVERIFY(name->text().startsWith("<b>Corner</b>"));
+        QVERIFY(name->font().pixelSize() < 22);
+        QVERIFY(name->font().pixelSize() >= 12);
+        QCOMPARE(f.home()->sideBar()->headerTopMargin(), 0);
+        // No logo: the placeholder picture.
+        QVERIFY(f.find<StoreLogo>("storeLogo")->showsPlaceholder());
+
+        f.setStore("s2", "Mini");
+        QTRY_COMPARE(name->text(), QString("Mini"));
+        QCOMPARE(name->font().pixelSize(), 22);
+    }
+
+    void columnHeights_data()
+    {
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("800 high: scrolls") << 800 << 900 << 650;
+        QTest::newRow("900 high") << 900 << 900 << 650;
+        QTest::newRow("1000 high") << 1000 << 960 << 700;
+    }
+
+    void columnHeights()
+    {
+        QFETCH(int, windowHeight);
+        QFETCH(int, column);
+        QFETCH(int, entries);
+        AppFixture f(QSize(1280, windowHeight));
+        openShell(f);
+        SideBarMenu *menu = f.home()->sideBar();
+        QCOMPARE(menu->height(), windowHeight);
+        QCOMPARE(menu->columnHeight(), column);
+        QCOMPARE(menu->widget()->height(), column);
+        QCOMPARE(menu->entriesHeight(), entries);
+        QCOMPARE(menu->entryFor("/")->parentWidget()->height(), entries);
+    }
+};
+
+VANTRO_TEST_MAIN(TestSideBar)
+#include "test_sidebar.moc"

@@ -1,0 +1,325 @@
+#include "await.h"
+#include "test_env.h"
+
+#include "app/scale_layer.h"
+#include "controllers/theme_provider.h"
+#include "schema/store_schema.h"
+#include "views/register/item/image_picker.h"
+#include "widget/loading_dialog.h"
+#include "widget/my_image_picker.h"
+#include "widget/store_logo.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <stdexcept>
+
+using namespace vantro_test;
+
+namespace {
+QByteArray pngBytes(const QColor &color, QSize size = QSize(8, 8))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct PlatformBrightness
+{
+    explicit PlatformBrightness(bool dark) { ThemeProvider::setPlatformBrightnessForTesting(dark); }
+    ~PlatformBrightness() { ThemeProvider::setPlatformBrightnessForTesting(std::nullopt); }
+};
+
+QCoro::Task<QByteArray> redPicture(QString url)
+{
+    Q_UNUSED(url);
+    co_return pngBytes(Qt::red);
+}
+
+QCoro::Task<QByteArray> failingDownload(QString url)
+{
+    Q_UNUSED(url);
+    throw std::runtime_error("offline");
+    co_return QByteArray();
+}
+
+loading_dialog::LoadingDialog *openDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<loading_dialog::LoadingDialog *>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+// Work that fails while its progress dialog is open.
+void failingWork(QWidget *context, const ThemeProvider &theme)
+{
+    auto dialog = loading_dialog::showMDialog(context, theme, "deleting product...");
+    QVERIFY(dialog.isOpen());
+    throw std::runtime_error("database is locked");
+}
+} // namespace
+
+class TestWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void themeMode_data()
+    {
+        QTest::addColumn<bool>("platformDark");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("statusBar");
+        QTest::newRow("follows a dark platform") << true << -1 << true << QColor(0xFF000000);
+        QTest::newRow("follows a light platform") << false << -1 << false << QColor(0xFF0D47A1);
+        QTest::newRow("light on a dark platform") << true << 0 << false << QColor(0xFF0D47A1);
+        QTest::newRow("dark on a light platform") << false << 1 << true << QColor(0xFF000000);
+    }
+
+    void themeMode()
+    {
+        QFETCH(bool, platformDark);
+        QFETCH(int, mode);
+        QFETCH(bool, dark);
+        QFETCH(QColor, statusBar);
+        PlatformBrightness platform(platformDark);
+        ThemeProvider theme;
+        QCOMPARE(theme.mode, -1);
+        if (mode != -1)
+            theme.setMode(mode == 1);
+        QCOMPARE(theme.getMode(), dark);
+        QCOMPARE(theme.getTheme().dark, dark);
+        QCOMPARE(theme.getTheme().primaryColor, dark ? QColor(0xFF212121) : QColor(0xFF1565C0));
+        const SystemBarStyle style = theme.getSystemStyle();
+        QCOMPARE(style.statusBarColor, statusBar);
+        QCOMPARE(style.navigationBarColor, QColor(0xFF000000));
+        QVERIFY(style.statusIconsLight && style.navigationIconsLight);
+    }
+
+    void setModeNotifies()
+    {
+        ThemeProvider theme;
+        QSignalSpy spy(&theme, &ChangeNotifier::changed);
+        theme.setMode(false);
+        theme.setMode(true);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(theme.mode, 1);
+    }
+
+    void snackBarColours_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("success, light") << false << true << QColor(0xFF1565C0);
+        QTest::newRow("success, dark") << true << true << QColor(0xFF212121);
+        QTest::newRow("error, light") << false << false << QColor(0xFFD32F2F);
+        QTest::newRow("error, dark") << true << false << QColor(0xFFB71C1C);
+    }
+
+    void snackBarColours()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, ok);
+        QFETCH(QColor, background);
+        ThemeProvider theme;
+        theme.setMode(dark);
+        const auto bar = truthy_snackbar::buildSnackBar(theme, QString("Saved"), ok);
+        QCOMPARE(bar.background, background);
+        QCOMPARE(bar.foreground, QColor(Qt::white));
+        QCOMPARE(bar.ok, ok);
+    }
+
+    void snackBarShowsAtTheBottomAndCutsAfterThreeLines()
+    {
+        ThemeProvider theme;
+        QWidget page;
+        page.resize(400, 600);
+        page.show();
+        truthy_snackbar::clearMessages();
+
+        QString longText;
+        for (int i = 0; i < 60; ++i)
+            longText += QStringLiteral("word%1 ").arg(i);
+        auto *view = truthy_snackbar::show(&page, theme, longText, false);
+        QCOMPARE(view->parentWidget(), &page);
+        QCOMPARE(view->shownLineCount(), 3);
+        QVERIFY(view->shownText().size() < longText.size());
+        QVERIFY(longText.startsWith(view->shownText().section('\n', 0, 0)));
+        QCOMPARE(view->geometry().bottom(), page.height() - 1);
+        QCOMPARE(view->width(), page.width());
+
+        // Explicit line breaks count as lines; an absent text reads "null".
+        view = truthy_snackbar::show(&page, theme, QString("a\nb\nc\nd\ne"), true);
+        QCOMPARE(view->shownText(), QString("a\nb\nc"));
+        truthy_snackbar::show(&page, theme, std::nullopt, true);
+        const auto messages = truthy_snackbar::lastMessages();
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages.last().text, QString("null"));
+        QCOMPARE(messages.first().ok, false);
+        // One message at a time.
+        QTRY_COMPARE(page.findChildren<truthy_snackbar::SnackBarView *>().size(), 1);
+    }
+
+    void loadingDialogIsClosedOnlyByItsCaller()
+    {
+        ThemeProvider theme;
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        {
+            auto handle = loading_dialog::showMDialog(&window, theme, "please wait...");
+            auto *dialog = openDialog();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->text(), QString("please wait..."));
+            QVERIFY(dialog->isModal());
+            QCOMPARE(dialog->findChild<QLabel *>("loadingText")->textFormat(), Qt::PlainText);
+            // Neither Escape nor a close request takes it away.
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            dialog->close();
+            spin(20);
+            QVERIFY(handle.isOpen());
+            handle.close();
+            QVERIFY(!handle.isOpen());
+            QTRY_VERIFY(!openDialog());
+        }
+
+        // A failing operation closes it on its way out.
+        VERIFY_THROWS(failingWork(&window, theme), std::runtime_error);
+        QTRY_VERIFY(!openDialog());
+    }
+
+    void storeLogo_data()
+    {
+        QTest::addColumn<std::optional<QString>>("logo");
+        QTest::addColumn<std::optional<bool>>("url");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("placeholder");
+        const QString base64 = QString::fromLatin1(pngBytes(Qt::blue).toBase64());
+        using S = StoreLogo::Source;
+        QTest::newRow("address with url flag")
+            << std::optional<QString>("https://img.example/l.png") << std::optional<bool>(true)
+            << int(S::Network) << false;
+        QTest::newRow("base64 with url false")
+            << std::optional<QString>(base64) << std::optional<bool>(false) << int(S::Base64)
+            << false;
+        QTest::newRow("http text with url false")
+            << std::optional<QString>("http://img.example/l.png") << std::optional<bool>(false)
+            << int(S::Placeholder) << true;
+        QTest::newRow("null text") << std::optional<QString>("null") << std::optional<bool>(false)
+                                   << int(S::Placeholder) << true;
+        QTest::newRow("empty text with url flag")
+            << std::optional<QString>("") << std::optional<bool>(true) << int(S::Placeholder)
+            << true;
+        QTest::newRow("no logo") << std::optional<QString>() << std::optional<bool>(false)
+                                 << int(S::Placeholder) << true;
+        QTest::newRow("url flag absent") << std::optional<QString>(base64) << std::optional<bool>()
+                                         << int(S::Placeholder) << true;
+        QTest::newRow("bad base64") << std::optional<QString>("%%%not base64")
+                                    << std::optional<bool>(false) << int(S::Base64) << true;
+    }
+
+    void storeLogo()
+    {
+        QFETCH(std::optional<QString>, logo);
+        QFETCH(std::optional<bool>, url);
+        QFETCH(int, source);
+        QFETCH(bool, placeholder);
+        store_logo::setNetworkLoader(redPicture);
+        StoreSchema store;
+        store.logo = logo;
+        store.url = url;
+        std::unique_ptr<StoreLogo> widget(store_logo::getStoreLogo(&store));
+        QCOMPARE(int(widget->source()), source);
+        if (widget->source() == StoreLogo::Source::Network)
+            QTRY_VERIFY(!widget->showsPlaceholder());
+        QCOMPARE(widget->showsPlaceholder(), placeholder);
+        QVERIFY(!widget->image().isNull());
+        store_logo::setNetworkLoader({});
+    }
+
+    void storeLogoWithoutStoreOrDownload()
+    {
+        std::unique_ptr<StoreLogo> none(store_logo::getStoreLogo(nullptr));
+        QVERIFY(none->showsPlaceholder());
+        QCOMPARE(none->image().size(), QImage(":/assets/images/placeholder.jpg").size());
+
+        // A failed download keeps the placeholder.
+        store_logo::setNetworkLoader(failingDownload);
+        StoreSchema store;
+        store.logo = QString("https://img.example/l.png");
+        store.url = true;
+        std::unique_ptr<StoreLogo> logo(store_logo::getStoreLogo(&store));
+        spin(50);
+        QVERIFY(logo->showsPlaceholder());
+        store_logo::setNetworkLoader({});
+    }
+
+    void imageSlots()
+    {
+        ThemeProvider theme;
+        int picks = 0;
+        int shots = 0;
+        MyImagePicker picker(
+            theme, [&] { ++shots; }, [&] { ++picks; });
+        picker.show();
+        QCOMPARE(picker.previewText(), QString("No image selected"));
+        QVERIFY(!picker.hasPicture());
+        QTest::mouseClick(picker.findChild<QToolButton *>("pickFromFileButton"), Qt::LeftButton);
+        QTest::mouseClick(picker.findChild<QToolButton *>("takePictureButton"), Qt::LeftButton);
+        QCOMPARE(picks, 1);
+        QCOMPARE(shots, 1);
+        QCOMPARE(picker.findChild<QLabel *>("imagePreview")->size(), QSize(150, 150));
+
+        // The screen stores the picked bytes and rebuilds the slot.
+        picker.setImageBytes(pngBytes(Qt::green, QSize(300, 200)));
+        QVERIFY(picker.hasPicture());
+        QVERIFY(picker.previewText().isEmpty());
+        picker.setImageBytes(QByteArray("not a picture"));
+        QCOMPARE(picker.previewText(), QString("No image selected"));
+
+        LogoPicker logo(theme, {}, {}, pngBytes(Qt::red));
+        QVERIFY(logo.hasPicture());
+        // Slots without actions do nothing when pressed.
+        QTest::mouseClick(logo.findChild<QToolButton *>("takePictureButton"), Qt::LeftButton);
+    }
+
+    void breakpoints_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("logical");
+        QTest::newRow("below MOBILE") << 300 << 300;
+        QTest::newRow("MOBILE") << 350 << 350;
+        QTest::newRow("just below TABLET") << 799 << 799;
+        QTest::newRow("TABLET") << 800 << 800;
+        QTest::newRow("TABLET scaled") << 1000 << 800;
+        QTest::newRow("just below DESKTOP") << 1199 << 800;
+        QTest::newRow("DESKTOP") << 1200 << 1200;
+        QTest::newRow("just below 4K") << 2459 << 2459;
+        QTest::newRow("4K") << 2460 << 2460;
+        QTest::newRow("4K scaled") << 3840 << 2460;
+    }
+
+    void breakpoints()
+    {
+        QFETCH(int, window);
+        QFETCH(int, logical);
+        const LogicalSize size = ScaleLayer::logicalSizeFor(window, ScaleLayer::appBreakpoints());
+        QCOMPARE(size.width, logical);
+        QCOMPARE(size.scale, qreal(window) / logical);
+    }
+};
+
+VANTRO_TEST_MAIN(TestWidgets)
+#include "test_widgets.moc"
