@@ -10,7 +10,8 @@ namespace session_actions {
 QCoro::Task<> signOut(Providers &providers, QPointer<PageStack> pages)
 {
     co_await providers.loginProvider().delete_();
-    providers.storeProvider().store.reset();
+    // Nothing of the previous session stays in memory.
+    providers.clearSession();
     if (pages)
         pages->removeAllAndPushNamed(QStringLiteral("/"));
 }

@@ -1,5 +1,7 @@
 #include "widget/store_logo.h"
 
+#include "helper/func_helper.h"
+
 #include "helper/fire_and_forget.h"
 #include "schema/store_schema.h"
 
@@ -8,7 +10,8 @@
 namespace {
 store_logo::NetworkLoader &networkLoader()
 {
-    static store_logo::NetworkLoader loader;
+    // Pictures come from the image host; tests may swap in their own loader.
+    static store_logo::NetworkLoader loader = [](QString url) { return func_helper::urlImageToByte(url); };
     return loader;
 }
 
