@@ -247,4 +247,5 @@ void ServiceDouble::missingHandler(const QHttpServerRequest &request, QTcpSocket
 void ServiceDouble::addEndpoints()
 {
     addBasicEndpoints(*this);
+    addAccountEndpoints(*this);
 }

@@ -109,3 +109,4 @@ private:
 
 // Endpoint families, each in its own file.
 void addBasicEndpoints(ServiceDouble &service);
+void addAccountEndpoints(ServiceDouble &service);

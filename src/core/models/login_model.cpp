@@ -60,7 +60,8 @@ QCoro::Task<QString> LoginModel::selectToken()
         co_return QString();
     if (!cachedToken())
         cachedToken() = (co_await Credentials::read(Credentials::kTokenKey)).value_or(QString());
-    co_return *cachedToken();
+    // A copy: QCoro 0.8 moves from an lvalue given to co_return.
+    co_return QString(*cachedToken());
 }
 
 QCoro::Task<int> LoginModel::deleteDB()

@@ -1,7 +1,12 @@
 #include "helper/sync_registry.h"
 
+#include "models/employee_model.h"
+#include "models/store_model.h"
+
 // One line per kind of record whose writes can wait in the sync queue.
 // Kept in one place so that a static build cannot drop a registration.
 void registerModelReplays()
 {
+    sync_registry::add({"stores"}, &StoreModel::syncData);
+    sync_registry::add({"employees"}, &EmployeeModel::syncData);
 }
