@@ -329,6 +329,42 @@ private slots:
         QCOMPARE(queue(), QStringList()); // never reached the service: nothing to send
     }
 
+    void olderPendingPasswordNeverOverwritesANewerOne()
+    {
+        Providers providers;
+        ownerSignedIn(providers);
+        localEmployee();
+        m_service->records["employees"][kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, kPassword);
+        EmployeeSchema edited = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
+        edited.password = "older-pw";
+        goOffline();
+        await(EmployeeModel::updateDB(edited));
+        QCOMPARE(pending(kEmployeeID).value_or(""), QString("older-pw"));
+        // Online again, a newer password is accepted before the replay runs.
+        goOnline();
+        edited.password = "newer-pw";
+        await(EmployeeModel::updateDB(edited));
+        QVERIFY(!pending(kEmployeeID));
+        await(func_helper::syncData(kStoreID));
+        QCOMPARE(queue(), QStringList());
+        QCOMPARE(m_service->records["employees"][kEmployeeID].value("password").toString(), QString("newer-pw"));
+    }
+
+    void replayOfAPictureTheServiceHolds()
+    {
+        // A web address cannot become a file: the replay goes without a file part.
+        Providers providers;
+        ownerSignedIn(providers);
+        m_service->records["employees"][kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, kPassword);
+        localEmployee();
+        const QVariantMap picture{{"profileImage", "https://img.vantro.app/vantro/ann.jpg"}};
+        await(DBHelper::update("employees", picture, "employeeID = ?", {kEmployeeID}));
+        QVERIFY(await(EmployeeModel::syncData("update", kEmployeeID)));
+        const auto sent = m_service->requestsTo("employee/update").last();
+        QVERIFY(!sent.part("profileImageFile"));
+        QCOMPARE(sent.form.value("profileImage").toString(), picture.value("profileImage").toString());
+    }
+
     void replayEdgeCases()
     {
         // No local row: nothing to send, except a delete.

@@ -117,11 +117,11 @@ QCoro::Task<bool> EmployeeProvider::login(QString email, QString password,
     if (!rows)
         co_return false;
     const QVariantMap &row = rows->first();
-    if (!present(row, QStringLiteral("employeeID")) || !present(row, QStringLiteral("employee"))
-        || !present(row, QStringLiteral("email")))
+    if (!present(row, QStringLiteral("employeeID")) || !present(row, QStringLiteral("employee")) ||
+        !present(row, QStringLiteral("email")))
         co_return false;
-    if (row.value(QStringLiteral("email")).toString().trimmed().toLower()
-        != email.trimmed().toLower())
+    if (row.value(QStringLiteral("email")).toString().trimmed().toLower() !=
+        email.trimmed().toLower())
         co_return false;
 
     // The service's row carries the token it issued on accepting the
@@ -129,10 +129,10 @@ QCoro::Task<bool> EmployeeProvider::login(QString email, QString password,
     // checked against its stored form.
     const bool fromService = row.contains(QStringLiteral("jwt"));
     const QString token = row.value(QStringLiteral("jwt")).toString();
-    const bool accepted =
-        fromService ? !token.trimmed().isEmpty()
-                    : passwords::verify(row.value(QStringLiteral("password")).toString(),
-                                        password.trimmed());
+    const bool accepted = fromService
+                              ? !token.trimmed().isEmpty()
+                              : passwords::verify(row.value(QStringLiteral("password")).toString(),
+                                                  password.trimmed());
     if (!accepted)
         co_return false;
 

@@ -17,9 +17,9 @@ StoreSchema buildStore(const QVariantMap &map, bool forSignIn)
 {
     StoreSchema s = StoreSchema::fromMap(map);
     for (std::optional<QString> *field :
-         {&s.storeSlug, &s.address, &s.country, &s.state, &s.city, &s.zipCode, &s.mobile,
-          &s.gender, &s.invoiceFooter, &s.deliveryPolicy, &s.about, &s.paypalClientID,
-          &s.paystackKey, &s.currency}) {
+         {&s.storeSlug, &s.address, &s.country, &s.state, &s.city, &s.zipCode, &s.mobile, &s.gender,
+          &s.invoiceFooter, &s.deliveryPolicy, &s.about, &s.paypalClientID, &s.paystackKey,
+          &s.currency}) {
         if (!*field)
             *field = QString();
     }
@@ -108,8 +108,8 @@ QCoro::Task<int> StoreProvider::login(QString email, QString password, int mode)
         const auto sessionRows = co_await LoginModel::selectDB();
         if (sessionRows) {
             const QVariantMap &row = sessionRows->first();
-            if (row.value(QStringLiteral("userType")).toString() != QLatin1String("store")
-                || row.value(QStringLiteral("userID")).toString() != storeID) {
+            if (row.value(QStringLiteral("userType")).toString() != QLatin1String("store") ||
+                row.value(QStringLiteral("userID")).toString() != storeID) {
                 LoginProvider session;
                 co_await session.insert(QStringLiteral("store"), storeID, QString());
             }

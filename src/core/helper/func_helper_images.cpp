@@ -15,11 +15,11 @@ QCoro::Task<std::optional<QString>> base64ToImage(std::optional<QString> text)
         co_return std::nullopt;
     const QByteArray encoded = text->toLatin1();
     // Either alphabet; the closing "=" are required and nothing else may appear.
-    auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64Encoding
-                                                               | QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(
+        encoded, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
-        decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64UrlEncoding
-                                                              | QByteArray::AbortOnBase64DecodingErrors);
+        decoded = QByteArray::fromBase64Encoding(
+            encoded, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     }
     if (!decoded || encoded.size() % 4 != 0)
         throw FormatError(QStringLiteral("picture text is not base64"));

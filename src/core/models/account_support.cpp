@@ -25,9 +25,9 @@ bool isOffline(const QVariantMap &result)
     static const QVariantMap offline = KHTTP::offlineResult();
     const QVariant status = result.value(QStringLiteral("status"));
     const QVariant message = result.value(QStringLiteral("message"));
-    return status.typeId() == QMetaType::Bool && !status.toBool()
-           && message.typeId() == QMetaType::QString
-           && message == offline.value(QStringLiteral("message"));
+    return status.typeId() == QMetaType::Bool && !status.toBool() &&
+           message.typeId() == QMetaType::QString &&
+           message == offline.value(QStringLiteral("message"));
 }
 
 bool messageMentionsImage(const QVariantMap &result)
@@ -51,7 +51,10 @@ QList<QVariantMap> withoutPasswords(QList<QVariantMap> maps)
     return maps;
 }
 
-bool isStoredForm(const QString &text) { return text.startsWith(QLatin1String("$argon2id$")); }
+bool isStoredForm(const QString &text)
+{
+    return text.startsWith(QLatin1String("$argon2id$"));
+}
 
 std::optional<QString> storedFormOf(const std::optional<QString> &value)
 {
@@ -64,7 +67,8 @@ QCoro::Task<std::optional<QString>> pictureFile(std::optional<QString> stored)
 {
     if (!stored || stored->isEmpty())
         co_return std::nullopt;
-    if (stored->startsWith(QLatin1String("http://")) || stored->startsWith(QLatin1String("https://")))
+    if (stored->startsWith(QLatin1String("http://")) ||
+        stored->startsWith(QLatin1String("https://")))
         co_return std::nullopt;
     std::optional<QString> file;
     try {

@@ -37,7 +37,10 @@ const Flag kFlags[] = {
     {"storePerm", &EmployeeSchema::storePerm},
 };
 
-QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
 
 QVariant column(const std::optional<QString> &value)
 {
@@ -49,10 +52,16 @@ QVariant column(const std::optional<qint64> &value)
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<qlonglong>());
 }
 
-bool hasPassword(const EmployeeSchema &e) { return e.password && !e.password->isEmpty(); }
+bool hasPassword(const EmployeeSchema &e)
+{
+    return e.password && !e.password->isEmpty();
+}
 
 // The local column keeps the stored form of the password, blanks trimmed.
-QString storedForm(const QString &typed) { return passwords::hash(typed.trimmed()); }
+QString storedForm(const QString &typed)
+{
+    return passwords::hash(typed.trimmed());
+}
 
 // The nine flags as the service's forms take them: decimal text, "0" when absent.
 void putFlags(QVariantMap &map, const EmployeeSchema &e)
@@ -204,10 +213,10 @@ QCoro::Task<QVariantMap> EmployeeModel::updateDB(EmployeeSchema employee)
     const QVariantList whereArgs{employeeID, storeID};
     const int count = co_await DBHelper::update(kTable, row, kWhere, whereArgs);
     const bool ran = count >= 0;
-    co_return QVariantMap{
-        {QStringLiteral("status"), ran},
-        {QStringLiteral("response"), ran ? QStringLiteral("Update successful")
-                                         : QStringLiteral("An error occured while updating employee")}};
+    co_return QVariantMap{{QStringLiteral("status"), ran},
+                          {QStringLiteral("response"),
+                           ran ? QStringLiteral("Update successful")
+                               : QStringLiteral("An error occured while updating employee")}};
 }
 
 QCoro::Task<int> EmployeeModel::deleteDB(QString storeID, QString employeeID)
@@ -239,7 +248,8 @@ QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectDB(QString storeID)
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectForLoginDB(QString email, QString password)
 {
-    const QVariantMap body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
+    const QVariantMap body{{QStringLiteral("email"), email},
+                           {QStringLiteral("password"), password}};
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("login_employee"), body);
     if (KHTTP::isSuccess(result))
         co_return QList<QVariantMap>{withoutPassword(result.value(QStringLiteral("data")).toMap())};

@@ -22,16 +22,25 @@ QVariant column(const std::optional<qint64> &value)
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<qlonglong>());
 }
 
-QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
 
 QString textOr(const std::optional<QString> &value, const QString &fallback)
 {
     return value && !value->isEmpty() ? *value : fallback;
 }
 
-QString flag(const std::optional<qint64> &value) { return QString::number(value.value_or(0)); }
+QString flag(const std::optional<qint64> &value)
+{
+    return QString::number(value.value_or(0));
+}
 
-bool hasPassword(const StoreSchema &store) { return store.password && !store.password->isEmpty(); }
+bool hasPassword(const StoreSchema &store)
+{
+    return store.password && !store.password->isEmpty();
+}
 
 StoreModel::Rows rowsOrNone(const QList<QVariantMap> &rows)
 {
@@ -163,7 +172,8 @@ QCoro::Task<StoreModel::Rows> StoreModel::login(QString email, QString password,
         co_return co_await selectDB();
     }
 
-    const QVariantMap body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
+    const QVariantMap body{{QStringLiteral("email"), email},
+                           {QStringLiteral("password"), password}};
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("login_store"), body);
     if (KHTTP::isSuccess(result))
         co_return serviceStore(result);
@@ -224,9 +234,9 @@ QCoro::Task<qint64> StoreModel::insertDB(StoreSchema store)
                     {QStringLiteral("storeName"), column(store.storeName)},
                     {QStringLiteral("owner"), column(store.owner)},
                     {QStringLiteral("email"), column(store.email)},
-                    {QStringLiteral("password"),
-                     password.isEmpty() ? column(std::optional<QString>())
-                                        : QVariant(passwords::hash(password))},
+                    {QStringLiteral("password"), password.isEmpty()
+                                                     ? column(std::optional<QString>())
+                                                     : QVariant(passwords::hash(password))},
                     {QStringLiteral("createdAt"), column(store.createdAt)}};
     co_return co_await replaceRow(row);
 }
@@ -346,7 +356,8 @@ QCoro::Task<bool> StoreModel::syncInsert(StoreSchema store)
     const std::optional<QString> password = co_await pendingPassword(kTable, storeID);
     if (password)
         body.insert(QStringLiteral("password"), *password);
-    const bool accepted = KHTTP::isSuccess(co_await KHTTP::post(QStringLiteral("create_store"), body));
+    const bool accepted =
+        KHTTP::isSuccess(co_await KHTTP::post(QStringLiteral("create_store"), body));
     if (accepted && password)
         co_await dropPendingPassword(kTable, storeID);
     co_return accepted;

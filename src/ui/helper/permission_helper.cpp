@@ -35,8 +35,8 @@ std::optional<qint64> EmployeeSchema::*flagOf(const QString &area)
 
 QStringList PermissionHelper::areas()
 {
-    return {kSupplier, kInvoice, kPurchase, kProduct, kCustomer,
-            kCategory, kEmployee, kBackup,  kStore};
+    return {kSupplier, kInvoice,  kPurchase, kProduct, kCustomer,
+            kCategory, kEmployee, kBackup,   kStore};
 }
 
 QCoro::Task<bool> PermissionHelper::hasPermission(Providers &providers,

@@ -32,8 +32,8 @@ public:
     // true for the signed-in owner of store; for an employee, when the
     // area's flag of their cached record (loaded for this store) is 1 or
     // more. Every doubt refuses. Changes nothing.
-    static QCoro::Task<bool> hasPermission(Providers &providers,
-                                           std::shared_ptr<StoreSchema> store, QString area);
+    static QCoro::Task<bool> hasPermission(Providers &providers, std::shared_ptr<StoreSchema> store,
+                                           QString area);
 
     // What a screen shows when the check refuses its action.
     enum class Action { Add, Edit, Delete, ChangePermission, Backup, Restore };
