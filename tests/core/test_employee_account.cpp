@@ -374,9 +374,18 @@ private slots:
         localEmployee();
         QVERIFY(!await(EmployeeModel::syncData("rename", kEmployeeID)));
         QVERIFY(await(EmployeeModel::syncData("rename", "e-gone")));
-        // A delete without the store of this installation waits in the queue.
-        QVERIFY(!await(EmployeeModel::syncData("delete", "e-gone")));
         QVERIFY(m_service->requests.isEmpty());
+        // A delete is sent without its row, for the store of the pass; one the
+        // service does not know stays queued.
+        Providers providers;
+        ownerSignedIn(providers);
+        QVERIFY(await(func_helper::setSync("employees", "e-gone", "delete")));
+        await(func_helper::syncData(kStoreID));
+        const auto sent = m_service->requestsTo("delete_employee");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().form.value("storeID").toString(), kStoreID);
+        QCOMPARE(sent.first().form.value("employeeID").toString(), QString("e-gone"));
+        QCOMPARE(queue(), QStringList{"employees/e-gone/delete"});
     }
 
     void cacheBelongsToItsStoreAndSession()

@@ -1,10 +1,225 @@
 #include "helper/func_helper.h"
 
-#include "controllers/theme_provider.h"
+#include "helper/khttp.h"
 
-#include <QTime>
+#include "controllers/theme_provider.h"
+#include "helper/config.h"
+#include "helper/errors.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <memory>
 
 namespace func_helper {
+namespace {
+
+constexpr int kImageTimeoutMs = 30'000;
+
+// Image downloads share one manager for the whole run (kept by the application object).
+QNetworkAccessManager &imageNetwork() { return KHTTP::network(); }
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// The request for an image address. Only the image host setting is ever asked:
+// the host written in the address is ignored, and the path is the account
+// segment followed by whatever comes after it in the address.
+QUrl imageRequestUrl(const QString &address)
+{
+    const QString text = address.isEmpty() ? config::sampleImage() : address;
+    const QString account = config::imageAccount();
+    const qsizetype slashes = text.indexOf(QLatin1String("//"));
+    const QString marker = QLatin1Char('/') + account + QLatin1Char('/');
+    const qsizetype at = slashes < 0 || account.isEmpty() ? -1 : text.indexOf(marker, slashes + 2);
+    if (at < 0)
+        throw FormatError(QStringLiteral("Not an address of the image host: %1").arg(text));
+
+    // The fragment never goes on the wire; a query does.
+    const QString tail = text.mid(at + marker.size()).section(QLatin1Char('#'), 0, 0);
+    const qsizetype question = tail.indexOf(QLatin1Char('?'));
+    const QString query = question < 0 ? QString() : tail.mid(question + 1);
+    const QString path = question < 0 ? tail : tail.left(question);
+
+    QUrl hostPart;
+    hostPart.setAuthority(config::imageHost());
+    const QString host = hostPart.host();
+    if (host.isEmpty())
+        throw NetworkError(QStringLiteral("No image host is configured"));
+
+    QUrl url;
+    url.setScheme(config::isLoopbackHost(host) ? QStringLiteral("http") : QStringLiteral("https"));
+    url.setHost(host);
+    url.setPort(hostPart.port());
+    url.setPath(marker + path, QUrl::TolerantMode);
+    if (question >= 0)
+        url.setQuery(query, QUrl::TolerantMode);
+
+    // A "." or ".." segment would be resolved away on the wire and leave the account.
+    const QStringList segments = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
+    if (!url.isValid() || segments.contains(QLatin1String("..")) ||
+        segments.contains(QLatin1String(".")))
+        throw FormatError(QStringLiteral("Not an address of the image host: %1").arg(text));
+    return url;
+}
+
+// A reply counts when the server answered, whatever its status; a failed
+// connection, a time-out or a broken answer does not.
+bool answered(const QNetworkReply &reply)
+{
+    const int error = reply.error();
+    if (error == QNetworkReply::NoError)
+        return true;
+    const bool statusError = (error >= 201 && error <= 299) || (error >= 401 && error <= 499);
+    return statusError && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+// Writes bytes to "<milliseconds>.jpg" in the documents folder. A name that is
+// taken gets a counter ("<milliseconds>-1.jpg"), so no image replaces another.
+QString writeImageFile(const QByteArray &bytes)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        throw FileError(QStringLiteral("The documents folder could not be made"));
+    const QString stem =
+        folder + QLatin1Char('/') + QString::number(QDateTime::currentMSecsSinceEpoch());
+    for (int counter = 0; counter < 10'000; ++counter) {
+        const QString path = stem + (counter ? QStringLiteral("-%1").arg(counter) : QString()) +
+                             QLatin1String(".jpg");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.exists())
+                continue;
+            throw FileError(
+                QStringLiteral("The image could not be saved: %1").arg(file.errorString()));
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            const QString reason = file.errorString();
+            file.close();
+            file.remove();
+            throw FileError(QStringLiteral("The image could not be saved: %1").arg(reason));
+        }
+        file.close();
+        return path;
+    }
+    throw FileError(QStringLiteral("The image could not be saved: no free file name"));
+}
+
+// Strict base64: one alphabet per text (standard or URL-safe), the closing "="
+// present, nothing else.
+QByteArray decodeBase64(const QString &text)
+{
+    const auto invalid = [] {
+        return FormatError(QStringLiteral("The image text is not valid base64"));
+    };
+    if (text.size() % 4 != 0)
+        throw invalid();
+    qsizetype padding = 0;
+    while (padding < text.size() && text.at(text.size() - 1 - padding) == QLatin1Char('='))
+        ++padding;
+    if (padding > 2 || padding == text.size())
+        throw invalid();
+    bool standard = false;
+    bool urlSafe = false;
+    for (qsizetype i = 0; i < text.size() - padding; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+            continue;
+        if (c == u'+' || c == u'/')
+            standard = true;
+        else if (c == u'-' || c == u'_')
+            urlSafe = true;
+        else
+            throw invalid();
+    }
+    if (standard && urlSafe)
+        throw invalid();
+    const auto options = (urlSafe ? QByteArray::Base64UrlEncoding : QByteArray::Base64Encoding) |
+                         QByteArray::AbortOnBase64DecodingErrors;
+    const auto result = QByteArray::fromBase64Encoding(text.toLatin1(), options);
+    if (result.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+        throw invalid();
+    return result.decoded;
+}
+
+int readDigits(const QString &text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            throw FormatError(QStringLiteral("Not a date and time: %1").arg(text));
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+QString ago(qint64 count, const char *unit)
+{
+    return QStringLiteral("%1 %2%3 ago")
+        .arg(count)
+        .arg(QLatin1String(unit))
+        .arg(count > 1 ? QStringLiteral("s") : QString());
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> urlImageToByte(QString url)
+{
+    const QNetworkRequest request = [&] {
+        QNetworkRequest r(imageRequestUrl(url));
+        r.setTransferTimeout(kImageTimeoutMs);
+        return r;
+    }();
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(imageNetwork().get(request));
+    QNetworkReply *pending = reply.get();
+    co_await pending;
+    if (!answered(*reply))
+        throw NetworkError(
+            QStringLiteral("The image could not be downloaded: %1").arg(reply->errorString()));
+    co_return reply->readAll();
+}
+
+QCoro::Task<QString> urlToImage(QString url)
+{
+    const QByteArray bytes = co_await urlImageToByte(url);
+    co_return writeImageFile(bytes);
+}
+
+QCoro::Task<std::optional<QString>> base64ToImage(std::optional<QString> text)
+{
+    if (!text || text->isEmpty())
+        co_return std::nullopt;
+    co_return writeImageFile(decodeBase64(*text));
+}
+
+QCoro::Task<QString> createFolder()
+{
+#if defined(Q_OS_ANDROID)
+    const QString base = QStringLiteral("/storage/emulated/0/Download");
+#elif defined(Q_OS_IOS)
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+#else
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+#endif
+    if (base.isEmpty())
+        throw FileError(QStringLiteral("There is no downloads folder for the backup"));
+    const QString path = base + QStringLiteral("/vantro_backup");
+    if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
+        throw FileError(QStringLiteral("The backup folder could not be made: %1").arg(path));
+    co_return path;
+}
 
 QColor routeColorSetter(const QString &currentRoute, const QString &itemRoute,
                         const ThemeProvider &theme)
@@ -19,12 +234,50 @@ QColor routeColorSetter(const QString &currentRoute, const QString &itemRoute,
 
 QString greeting()
 {
-    const int hour = QTime::currentTime().hour();
+    return greeting(QTime::currentTime());
+}
+
+QString greeting(QTime now)
+{
+    const int hour = now.hour();
     if (hour < 12)
         return QStringLiteral("Good Morning");
     if (hour > 16)
         return QStringLiteral("Good Evening");
     return QStringLiteral("Good Afternoon");
+}
+
+QString timeAgo(QString text)
+{
+    return timeAgo(text, QDateTime::currentDateTime());
+}
+
+QString timeAgo(QString text, QDateTime now)
+{
+    if (text.size() < 16)
+        throw FormatError(QStringLiteral("Not a date and time: %1").arg(text));
+    const QDate date(readDigits(text, 0, 4), readDigits(text, 5, 2), readDigits(text, 8, 2));
+    const QTime time(readDigits(text, 11, 2), readDigits(text, 14, 2));
+    if (!date.isValid() || !time.isValid())
+        throw FormatError(QStringLiteral("Not a date and time: %1").arg(text));
+
+    // The text is UTC; comparing instants applies the device's own offset
+    // (minutes and sign included) through the zone that "now" carries.
+    const qint64 seconds = QDateTime(date, time, QTimeZone::utc()).secsTo(now);
+    if (seconds < 0)
+        return ago(0, "minute");
+    const qint64 hours = seconds / 3600;
+    if (hours < 1)
+        return ago(seconds / 60, "minute");
+    if (hours < 24)
+        return ago(hours, "hour");
+    if (hours < 168)
+        return ago(hours / 24, "day");
+    if (hours < 720)
+        return ago(hours / 168, "week");
+    if (hours < 8760)
+        return ago(hours / 720, "month"); // 8,640 to 8,759 hours: 12 months
+    return ago(hours / 8760, "year");
 }
 
 } // namespace func_helper

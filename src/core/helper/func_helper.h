@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoro/QCoroTask>
 #include <QColor>
+#include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -12,24 +14,39 @@ class ThemeProvider;
 // Small functions shared across Vantro.
 namespace func_helper {
 
-// Downloads an image from the image host (never from a host named in the text).
+// Downloads an image from the image host (never from a host named in the text):
+// the path is the image account segment and what follows it in the address; an
+// empty address gives the sample image. Completes with the body whatever the
+// HTTP status. An address without the account segment fails with FormatError
+// (nothing is sent), a transport failure with NetworkError.
 QCoro::Task<QByteArray> urlImageToByte(QString url);
-// Downloads an image and writes it to "<milliseconds>.jpg" in the documents folder.
+// Downloads an image and writes it to "<milliseconds>.jpg" in the documents
+// folder; completes with the file's path. A failed write fails with FileError.
 QCoro::Task<QString> urlToImage(QString url);
-// Decodes base64 (standard or URL-safe alphabet) into "<milliseconds>.jpg";
-// nothing for an absent or empty text. Invalid text fails with FormatError.
+// Decodes base64 (standard or URL-safe alphabet, closing "=" required) into
+// "<milliseconds>.jpg"; nothing for an absent or empty text. Invalid text fails
+// with FormatError. An existing file is never overwritten.
 QCoro::Task<std::optional<QString>> base64ToImage(std::optional<QString> text);
-// The folder "vantro_backup" under the downloads folder.
+// The folder "vantro_backup" under the downloads folder, made when missing.
+// Fails with FileError when it cannot be made.
 QCoro::Task<QString> createFolder();
 // Colour of a side-bar entry.
 QColor routeColorSetter(const QString &currentRoute, const QString &itemRoute,
                         const ThemeProvider &theme);
+// "Good Morning" before 12, "Good Afternoon" from 12 to 16, "Good Evening" from 17.
 QString greeting();
-// Relative time of a UTC "yyyy-MM-dd HH:mm..." text: "1 hour ago", "3 days ago".
+QString greeting(QTime now);
+// Relative time of a UTC "yyyy-MM-dd HH:mm..." text: "1 hour ago", "3 days ago";
+// a time ahead of now is "0 minute ago". Fails with FormatError for a text
+// shorter than 16 characters or one whose date and time cannot be read.
 QString timeAgo(QString text);
+QString timeAgo(QString text, QDateTime now);
 
 // Sync queue: queue a write the service did not take, and replay the queue.
 QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action);
 QCoro::Task<> syncData(QString storeID);
+// The store of the running (or last) replay pass. A queued delete has lost its
+// local row, so its replay sends the delete for this store.
+QString syncStoreID();
 
 } // namespace func_helper

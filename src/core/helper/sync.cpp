@@ -128,6 +128,8 @@ QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action)
     co_return merged.isEmpty() || results.last().toLongLong() >= 0;
 }
 
+QString syncStoreID() { return passState().storeID; }
+
 QCoro::Task<> syncData(QString storeID)
 {
     if (storeID.isEmpty())

@@ -1,26 +1,45 @@
 #include "helper/uuid.h"
 
-#include <QDateTime>
 #include <QRandomGenerator>
+
+#include <chrono>
+#include <mutex>
+
+namespace {
+// 100-nanosecond intervals between 1582-10-15 (the Gregorian reform) and 1970-01-01.
+constexpr quint64 kGregorianOffset = 0x01B21DD213814000ULL;
+
+// The time field in 100-ns intervals. Two calls within one tick (or a clock that
+// steps back) would repeat a time field, so the last value is kept and bumped.
+quint64 nextTimestamp()
+{
+    static std::mutex mutex;
+    static quint64 last = 0;
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto ticks =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
+    quint64 now = kGregorianOffset + static_cast<quint64>(ticks);
+    const std::lock_guard lock(mutex);
+    if (now <= last)
+        now = last + 1;
+    last = now;
+    return now;
+}
+} // namespace
 
 QString UUID::getID()
 {
-    // 100-nanosecond intervals since 15 October 1582 (RFC 4122).
-    constexpr quint64 kGregorianOffset = 0x01B21DD213814000ULL;
-    const quint64 time =
-        quint64(QDateTime::currentMSecsSinceEpoch()) * 10'000ULL + kGregorianOffset;
-    const quint32 timeLow = quint32(time & 0xFFFFFFFFULL);
-    const quint16 timeMid = quint16((time >> 32) & 0xFFFF);
-    const quint16 timeHigh = quint16(((time >> 48) & 0x0FFF) | 0x1000); // version 1
-    // Clock sequence and node are drawn afresh each time; the node carries
-    // the multicast bit, as a node that is not a network address must.
-    const quint16 clockSeq = quint16((QRandomGenerator::global()->generate() & 0x3FFF) | 0x8000);
-    const quint64 node =
-        (QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFULL) | 0x010000000000ULL;
-    return QStringLiteral("%1-%2-%3-%4-%5")
-        .arg(timeLow, 8, 16, QLatin1Char('0'))
-        .arg(timeMid, 4, 16, QLatin1Char('0'))
-        .arg(timeHigh, 4, 16, QLatin1Char('0'))
-        .arg(clockSeq, 4, 16, QLatin1Char('0'))
-        .arg(node, 12, 16, QLatin1Char('0'));
+    const quint64 time = nextTimestamp() & 0x0FFFFFFFFFFFFFFFULL; // 60 bits
+    QRandomGenerator *random = QRandomGenerator::global();
+    const quint32 clockSeq = random->generate() & 0x3FFF;
+    // A random node has the multicast bit set, so it never looks like a real MAC address.
+    const quint64 node = (random->generate64() & 0xFFFFFFFFFFFFULL) | 0x010000000000ULL;
+
+    const quint32 timeLow = static_cast<quint32>(time & 0xFFFFFFFF);
+    const quint32 timeMid = static_cast<quint32>((time >> 32) & 0xFFFF);
+    const quint32 timeHiAndVersion = static_cast<quint32>((time >> 48) & 0x0FFF) | 0x1000;
+    const quint32 clockSeqAndVariant = clockSeq | 0x8000; // RFC 4122 variant: 10xx
+
+    return QString::asprintf("%08x-%04x-%04x-%04x-%012llx", timeLow, timeMid, timeHiAndVersion,
+                             clockSeqAndVariant, static_cast<unsigned long long>(node));
 }

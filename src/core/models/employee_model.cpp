@@ -114,16 +114,6 @@ EmployeeSchema replayRecord(const QVariantMap &row)
     return r;
 }
 
-// The store the replay runs for: the store of this installation.
-QCoro::Task<std::optional<QString>> replayStoreID()
-{
-    const QList<QVariantMap> rows =
-        co_await DBHelper::rawQuery(QStringLiteral("SELECT storeID FROM stores"));
-    if (rows.isEmpty() || rows.first().value(QStringLiteral("storeID")).toString().isEmpty())
-        co_return std::nullopt;
-    co_return rows.first().value(QStringLiteral("storeID")).toString();
-}
-
 // A multipart replay with the stored picture rebuilt as a file, which is
 // removed again once the request is over.
 QCoro::Task<QVariantMap> sendWithPicture(QString path, QVariantMap fields, QVariantMap args,
@@ -308,9 +298,9 @@ QCoro::Task<bool> EmployeeModel::syncData(QString action, QString dataID)
     if (!rows) {
         if (action != QLatin1String("delete"))
             co_return true; // nothing left to send
-        // The delete took the row with it; the replay runs for this store.
-        const std::optional<QString> storeID = co_await replayStoreID();
-        if (!storeID)
+        // The delete took the row with it: send it for the store the replay runs for.
+        const QString storeID = func_helper::syncStoreID();
+        if (storeID.isEmpty())
             co_return false;
         EmployeeSchema gone;
         gone.employeeID = dataID;

@@ -60,8 +60,10 @@ QCoro::Task<QString> LoginModel::selectToken()
         co_return QString();
     if (!cachedToken())
         cachedToken() = (co_await Credentials::read(Credentials::kTokenKey)).value_or(QString());
-    // A copy: QCoro 0.8 moves from an lvalue given to co_return.
-    co_return QString(*cachedToken());
+    // A copy: QCoro 0.8 moves out of a non-const lvalue given to co_return,
+    // which would empty the cache.
+    const QString token = *cachedToken();
+    co_return token;
 }
 
 QCoro::Task<int> LoginModel::deleteDB()
