@@ -93,7 +93,7 @@ ServiceDouble::ServiceDouble(QObject *parent)
 ServiceDouble::~ServiceDouble()
 {
     qunsetenv("VANTRO_SERVICE_URL");
-    for (QTcpSocket *socket : std::as_const(m_hanging)) {
+    for (const QPointer<QTcpSocket> &socket : std::as_const(m_hanging)) {
         if (socket)
             socket->abort();
     }
@@ -248,4 +248,5 @@ void ServiceDouble::addEndpoints()
 {
     addBasicEndpoints(*this);
     addCatalogueEndpoints(*this);
+    addAccountEndpoints(*this);
 }

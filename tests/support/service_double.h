@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -104,9 +105,10 @@ private:
     QString m_modePath;
     QHash<QString, QString> m_tokens; // token -> user
     int m_tokenCounter = 0;
-    QList<QTcpSocket *> m_hanging;
+    QList<QPointer<QTcpSocket>> m_hanging; // the server deletes a socket once its client gives up
 };
 
 // Endpoint families, each in its own file.
 void addBasicEndpoints(ServiceDouble &service);
 void addCatalogueEndpoints(ServiceDouble &service);
+void addAccountEndpoints(ServiceDouble &service);

@@ -1,11 +1,61 @@
 #pragma once
 
 #include "controllers/change_notifier.h"
+#include "schema/employee_schema.h"
 
-// The store's employees and the employee sign-in.
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class StoreProvider;
+
+// The store's employees and the employee sign-in. The list is the employee
+// cache that the staff screens and the permission check read; it belongs to
+// the store it was loaded for and goes at sign-out.
 class EmployeeProvider : public ChangeNotifier
 {
     Q_OBJECT
 public:
     using ChangeNotifier::ChangeNotifier;
+    using Sellers = QList<std::shared_ptr<EmployeeSchema>>;
+
+    // The cached employees, in load order; empty means not loaded. Screens
+    // edit the cached records in place and trim the list after a delete.
+    Sellers sellers;
+
+    // The store whose employees the cache holds; empty while nothing is loaded.
+    QString sellersStoreID() const { return m_sellersStoreID; }
+
+    // The cached list of that store, or a freshly loaded one.
+    QCoro::Task<Sellers> fetchSellers(QString storeID);
+    QCoro::Task<Sellers> fetchCacheSellers(QString storeID);
+    QCoro::Task<int> getSellerCount(QString storeID);
+    // The cached record with that identifier, or null.
+    std::shared_ptr<EmployeeSchema> getSeller(const QString &employeeID) const;
+
+    QCoro::Task<QVariantMap> insert(EmployeeSchema employee);
+    QCoro::Task<QVariantMap> update(EmployeeSchema employee);
+    QCoro::Task<int> delete_(QString storeID, QString employeeID);
+    // Rows for the export: the service's, else the local ones.
+    QCoro::Task<std::optional<QList<QVariantMap>>> selectAllSellers(QString storeID);
+    QCoro::Task<QVariantList> restore(QList<EmployeeSchema> employees);
+
+    // Employee sign-in. employeeProvider receives the employee list (the
+    // application-wide holder), storeProvider the employee's store.
+    QCoro::Task<bool> login(QString email, QString password, EmployeeProvider *employeeProvider,
+                            StoreProvider *storeProvider);
+
+    void clearSession() override;
+
+private:
+    void setSellers(const Sellers &list, const QString &storeID);
+
+    QString m_sellersStoreID;
+    // Counts sign-outs, so that a load that ends after one is dropped.
+    quint64 m_session = 0;
 };

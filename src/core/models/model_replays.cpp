@@ -3,6 +3,9 @@
 #include "models/product_model.h"
 #include "models/unit_model.h"
 
+#include "models/employee_model.h"
+#include "models/store_model.h"
+
 // One line per kind of record whose writes can wait in the sync queue.
 // Kept in one place so that a static build cannot drop a registration.
 void registerModelReplays()
@@ -10,4 +13,6 @@ void registerModelReplays()
     sync_registry::add({QStringLiteral("categories")}, &CategoryModel::syncData);
     sync_registry::add({QStringLiteral("units")}, &UnitModel::syncData);
     sync_registry::add({QStringLiteral("products")}, &ProductModel::syncData);
+    sync_registry::add({"stores"}, &StoreModel::syncData);
+    sync_registry::add({"employees"}, &EmployeeModel::syncData);
 }

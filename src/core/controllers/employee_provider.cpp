@@ -1,0 +1,162 @@
+#include "controllers/employee_provider.h"
+
+#include "controllers/login_provider.h"
+#include "controllers/store_provider.h"
+#include "helper/onesignal.h"
+#include "helper/passwords.h"
+#include "helper/settings.h"
+#include "models/employee_model.h"
+
+namespace {
+
+// A cached record: no password, whatever the row carried.
+std::shared_ptr<EmployeeSchema> buildSeller(const QVariantMap &row)
+{
+    auto e = std::make_shared<EmployeeSchema>(EmployeeSchema::fromMap(row));
+    e->password = QString();
+    e->lastLogin.reset();
+    e->jwt.reset();
+    e->url = e->url.value_or(false);
+    return e;
+}
+
+bool present(const QVariantMap &row, const QString &key)
+{
+    const QVariant v = row.value(key);
+    return v.isValid() && !v.isNull() && !v.toString().isEmpty();
+}
+
+} // namespace
+
+void EmployeeProvider::clearSession()
+{
+    ++m_session;
+    sellers.clear();
+    m_sellersStoreID.clear();
+}
+
+void EmployeeProvider::setSellers(const Sellers &list, const QString &storeID)
+{
+    sellers = list;
+    m_sellersStoreID = storeID;
+}
+
+QCoro::Task<EmployeeProvider::Sellers> EmployeeProvider::fetchSellers(QString storeID)
+{
+    if (!sellers.isEmpty() && m_sellersStoreID == storeID)
+        co_return Sellers(sellers); // a copy: co_return would move the cache out
+    const quint64 session = m_session;
+    const EmployeeModel::Rows rows = co_await EmployeeModel::selectDB(storeID);
+    if (!rows)
+        co_return Sellers();
+    Sellers loaded;
+    for (const QVariantMap &row : *rows)
+        loaded.append(buildSeller(row));
+    if (session != m_session)
+        co_return loaded; // signed out meanwhile: nothing is cached
+    setSellers(loaded, storeID);
+    notifyListeners();
+    co_return loaded;
+}
+
+QCoro::Task<EmployeeProvider::Sellers> EmployeeProvider::fetchCacheSellers(QString storeID)
+{
+    co_return co_await fetchSellers(storeID);
+}
+
+QCoro::Task<int> EmployeeProvider::getSellerCount(QString storeID)
+{
+    const Sellers list = co_await fetchCacheSellers(storeID);
+    setSellers(list, list.isEmpty() ? QString() : storeID);
+    co_return int(list.size());
+}
+
+std::shared_ptr<EmployeeSchema> EmployeeProvider::getSeller(const QString &employeeID) const
+{
+    for (const auto &e : sellers) {
+        if (e->employeeID && *e->employeeID == employeeID)
+            return e;
+    }
+    return nullptr;
+}
+
+QCoro::Task<QVariantMap> EmployeeProvider::insert(EmployeeSchema employee)
+{
+    const QVariantMap result = co_await EmployeeModel::insertDB(employee);
+    setSellers({}, QString());
+    co_return result;
+}
+
+QCoro::Task<QVariantMap> EmployeeProvider::update(EmployeeSchema employee)
+{
+    const QVariantMap result = co_await EmployeeModel::updateDB(employee);
+    setSellers({}, QString());
+    co_return result;
+}
+
+QCoro::Task<int> EmployeeProvider::delete_(QString storeID, QString employeeID)
+{
+    co_return co_await EmployeeModel::deleteDB(storeID, employeeID);
+}
+
+QCoro::Task<std::optional<QList<QVariantMap>>> EmployeeProvider::selectAllSellers(QString storeID)
+{
+    co_return co_await EmployeeModel::selectDB(storeID);
+}
+
+QCoro::Task<QVariantList> EmployeeProvider::restore(QList<EmployeeSchema> employees)
+{
+    co_return co_await EmployeeModel::restoreDB(employees);
+}
+
+QCoro::Task<bool> EmployeeProvider::login(QString email, QString password,
+                                          EmployeeProvider *employeeProvider,
+                                          StoreProvider *storeProvider)
+{
+    const EmployeeModel::Rows rows = co_await EmployeeModel::selectForLoginDB(email, password);
+    if (!rows)
+        co_return false;
+    const QVariantMap &row = rows->first();
+    if (!present(row, QStringLiteral("employeeID")) || !present(row, QStringLiteral("employee")) ||
+        !present(row, QStringLiteral("email")))
+        co_return false;
+    if (row.value(QStringLiteral("email")).toString().trimmed().toLower() !=
+        email.trimmed().toLower())
+        co_return false;
+
+    // The service's row carries the token it issued on accepting the
+    // password; a local row (only while the service cannot be reached) is
+    // checked against its stored form.
+    const bool fromService = row.contains(QStringLiteral("jwt"));
+    const QString token = row.value(QStringLiteral("jwt")).toString();
+    const bool accepted = fromService
+                              ? !token.trimmed().isEmpty()
+                              : passwords::verify(row.value(QStringLiteral("password")).toString(),
+                                                  password.trimmed());
+    if (!accepted)
+        co_return false;
+
+    const std::shared_ptr<EmployeeSchema> employee = buildSeller(row);
+    const QString employeeID = *employee->employeeID;
+    settings::setValue(settings::kType, QStringLiteral("employee"));
+    settings::setValue(settings::kId, employeeID);
+    settings::setValue(settings::kName, employee->employeeName.value_or(QString()));
+    settings::setValue(settings::kEmail, employee->email.value_or(QString()));
+    MOneSignal().handleSetExternalUserId(employeeID);
+
+    LoginProvider session;
+    co_await session.insert(QStringLiteral("employee"), employeeID, token);
+    if (storeProvider)
+        co_await storeProvider->getStore();
+
+    EmployeeProvider *cacheHolder = employeeProvider ? employeeProvider : this;
+    const QString storeID = employee->storeID.value_or(QString());
+    const Sellers list = co_await cacheHolder->fetchSellers(storeID);
+    if (cacheHolder != this)
+        setSellers(list, storeID);
+
+    EmployeeSchema stamped = *employee;
+    co_await EmployeeModel::updateLastLogin(stamped);
+    notifyListeners();
+    co_return true;
+}

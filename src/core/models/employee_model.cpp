@@ -1,0 +1,369 @@
+#include "models/employee_model.h"
+
+#include "helper/db_helper.h"
+#include "helper/func_helper.h"
+#include "helper/khttp.h"
+#include "helper/passwords.h"
+#include "helper/uuid.h"
+#include "models/account_support.h"
+
+#include <exception>
+
+using namespace account_support;
+
+namespace {
+
+const QString kTable = QStringLiteral("employees");
+const QString kWhere = QStringLiteral("employeeID = ? AND storeID = ?");
+const QString kPicturePart = QStringLiteral("profileImageFile");
+
+using Files = QList<QPair<QString, QString>>;
+
+struct Flag
+{
+    const char *column;
+    std::optional<qint64> EmployeeSchema::*field;
+};
+
+const Flag kFlags[] = {
+    {"supplierPerm", &EmployeeSchema::supplierPerm},
+    {"invoicePerm", &EmployeeSchema::invoicePerm},
+    {"purchasePerm", &EmployeeSchema::purchasePerm},
+    {"productPerm", &EmployeeSchema::productPerm},
+    {"customerPerm", &EmployeeSchema::customerPerm},
+    {"categoryPerm", &EmployeeSchema::categoryPerm},
+    {"employeePerm", &EmployeeSchema::employeePerm},
+    {"backupPerm", &EmployeeSchema::backupPerm},
+    {"storePerm", &EmployeeSchema::storePerm},
+};
+
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+QVariant column(const std::optional<QString> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant column(const std::optional<qint64> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<qlonglong>());
+}
+
+bool hasPassword(const EmployeeSchema &e)
+{
+    return e.password && !e.password->isEmpty();
+}
+
+// The local column keeps the stored form of the password, blanks trimmed.
+QString storedForm(const QString &typed)
+{
+    return passwords::hash(typed.trimmed());
+}
+
+// The nine flags as the service's forms take them: decimal text, "0" when absent.
+void putFlags(QVariantMap &map, const EmployeeSchema &e)
+{
+    for (const Flag &f : kFlags)
+        map.insert(QLatin1String(f.column), QString::number((e.*f.field).value_or(0)));
+}
+
+// The account fields every add and update sends.
+QVariantMap accountFields(const EmployeeSchema &e)
+{
+    QVariantMap map{{QStringLiteral("employee"), text(e.employeeName)},
+                    {QStringLiteral("mobile"), text(e.mobile)},
+                    {QStringLiteral("address"), text(e.address)},
+                    {QStringLiteral("gender"), text(e.gender)},
+                    {QStringLiteral("email"), text(e.email)}};
+    putFlags(map, e);
+    return map;
+}
+
+Files pickedFiles(const EmployeeSchema &e)
+{
+    if (e.profileImageFile && !e.profileImageFile->isEmpty())
+        return {{kPicturePart, *e.profileImageFile}};
+    return {};
+}
+
+Files pictureTexts(const EmployeeSchema &e)
+{
+    if (e.profileImage && !e.profileImage->isEmpty())
+        return {{kPicturePart, *e.profileImage}};
+    return {};
+}
+
+EmployeeModel::Rows rowsOrNone(const QList<QVariantMap> &rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows;
+}
+
+// A record as the replay sends it, from its local row.
+EmployeeSchema replayRecord(const QVariantMap &row)
+{
+    EmployeeSchema r = EmployeeSchema::fromMap(row);
+    r.lastLogin.reset();
+    r.password = QString();
+    r.url = false;
+    r.jwt.reset();
+    return r;
+}
+
+// A multipart replay with the stored picture rebuilt as a file, which is
+// removed again once the request is over.
+QCoro::Task<QVariantMap> sendWithPicture(QString path, QVariantMap fields, QVariantMap args,
+                                         EmployeeSchema e)
+{
+    const std::optional<QString> picture = co_await pictureFile(e.profileImage);
+    Files files;
+    if (picture)
+        files.append({kPicturePart, *picture});
+    QVariantMap result;
+    std::exception_ptr failure;
+    try {
+        result = co_await KHTTP::postWithFiles(path, fields, args, files, pictureTexts(e));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    removePictureFile(picture);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
+}
+
+} // namespace
+
+QCoro::Task<QVariantMap> EmployeeModel::insertDB(EmployeeSchema employee)
+{
+    const QString employeeID = UUID::getID();
+    QVariantMap fields = accountFields(employee);
+    fields.insert(QStringLiteral("employeeID"), employeeID);
+    fields.insert(QStringLiteral("storeID"), text(employee.storeID));
+    fields.insert(QStringLiteral("createdAt"), nowText());
+    if (hasPassword(employee))
+        fields.insert(QStringLiteral("password"), *employee.password);
+    const Files files = pickedFiles(employee);
+    const Files webFiles = pictureTexts(employee);
+    const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("employee/add"), fields,
+                                                             QVariantMap(), files, webFiles);
+
+    if (!KHTTP::isSuccess(result) && !messageMentionsImage(result)) {
+        if (hasPassword(employee))
+            co_await keepPendingPassword(kTable, employeeID, *employee.password);
+        co_await func_helper::setSync(kTable, employeeID, QStringLiteral("insert"));
+    }
+
+    QVariantMap row = fields;
+    row.insert(QStringLiteral("profileImage"), column(employee.profileImage));
+    if (hasPassword(employee))
+        row.insert(QStringLiteral("password"), storedForm(*employee.password));
+    const qint64 rowid = co_await DBHelper::insert(kTable, row);
+    const bool written = rowid > 0;
+    co_return QVariantMap{
+        {QStringLiteral("status"), written},
+        {QStringLiteral("response"),
+         written ? QString() : QStringLiteral("An error occured while adding employee")}};
+}
+
+QCoro::Task<QVariantMap> EmployeeModel::updateDB(EmployeeSchema employee)
+{
+    const QString employeeID = text(employee.employeeID);
+    const QString storeID = text(employee.storeID);
+    QVariantMap fields = accountFields(employee);
+    fields.insert(QStringLiteral("updatedAt"), nowText());
+    if (hasPassword(employee))
+        fields.insert(QStringLiteral("password"), *employee.password);
+    const QVariantMap args{{QStringLiteral("employeeID"), employeeID},
+                           {QStringLiteral("storeID"), storeID}};
+    const Files files = pickedFiles(employee);
+    const Files webFiles = pictureTexts(employee);
+    const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("employee/update"),
+                                                             fields, args, files, webFiles);
+
+    if (KHTTP::isSuccess(result)) {
+        // The service has the newest password: an older one waiting for a
+        // replay must not overwrite it later.
+        if (hasPassword(employee))
+            co_await dropPendingPassword(kTable, employeeID);
+    } else {
+        if (hasPassword(employee))
+            co_await keepPendingPassword(kTable, employeeID, *employee.password);
+        co_await func_helper::setSync(kTable, employeeID, QStringLiteral("update"));
+    }
+
+    QVariantMap row = fields;
+    row.insert(QStringLiteral("profileImage"), column(employee.profileImage));
+    if (hasPassword(employee))
+        row.insert(QStringLiteral("password"), storedForm(*employee.password));
+    const QVariantList whereArgs{employeeID, storeID};
+    const int count = co_await DBHelper::update(kTable, row, kWhere, whereArgs);
+    const bool ran = count >= 0;
+    co_return QVariantMap{{QStringLiteral("status"), ran},
+                          {QStringLiteral("response"),
+                           ran ? QStringLiteral("Update successful")
+                               : QStringLiteral("An error occured while updating employee")}};
+}
+
+QCoro::Task<int> EmployeeModel::deleteDB(QString storeID, QString employeeID)
+{
+    const QVariantMap body{{QStringLiteral("storeID"), storeID},
+                           {QStringLiteral("employeeID"), employeeID}};
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_employee"), body);
+    if (!KHTTP::isSuccess(result))
+        co_await func_helper::setSync(kTable, employeeID, QStringLiteral("delete"));
+    const QVariantList whereArgs{employeeID, storeID};
+    const int count = co_await DBHelper::delete_(kTable, kWhere, whereArgs);
+    co_await dropPendingPassword(kTable, employeeID);
+    co_return count;
+}
+
+QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectDB(QString storeID)
+{
+    const QVariantMap result = co_await KHTTP::getData(QStringLiteral("select_store_employees"));
+    if (KHTTP::isSuccess(result)) {
+        QList<QVariantMap> rows;
+        for (const QVariant &item : result.value(QStringLiteral("data")).toList())
+            rows.append(withoutPassword(item.toMap()));
+        co_return rows;
+    }
+    const QVariantList args{storeID};
+    co_return rowsOrNone(co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM employees WHERE storeID = ?"), args));
+}
+
+QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectForLoginDB(QString email, QString password)
+{
+    const QVariantMap body{{QStringLiteral("email"), email},
+                           {QStringLiteral("password"), password}};
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("login_employee"), body);
+    if (KHTTP::isSuccess(result))
+        co_return QList<QVariantMap>{withoutPassword(result.value(QStringLiteral("data")).toMap())};
+    // A service that answered and refused has the last word; the local
+    // rows only stand in while it cannot be reached.
+    if (!isOffline(result))
+        co_return std::nullopt;
+    const QVariantList args{email};
+    co_return rowsOrNone(co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM employees WHERE email = ?"), args));
+}
+
+QCoro::Task<> EmployeeModel::updateLastLogin(EmployeeSchema employee)
+{
+    const QString lastLogin = nowText();
+    const QString employeeID = text(employee.employeeID);
+    const QString storeID = text(employee.storeID);
+    const QVariantMap body{{QStringLiteral("lastLogin"), lastLogin}};
+    const QVariantMap args{{QStringLiteral("storeID"), storeID},
+                           {QStringLiteral("employeeID"), employeeID}};
+    // A stamp the service missed is not worth a queue entry.
+    co_await KHTTP::post(QStringLiteral("login_employee_update"), body, args);
+    const QVariantMap row{{QStringLiteral("lastLogin"), lastLogin}};
+    const QVariantList whereArgs{employeeID, storeID};
+    co_await DBHelper::update(kTable, row, kWhere, whereArgs);
+}
+
+QCoro::Task<QVariantList> EmployeeModel::restoreDB(QList<EmployeeSchema> employees)
+{
+    DbBatch batch;
+    batch.delete_(kTable);
+    for (const EmployeeSchema &e : std::as_const(employees)) {
+        QVariantMap row{{QStringLiteral("employeeID"), column(e.employeeID)},
+                        {QStringLiteral("employee"), column(e.employeeName)},
+                        {QStringLiteral("storeID"), column(e.storeID)},
+                        {QStringLiteral("mobile"), column(e.mobile)},
+                        {QStringLiteral("address"), column(e.address)},
+                        {QStringLiteral("gender"), column(e.gender)},
+                        {QStringLiteral("email"), column(e.email)},
+                        {QStringLiteral("password"), column(storedFormOf(e.password))},
+                        {QStringLiteral("profileImage"), column(e.profileImage)},
+                        {QStringLiteral("lastLogin"), column(e.lastLogin)},
+                        {QStringLiteral("createdAt"), column(e.createdAt)},
+                        {QStringLiteral("updatedAt"), column(e.updatedAt)}};
+        for (const Flag &f : kFlags)
+            row.insert(QLatin1String(f.column), column(e.*f.field));
+        batch.insert(kTable, row);
+    }
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return results.mid(1);
+}
+
+QCoro::Task<bool> EmployeeModel::syncData(QString action, QString dataID)
+{
+    const Rows rows = co_await syncSelectEmployee(dataID);
+    if (!rows) {
+        if (action != QLatin1String("delete"))
+            co_return true; // nothing left to send
+        // The delete took the row with it: send it for the store the replay runs for.
+        const QString storeID = func_helper::syncStoreID();
+        if (storeID.isEmpty())
+            co_return false;
+        EmployeeSchema gone;
+        gone.employeeID = dataID;
+        gone.storeID = storeID;
+        co_return co_await syncDelete(gone);
+    }
+    const EmployeeSchema record = replayRecord(rows->first());
+    if (action == QLatin1String("delete"))
+        co_return co_await syncDelete(record);
+    if (action == QLatin1String("insert"))
+        co_return co_await syncInsert(record);
+    if (action == QLatin1String("update"))
+        co_return co_await syncUpdate(record);
+    co_return false;
+}
+
+QCoro::Task<EmployeeModel::Rows> EmployeeModel::syncSelectEmployee(QString employeeID)
+{
+    const QVariantList args{employeeID};
+    co_return rowsOrNone(co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM employees WHERE employeeID = ?"), args));
+}
+
+QCoro::Task<bool> EmployeeModel::syncInsert(EmployeeSchema employee)
+{
+    const QString employeeID = text(employee.employeeID);
+    QVariantMap fields = accountFields(employee);
+    fields.insert(QStringLiteral("employeeID"), employeeID);
+    fields.insert(QStringLiteral("storeID"), text(employee.storeID));
+    fields.insert(QStringLiteral("createdAt"), text(employee.createdAt));
+    const std::optional<QString> password = co_await pendingPassword(kTable, employeeID);
+    if (password)
+        fields.insert(QStringLiteral("password"), *password);
+    const QVariantMap result =
+        co_await sendWithPicture(QStringLiteral("employee/add"), fields, QVariantMap(), employee);
+    const bool accepted = KHTTP::isSuccess(result);
+    if (accepted && password)
+        co_await dropPendingPassword(kTable, employeeID);
+    co_return accepted;
+}
+
+QCoro::Task<bool> EmployeeModel::syncUpdate(EmployeeSchema employee)
+{
+    const QString employeeID = text(employee.employeeID);
+    QVariantMap fields = accountFields(employee);
+    fields.insert(QStringLiteral("profileImage"), text(employee.profileImage));
+    fields.insert(QStringLiteral("updatedAt"), text(employee.updatedAt));
+    const std::optional<QString> password = co_await pendingPassword(kTable, employeeID);
+    if (password)
+        fields.insert(QStringLiteral("password"), *password);
+    const QVariantMap args{{QStringLiteral("employeeID"), employeeID},
+                           {QStringLiteral("storeID"), text(employee.storeID)}};
+    const QVariantMap result =
+        co_await sendWithPicture(QStringLiteral("employee/update"), fields, args, employee);
+    const bool accepted = KHTTP::isSuccess(result);
+    if (accepted && password)
+        co_await dropPendingPassword(kTable, employeeID);
+    co_return accepted;
+}
+
+QCoro::Task<bool> EmployeeModel::syncDelete(EmployeeSchema employee)
+{
+    const QVariantMap body{{QStringLiteral("storeID"), text(employee.storeID)},
+                           {QStringLiteral("employeeID"), text(employee.employeeID)}};
+    co_return KHTTP::isSuccess(co_await KHTTP::post(QStringLiteral("delete_employee"), body));
+}

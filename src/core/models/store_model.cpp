@@ -1,0 +1,396 @@
+#include "models/store_model.h"
+
+#include "helper/db_helper.h"
+#include "helper/func_helper.h"
+#include "helper/khttp.h"
+#include "helper/passwords.h"
+#include "models/account_support.h"
+
+using namespace account_support;
+
+namespace {
+
+const QString kTable = QStringLiteral("stores");
+
+QVariant column(const std::optional<QString> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant column(const std::optional<qint64> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<qlonglong>());
+}
+
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+QString textOr(const std::optional<QString> &value, const QString &fallback)
+{
+    return value && !value->isEmpty() ? *value : fallback;
+}
+
+QString flag(const std::optional<qint64> &value)
+{
+    return QString::number(value.value_or(0));
+}
+
+bool hasPassword(const StoreSchema &store)
+{
+    return store.password && !store.password->isEmpty();
+}
+
+StoreModel::Rows rowsOrNone(const QList<QVariantMap> &rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows;
+}
+
+// The service's store as one row, without any password it may carry.
+StoreModel::Rows serviceStore(const QVariantMap &result)
+{
+    return QList<QVariantMap>{withoutPassword(result.value(QStringLiteral("data")).toMap())};
+}
+
+QVariantMap registrationFields(const StoreSchema &store)
+{
+    return {{QStringLiteral("storeID"), text(store.storeID)},
+            {QStringLiteral("storeName"), text(store.storeName)},
+            {QStringLiteral("owner"), text(store.owner)},
+            {QStringLiteral("email"), text(store.email)},
+            {QStringLiteral("createdAt"), text(store.createdAt)}};
+}
+
+// The profile fields of "store/update"; the replay sends neither the about
+// text nor the delivery policy, and the footer as stored.
+QVariantMap profileFields(const StoreSchema &store, bool forReplay)
+{
+    QVariantMap body{{QStringLiteral("storeName"), text(store.storeName)},
+                     {QStringLiteral("address"), text(store.address)},
+                     {QStringLiteral("country"), text(store.country)},
+                     {QStringLiteral("state"), text(store.state)},
+                     {QStringLiteral("city"), text(store.city)},
+                     {QStringLiteral("mobile"), text(store.mobile)},
+                     {QStringLiteral("currency"), text(store.currency)},
+                     {QStringLiteral("owner"), text(store.owner)},
+                     {QStringLiteral("email"), text(store.email)},
+                     {QStringLiteral("gender"), text(store.gender)},
+                     {QStringLiteral("paypalClientID"), text(store.paypalClientID)},
+                     {QStringLiteral("paystackKey"), text(store.paystackKey)},
+                     {QStringLiteral("usePaypal"), flag(store.usePaypal)},
+                     {QStringLiteral("usePaystack"), flag(store.usePaystack)},
+                     {QStringLiteral("updatedAt"), text(store.updatedAt)}};
+    if (forReplay) {
+        body.insert(QStringLiteral("invoiceFooter"), text(store.invoiceFooter));
+    } else {
+        body.insert(QStringLiteral("invoiceFooter"),
+                    textOr(store.invoiceFooter, QStringLiteral("Thank you for your patronage")));
+        body.insert(QStringLiteral("about"), textOr(store.about, QStringLiteral("About us")));
+        body.insert(QStringLiteral("deliveryPolicy"),
+                    textOr(store.deliveryPolicy, QStringLiteral("Our Delivery Policy")));
+    }
+    return body;
+}
+
+// The 21 columns an owner sign-in writes, password aside.
+QVariantMap signInColumns(const StoreSchema &store)
+{
+    return {{QStringLiteral("storeID"), column(store.storeID)},
+            {QStringLiteral("storeName"), column(store.storeName)},
+            {QStringLiteral("address"), column(store.address)},
+            {QStringLiteral("country"), column(store.country)},
+            {QStringLiteral("state"), column(store.state)},
+            {QStringLiteral("city"), column(store.city)},
+            {QStringLiteral("zipCode"), column(store.zipCode)},
+            {QStringLiteral("currency"), column(store.currency)},
+            {QStringLiteral("mobile"), column(store.mobile)},
+            {QStringLiteral("owner"), column(store.owner)},
+            {QStringLiteral("email"), column(store.email)},
+            {QStringLiteral("logo"), column(store.logo)},
+            {QStringLiteral("gender"), column(store.gender)},
+            {QStringLiteral("paypalClientID"), column(store.paypalClientID)},
+            {QStringLiteral("paystackKey"), column(store.paystackKey)},
+            {QStringLiteral("usePaypal"), column(store.usePaypal)},
+            {QStringLiteral("usePaystack"), column(store.usePaystack)},
+            {QStringLiteral("invoiceFooter"), column(store.invoiceFooter)},
+            {QStringLiteral("createdAt"), column(store.createdAt)},
+            {QStringLiteral("updatedAt"), column(store.updatedAt)}};
+}
+
+// The one store row is replaced as a whole: nobody ever reads an empty table.
+QCoro::Task<qint64> replaceRow(QVariantMap row)
+{
+    DbBatch batch;
+    batch.delete_(kTable);
+    batch.insert(kTable, row);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return results.last().toLongLong();
+}
+
+// A store record as the replay sends it, from its local row.
+StoreSchema replayRecord(const QVariantMap &row)
+{
+    const StoreSchema stored = StoreSchema::fromMap(row);
+    StoreSchema r;
+    r.storeID = stored.storeID;
+    r.storeName = stored.storeName;
+    r.owner = stored.owner;
+    r.email = stored.email;
+    r.logo = stored.logo;
+    r.createdAt = stored.createdAt;
+    r.updatedAt = stored.updatedAt;
+    r.address = stored.address.value_or(QString());
+    r.country = stored.country.value_or(QString());
+    r.state = stored.state.value_or(QString());
+    r.city = stored.city.value_or(QString());
+    r.zipCode = stored.zipCode.value_or(QString());
+    r.mobile = stored.mobile.value_or(QString());
+    r.gender = stored.gender.value_or(QString());
+    r.paypalClientID = stored.paypalClientID.value_or(QString());
+    r.paystackKey = stored.paystackKey.value_or(QString());
+    r.invoiceFooter = stored.invoiceFooter.value_or(QString());
+    r.currency = stored.currency.value_or(QStringLiteral("$"));
+    r.usePaypal = stored.usePaypal.value_or(0);
+    r.usePaystack = stored.usePaystack.value_or(0);
+    r.employeeID = stored.storeID;
+    r.url = false;
+    r.password = QString();
+    return r;
+}
+
+} // namespace
+
+QCoro::Task<StoreModel::Rows> StoreModel::login(QString email, QString password, int mode)
+{
+    if (mode == 1 && email == kSavedSignIn) {
+        const QVariantMap result = co_await KHTTP::getData(QStringLiteral("store/auth"));
+        if (KHTTP::isSuccess(result))
+            co_return serviceStore(result);
+        co_return co_await selectDB();
+    }
+
+    const QVariantMap body{{QStringLiteral("email"), email},
+                           {QStringLiteral("password"), password}};
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("login_store"), body);
+    if (KHTTP::isSuccess(result))
+        co_return serviceStore(result);
+    // A service that answered and refused has the last word; the local
+    // stored form only stands in while the service cannot be reached.
+    if (!isOffline(result))
+        co_return std::nullopt;
+
+    const QVariantList args{email};
+    const QList<QVariantMap> rows =
+        co_await DBHelper::rawQuery(QStringLiteral("SELECT * FROM stores WHERE email = ?"), args);
+    QList<QVariantMap> matching;
+    for (const QVariantMap &row : rows) {
+        if (passwords::verify(row.value(QStringLiteral("password")).toString(), password))
+            matching.append(row);
+    }
+    co_return rowsOrNone(matching);
+}
+
+QCoro::Task<StoreModel::Rows> StoreModel::getStore()
+{
+    const QVariantMap result = co_await KHTTP::getData(QStringLiteral("store/auth"));
+    if (KHTTP::isSuccess(result))
+        co_return serviceStore(result);
+    co_return co_await selectDB();
+}
+
+QCoro::Task<StoreModel::Rows> StoreModel::selectDB()
+{
+    co_return rowsOrNone(co_await DBHelper::rawQuery(QStringLiteral("SELECT * FROM stores")));
+}
+
+QCoro::Task<StoreModel::Rows> StoreModel::syncGetStore(QString storeID)
+{
+    const QVariantList args{storeID};
+    co_return rowsOrNone(co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM stores WHERE storeID = ?"), args));
+}
+
+QCoro::Task<qint64> StoreModel::insertDB(StoreSchema store)
+{
+    const QString storeID = text(store.storeID);
+    const QString password = text(store.password);
+    QVariantMap body = registrationFields(store);
+    body.insert(QStringLiteral("password"), password);
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("create_store"), body);
+    if (!KHTTP::isSuccess(result)) {
+        // A refusal (the address is taken, the data is invalid) is final:
+        // the store on this device stays as it was and nothing is queued.
+        if (!isOffline(result))
+            co_return 0;
+        if (!password.isEmpty())
+            co_await keepPendingPassword(kTable, storeID, password);
+        co_await func_helper::setSync(kTable, storeID, QStringLiteral("insert"));
+    }
+
+    QVariantMap row{{QStringLiteral("storeID"), column(store.storeID)},
+                    {QStringLiteral("storeName"), column(store.storeName)},
+                    {QStringLiteral("owner"), column(store.owner)},
+                    {QStringLiteral("email"), column(store.email)},
+                    {QStringLiteral("password"), password.isEmpty()
+                                                     ? column(std::optional<QString>())
+                                                     : QVariant(passwords::hash(password))},
+                    {QStringLiteral("createdAt"), column(store.createdAt)}};
+    co_return co_await replaceRow(row);
+}
+
+QCoro::Task<qint64> StoreModel::refreshStoreDB(StoreSchema store)
+{
+    QVariantMap row = signInColumns(store);
+    if (hasPassword(store)) {
+        row.insert(QStringLiteral("password"), passwords::hash(*store.password));
+    } else {
+        // The saved sign-in has no password: keep the stored form it had.
+        const Rows previous = co_await syncGetStore(text(store.storeID));
+        row.insert(QStringLiteral("password"),
+                   previous ? previous->first().value(QStringLiteral("password"))
+                            : column(std::optional<QString>()));
+    }
+    co_return co_await replaceRow(row);
+}
+
+QCoro::Task<int> StoreModel::updateDB(StoreSchema store)
+{
+    const QString storeID = text(store.storeID);
+    QVariantMap body = profileFields(store, false);
+    if (hasPassword(store))
+        body.insert(QStringLiteral("password"), *store.password);
+    QList<QPair<QString, QString>> files;
+    QList<QPair<QString, QString>> webFiles;
+    if (store.logoFile && !store.logoFile->isEmpty())
+        files.append({QStringLiteral("logo"), *store.logoFile});
+    if (store.logo && !store.logo->isEmpty())
+        webFiles.append({QStringLiteral("logo"), *store.logo});
+    const QVariantMap args{{QStringLiteral("storeID"), storeID}};
+    const QVariantMap result =
+        co_await KHTTP::postWithFiles(QStringLiteral("store/update"), body, args, files, webFiles);
+
+    if (KHTTP::isSuccess(result)) {
+        // The service has the newest password: an older one waiting for a
+        // replay must not overwrite it later.
+        if (hasPassword(store))
+            co_await dropPendingPassword(kTable, storeID);
+    } else if (!messageMentionsImage(result)) {
+        if (hasPassword(store))
+            co_await keepPendingPassword(kTable, storeID, *store.password);
+        co_await func_helper::setSync(kTable, storeID, QStringLiteral("update"));
+    }
+
+    QVariantMap row = body;
+    row.insert(QStringLiteral("logo"), column(store.logo));
+    if (hasPassword(store))
+        row.insert(QStringLiteral("password"), passwords::hash(*store.password));
+    const QVariantList whereArgs{storeID};
+    co_return co_await DBHelper::update(kTable, row, QStringLiteral("storeID = ?"), whereArgs);
+}
+
+QCoro::Task<QVariantList> StoreModel::restoreDB(QList<StoreSchema> stores)
+{
+    DbBatch batch;
+    batch.delete_(kTable);
+    for (const StoreSchema &store : std::as_const(stores)) {
+        QVariantMap row = signInColumns(store);
+        row.insert(QStringLiteral("storeSlug"), column(store.storeSlug));
+        row.insert(QStringLiteral("password"), column(storedFormOf(store.password)));
+        batch.insert(kTable, row);
+    }
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return results.mid(1);
+}
+
+QCoro::Task<std::optional<qint64>> StoreModel::getVisits()
+{
+    const QVariantMap result = co_await KHTTP::getData(QStringLiteral("store/visits"));
+    if (!KHTTP::isSuccess(result))
+        co_return std::nullopt;
+    bool ok = false;
+    const qint64 visits = result.value(QStringLiteral("data")).toLongLong(&ok);
+    co_return ok ? std::optional<qint64>(visits) : std::nullopt;
+}
+
+QCoro::Task<bool> StoreModel::sendEmailAddress(QString email)
+{
+    const QVariantMap body{{QStringLiteral("email"), email}};
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("store/password/forgot"), body);
+    co_return KHTTP::isSuccess(result) && result.value(QStringLiteral("data")).toBool();
+}
+
+QCoro::Task<bool> StoreModel::resetPassword(QString password, QString resetCode)
+{
+    const QVariantMap body{{QStringLiteral("password"), password},
+                           {QStringLiteral("resetCode"), resetCode}};
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("store/password/reset"), body);
+    co_return KHTTP::isSuccess(result) && result.value(QStringLiteral("data")).toBool();
+}
+
+QCoro::Task<bool> StoreModel::sendFeedback(QString message)
+{
+    const QVariantMap body{{QStringLiteral("message"), message}};
+    co_return KHTTP::isSuccess(co_await KHTTP::post(QStringLiteral("feedback"), body));
+}
+
+QCoro::Task<bool> StoreModel::syncData(QString action, QString dataID)
+{
+    const Rows rows = co_await syncGetStore(dataID);
+    if (!rows)
+        co_return true; // nothing left to send
+    const StoreSchema record = replayRecord(rows->first());
+    if (action == QLatin1String("insert"))
+        co_return co_await syncInsert(record);
+    if (action == QLatin1String("update"))
+        co_return co_await syncUpdate(record);
+    co_return false;
+}
+
+QCoro::Task<bool> StoreModel::syncInsert(StoreSchema store)
+{
+    const QString storeID = text(store.storeID);
+    QVariantMap body = registrationFields(store);
+    const std::optional<QString> password = co_await pendingPassword(kTable, storeID);
+    if (password)
+        body.insert(QStringLiteral("password"), *password);
+    const bool accepted =
+        KHTTP::isSuccess(co_await KHTTP::post(QStringLiteral("create_store"), body));
+    if (accepted && password)
+        co_await dropPendingPassword(kTable, storeID);
+    co_return accepted;
+}
+
+QCoro::Task<bool> StoreModel::syncUpdate(StoreSchema store)
+{
+    const QString storeID = text(store.storeID);
+    QVariantMap body = profileFields(store, true);
+    const std::optional<QString> password = co_await pendingPassword(kTable, storeID);
+    if (password)
+        body.insert(QStringLiteral("password"), *password);
+    const std::optional<QString> logoFile = co_await pictureFile(store.logo);
+    QList<QPair<QString, QString>> files;
+    QList<QPair<QString, QString>> webFiles;
+    if (logoFile)
+        files.append({QStringLiteral("logo"), *logoFile});
+    if (store.logo && !store.logo->isEmpty())
+        webFiles.append({QStringLiteral("logo"), *store.logo});
+    const QVariantMap args{{QStringLiteral("storeID"), storeID}};
+    QVariantMap result;
+    std::exception_ptr failure;
+    try {
+        result = co_await KHTTP::postWithFiles(QStringLiteral("store/update"), body, args, files,
+                                               webFiles);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    removePictureFile(logoFile);
+    if (failure)
+        std::rethrow_exception(failure);
+    const bool accepted = KHTTP::isSuccess(result);
+    if (accepted && password)
+        co_await dropPendingPassword(kTable, storeID);
+    co_return accepted;
+}

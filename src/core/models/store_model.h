@@ -1,0 +1,52 @@
+#pragma once
+
+#include "schema/store_schema.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+// The store of this installation: its one local row of `stores` and the
+// store endpoints of the web service. Writes the service did not take wait
+// in the sync queue; reads fall back to the local row.
+class StoreModel
+{
+public:
+    StoreModel() = delete;
+
+    using Rows = std::optional<QList<QVariantMap>>;
+    // E-mail text of the saved sign-in at start-up.
+    static inline const QString kSavedSignIn = QStringLiteral("loggedIn");
+
+    // The store maps for a sign-in. Mode 1 with the e-mail "loggedIn" renews
+    // the saved session (the service's store of the token, else the local
+    // row); anything else is a typed sign-in, checked against the local
+    // stored form only when the service cannot be reached.
+    static QCoro::Task<Rows> login(QString email, QString password, int mode = 0);
+    static QCoro::Task<Rows> getStore();
+    static QCoro::Task<Rows> selectDB();
+    static QCoro::Task<Rows> syncGetStore(QString storeID);
+
+    // Registration. Completes with the local rowid, or 0 when the service
+    // refused it (then nothing changes here).
+    static QCoro::Task<qint64> insertDB(StoreSchema store);
+    // After a sign-in: the row now holds this store.
+    static QCoro::Task<qint64> refreshStoreDB(StoreSchema store);
+    // Profile save; completes with the number of local rows updated.
+    static QCoro::Task<int> updateDB(StoreSchema store);
+    static QCoro::Task<QVariantList> restoreDB(QList<StoreSchema> stores);
+
+    static QCoro::Task<std::optional<qint64>> getVisits();
+    static QCoro::Task<bool> sendEmailAddress(QString email);
+    static QCoro::Task<bool> resetPassword(QString password, QString resetCode);
+    static QCoro::Task<bool> sendFeedback(QString message);
+
+    // Replay of a queued write; true when nothing is left to send.
+    static QCoro::Task<bool> syncData(QString action, QString dataID);
+    static QCoro::Task<bool> syncInsert(StoreSchema store);
+    static QCoro::Task<bool> syncUpdate(StoreSchema store);
+};

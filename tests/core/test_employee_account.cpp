@@ -1,0 +1,440 @@
+#include "await.h"
+#include "service_double.h"
+#include "test_env.h"
+
+#include "controllers/employee_provider.h"
+#include "controllers/login_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "helper/credentials.h"
+#include "helper/db_helper.h"
+#include "helper/func_helper.h"
+#include "helper/passwords.h"
+#include "helper/settings.h"
+#include "models/employee_model.h"
+#include "models/login_model.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+
+using vantro_test::await;
+
+namespace {
+
+const QString kStoreID = QStringLiteral("s-1");
+const QString kOwnerEmail = QStringLiteral("owner@shop.test");
+const QString kEmployeeID = QStringLiteral("e-1");
+const QString kEmail = QStringLiteral("ann@shop.test");
+const QString kPassword = QStringLiteral("emp-pw");
+
+QVariantMap employeeRow(const QString &id)
+{
+    const auto rows = await(DBHelper::rawQuery("SELECT * FROM employees WHERE employeeID = ?", {id}));
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+QStringList queue()
+{
+    QStringList rows;
+    for (const auto &row : await(DBHelper::rawQuery("SELECT tableName, dataID, action FROM sync_history ORDER BY syncID")))
+        rows.append(row.value("tableName").toString() + "/" + row.value("dataID").toString() + "/"
+                    + row.value("action").toString());
+    return rows;
+}
+
+std::optional<QString> pending(const QString &employeeID)
+{
+    return await(Credentials::read(Credentials::pendingPasswordKey("employees", employeeID)));
+}
+
+QVariantMap serviceEmployee(const QString &id, const QString &email, const QString &password)
+{
+    return {{"employeeID", id}, {"storeID", kStoreID}, {"employee", "Ann Clerk"},
+            {"email", email},   {"password", password}, {"productPerm", 1},
+            {"invoicePerm", 0}, {"createdAt", "July 5, 2023 3:04 PM"}};
+}
+
+const QStringList kFlags{"supplierPerm", "invoicePerm", "purchasePerm", "productPerm", "customerPerm",
+                         "categoryPerm", "employeePerm", "backupPerm",  "storePerm"};
+
+} // namespace
+
+class TestEmployeeAccount : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+
+    void goOffline() { qputenv("VANTRO_SERVICE_URL", ""); }
+    void goOnline() { m_service->install(); }
+
+    void serviceStore()
+    {
+        m_service->records["stores"][kStoreID] = {{"storeID", kStoreID}, {"storeName", "Corner Shop"},
+                                                  {"owner", "Ada Owner"}, {"email", kOwnerEmail},
+                                                  {"password", "owner-pw"}};
+    }
+    // The local employee row as an earlier sign-in or restore left it.
+    void localEmployee(const QString &password = kPassword)
+    {
+        EmployeeSchema e = EmployeeSchema::fromMap(serviceEmployee(kEmployeeID, kEmail, password));
+        await(EmployeeModel::restoreDB({e}));
+    }
+    void localStoreRow()
+    {
+        await(DBHelper::insert("stores", {{"storeID", kStoreID}, {"storeName", "Corner Shop"},
+                                          {"owner", "Ada Owner"}, {"email", kOwnerEmail}}));
+    }
+    // The owner signed in with the service, so that writes carry a token.
+    void ownerSignedIn(Providers &providers)
+    {
+        QCOMPARE(await(providers.storeProvider().login(kOwnerEmail, "owner-pw", 0)), 1);
+    }
+
+private slots:
+    void init()
+    {
+        vantro_test::resetData();
+        m_service = new ServiceDouble(this);
+        m_service->install();
+        serviceStore();
+    }
+    void cleanup()
+    {
+        delete m_service;
+        m_service = nullptr;
+    }
+
+    void employeeSignIn_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("servicePassword"); // empty: unknown to the service
+        QTest::addColumn<bool>("localRow");
+        QTest::addColumn<QString>("typedEmail");
+        QTest::addColumn<QString>("typedPassword");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("online") << true << kPassword << false << kEmail << kPassword << true;
+        QTest::newRow("online, other case and blanks")
+            << true << kPassword << false << "  ANN@Shop.Test " << kPassword << true;
+        QTest::newRow("online, wrong password") << true << kPassword << true << kEmail << "wrong" << false;
+        QTest::newRow("refused by the service, local row matches")
+            << true << "changed-pw" << true << kEmail << kPassword << false;
+        QTest::newRow("offline, right password") << false << QString() << true << kEmail << kPassword << true;
+        QTest::newRow("offline, blanks around the password")
+            << false << QString() << true << kEmail << " emp-pw " << true;
+        QTest::newRow("offline, wrong password") << false << QString() << true << kEmail << "wrong" << false;
+        QTest::newRow("offline, address in other case")
+            << false << QString() << true << "Ann@shop.test" << kPassword << false;
+        QTest::newRow("offline, unknown address") << false << QString() << false << kEmail << kPassword << false;
+    }
+    void employeeSignIn()
+    {
+        QFETCH(bool, online);
+        QFETCH(QString, servicePassword);
+        QFETCH(bool, localRow);
+        QFETCH(QString, typedEmail);
+        QFETCH(QString, typedPassword);
+        QFETCH(bool, accepted);
+        if (!servicePassword.isEmpty())
+            m_service->records["employees"][kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, servicePassword);
+        if (localRow)
+            localEmployee();
+        localStoreRow();
+        if (!online)
+            goOffline();
+        // What the previous user left; a refused sign-in must not touch it.
+        for (const QString &key : QStringList{"type", "id", "name", "email"})
+            settings::setValue(key, "before-" + key);
+        Providers providers;
+        EmployeeProvider &employees = providers.employeeProvider();
+        QSignalSpy notified(&employees, &ChangeNotifier::changed);
+
+        QCOMPARE(await(employees.login(typedEmail, typedPassword, &employees, &providers.storeProvider())),
+                 accepted);
+
+        if (!accepted) {
+            for (const QString &key : QStringList{"type", "id", "name", "email"})
+                QCOMPARE(settings::value(key), "before-" + key);
+            QVERIFY(!await(LoginModel::selectDB()));
+            QVERIFY(!providers.storeProvider().store);
+            QVERIFY(employees.sellers.isEmpty());
+            QCOMPARE(notified.count(), 0);
+            return;
+        }
+        QCOMPARE(settings::value("type"), QString("employee"));
+        QCOMPARE(settings::value("id"), kEmployeeID);
+        QCOMPARE(settings::value("name"), QString("Ann Clerk"));
+        QCOMPARE(settings::value("email"), kEmail);
+        const auto session = await(LoginModel::selectDB());
+        QVERIFY(session);
+        QCOMPARE(session->first().value("userType").toString(), QString("employee"));
+        QCOMPARE(session->first().value("userID").toString(), kEmployeeID);
+        const QString token = await(LoginModel::selectToken());
+        QCOMPARE(m_service->tokenUser(token), online ? kEmployeeID : QString());
+        QCOMPARE(token.isEmpty(), !online);
+        // The store is current with the employee as acting user.
+        const auto &store = providers.storeProvider().store;
+        QVERIFY(store);
+        QCOMPARE(store->storeID.value_or(""), kStoreID);
+        QCOMPARE(store->employeeID.value_or(""), kEmployeeID);
+        // The cache is loaded for that store, without any password.
+        QCOMPARE(employees.sellersStoreID(), kStoreID);
+        QVERIFY(employees.getSeller(kEmployeeID));
+        for (const auto &e : employees.sellers)
+            QVERIFY(e->password.value_or("").isEmpty());
+        QVERIFY(notified.count() >= 1);
+        if (online)
+            QVERIFY(!m_service->records["employees"][kEmployeeID].value("lastLogin").toString().isEmpty());
+        else
+            QVERIFY(!employeeRow(kEmployeeID).value("lastLogin").toString().isEmpty());
+    }
+
+    void writesOnline()
+    {
+        Providers providers;
+        ownerSignedIn(providers);
+        EmployeeProvider &employees = providers.employeeProvider();
+        m_service->records["employees"]["e-0"] = serviceEmployee("e-0", "zed@shop.test", "zed-pw");
+        QCOMPARE(await(employees.fetchSellers(kStoreID)).size(), 1);
+
+        EmployeeSchema added;
+        added.storeID = kStoreID;
+        added.employeeName = "Bea Clerk";
+        added.email = "bea@shop.test";
+        added.password = "bea-pw";
+        added.productPerm = 1;
+        const QVariantMap result = await(employees.insert(added));
+        QCOMPARE(result.value("status").toBool(), true);
+        QCOMPARE(result.value("response").toString(), QString());
+        QVERIFY(employees.sellers.isEmpty()); // reloaded on next use
+        const auto sent = m_service->requestsTo("employee/add").last();
+        const QString newID = sent.form.value("employeeID").toString();
+        QCOMPARE(newID.size(), 36);
+        QVERIFY(!added.employeeID); // the caller's record keeps its own identifier
+        QCOMPARE(sent.form.value("password").toString(), QString("bea-pw"));
+        QCOMPARE(sent.form.value("employee").toString(), QString("Bea Clerk"));
+        for (const QString &flag : kFlags)
+            QCOMPARE(sent.form.value(flag).toString(), flag == "productPerm" ? QString("1") : QString("0"));
+        QVERIFY(passwords::verify(employeeRow(newID).value("password").toString(), "bea-pw"));
+        QCOMPARE(employeeRow(newID).value("supplierPerm").toInt(), 0);
+        QCOMPARE(queue(), QStringList());
+
+        // An update without a password sends none and keeps the stored form.
+        const QString formBefore = employeeRow(newID).value("password").toString();
+        EmployeeSchema edited = added;
+        edited.employeeID = newID;
+        edited.password = QString();
+        edited.employeeName = "Bea Senior";
+        const QVariantMap updated = await(employees.update(edited));
+        QCOMPARE(updated.value("response").toString(), QString("Update successful"));
+        const auto sentUpdate = m_service->requestsTo("employee/update").last();
+        QVERIFY(!sentUpdate.form.contains("password"));
+        QCOMPARE(sentUpdate.form.value("employeeID").toString(), newID);
+        QCOMPARE(employeeRow(newID).value("password").toString(), formBefore);
+        QCOMPARE(employeeRow(newID).value("employee").toString(), QString("Bea Senior"));
+
+        QCOMPARE(await(employees.delete_(kStoreID, newID)), 1);
+        QVERIFY(!m_service->records["employees"].contains(newID));
+        QVERIFY(employeeRow(newID).isEmpty());
+        QCOMPARE(queue(), QStringList());
+
+        // The export gives the service's rows without their passwords.
+        const auto exported = await(employees.selectAllSellers(kStoreID));
+        QVERIFY(exported && !exported->isEmpty());
+        for (const QVariantMap &row : *exported)
+            QVERIFY(!row.contains("password"));
+    }
+
+    void writesOfflineAndTheirReplays()
+    {
+        Providers providers;
+        ownerSignedIn(providers);
+        m_service->records["employees"]["e-0"] = serviceEmployee("e-0", "zed@shop.test", "zed-pw");
+        localEmployee(); // e-1, known to the service below
+        m_service->records["employees"][kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, kPassword);
+        await(DBHelper::insert("employees", {{"employeeID", "e-0"}, {"storeID", kStoreID}}));
+        EmployeeProvider &employees = providers.employeeProvider();
+        goOffline();
+
+        EmployeeSchema added;
+        added.storeID = kStoreID;
+        added.employeeName = "Bea Clerk";
+        added.email = "bea@shop.test";
+        added.password = "bea-pw";
+        added.profileImage = QString::fromLatin1(QByteArray("face-bytes").toBase64());
+        const QVariantMap result = await(employees.insert(added));
+        QCOMPARE(result.value("status").toBool(), true);
+        const QString newID = await(DBHelper::rawQuery("SELECT employeeID FROM employees WHERE email = ?",
+                                                       {"bea@shop.test"})).first().value("employeeID").toString();
+        QCOMPARE(pending(newID).value_or(""), QString("bea-pw"));
+
+        EmployeeSchema edited = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
+        edited.password = "new-pw";
+        edited.storePerm = 1;
+        QCOMPARE(await(employees.update(edited)).value("status").toBool(), true);
+        QCOMPARE(pending(kEmployeeID).value_or(""), QString("new-pw"));
+        QVERIFY(passwords::verify(employeeRow(kEmployeeID).value("password").toString(), "new-pw"));
+
+        QCOMPARE(await(employees.delete_(kStoreID, "e-0")), 1);
+        QCOMPARE(queue(), QStringList({"employees/" + newID + "/insert", "employees/e-1/update",
+                                       "employees/e-0/delete"}));
+
+        goOnline();
+        m_service->clearLog();
+        await(func_helper::syncData(kStoreID));
+        QCOMPARE(queue(), QStringList());
+
+        const auto add = m_service->requestsTo("employee/add");
+        QCOMPARE(add.size(), 1);
+        QCOMPARE(add.first().form.value("employeeID").toString(), newID);
+        QCOMPARE(add.first().form.value("password").toString(), QString("bea-pw"));
+        QCOMPARE(add.first().form.value("createdAt").toString(), employeeRow(newID).value("createdAt").toString());
+        QVERIFY(add.first().part("profileImageFile"));
+        QCOMPARE(add.first().part("profileImageFile")->data, QByteArray("face-bytes"));
+        QVERIFY(!pending(newID));
+
+        const auto update = m_service->requestsTo("employee/update");
+        QCOMPARE(update.size(), 1);
+        QCOMPARE(update.first().form.value("password").toString(), QString("new-pw"));
+        QCOMPARE(update.first().form.value("storePerm").toString(), QString("1"));
+        QCOMPARE(update.first().form.value("storeID").toString(), kStoreID);
+        QVERIFY(update.first().form.contains("profileImage"));
+        QVERIFY(!pending(kEmployeeID));
+
+        const auto del = m_service->requestsTo("delete_employee");
+        QCOMPARE(del.size(), 1);
+        QCOMPARE(del.first().form.value("employeeID").toString(), QString("e-0"));
+        QCOMPARE(del.first().form.value("storeID").toString(), kStoreID);
+        QVERIFY(!m_service->records["employees"].contains("e-0"));
+
+        // Each new password reaches the service: the employees sign in with them.
+        Providers other;
+        QVERIFY(await(other.employeeProvider().login("bea@shop.test", "bea-pw", &other.employeeProvider(),
+                                                     &other.storeProvider())));
+        QVERIFY(await(other.employeeProvider().login(kEmail, "new-pw", &other.employeeProvider(),
+                                                     &other.storeProvider())));
+    }
+
+    void deletingQueuedAddForgetsItsPassword()
+    {
+        goOffline();
+        EmployeeSchema added;
+        added.storeID = kStoreID;
+        added.email = "tmp@shop.test";
+        added.password = "tmp-pw";
+        await(EmployeeModel::insertDB(added));
+        const QString id = await(DBHelper::rawQuery("SELECT employeeID FROM employees")).first().value("employeeID").toString();
+        QVERIFY(pending(id));
+        QCOMPARE(await(EmployeeModel::deleteDB(kStoreID, id)), 1);
+        QVERIFY(!pending(id));
+        QCOMPARE(queue(), QStringList()); // never reached the service: nothing to send
+    }
+
+    void olderPendingPasswordNeverOverwritesANewerOne()
+    {
+        Providers providers;
+        ownerSignedIn(providers);
+        localEmployee();
+        m_service->records["employees"][kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, kPassword);
+        EmployeeSchema edited = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
+        edited.password = "older-pw";
+        goOffline();
+        await(EmployeeModel::updateDB(edited));
+        QCOMPARE(pending(kEmployeeID).value_or(""), QString("older-pw"));
+        // Online again, a newer password is accepted before the replay runs.
+        goOnline();
+        edited.password = "newer-pw";
+        await(EmployeeModel::updateDB(edited));
+        QVERIFY(!pending(kEmployeeID));
+        await(func_helper::syncData(kStoreID));
+        QCOMPARE(queue(), QStringList());
+        QCOMPARE(m_service->records["employees"][kEmployeeID].value("password").toString(), QString("newer-pw"));
+    }
+
+    void replayOfAPictureTheServiceHolds()
+    {
+        // A web address cannot become a file: the replay goes without a file part.
+        Providers providers;
+        ownerSignedIn(providers);
+        m_service->records["employees"][kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, kPassword);
+        localEmployee();
+        const QVariantMap picture{{"profileImage", "https://img.vantro.app/vantro/ann.jpg"}};
+        await(DBHelper::update("employees", picture, "employeeID = ?", {kEmployeeID}));
+        QVERIFY(await(EmployeeModel::syncData("update", kEmployeeID)));
+        const auto sent = m_service->requestsTo("employee/update").last();
+        QVERIFY(!sent.part("profileImageFile"));
+        QCOMPARE(sent.form.value("profileImage").toString(), picture.value("profileImage").toString());
+    }
+
+    void replayEdgeCases()
+    {
+        // No local row: nothing to send, except a delete.
+        QVERIFY(await(EmployeeModel::syncData("insert", "e-gone")));
+        QVERIFY(await(EmployeeModel::syncData("update", "e-gone")));
+        QVERIFY(m_service->requests.isEmpty());
+        localEmployee();
+        QVERIFY(!await(EmployeeModel::syncData("rename", kEmployeeID)));
+        QVERIFY(await(EmployeeModel::syncData("rename", "e-gone")));
+        QVERIFY(m_service->requests.isEmpty());
+        // A delete is sent without its row, for the store of the pass; one the
+        // service does not know stays queued.
+        Providers providers;
+        ownerSignedIn(providers);
+        QVERIFY(await(func_helper::setSync("employees", "e-gone", "delete")));
+        await(func_helper::syncData(kStoreID));
+        const auto sent = m_service->requestsTo("delete_employee");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().form.value("storeID").toString(), kStoreID);
+        QCOMPARE(sent.first().form.value("employeeID").toString(), QString("e-gone"));
+        QCOMPARE(queue(), QStringList{"employees/e-gone/delete"});
+    }
+
+    void cacheBelongsToItsStoreAndSession()
+    {
+        Providers providers;
+        ownerSignedIn(providers);
+        m_service->records["employees"]["e-0"] = serviceEmployee("e-0", "zed@shop.test", "zed-pw");
+        EmployeeProvider &employees = providers.employeeProvider();
+        QSignalSpy notified(&employees, &ChangeNotifier::changed);
+        QCOMPARE(await(employees.getSellerCount(kStoreID)), 1);
+        QCOMPARE(notified.count(), 1);
+        QVERIFY(employees.getSeller("e-0")->password.value_or("").isEmpty());
+        QCOMPARE(employees.getSeller("e-0")->productPerm.value_or(0), 1);
+        QVERIFY(!employees.getSeller("e-404"));
+
+        m_service->clearLog();
+        QCOMPARE(await(employees.fetchSellers(kStoreID)).size(), 1); // cached
+        QVERIFY(m_service->requests.isEmpty());
+        // Another store's list is loaded, not answered from this one's cache.
+        goOffline();
+        QCOMPARE(await(employees.fetchSellers("s-2")).size(), 0);
+        QCOMPARE(employees.sellersStoreID(), kStoreID); // nothing found: the cache stays
+
+        providers.clearSession();
+        QVERIFY(employees.sellers.isEmpty());
+        QVERIFY(employees.sellersStoreID().isEmpty());
+    }
+
+    void restore()
+    {
+        const QString stored = passwords::hash("kept-pw");
+        EmployeeSchema a = EmployeeSchema::fromMap(serviceEmployee("e-a", "a@shop.test", stored));
+        EmployeeSchema b = EmployeeSchema::fromMap(serviceEmployee("e-b", "b@shop.test", "plain-pw"));
+        b.productPerm.reset();
+        await(EmployeeModel::restoreDB({a, b}));
+        QCOMPARE(employeeRow("e-a").value("password").toString(), stored);
+        QVERIFY(passwords::verify(employeeRow("e-b").value("password").toString(), "plain-pw"));
+        QVERIFY(employeeRow("e-b").value("productPerm").isNull());
+
+        await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE INSERT ON employees WHEN NEW.employeeID = 'e-bad' "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        EmployeeSchema bad = a;
+        bad.employeeID = "e-bad";
+        VERIFY_THROWS(await(EmployeeModel::restoreDB({a, bad})), DbError);
+        QVERIFY(!employeeRow("e-b").isEmpty()); // the table as it was
+        await(EmployeeModel::restoreDB({}));
+        QVERIFY(await(DBHelper::rawQuery("SELECT * FROM employees")).isEmpty());
+    }
+};
+
+VANTRO_TEST_MAIN(TestEmployeeAccount)
+#include "test_employee_account.moc"
