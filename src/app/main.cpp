@@ -3,7 +3,10 @@
 #include "app/platform_services.h"
 #include "app/start_screen.h"
 
+#include "app/home.h"
+
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -21,5 +24,13 @@ int main(int argc, char *argv[])
     StartScreen *window = root.build();
     window->resize(1280, 800);
     window->show();
+    // For measuring start-up: end as soon as the first real page (entry
+    // screen or shell) is up.
+    if (qEnvironmentVariableIsSet("VANTRO_QUIT_WHEN_READY")) {
+        QObject::connect(window->home(), &Home::stateChanged, &app, [](Home::State state) {
+            if (state != Home::State::Checking)
+                QTimer::singleShot(0, qApp, &QApplication::quit);
+        });
+    }
     return app.exec();
 }

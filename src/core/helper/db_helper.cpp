@@ -10,6 +10,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QSqlDriver>
+#include <QHash>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +125,177 @@ QVariantList runAll(const QList<DbBatch::Statement> &statements)
     return results;
 }
 
+// Reads go straight to SQLite through the driver's own handle: prepared
+// statements are kept per statement text, and rows are built without QtSql's
+// intermediate copies. This is the hot path of every list and search.
+class StatementCache
+{
+public:
+    sqlite3_stmt *statement(sqlite3 *db, const QString &sql)
+    {
+        if (db != m_db) {
+            clear();
+            m_db = db;
+        }
+        if (sqlite3_stmt *cached = m_statements.value(sql))
+            return cached;
+        if (m_statements.size() >= kMaxStatements)
+            clear(); // statements built from lists of identifiers vary without end
+        sqlite3_stmt *prepared = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                               &prepared, nullptr)
+            != SQLITE_OK) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(prepared);
+            throw DbError(error);
+        }
+        m_statements.insert(sql, prepared);
+        return prepared;
+    }
+    void clear()
+    {
+        for (sqlite3_stmt *statement : std::as_const(m_statements))
+            sqlite3_finalize(statement);
+        m_statements.clear();
+        m_db = nullptr;
+    }
+
+private:
+    static constexpr int kMaxStatements = 64;
+    sqlite3 *m_db = nullptr;
+    QHash<QString, sqlite3_stmt *> m_statements;
+};
+
+StatementCache &statementCache()
+{
+    static StatementCache cache;
+    return cache;
+}
+
+sqlite3 *nativeHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(handle.constData());
+    return nullptr;
+}
+
+void bind(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(statement, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        sqlite3_bind_int64(statement, index, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(statement, index, value.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                            SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
+                            SQLITE_TRANSIENT, SQLITE_UTF8);
+        return;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    default:
+        return {};
+    }
+}
+
+// Leaves a cached statement ready for its next use, also after a failure.
+struct StatementReset
+{
+    sqlite3_stmt *statement;
+    ~StatementReset()
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+};
+
+QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariantList &args)
+{
+    sqlite3 *handle = nativeHandle(db);
+    if (!handle)
+        throw DbError(QStringLiteral("the database handle is not SQLite"));
+    sqlite3_stmt *statement = statementCache().statement(handle, sql);
+    StatementReset reset{statement};
+    if (sqlite3_bind_parameter_count(statement) != args.size())
+        throw DbError(QStringLiteral("statement expects %1 values, got %2")
+                          .arg(sqlite3_bind_parameter_count(statement))
+                          .arg(args.size()));
+    for (int i = 0; i < args.size(); ++i)
+        bind(statement, i + 1, args.at(i));
+
+    // Column names once, in key order, so that each row's map is built by
+    // appending at its end instead of searching.
+    const int count = sqlite3_column_count(statement);
+    QList<QPair<QString, int>> columns;
+    columns.reserve(count);
+    for (int i = 0; i < count; ++i)
+        columns.append({QString::fromUtf8(sqlite3_column_name(statement, i)), i});
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end(),
+                              [](const auto &a, const auto &b) { return a.first == b.first; }),
+                  columns.end());
+
+    // Every row starts as a copy of this map of the column names: copying a
+    // map costs no key comparisons, and the values are then set in key order.
+    QVariantMap shape;
+    for (const auto &[name, index] : std::as_const(columns))
+        shape.insert(shape.cend(), name, QVariant());
+
+    QList<QVariantMap> rows;
+    for (;;) {
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_DONE)
+            break;
+        if (step != SQLITE_ROW)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        QVariantMap row = shape;
+        auto field = row.begin();
+        for (const auto &column : std::as_const(columns)) {
+            field.value() = columnValue(statement, column.second);
+            ++field;
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
 void createSchema(QSqlDatabase &db)
 {
     QSqlQuery version(db);
@@ -204,6 +381,7 @@ QSqlDatabase DBHelper::database()
 
 void DBHelper::closeForTesting()
 {
+    statementCache().clear(); // SQLite closes no handle with statements still open
     if (!QSqlDatabase::contains(kConnection))
         return;
     {
@@ -216,18 +394,7 @@ void DBHelper::closeForTesting()
 QCoro::Task<QList<QVariantMap>> DBHelper::rawQuery(QString sql, QVariantList arguments)
 {
     QSqlDatabase db = database();
-    QSqlQuery query = run(db, sql, arguments);
-    QList<QVariantMap> rows;
-    while (query.next()) {
-        const QSqlRecord record = query.record();
-        QVariantMap row;
-        for (int i = 0; i < record.count(); ++i) {
-            const QVariant value = record.value(i);
-            row.insert(record.fieldName(i), value.isNull() ? QVariant() : value);
-        }
-        rows.append(row);
-    }
-    co_return rows;
+    co_return readRows(db, sql, arguments);
 }
 
 QCoro::Task<qint64> DBHelper::insert(QString table, QVariantMap row)

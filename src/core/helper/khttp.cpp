@@ -26,7 +26,8 @@
 
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcHttp, "vantro.http")
+// Debug lines are off unless QT_LOGGING_RULES asks for "vantro.http.debug=true".
+Q_LOGGING_CATEGORY(lcHttp, "vantro.http", QtInfoMsg)
 
 namespace {
 

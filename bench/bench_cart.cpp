@@ -1,0 +1,2 @@
+// Cart benchmarks come with the product state.
+void registerCartBenchmarks() {}

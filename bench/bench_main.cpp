@@ -1,0 +1,125 @@
+#include "bench_harness.h"
+#include "bench_store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMap>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+// Each file of benchmarks registers its pairs here.
+void registerCatalogueBenchmarks();
+void registerCartBenchmarks();
+void registerReplayBenchmarks();
+void registerStartupBenchmarks();
+
+namespace bench {
+namespace {
+Size g_size;
+QMap<QString, Target> g_targets;
+QStringList g_groups;
+
+// Collects the mean time per operation of every run; prints nothing itself.
+class RatioReporter : public benchmark::BenchmarkReporter
+{
+public:
+    QMap<QString, double> millis;
+    bool ReportContext(const Context &) override { return true; }
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const double seconds = run.GetAdjustedRealTime()
+                                   / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            millis.insert(QString::fromStdString(run.benchmark_name()), seconds * 1000.0);
+        }
+    }
+};
+} // namespace
+
+const Size &size() { return g_size; }
+void setTarget(const QString &group, Target target) { g_targets.insert(group, target); }
+
+void addPair(const QString &group, std::function<void()> vantro, std::function<void()> baseline,
+             std::function<void()> setupVantro, std::function<void()> setupBaseline)
+{
+    g_groups.append(group);
+    auto add = [](const QString &name, std::function<void()> fn, std::function<void()> setup) {
+        benchmark::RegisterBenchmark(name.toStdString().c_str(),
+                                     [fn, setup](benchmark::State &state) {
+                                         for (auto _ : state) {
+                                             if (setup) {
+                                                 state.PauseTiming();
+                                                 setup();
+                                                 state.ResumeTiming();
+                                             }
+                                             fn();
+                                         }
+                                     })
+            ->Unit(benchmark::kMillisecond);
+    };
+    add(group + QStringLiteral("/vantro"), std::move(vantro), std::move(setupVantro));
+    add(group + QStringLiteral("/baseline"), std::move(baseline), std::move(setupBaseline));
+}
+
+} // namespace bench
+
+int main(int argc, char *argv[])
+{
+    bool smoke = false;
+    std::vector<char *> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            smoke = true;
+        else
+            args.push_back(argv[i]);
+    }
+    if (smoke) {
+        bench::g_size = bench::Size{300, 5, 10, 2048, 20, true};
+        static char minTime[] = "--benchmark_min_time=0.01";
+        args.push_back(minTime);
+    }
+    bench::prepareEnvironment(bench::g_size);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    bench::prepareStore(bench::g_size);
+
+    registerCatalogueBenchmarks();
+    registerCartBenchmarks();
+    registerReplayBenchmarks();
+    registerStartupBenchmarks();
+
+    int benchArgc = static_cast<int>(args.size());
+    benchmark::Initialize(&benchArgc, args.data());
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("%-34s %12s %12s %8s  %s\n", "benchmark", "Vantro (ms)", "baseline (ms)", "ratio",
+                "target");
+    bool allMet = true;
+    for (const QString &group : std::as_const(bench::g_groups)) {
+        const double mine = reporter.millis.value(group + QStringLiteral("/vantro"), -1);
+        const double base = reporter.millis.value(group + QStringLiteral("/baseline"), -1);
+        if (mine < 0 || base < 0)
+            continue;
+        const double ratio = base > 0 ? mine / base : 0.0;
+        const bench::Target target = bench::g_targets.value(group);
+        const bool met = ratio <= target.maxRatio && (target.maxMillis <= 0 || mine <= target.maxMillis);
+        allMet = allMet && met;
+        QString wanted = QStringLiteral("<= %1x").arg(target.maxRatio);
+        if (target.maxMillis > 0)
+            wanted += QStringLiteral(", < %1 ms").arg(target.maxMillis);
+        std::printf("%-34s %12.3f %12.3f %8.2f  %s %s\n", qPrintable(group), mine, base, ratio,
+                    qPrintable(wanted), met ? "met" : "MISSED");
+    }
+    std::printf("store: %d products, %d categories, %d queued writes%s\n", bench::g_size.products,
+                bench::g_size.categories, bench::g_size.queued, smoke ? " (smoke run)" : "");
+    if (!smoke && !allMet)
+        std::printf("some targets were missed\n");
+    return 0;
+}
