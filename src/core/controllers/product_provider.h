@@ -1,11 +1,137 @@
 #pragma once
 
 #include "controllers/change_notifier.h"
+#include "helper/text_forms.h"
+#include "schema/product_schema.h"
 
-// The catalogue's shared state: product pages per category and the cart.
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+using ProductPtr = std::shared_ptr<ProductSchema>;
+using ProductList = QList<ProductPtr>;
+
+// The catalogue's shared state: the product pages loaded per category, all
+// products, the alert list, the product count, and the point-of-sale cart.
+//
+// Records are shared: a tab, the cart step and the cache hold the same object,
+// so a cart step changes what the card shows. Stock fields are whole numbers
+// held as text: `oldItemsLeft` is the stock on hand when the sale began,
+// `itemsSelected` the quantity in the cart, `itemsLeft` the difference. A
+// missing number ("null", empty or absent) counts as 0 wherever it is read.
 class ProductProvider : public ChangeNotifier
 {
     Q_OBJECT
 public:
     using ChangeNotifier::ChangeNotifier;
+
+    // --- state ---
+    const ProductList &cart() const { return m_cart; }
+    // Category identifier -> the records loaded for it. No entry: not loaded
+    // yet; an empty entry: a loaded category without products.
+    const QMap<QString, ProductList> &productsByCategory() const { return m_productsByCategory; }
+    const ProductList &allProducts() const { return m_allProducts; }
+    const ProductList &alertProducts() const { return m_alertProducts; }
+    // 0 means not known yet.
+    qint64 productCount() const { return m_productCount; }
+    Money totalPrice() const { return m_totalPrice; }
+    Money amountPaid() const { return m_amountPaid; }
+    // Set by the sale's final check: the whole total or the part paid.
+    void setAmountPaid(Money amount) { m_amountPaid = amount; }
+    bool isCleared() const { return m_isCleared; }
+
+    // A purchase saved or deleted changes stock: the category pages are read again.
+    void clearProductsByCategory();
+    // A deleted invoice gives stock back: the pages and the product picker's list
+    // are read again.
+    void clearAllProducts();
+    // Sign-out: every cache and the cart go.
+    void clearSession() override;
+
+    // --- reads ---
+    // Column maps (from the service or the local table) as records.
+    static ProductList setProduct(const QList<QVariantMap> &rows);
+
+    // The category's cached list; the first page is read once.
+    QCoro::Task<ProductList> fetchProductsByCategory(QString storeID, QString categoryID);
+    // The next page, appended to the category's list when it still has one.
+    QCoro::Task<ProductList> fetchProductsByCategoryByLimit(QString storeID, QString categoryID,
+                                                            int offset);
+    QCoro::Task<ProductList> fetchAllProducts(QString storeID);
+    // Not cached: new records, not the ones of the category lists.
+    QCoro::Task<ProductList> search(QString storeID, QString text);
+    // `ids`: identifiers joined by ", ".
+    QCoro::Task<ProductList> selectWhereIn(QString storeID, QString ids);
+    QCoro::Task<ProductList> fetchByIDsLocal(QString storeID, QString ids);
+    // Fails with VantroError when there is no such product.
+    QCoro::Task<ProductPtr> getProduct(QString productID, QString storeID);
+    // The alert list, read once; `date` ("yyyy-MM-dd") is used only then.
+    QCoro::Task<ProductList> selectExpiryProducts(QString storeID, QString date);
+    // A known count is kept; 0 is asked again.
+    QCoro::Task<std::optional<qint64>> getProductCount(QString storeID);
+    // The rows as they are, for the backup.
+    QCoro::Task<QList<QVariantMap>> selectAllProducts(QString storeID);
+
+    // --- writes ---
+    // Replaces every local product; the category pages are read again.
+    QCoro::Task<QVariantList> restore(QList<ProductSchema> products);
+    // Gives the product a new identifier and stores it. {"status", "response"}.
+    QCoro::Task<QVariantMap> insert(ProductPtr product, ProductProvider &productProvider);
+    // `source`: "pos" for a sold product's stock, else the category the product
+    // had when the form opened it. {"status", "imageName", "response"}.
+    QCoro::Task<QVariantMap> update(ProductPtr product, ProductProvider &productProvider,
+                                    QString source);
+    // Copies the product's catalogue fields into the list's record of the same
+    // identifier, or appends the product when the list has none.
+    static void setUpdate(ProductList &list, const ProductPtr &product);
+    // Removes the product; `productProvider`'s category list loses it when the
+    // delete went through.
+    QCoro::Task<> delete_(ProductSchema product, ProductProvider &productProvider);
+
+    // --- cart ---
+    // `quantity` is the product's new quantity in the cart. A quantity above the
+    // stock on hand, or below 0, changes nothing. A stock figure that is not a
+    // whole number, or a price that is not a number, fails with FormatError.
+    void addToCart(qint64 quantity, const ProductPtr &product);
+    void removeFromCart(qint64 quantity, const ProductPtr &product);
+    // As typed on the card; text that is not a whole number fails with FormatError.
+    void addToCart(const QString &quantity, const ProductPtr &product);
+    void removeFromCart(const QString &quantity, const ProductPtr &product);
+    // The price for this sale, kept by the cached record (not by the cart line
+    // until its next step). A price that is not a number fails with FormatError.
+    void changePrice(double price, const QString &productID, const QString &categoryID);
+    void changePrice(const QString &price, const QString &productID, const QString &categoryID);
+    // Recomputes totalPrice exactly: {"totalPrice": double}.
+    QVariantMap getSalesDetails();
+    // Ends the sale once its invoice is recorded: writes the new stock of every
+    // sold line (locally before it completes; the service as usual), then empties
+    // the cart, sets the totals to 0 and isCleared. When a write fails the task
+    // fails, and the lines not yet written stay in the cart.
+    QCoro::Task<> resetProducts(ProductProvider &productProvider);
+    // The first card step after a sale.
+    void setIsCleared();
+
+private:
+    ProductPtr cachedRecord(const QString &categoryID, const QString &productID) const;
+    ProductPtr stepRecord(const ProductPtr &product) const;
+    void applyStep(qint64 quantity, const ProductPtr &product, bool removing);
+    void forgetAlertsAndCount();
+
+    ProductList m_cart;
+    // Searched records that stood in for a product not cached, by identifier.
+    QHash<QString, std::weak_ptr<ProductSchema>> m_standIns;
+    QMap<QString, ProductList> m_productsByCategory;
+    ProductList m_allProducts;
+    ProductList m_alertProducts;
+    Money m_totalPrice;
+    Money m_amountPaid;
+    bool m_isCleared = false;
+    qint64 m_productCount = 0;
 };

@@ -1,0 +1,573 @@
+#include "controllers/product_provider.h"
+
+#include "helper/errors.h"
+#include "helper/uuid.h"
+#include "models/product_model.h"
+#include "schema/record_map.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+namespace {
+
+const QString kPos = QStringLiteral("pos");
+
+// No stock, no price: the conversion writes "null" for an absent number.
+bool isMissing(const std::optional<QString> &value)
+{
+    if (!value)
+        return true;
+    const QString text = value->trimmed();
+    return text.isEmpty() || text == QLatin1String("null");
+}
+
+// A stock figure or quantity as a whole number; a missing one is 0.
+qint64 wholeNumber(const std::optional<QString> &value, const QString &what)
+{
+    if (isMissing(value))
+        return 0;
+    const QString text = value->trimmed();
+    bool ok = false;
+    const qint64 whole = text.toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double real = text.toDouble(&ok);
+    // "5.0" is the text form some services give a whole number.
+    if (ok && std::isfinite(real) && std::abs(real) < 9.0e15 && real == std::floor(real))
+        return static_cast<qint64>(real);
+    throw FormatError(QStringLiteral("%1 is not a whole number: \"%2\"").arg(what, *value));
+}
+
+// Text that must hold a number, read strictly (a typed price or quantity).
+double typedNumber(const QString &text, const QString &what)
+{
+    bool ok = false;
+    const double real = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(real) || std::abs(real) > 9.0e12)
+        throw FormatError(QStringLiteral("%1 is not a number: \"%2\"").arg(what, text));
+    return real;
+}
+
+// A typed quantity: a whole number, nothing else (an empty field is no quantity).
+qint64 typedQuantity(const QString &text)
+{
+    const QString what = QStringLiteral("Quantity");
+    if (isMissing(text))
+        throw FormatError(QStringLiteral("%1 is not a whole number: \"%2\"").arg(what, text));
+    return wholeNumber(text, what);
+}
+
+// A price as an exact amount; a missing one is 0, text that is no number fails.
+Money amount(const std::optional<QString> &value, const QString &what)
+{
+    if (isMissing(value))
+        return {};
+    typedNumber(*value, what);
+    return Money::parse(value->trimmed());
+}
+
+int indexOf(const ProductList &list, const QString &productID)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i)->productID.value_or(QString()) == productID)
+            return i;
+    }
+    return -1;
+}
+
+void removeProduct(ProductList &list, const QString &productID)
+{
+    list.removeIf(
+        [&](const ProductPtr &p) { return p->productID.value_or(QString()) == productID; });
+}
+
+// A cart line: a copy of the cached record's sale fields with the step's figures.
+ProductPtr makeLine(const ProductSchema &record, std::optional<bool> url, qint64 quantity,
+                    qint64 left)
+{
+    auto line = std::make_shared<ProductSchema>();
+    line->productID = record.productID;
+    line->productName = record.productName;
+    line->image = record.image;
+    line->imageTwo = record.imageTwo;
+    line->imageThree = record.imageThree;
+    line->imageFour = record.imageFour;
+    line->costPrice = record.costPrice;
+    line->sellingPrice = record.sellingPrice;
+    line->categoryID = record.categoryID;
+    line->alertQuantity = record.alertQuantity;
+    line->barcode = record.barcode;
+    line->tax = record.tax;
+    line->unit = record.unit;
+    line->description = record.description;
+    line->storeID = record.storeID;
+    line->employeeID = record.employeeID;
+    line->oldItemsLeft = record.oldItemsLeft;
+    line->expiryDate = record.expiryDate;
+    line->createdAt = record.createdAt;
+    line->updatedAt = record.updatedAt;
+    line->url = url;
+    line->itemsLeft = QString::number(left);
+    line->itemsSelected = QString::number(quantity);
+    return line;
+}
+
+ProductPtr toRecord(const QVariantMap &map)
+{
+    auto p = std::make_shared<ProductSchema>(ProductSchema::fromMap(map));
+    // Invoice-line fields are not part of a catalogue product.
+    p->genInvoiceID.reset();
+    p->invoiceProductID.reset();
+    p->invoiceID.reset();
+    p->dateRecord.reset();
+    const auto number = [&](const char *key) {
+        return textform::of(map.value(QLatin1String(key)));
+    };
+    p->costPrice = number("costPrice");
+    p->sellingPrice = number("sellingPrice");
+    p->tax = number("tax");
+    p->alertQuantity = number("alertQuantity");
+    p->itemsLeft = number("itemsLeft");
+    p->itemsSelected = number("itemsSelected");
+    // A loaded product starts a sale with both stock figures equal.
+    p->oldItemsLeft = number("itemsLeft");
+    p->categoryName = record_map::readText(map, QStringLiteral("categoryName"));
+    if (!p->categoryName)
+        p->categoryName = record_map::readText(map, QStringLiteral("category"));
+    p->views = record_map::readInt(map, QStringLiteral("views")).value_or(0);
+    p->url = record_map::readBool(map, QStringLiteral("url")).value_or(false);
+    return p;
+}
+
+} // namespace
+
+// --- state ---
+
+void ProductProvider::clearProductsByCategory()
+{
+    m_productsByCategory.clear();
+}
+
+void ProductProvider::clearAllProducts()
+{
+    m_productsByCategory.clear();
+    m_allProducts.clear();
+}
+
+void ProductProvider::clearSession()
+{
+    m_productsByCategory.clear();
+    m_allProducts.clear();
+    m_alertProducts.clear();
+    m_productCount = 0;
+    m_cart.clear();
+    m_standIns.clear();
+    m_totalPrice = Money();
+    m_amountPaid = Money();
+    m_isCleared = false;
+    notifyListeners();
+}
+
+void ProductProvider::forgetAlertsAndCount()
+{
+    m_alertProducts.clear();
+    m_productCount = 0;
+}
+
+// --- reads ---
+
+ProductList ProductProvider::setProduct(const QList<QVariantMap> &rows)
+{
+    ProductList records;
+    records.reserve(rows.size());
+    for (const QVariantMap &row : rows)
+        records.append(toRecord(row));
+    return records;
+}
+
+QCoro::Task<ProductList> ProductProvider::fetchProductsByCategory(QString storeID,
+                                                                  QString categoryID)
+{
+    if (!m_productsByCategory.contains(categoryID)) {
+        const QList<QVariantMap> rows =
+            co_await ProductModel::selectByCategoryDB(storeID, categoryID);
+        m_productsByCategory.insert(categoryID, setProduct(rows));
+        notifyListeners();
+    }
+    co_return m_productsByCategory.value(categoryID);
+}
+
+QCoro::Task<ProductList>
+ProductProvider::fetchProductsByCategoryByLimit(QString storeID, QString categoryID, int offset)
+{
+    const QList<QVariantMap> rows =
+        co_await ProductModel::selectByCategoryByLimit(storeID, categoryID, offset);
+    const ProductList page = setProduct(rows);
+    // A list emptied while the page was read is loaded afresh from its first page.
+    auto entry = m_productsByCategory.find(categoryID);
+    if (entry != m_productsByCategory.end())
+        entry->append(page);
+    notifyListeners();
+    co_return page;
+}
+
+// Members are returned as copies: QCoro 0.8 moves from an lvalue given to co_return.
+
+QCoro::Task<ProductList> ProductProvider::fetchAllProducts(QString storeID)
+{
+    if (m_allProducts.isEmpty()) {
+        const QList<QVariantMap> rows = co_await ProductModel::selectDB(storeID);
+        m_allProducts = setProduct(rows);
+    }
+    co_return ProductList(m_allProducts);
+}
+
+QCoro::Task<ProductList> ProductProvider::search(QString storeID, QString text)
+{
+    const QList<QVariantMap> rows = co_await ProductModel::searchProductByName(storeID, text);
+    const ProductList found = setProduct(rows);
+    notifyListeners();
+    co_return found;
+}
+
+QCoro::Task<ProductList> ProductProvider::selectWhereIn(QString storeID, QString ids)
+{
+    const QList<QVariantMap> rows = co_await ProductModel::selectWhereInDB(storeID, ids);
+    co_return setProduct(rows);
+}
+
+QCoro::Task<ProductList> ProductProvider::fetchByIDsLocal(QString storeID, QString ids)
+{
+    const QList<QVariantMap> rows = co_await ProductModel::fetchByIDsLocal(storeID, ids);
+    co_return setProduct(rows);
+}
+
+QCoro::Task<ProductPtr> ProductProvider::getProduct(QString productID, QString storeID)
+{
+    const QList<QVariantMap> rows = co_await ProductModel::selectByProductID(productID, storeID);
+    if (rows.isEmpty())
+        throw VantroError(QStringLiteral("Product not found"));
+    co_return toRecord(rows.first());
+}
+
+QCoro::Task<ProductList> ProductProvider::selectExpiryProducts(QString storeID, QString date)
+{
+    if (m_alertProducts.isEmpty()) {
+        const QList<QVariantMap> rows = co_await ProductModel::selectExpiryProducts(storeID, date);
+        m_alertProducts = setProduct(rows);
+    }
+    co_return ProductList(m_alertProducts);
+}
+
+QCoro::Task<std::optional<qint64>> ProductProvider::getProductCount(QString storeID)
+{
+    if (m_productCount > 0)
+        co_return m_productCount;
+    const std::optional<qint64> count = co_await ProductModel::getProductCount(storeID);
+    if (count)
+        m_productCount = *count;
+    co_return count;
+}
+
+QCoro::Task<QList<QVariantMap>> ProductProvider::selectAllProducts(QString storeID)
+{
+    const QList<QVariantMap> rows = co_await ProductModel::selectDB(storeID);
+    co_return rows;
+}
+
+// --- writes ---
+
+QCoro::Task<QVariantList> ProductProvider::restore(QList<ProductSchema> products)
+{
+    m_productsByCategory.clear();
+    const QVariantList result = co_await ProductModel::restoreDB(products);
+    co_return result;
+}
+
+QCoro::Task<QVariantMap> ProductProvider::insert(ProductPtr product,
+                                                 ProductProvider &productProvider)
+{
+    product->productID = UUID::getID();
+    const ProductSchema record = *product;
+    const QVariantMap result = co_await ProductModel::insertDB(record);
+
+    // The form starts its next product from these.
+    const QString zero = QStringLiteral("0");
+    product->costPrice = zero;
+    product->sellingPrice = zero;
+    product->tax = zero;
+    product->itemsLeft = zero;
+    product->itemsSelected = zero;
+    product->url = false;
+
+    productProvider.m_productsByCategory.remove(record.categoryID.value_or(QString()));
+    productProvider.m_allProducts.clear();
+    productProvider.forgetAlertsAndCount();
+    forgetAlertsAndCount();
+    if (&productProvider != this)
+        productProvider.notifyListeners();
+    notifyListeners();
+    co_return result;
+}
+
+QCoro::Task<QVariantMap> ProductProvider::update(ProductPtr product,
+                                                 ProductProvider &productProvider, QString source)
+{
+    const ProductSchema record = *product;
+    const QVariantMap result = co_await ProductModel::updateDB(record, source);
+
+    const QString imageName = result.value(QStringLiteral("imageName")).toString();
+    if (!imageName.isEmpty()) {
+        product->image = imageName;
+        product->url = true;
+    }
+    const QString productID = product->productID.value_or(QString());
+    const QString categoryID = product->categoryID.value_or(QString());
+    if (!source.isEmpty() && source != categoryID) {
+        auto former = productProvider.m_productsByCategory.find(source);
+        if (former != productProvider.m_productsByCategory.end())
+            removeProduct(*former, productID);
+    }
+    productProvider.forgetAlertsAndCount();
+    forgetAlertsAndCount();
+
+    if (source == kPos) {
+        // Only a record already cached is brought in step: an entry is a run of
+        // loaded pages, and a product appended to it would shift the next page.
+        auto entry = productProvider.m_productsByCategory.find(categoryID);
+        if (entry != productProvider.m_productsByCategory.end() && indexOf(*entry, productID) >= 0)
+            setUpdate(*entry, product);
+    } else if (productProvider.m_productsByCategory.contains(categoryID)) {
+        // The edited product goes to the end of its category as now stored. A
+        // category not loaded stays so: it is read in full when a tab asks for it.
+        const ProductPtr fresh =
+            co_await getProduct(productID, product->storeID.value_or(QString()));
+        auto entry = productProvider.m_productsByCategory.find(categoryID);
+        if (entry != productProvider.m_productsByCategory.end()) {
+            removeProduct(*entry, productID);
+            entry->append(fresh);
+        }
+    }
+    if (&productProvider != this)
+        productProvider.notifyListeners();
+    notifyListeners();
+    co_return result;
+}
+
+void ProductProvider::setUpdate(ProductList &list, const ProductPtr &product)
+{
+    const int index = indexOf(list, product->productID.value_or(QString()));
+    if (index < 0) {
+        list.append(product);
+        return;
+    }
+    ProductSchema &target = *list[index];
+    target.productID = product->productID;
+    target.productName = product->productName;
+    target.categoryID = product->categoryID;
+    target.description = product->description;
+    target.tax = product->tax;
+    target.image = product->image;
+    target.imageTwo = product->imageTwo;
+    target.imageThree = product->imageThree;
+    target.imageFour = product->imageFour;
+    target.alertQuantity = product->alertQuantity;
+    target.barcode = product->barcode;
+    target.oldItemsLeft = product->oldItemsLeft;
+    target.itemsLeft = product->itemsLeft;
+    target.unit = product->unit;
+    target.expiryDate = product->expiryDate;
+    target.dateRecord = product->dateRecord;
+    target.itemsSelected = QStringLiteral("0");
+}
+
+QCoro::Task<> ProductProvider::delete_(ProductSchema product, ProductProvider &productProvider)
+{
+    const QString productID = product.productID.value_or(QString());
+    const bool deleted =
+        co_await ProductModel::deleteDB(product.storeID.value_or(QString()), productID);
+    if (deleted) {
+        auto entry =
+            productProvider.m_productsByCategory.find(product.categoryID.value_or(QString()));
+        if (entry != productProvider.m_productsByCategory.end())
+            removeProduct(*entry, productID);
+    }
+    forgetAlertsAndCount();
+    notifyListeners();
+}
+
+// --- cart ---
+
+ProductPtr ProductProvider::cachedRecord(const QString &categoryID, const QString &productID) const
+{
+    const auto entry = m_productsByCategory.constFind(categoryID);
+    if (entry == m_productsByCategory.cend())
+        return nullptr;
+    const int index = indexOf(*entry, productID);
+    return index < 0 ? nullptr : entry->at(index);
+}
+
+ProductPtr ProductProvider::stepRecord(const ProductPtr &product) const
+{
+    const ProductPtr cached = cachedRecord(product->categoryID.value_or(QString()),
+                                           product->productID.value_or(QString()));
+    return cached ? cached : product;
+}
+
+void ProductProvider::applyStep(qint64 quantity, const ProductPtr &product, bool removing)
+{
+    const ProductPtr record = stepRecord(product);
+    // Everything is read (and may fail) before anything changes.
+    const qint64 stock = wholeNumber(record->oldItemsLeft, QStringLiteral("Stock"));
+    if (quantity < 0 || quantity > stock)
+        return;
+    amount(record->sellingPrice, QStringLiteral("Price"));
+
+    const ProductPtr line = makeLine(*record, product->url, quantity, stock - quantity);
+    record->itemsSelected = line->itemsSelected;
+    record->itemsLeft = line->itemsLeft;
+    const QString productID = product->productID.value_or(QString());
+    if (record == product)
+        m_standIns.insert(productID, product);
+
+    const int index = indexOf(m_cart, productID);
+    if (index < 0)
+        m_cart.append(line);
+    else if (!removing || quantity != 0)
+        m_cart[index] = line;
+    else
+        removeProduct(m_cart, productID);
+    notifyListeners();
+}
+
+void ProductProvider::addToCart(qint64 quantity, const ProductPtr &product)
+{
+    applyStep(quantity, product, false);
+}
+
+void ProductProvider::removeFromCart(qint64 quantity, const ProductPtr &product)
+{
+    applyStep(quantity, product, true);
+}
+
+void ProductProvider::addToCart(const QString &quantity, const ProductPtr &product)
+{
+    addToCart(typedQuantity(quantity), product);
+}
+
+void ProductProvider::removeFromCart(const QString &quantity, const ProductPtr &product)
+{
+    removeFromCart(typedQuantity(quantity), product);
+}
+
+void ProductProvider::changePrice(double price, const QString &productID, const QString &categoryID)
+{
+    const QString text = textform::ofDouble(price);
+    typedNumber(text, QStringLiteral("Price"));
+    const ProductPtr record = cachedRecord(categoryID, productID);
+    if (!record)
+        return;
+    record->sellingPrice = text;
+    notifyListeners();
+}
+
+void ProductProvider::changePrice(const QString &price, const QString &productID,
+                                  const QString &categoryID)
+{
+    changePrice(typedNumber(price, QStringLiteral("Price")), productID, categoryID);
+}
+
+QVariantMap ProductProvider::getSalesDetails()
+{
+    Money total;
+    for (const ProductPtr &line : std::as_const(m_cart)) {
+        const qint64 quantity = wholeNumber(line->itemsSelected, QStringLiteral("Quantity"));
+        if (quantity > 0)
+            total += amount(line->sellingPrice, QStringLiteral("Price")) * quantity;
+    }
+    m_totalPrice = total;
+    return {{QStringLiteral("totalPrice"), total.toDouble()}};
+}
+
+QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider)
+{
+    // Every sold line is written, whether or not its product is still cached:
+    // the product as the catalogue holds it (the price changed for the sale
+    // included), else the line, with the line's new stock.
+    ProductList sold;
+    std::vector<QCoro::Task<QVariantMap>> writes;
+    const ProductList lines = m_cart;
+    for (const ProductPtr &line : lines) {
+        if (wholeNumber(line->itemsSelected, QStringLiteral("Quantity")) <= 0)
+            continue;
+        const QString productID = line->productID.value_or(QString());
+        ProductPtr cached =
+            productProvider.cachedRecord(line->categoryID.value_or(QString()), productID);
+        for (auto it = productProvider.m_productsByCategory.cbegin();
+             !cached && it != productProvider.m_productsByCategory.cend(); ++it) {
+            const int index = indexOf(*it, productID);
+            if (index >= 0)
+                cached = it->at(index);
+        }
+        auto record = std::make_shared<ProductSchema>(cached ? *cached : *line);
+        record->itemsLeft = line->itemsLeft;
+        record->oldItemsLeft = line->itemsLeft;
+        record->itemsSelected = QStringLiteral("0");
+        sold.append(line);
+        // Started together: the sale waits for the slowest, not for their sum.
+        writes.push_back(update(record, productProvider, kPos));
+    }
+
+    std::exception_ptr failure;
+    QSet<QString> written;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const ProductPtr &line = sold.at(qsizetype(i));
+        try {
+            const QVariantMap result = co_await writes[i];
+            if (!result.value(QStringLiteral("status")).toBool())
+                throw DbError(result.value(QStringLiteral("response")).toString());
+            written.insert(line->productID.value_or(QString()));
+            // A searched product that stood in for its cached record shows the new stock too.
+            if (const ProductPtr standIn =
+                    m_standIns.value(line->productID.value_or(QString())).lock()) {
+                standIn->oldItemsLeft = line->itemsLeft;
+                standIn->itemsLeft = line->itemsLeft;
+                standIn->itemsSelected = QStringLiteral("0");
+            }
+            m_cart.removeAll(line);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        // The lines not written stay for another try; the written ones are done.
+        notifyListeners();
+        std::rethrow_exception(failure);
+    }
+
+    // Products not sold start the next sale from the stock they had.
+    for (ProductList &entry : productProvider.m_productsByCategory) {
+        for (const ProductPtr &record : std::as_const(entry)) {
+            if (written.contains(record->productID.value_or(QString())))
+                continue;
+            record->itemsLeft = record->oldItemsLeft;
+            record->itemsSelected = QStringLiteral("0");
+        }
+    }
+    m_cart.clear();
+    m_standIns.clear();
+    m_totalPrice = Money();
+    m_amountPaid = Money();
+    m_isCleared = true;
+    notifyListeners();
+}
+
+void ProductProvider::setIsCleared()
+{
+    m_isCleared = false;
+    notifyListeners();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+class ServiceDouble;
+
+// Products and categories of one store, written to the local table and (when a
+// service double is given) to the double's records, so that a test reads the
+// same catalogue online and offline.
+namespace vantro_test {
+
+extern const QString kProductStore;
+
+// A product row as both the table and the service keep it. An invalid stock or
+// price is left out of the row (a product without stock or price).
+QVariantMap productRow(const QString &id, const QString &categoryID, const QString &name,
+                       const QVariant &stock, const QVariant &price);
+
+void seedCategory(ServiceDouble *service, const QString &categoryID, const QString &name);
+void seedProduct(ServiceDouble *service, const QVariantMap &row);
+
+// The product's local row (empty when there is none).
+QVariantMap localProduct(const QString &productID);
+
+// The sync queue as "table/id/action", oldest first.
+QStringList syncQueue();
+
+} // namespace vantro_test
