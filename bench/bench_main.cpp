@@ -109,11 +109,15 @@ int main(int argc, char *argv[])
             continue;
         const double ratio = base > 0 ? mine / base : 0.0;
         const bench::Target target = bench::g_targets.value(group);
-        const bool met = ratio <= target.maxRatio && (target.maxMillis <= 0 || mine <= target.maxMillis);
+        const bool met = (target.maxRatio <= 0 || ratio <= target.maxRatio)
+                         && (target.maxMillis <= 0 || mine <= target.maxMillis);
         allMet = allMet && met;
-        QString wanted = QStringLiteral("<= %1x").arg(target.maxRatio);
+        QStringList parts;
+        if (target.maxRatio > 0)
+            parts.append(QStringLiteral("<= %1x").arg(target.maxRatio));
         if (target.maxMillis > 0)
-            wanted += QStringLiteral(", < %1 ms").arg(target.maxMillis);
+            parts.append(QStringLiteral("< %1 ms").arg(target.maxMillis));
+        const QString wanted = parts.join(QStringLiteral(", "));
         std::printf("%-34s %12.3f %12.3f %8.2f  %s %s\n", qPrintable(group), mine, base, ratio,
                     qPrintable(wanted), met ? "met" : "MISSED");
     }

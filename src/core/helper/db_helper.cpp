@@ -217,16 +217,24 @@ void bind(sqlite3_stmt *statement, int index, const QVariant &value)
     }
 }
 
-QVariant columnValue(sqlite3_stmt *statement, int column)
+QVariant columnValue(sqlite3_stmt *statement, int column, QString &previous)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
         return qlonglong(sqlite3_column_int64(statement, column));
     case SQLITE_FLOAT:
         return sqlite3_column_double(statement, column);
-    case SQLITE_TEXT:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const int bytes = sqlite3_column_bytes(statement, column);
+        const QUtf8StringView view(text, bytes);
+        if (bytes <= 64 && !previous.isNull() && QAnyStringView::equal(previous, view))
+            return previous;
+        QString value = QString::fromUtf8(text, bytes);
+        if (bytes <= 64)
+            previous = value;
+        return value;
+    }
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
                           sqlite3_column_bytes(statement, column));
@@ -278,6 +286,9 @@ QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariant
     for (const auto &[name, index] : std::as_const(columns))
         shape.insert(shape.cend(), name, QVariant());
 
+    // The last text of each column: identifiers, units and dates repeat from
+    // row to row, and a repeated value shares the text instead of copying it.
+    QList<QString> previous(columns.size());
     QList<QVariantMap> rows;
     for (;;) {
         const int step = sqlite3_step(statement);
@@ -287,8 +298,8 @@ QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariant
             throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
         QVariantMap row = shape;
         auto field = row.begin();
-        for (const auto &column : std::as_const(columns)) {
-            field.value() = columnValue(statement, column.second);
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            field.value() = columnValue(statement, columns[c].second, previous[c]);
             ++field;
         }
         rows.append(std::move(row));

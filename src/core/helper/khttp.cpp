@@ -246,6 +246,9 @@ QCoro::Task<QVariantMap> KHTTP::getData(QString path, QVariantList params)
         if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
             co_return offlineResult();
     }
+    // No service configured: answer at once, without reading the session.
+    if (!baseUrl().isValid())
+        co_return offlineResult();
     const QString token = co_await LoginModel::selectToken();
     const QString fullPath = QStringLiteral("api/") + requestPath(path, params);
     if (!(co_await checkStatus()))
@@ -277,6 +280,9 @@ QCoro::Task<QVariantMap> KHTTP::post(QString path, QVariantMap body, QVariantMap
     for (auto it = args.cbegin(); it != args.cend(); ++it)
         body.insert(it.key(), it.value());
     requireText(body);
+    // No service configured: answer at once, without reading the session.
+    if (!baseUrl().isValid())
+        co_return offlineResult();
     const QString token = co_await LoginModel::selectToken();
     if (!(co_await checkStatus()))
         co_return offlineResult();
@@ -306,6 +312,9 @@ QCoro::Task<QVariantMap> KHTTP::postWithFiles(QString path, QVariantMap fields, 
     for (auto it = args.cbegin(); it != args.cend(); ++it)
         fields.insert(it.key(), it.value());
     requireText(fields);
+    // No service configured: answer at once, without reading the session.
+    if (!baseUrl().isValid())
+        co_return offlineResult();
     const QString token = co_await LoginModel::selectToken();
     if (!(co_await checkStatus()))
         co_return offlineResult();
