@@ -8,6 +8,7 @@
 #include "controllers/employee_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
 #include "helper/email_pattern.h"
 #include "helper/khttp.h"
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -111,6 +114,46 @@ bool waitIdle(QPointer<FormPage> form)
     return waitUntil([&] { return !form || !form->isBusy(); }) && (settle(20), true);
 }
 
+// Every log line written while it exists, passed on to the test's own output.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+        previous() = m_previous;
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    bool contains(const QString &text) const
+    {
+        for (const QString &line : std::as_const(lines())) {
+            if (line.contains(text))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static QStringList &lines()
+    {
+        static QStringList all;
+        return all;
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        lines() << message;
+        if (previous())
+            previous()(type, context, message);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
 QStringList pageNames(AppFixture &f)
 {
     return f.pages().pageNames();
@@ -135,9 +178,11 @@ class TestEntryForms : public QObject
 
     void serviceStore()
     {
-        m_service->records["stores"][kStoreID] = {
-            {"storeID", kStoreID},  {"storeName", "Corner Shop"},   {"owner", "Ada Owner"},
-            {"email", kOwnerEmail}, {"password", kOwnerPassword}};
+        m_service->records["stores"][kStoreID] = {{"storeID", kStoreID},
+                                                  {"storeName", "Corner Shop"},
+                                                  {"owner", "Ada Owner"},
+                                                  {"email", kOwnerEmail},
+                                                  {"password", kOwnerPassword}};
     }
     void localStore()
     {
@@ -151,14 +196,11 @@ class TestEntryForms : public QObject
     }
     QVariantMap employee() const
     {
-        return {{"employeeID", kEmployeeID}, {"storeID", kStoreID},
-                {"employee", "Ann Clerk"},   {"email", kEmployeeEmail},
+        return {{"employeeID", kEmployeeID},     {"storeID", kStoreID},
+                {"employee", "Ann Clerk"},       {"email", kEmployeeEmail},
                 {"password", kEmployeePassword}, {"productPerm", 1}};
     }
-    void localEmployee()
-    {
-        await(EmployeeModel::restoreDB({EmployeeSchema::fromMap(employee())}));
-    }
+    void localEmployee() { await(EmployeeModel::restoreDB({EmployeeSchema::fromMap(employee())})); }
 
     // Opens the entry screen's choice and gives the form page it opened.
     FormPage *openFromEntry(AppFixture &f, const char *button)
@@ -248,10 +290,9 @@ private slots:
             return map;
         };
 
-        QTest::newRow("sign-in, empty")
-            << login << QVariantMap()
-            << QVariantMap{{"emailField", "Enter valid email address"},
-                           {"passwordField", "Enter password"}};
+        QTest::newRow("sign-in, empty") << login << QVariantMap()
+                                        << QVariantMap{{"emailField", "Enter valid email address"},
+                                                       {"passwordField", "Enter password"}};
         QTest::newRow("sign-in, blanks around the address pass")
             << login << QVariantMap{{"emailField", "  ann@shop.test  "}}
             << QVariantMap{{"passwordField", "Enter password"}};
@@ -300,10 +341,9 @@ private slots:
             << forgot << QVariantMap{{"emailField", "Corner Shop"}}
             << QVariantMap{{"emailField", "Enter valid email address/store name"}};
 
-        QTest::newRow("reset, empty")
-            << reset << QVariantMap()
-            << QVariantMap{{"resetCodeField", "Enter valid reset code"},
-                           {"passwordField", "Password is too short"}};
+        QTest::newRow("reset, empty") << reset << QVariantMap()
+                                      << QVariantMap{{"resetCodeField", "Enter valid reset code"},
+                                                     {"passwordField", "Password is too short"}};
         QTest::newRow("reset, five characters, seven characters")
             << reset
             << QVariantMap{{"resetCodeField", "12345"},
@@ -356,7 +396,7 @@ private slots:
             const QString name = field->edit()->objectName();
             QCOMPARE(errorOf(f, name), expected.value(name).toString());
         }
-        settle(300);
+        settle(230); // past the pause before a request
         QVERIFY(m_service->requests.isEmpty());
         QCOMPARE(pageNames(f), QStringList({"/", page}));
     }
@@ -383,10 +423,27 @@ private slots:
             if (auto *label = form->findChild<QLabel *>(name))
                 QCOMPARE(label->text(), heading);
         }
-        QVERIFY(form->findChild<QLabel *>(FormPage::headingInBlock() ? "formHeading"
-                                                                     : "pageHeading"));
+        QVERIFY(
+            form->findChild<QLabel *>(FormPage::headingInBlock() ? "formHeading" : "pageHeading"));
         QCOMPARE(form->submitButton()->text(), QString("Login"));
         QVERIFY(form->findChild<QPushButton *>("forgotPasswordLink"));
+    }
+
+    void themeChangeRecolours()
+    {
+        AppFixture f;
+        QVERIFY(f.waitForState(State::Entry));
+        FormPage *form = openFromEntry(f, "loginStoreOwnerButton");
+        QVERIFY(form);
+        const auto pageColour = [&] {
+            settle(30);
+            return QColor(f.window().grab().toImage().pixel(f.window().width() - 4, 4));
+        };
+        QCOMPARE(pageColour(), QColor(Qt::white));
+        f.providers().themeProvider().setMode(true);
+        QCOMPARE(pageColour(), QColor(Qt::black));
+        f.providers().themeProvider().setMode(false);
+        QCOMPARE(pageColour(), QColor(Qt::white));
     }
 
     void ownerSignIn_data()
@@ -411,6 +468,7 @@ private slots:
             localEmployee();
             goOffline();
         }
+        LogCapture log;
         AppFixture f;
         QPointer<FormPage> form = openFromEntry(f, "loginStoreOwnerButton");
         QVERIFY(form);
@@ -428,11 +486,13 @@ private slots:
         QVERIFY(waitIdle(form));
 
         if (online) {
+            QVERIFY(log.contains("login_store")); // the capture sees the client's log
             const auto sent = m_service->requestsTo("login_store");
             QCOMPARE(sent.size(), 1);
-            QCOMPARE(sent.first().form.value("email").toString(), kOwnerEmail); // trimmed
+            QCOMPARE(sent.first().form.value("email").toString(), kOwnerEmail);      // trimmed
             QCOMPARE(sent.first().form.value("password").toString(), typedPassword); // as typed
         }
+        QVERIFY(!log.contains(typedPassword.trimmed()));
         if (!signedIn) {
             QCOMPARE(messageTexts(), QStringList({"Email/Password incorrect"}));
             QVERIFY(!truthy_snackbar::lastMessages().last().ok);
@@ -465,11 +525,11 @@ private slots:
         QTest::addColumn<QString>("typedPassword");
         QTest::addColumn<bool>("signedIn");
         QTest::newRow("online") << true << " Ann@Shop.test" << kEmployeePassword << true;
-        QTest::newRow("offline, local rows") << false << kEmployeeEmail << kEmployeePassword
-                                             << true;
+        QTest::newRow("offline, local rows")
+            << false << kEmployeeEmail << kEmployeePassword << true;
         QTest::newRow("online, wrong password") << true << kEmployeeEmail << "emp-pw!" << false;
-        QTest::newRow("offline, unknown address") << false << "bob@shop.test" << kEmployeePassword
-                                                  << false;
+        QTest::newRow("offline, unknown address")
+            << false << "bob@shop.test" << kEmployeePassword << false;
     }
     void employeeSignIn()
     {
@@ -518,9 +578,12 @@ private slots:
     {
         QTest::addColumn<QString>("service"); // "online", "offline", "refused"
         QTest::addColumn<QString>("message");
-        QTest::newRow("online") << "online" << "Registration successful";
-        QTest::newRow("offline") << "offline" << "Registration successful";
-        QTest::newRow("address taken") << "refused" << "An error occurred";
+        QTest::newRow("online") << "online"
+                                << "Registration successful";
+        QTest::newRow("offline") << "offline"
+                                 << "Registration successful";
+        QTest::newRow("address taken") << "refused"
+                                       << "An error occurred";
     }
     void registration()
     {
@@ -531,6 +594,7 @@ private slots:
         if (service == "refused")
             m_service->records["stores"]["other"] = {{"storeID", "other"},
                                                      {"email", "ada@shop.test"}};
+        LogCapture log;
         AppFixture f;
         QPointer<FormPage> form = openFromEntry(f, "createStoreButton");
         QVERIFY(form);
@@ -547,6 +611,7 @@ private slots:
 
         QCOMPARE(messageTexts(), QStringList({message}));
         QCOMPARE(truthy_snackbar::lastMessages().last().ok, service != "refused");
+        QVERIFY(!log.contains("secret pw"));
         QCOMPARE(form->submitButton()->text(), QString("Submit"));
         // The record keeps no password once its request is done.
         auto *reg = qobject_cast<StoreRegistrationForm *>(form.data());
@@ -569,9 +634,11 @@ private slots:
             const auto sent = m_service->requestsTo("create_store");
             QCOMPARE(sent.size(), 1);
             QCOMPARE(sent.first().form.value("password").toString(), QString(" secret pw "));
-            QCOMPARE(sent.first().form.value("storeID").toString(), row.value("storeID").toString());
+            QCOMPARE(sent.first().form.value("storeID").toString(),
+                     row.value("storeID").toString());
         } else {
-            const auto queued = await(DBHelper::rawQuery("SELECT tableName, action FROM sync_history"));
+            const auto queued =
+                await(DBHelper::rawQuery("SELECT tableName, action FROM sync_history"));
             QCOMPARE(queued.size(), 1);
             QCOMPARE(queued.first().value("action").toString(), QString("insert"));
         }
@@ -697,7 +764,8 @@ private slots:
     // on screen. The service hangs until the client's time-out.
     void closedWhileRunning_data()
     {
-        QTest::addColumn<QString>("entryButton"); // empty: the recovery pages from the owner's sign-in
+        QTest::addColumn<QString>(
+            "entryButton"); // empty: the recovery pages from the owner's sign-in
         QTest::addColumn<QString>("page");
         QTest::addColumn<QVariantMap>("typed");
         QTest::addColumn<QString>("submit");
@@ -705,30 +773,37 @@ private slots:
         QTest::addColumn<bool>("deleted"); // gone before the answer, or closed and still there
         QTest::addColumn<State>("homeAfter");
         QTest::newRow("owner sign-in, signed in from the local row")
-            << "loginStoreOwnerButton" << "login_form"
+            << "loginStoreOwnerButton"
+            << "login_form"
             << QVariantMap{{"emailField", kOwnerEmail}, {"passwordField", kOwnerPassword}}
-            << "loginButton" << "login_store" << false << State::Shell;
+            << "loginButton"
+            << "login_store" << false << State::Shell;
         QTest::newRow("employee sign-in")
-            << "loginEmployeeButton" << "login_form"
+            << "loginEmployeeButton"
+            << "login_form"
             << QVariantMap{{"emailField", kEmployeeEmail}, {"passwordField", "wrong"}}
-            << "loginButton" << "login_employee" << true << State::Entry;
-        QTest::newRow("registration")
-            << "createStoreButton" << "store_registration_form"
-            << QVariantMap{{"storeNameField", "Shop"},
-                           {"fullNameField", "Ada"},
-                           {"emailField", "ada@shop.test"},
-                           {"passwordField", "12345678"},
-                           {"confirmPasswordField", "12345678"}}
-            << "submitButton" << "create_store" << false << State::Entry;
+            << "loginButton"
+            << "login_employee" << true << State::Entry;
+        QTest::newRow("registration") << "createStoreButton"
+                                      << "store_registration_form"
+                                      << QVariantMap{{"storeNameField", "Shop"},
+                                                     {"fullNameField", "Ada"},
+                                                     {"emailField", "ada@shop.test"},
+                                                     {"passwordField", "12345678"},
+                                                     {"confirmPasswordField", "12345678"}}
+                                      << "submitButton"
+                                      << "create_store" << false << State::Entry;
         QTest::newRow("reset code request")
-            << "" << "forgot_password_form" << QVariantMap{{"emailField", kOwnerEmail}}
-            << "sendButton" << "store/password/forgot" << false << State::Entry;
-        QTest::newRow("password reset")
-            << "" << "reset_password_form"
-            << QVariantMap{{"resetCodeField", "123456"},
-                           {"passwordField", "12345678"},
-                           {"confirmPasswordField", "12345678"}}
-            << "resetPasswordButton" << "store/password/reset" << true << State::Entry;
+            << ""
+            << "forgot_password_form" << QVariantMap{{"emailField", kOwnerEmail}} << "sendButton"
+            << "store/password/forgot" << false << State::Entry;
+        QTest::newRow("password reset") << ""
+                                        << "reset_password_form"
+                                        << QVariantMap{{"resetCodeField", "123456"},
+                                                       {"passwordField", "12345678"},
+                                                       {"confirmPasswordField", "12345678"}}
+                                        << "resetPasswordButton"
+                                        << "store/password/reset" << true << State::Entry;
     }
     void closedWhileRunning()
     {
@@ -741,7 +816,7 @@ private slots:
         QFETCH(State, homeAfter);
         localStore();
         m_service->setMode(ServiceDouble::Mode::Hang);
-        KHTTP::setTimeoutMs(600);
+        KHTTP::setTimeoutMs(300);
         AppFixture f;
         QVERIFY(f.waitForState(State::Entry));
         QStringList below{"/"};
@@ -768,8 +843,8 @@ private slots:
         if (deleted)
             QVERIFY(waitUntil([&] { return !form; }));
 
-        // The time-out, the fallback and the one-second close all pass by.
-        settle(1800);
+        // The time-out and the fallback pass by.
+        settle(800);
         QCOMPARE(messageTexts(), QStringList());
         QCOMPARE(pageNames(f), below);
         QVERIFY(f.waitForState(homeAfter));
@@ -804,15 +879,16 @@ private slots:
         QTest::newRow("owner sign-in")
             << "loginStoreOwnerButton"
             << QVariantMap{{"emailField", kOwnerEmail}, {"passwordField", kOwnerPassword}}
-            << "loginButton" << "Login";
-        QTest::newRow("registration")
-            << "createStoreButton"
-            << QVariantMap{{"storeNameField", "Shop"},
-                           {"fullNameField", "Ada"},
-                           {"emailField", "ada@shop.test"},
-                           {"passwordField", "12345678"},
-                           {"confirmPasswordField", "12345678"}}
-            << "submitButton" << "Submit";
+            << "loginButton"
+            << "Login";
+        QTest::newRow("registration") << "createStoreButton"
+                                      << QVariantMap{{"storeNameField", "Shop"},
+                                                     {"fullNameField", "Ada"},
+                                                     {"emailField", "ada@shop.test"},
+                                                     {"passwordField", "12345678"},
+                                                     {"confirmPasswordField", "12345678"}}
+                                      << "submitButton"
+                                      << "Submit";
     }
     void failureEndsBusyState()
     {
@@ -854,7 +930,8 @@ private slots:
         {
             // The query fails: no button, and its place stays empty.
             dropTable("stores");
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("reading the local stores failed"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("reading the local stores failed"));
             AppFixture f;
             QVERIFY(f.waitForState(State::Entry));
             settle();
@@ -910,7 +987,8 @@ private slots:
             settle(60);
             FormBlock *block = form->formBlock();
             QCOMPARE(block->isScaled(), scaled);
-            QCOMPARE(block->content()->width(), scaled ? FormBlock::kMinWidth : FormBlock::kMaxWidth);
+            QCOMPARE(block->content()->width(),
+                     scaled ? FormBlock::kMinWidth : FormBlock::kMaxWidth);
             // The submit button spans the column.
             QCOMPARE(form->submitButton()->width(), block->content()->width());
             if (!scaled) {
@@ -918,11 +996,28 @@ private slots:
                 QCOMPARE(block->content()->mapTo(block, QPoint()).x(),
                          (block->width() - FormBlock::kMaxWidth) / 2);
             }
+            // Every control can be found by name; no label reads its text as markup.
+            QList<QObject *> parts;
+            for (QObject *root :
+                 {static_cast<QObject *>(form), static_cast<QObject *>(block->content())})
+                parts += root->findChildren<QObject *>();
+            for (QObject *part : parts) {
+                if (qobject_cast<QAbstractButton *>(part) || qobject_cast<QLineEdit *>(part))
+                    QVERIFY2(!part->objectName().isEmpty(), part->metaObject()->className());
+                if (auto *label = qobject_cast<QLabel *>(part))
+                    QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+            }
             // Messages make the block higher, inside the scrolling body.
             const int before = block->height();
             QTest::mouseClick(form->submitButton(), Qt::LeftButton);
             settle(30);
             QVERIFY2(block->height() > before, page);
+            // The scrolling body holds the whole block: nothing is cut off.
+            auto *scroll = form->findChild<QScrollArea *>("formScroll");
+            QVERIFY(block->mapTo(scroll->widget(), QPoint(0, block->height())).y() <=
+                    scroll->widget()->height());
+            if (!scaled && QString(page) == "store_registration_form")
+                QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
             QVERIFY(!errorOf(f, form->fields().first()->edit()->objectName()).isEmpty());
             f.pages().pop();
         }

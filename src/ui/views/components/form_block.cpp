@@ -60,7 +60,7 @@ int FormBlock::contentHeight(int logicalWidth) const
     if (!m_holder)
         return 0;
     const int h = m_holder->hasHeightForWidth() ? m_holder->heightForWidth(logicalWidth)
-                                                 : m_holder->sizeHint().height();
+                                                : m_holder->sizeHint().height();
     return qMax(h, m_holder->minimumSizeHint().height());
 }
 

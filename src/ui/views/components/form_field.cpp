@@ -110,6 +110,5 @@ void FormField::clear()
 
 void FormField::setErrorColor(const QColor &color)
 {
-    m_error->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
 }

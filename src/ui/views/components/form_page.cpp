@@ -8,6 +8,7 @@
 #include "widget/app_icons.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -192,6 +193,9 @@ void FormPage::addSubmitButton(const QString &caption, const QString &busyCaptio
     });
     // The column is complete: it goes into the block, at its final height.
     m_block->setContent(m_column);
+    // An opened page takes the typing in its first field.
+    if (!m_fields.isEmpty())
+        setFocusProxy(m_fields.first()->edit());
     refresh();
 }
 
@@ -216,9 +220,9 @@ void FormPage::setBusy(bool busy)
 
 void FormPage::dismissKeyboard()
 {
-    if (QWidget *focused = focusWidget(); focused && isAncestorOf(focused))
+    if (QWidget *focused = QApplication::focusWidget();
+        focused && (isAncestorOf(focused) || m_column->isAncestorOf(focused)))
         focused->clearFocus();
-    setFocus();
 }
 
 void FormPage::showMessage(const QString &text, bool ok)
@@ -268,8 +272,8 @@ void FormPage::refresh()
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     const QColor page = theme.dark ? theme.primaryColorDark : theme.primaryColorLight;
     const QColor text = theme.dark ? theme.mediumTitleColor : theme.smallTitleColor;
-    for (QWidget *w : {static_cast<QWidget *>(this), m_topBar, m_scroll->viewport(), m_body,
-                       m_column}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(this), m_topBar, m_scroll->viewport(), m_body, m_column}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, page);
         p.setColor(QPalette::WindowText, text);

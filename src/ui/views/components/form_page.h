@@ -60,8 +60,7 @@ protected:
                         FormField::Validator validator);
     void addSpacing(int height);
     void addWidget(QWidget *widget, Qt::Alignment alignment = {});
-    void addSubmitButton(const QString &caption, const QString &busyCaption,
-                         const QString &name);
+    void addSubmitButton(const QString &caption, const QString &busyCaption, const QString &name);
 
     // Runs when the submit button is pressed (or Enter in the last field).
     virtual void submit() = 0;

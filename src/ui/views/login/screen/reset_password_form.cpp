@@ -20,11 +20,11 @@ ResetPasswordForm::ResetPasswordForm(Providers &providers, QVariantMap args, QWi
                                                    : QString();
                       });
     addSpacing(30);
-    m_password = addField(QStringLiteral("Password"), QStringLiteral("passwordField"),
-                          FormField::Kind::Password, [](const QString &text) {
-                              return text.length() < 8 ? QStringLiteral("Password is too short")
-                                                       : QString();
-                          });
+    m_password =
+        addField(QStringLiteral("Password"), QStringLiteral("passwordField"),
+                 FormField::Kind::Password, [](const QString &text) {
+                     return text.length() < 8 ? QStringLiteral("Password is too short") : QString();
+                 });
     addSpacing(30);
     m_confirm = addField(QStringLiteral("Confirm Password"), QStringLiteral("confirmPasswordField"),
                          FormField::Kind::Password, [this](const QString &text) {

@@ -59,15 +59,13 @@ StoreRegistrationForm::StoreRegistrationForm(Providers &providers, QVariantMap a
     , m_store(std::make_shared<StoreSchema>())
 {
     setObjectName(QStringLiteral("storeRegistrationForm"));
-    m_storeName = addField(QStringLiteral("Store name"), QStringLiteral("storeNameField"),
-                           FormField::Kind::Text, [](const QString &text) {
-                               return required(text, QStringLiteral("Enter store name"));
-                           });
+    m_storeName = addField(
+        QStringLiteral("Store name"), QStringLiteral("storeNameField"), FormField::Kind::Text,
+        [](const QString &text) { return required(text, QStringLiteral("Enter store name")); });
     addSpacing(20);
-    m_fullName = addField(QStringLiteral("Full name"), QStringLiteral("fullNameField"),
-                          FormField::Kind::Text, [](const QString &text) {
-                              return required(text, QStringLiteral("Enter your full name"));
-                          });
+    m_fullName = addField(
+        QStringLiteral("Full name"), QStringLiteral("fullNameField"), FormField::Kind::Text,
+        [](const QString &text) { return required(text, QStringLiteral("Enter your full name")); });
     addSpacing(20);
     m_email = addField(QStringLiteral("Email address"), QStringLiteral("emailField"),
                        FormField::Kind::Email, [](const QString &text) {
@@ -76,27 +74,27 @@ StoreRegistrationForm::StoreRegistrationForm(Providers &providers, QVariantMap a
                                       : QStringLiteral("Enter valid email address");
                        });
     addSpacing(20);
-    m_password = addField(QStringLiteral("Password"), QStringLiteral("passwordField"),
-                          FormField::Kind::Password, [](const QString &text) {
-                              if (text.isEmpty())
-                                  return QStringLiteral("Enter password");
-                              if (text.length() < kMinPassword)
-                                  return QStringLiteral(
-                                      "Password must not be less than 8 characters");
-                              return QString();
-                          });
+    m_password =
+        addField(QStringLiteral("Password"), QStringLiteral("passwordField"),
+                 FormField::Kind::Password, [](const QString &text) {
+                     if (text.isEmpty())
+                         return QStringLiteral("Enter password");
+                     if (text.length() < kMinPassword)
+                         return QStringLiteral("Password must not be less than 8 characters");
+                     return QString();
+                 });
     addSpacing(20);
-    m_confirm = addField(QStringLiteral("Confirm password"), QStringLiteral("confirmPasswordField"),
-                         FormField::Kind::Password, [this](const QString &text) {
-                             if (text.isEmpty())
-                                 return QStringLiteral("Enter password");
-                             if (text != m_password->text())
-                                 return QStringLiteral("Password does not match");
-                             if (text.length() < kMinPassword)
-                                 return QStringLiteral(
-                                     "Password must not be less than 8 characters");
-                             return QString();
-                         });
+    m_confirm =
+        addField(QStringLiteral("Confirm password"), QStringLiteral("confirmPasswordField"),
+                 FormField::Kind::Password, [this](const QString &text) {
+                     if (text.isEmpty())
+                         return QStringLiteral("Enter password");
+                     if (text != m_password->text())
+                         return QStringLiteral("Password does not match");
+                     if (text.length() < kMinPassword)
+                         return QStringLiteral("Password must not be less than 8 characters");
+                     return QString();
+                 });
     addSpacing(10);
     addWidget(termsLine(), Qt::AlignHCenter);
     addSpacing(10);

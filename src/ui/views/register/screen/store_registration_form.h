@@ -20,8 +20,7 @@ class StoreRegistrationForm : public FormPage
 public:
     static constexpr int kCloseDelayMs = 1000;
 
-    StoreRegistrationForm(Providers &providers, QVariantMap args = {},
-                          QWidget *parent = nullptr);
+    StoreRegistrationForm(Providers &providers, QVariantMap args = {}, QWidget *parent = nullptr);
 
     // The store record that every submission from this page hands on.
     std::shared_ptr<StoreSchema> store() const { return m_store; }
