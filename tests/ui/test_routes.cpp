@@ -5,7 +5,7 @@
 #include "app/start_screen.h"
 #include "controllers/providers.h"
 #include "helper/route.h"
-#include "views/components/placeholder_form.h"
+#include "views/components/form_page.h"
 #include "views/components/placeholder_screen.h"
 
 #include <QPushButton>
@@ -239,12 +239,12 @@ private slots:
     {
         AppFixture f;
         QVERIFY(f.waitForState(State::Entry));
-        const auto open = [&](const char *button) -> PlaceholderForm * {
+        const auto open = [&](const char *button) -> FormPage * {
             QTest::mouseClick(f.find<QPushButton>(button), Qt::LeftButton);
-            return qobject_cast<PlaceholderForm *>(f.pages().top());
+            return qobject_cast<FormPage *>(f.pages().top());
         };
 
-        PlaceholderForm *form = open("loginStoreOwnerButton");
+        FormPage *form = open("loginStoreOwnerButton");
         QVERIFY(form);
         QCOMPARE(f.pages().pageNames(), QStringList({"/", "login_form"}));
         QCOMPARE(form->heading(), QString("Login as Owner"));

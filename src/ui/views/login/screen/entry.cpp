@@ -3,11 +3,17 @@
 #include "app/page_stack.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
+#include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/fire_and_forget.h"
 
+#include <QDebug>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <exception>
 
 namespace {
 QPushButton *button(const QString &text, const QString &name, QWidget *parent)
@@ -49,7 +55,14 @@ Entry::Entry(Providers &providers, QWidget *parent)
     logo->setAlignment(Qt::AlignCenter);
     logo->setPixmap(QPixmap(QStringLiteral(":/assets/logo.png"))
                         .scaled(200, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_already->setObjectName(QStringLiteral("alreadyHaveAccount"));
+    m_already->setTextFormat(Qt::PlainText);
     theme_style::setFont(m_already, 16);
+    // Its place stays empty until the local stores have been read.
+    QSizePolicy keepPlace = m_createStore->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_createStore->setSizePolicy(keepPlace);
+    m_createStore->hide();
 
     // The free height is shared 8 : 2 : 2 : 2 between the logo and the three buttons.
     auto *signIn = new QWidget(this);
@@ -87,8 +100,30 @@ void Entry::open(const QString &page, const QString &type)
         pages->pushNamed(page, {{QStringLiteral("type"), type}});
 }
 
+QCoro::Task<> Entry::loadStores()
+{
+    QPointer<Entry> self(this);
+    StoreProvider &stores = m_providers.storeProvider();
+    bool loaded = false;
+    try {
+        QCoro::Task<QList<QVariantMap>> query = stores.selectDB();
+        co_await query;
+        loaded = true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "reading the local stores failed:" << e.what();
+    }
+    if (!self)
+        co_return;
+    // Empty or not, a completed query shows the button; a failed one leaves the place empty.
+    m_storesLoaded = loaded;
+    m_createStore->setVisible(loaded);
+}
+
 void Entry::refresh()
 {
+    // Every build asks again; the button keeps showing while the new query runs.
+    fireAndForget(loadStores(), "local store query");
+
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     theme_style::setBackground(this, theme.primaryColorDark);
     QPalette text = m_already->palette();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
 class Providers;
@@ -14,8 +15,12 @@ class Entry : public QWidget
 public:
     explicit Entry(Providers &providers, QWidget *parent = nullptr);
 
+    // True once a query of the local stores has completed (the button then shows).
+    bool storesLoaded() const { return m_storesLoaded; }
+
 private:
     void refresh();
+    QCoro::Task<> loadStores();
     void open(const QString &page, const QString &type);
 
     Providers &m_providers;
@@ -23,4 +28,5 @@ private:
     QLabel *m_already;
     QPushButton *m_loginOwner;
     QPushButton *m_loginEmployee;
+    bool m_storesLoaded = false;
 };

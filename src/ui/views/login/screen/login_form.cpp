@@ -1,10 +1,171 @@
 #include "views/login/screen/login_form.h"
 
-LoginForm::LoginForm(Providers &providers, QVariantMap args, QWidget *parent)
-    : PlaceholderForm(providers,
-                      args.value(QStringLiteral("type")).toString() == QLatin1String("store")
-                          ? QStringLiteral("Login as Owner")
-                          : QStringLiteral("Login as Employee"),
-                      args, parent)
+#include "app/page_stack.h"
+#include "controllers/employee_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/email_pattern.h"
+#include "helper/fire_and_forget.h"
+
+#include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <chrono>
+#include <exception>
+
+namespace {
+constexpr std::chrono::milliseconds kPause{200};
+
+bool ownerMode(const QVariantMap &args)
 {
+    return args.value(QStringLiteral("type")).toString() == QLatin1String("store");
+}
+
+QString headingFor(bool owner)
+{
+    return QStringLiteral("Login as ") +
+           (owner ? QStringLiteral("Owner") : QStringLiteral("Employee"));
+}
+} // namespace
+
+LoginForm::LoginForm(Providers &providers, QVariantMap args, QWidget *parent)
+    : FormPage(providers, headingFor(ownerMode(args)), args, Layout{}, parent)
+    , m_ownerMode(ownerMode(args))
+{
+    setObjectName(QStringLiteral("loginForm"));
+    m_email = addField(QStringLiteral("Email address"), QStringLiteral("emailField"),
+                       FormField::Kind::Email, [](const QString &text) {
+                           return email_pattern::matches(text.trimmed())
+                                      ? QString()
+                                      : QStringLiteral("Enter valid email address");
+                       });
+    addSpacing(30);
+    m_password = addField(QStringLiteral("Password"), QStringLiteral("passwordField"),
+                          FormField::Kind::Password, [](const QString &text) {
+                              return text.isEmpty() ? QStringLiteral("Enter password") : QString();
+                          });
+    addSpacing(20);
+
+    m_forgot = new QPushButton(QStringLiteral("Forgot Password?"));
+    m_forgot->setObjectName(QStringLiteral("forgotPasswordLink"));
+    m_forgot->setFlat(true);
+    m_forgot->setCursor(Qt::PointingHandCursor);
+    addWidget(m_forgot, Qt::AlignRight);
+    // A recovery page opened above a pending sign-in would hide its outcome.
+    disableWhileBusy(m_forgot);
+    // Offered in both modes: the recovery always concerns an owner account.
+    connect(m_forgot, &QPushButton::clicked, this, [this] {
+        if (PageStack *pages = PageStack::of(this))
+            pages->pushNamed(QStringLiteral("forgot_password_form"));
+    });
+    addSpacing(20);
+    addSubmitButton(QStringLiteral("Login"), QStringLiteral("Verifying..."),
+                    QStringLiteral("loginButton"));
+}
+
+void LoginForm::applyTheme(const ThemeData &theme)
+{
+    const QColor link = theme.dark ? theme.secondaryColor : theme.primaryColor;
+    m_forgot->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent;"
+                                           " color: %1; font-size: 14px; padding: 4px 0px; }"
+                                           " QPushButton:hover { text-decoration: underline; }")
+                                .arg(link.name()));
+}
+
+void LoginForm::submit()
+{
+    if (m_ownerMode)
+        fireAndForget(loginAsStoreOwnwer(), "owner sign-in");
+    else
+        fireAndForget(loginAsEmployee(), "employee sign-in");
+}
+
+bool LoginForm::beginSignIn(QString *email, QString *password)
+{
+    dismissKeyboard();
+    if (!validateForm())
+        return false;
+    *email = m_email->text().trimmed();
+    *password = m_password->text(); // as typed, blanks included
+    setBusy(true);
+    return true;
+}
+
+QCoro::Task<> LoginForm::loginAsStoreOwnwer()
+{
+    QString email;
+    QString password;
+    if (!beginSignIn(&email, &password))
+        co_return;
+    QPointer<LoginForm> self(this);
+    Providers &providers = m_providers;
+
+    co_await QCoro::sleepFor(kPause);
+    if (!self || !self->isOpen())
+        co_return; // closed before anything was sent
+    int result = 0;
+    std::exception_ptr error;
+    try {
+        QCoro::Task<int> signIn = providers.storeProvider().login(email, password, 0);
+        result = co_await signIn;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    password.clear();
+    // A page closed meanwhile shows nothing: the sign-in itself stands.
+    if (!self || !self->isOpen())
+        co_return;
+    if (error) {
+        showFailure("owner sign-in", error);
+    } else if (result != 0) {
+        const auto store = providers.storeProvider().fetchCacheStore();
+        fireAndForget(providers.employeeProvider().fetchSellers(store->storeID.value_or(QString())),
+                      "employee list");
+        forgetPasswords();
+        closePage();
+    } else {
+        showMessage(QStringLiteral("Email/Password incorrect"), false);
+    }
+    setBusy(false);
+}
+
+QCoro::Task<> LoginForm::loginAsEmployee()
+{
+    QString email;
+    QString password;
+    if (!beginSignIn(&email, &password))
+        co_return;
+    QPointer<LoginForm> self(this);
+    Providers &providers = m_providers;
+
+    co_await QCoro::sleepFor(kPause);
+    if (!self || !self->isOpen())
+        co_return;
+    bool signedIn = false;
+    std::exception_ptr error;
+    try {
+        EmployeeProvider &employees = providers.employeeProvider();
+        QCoro::Task<bool> signIn =
+            employees.login(email, password, &employees, &providers.storeProvider());
+        signedIn = co_await signIn;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    password.clear();
+    if (!self || !self->isOpen())
+        co_return;
+    if (error) {
+        showFailure("employee sign-in", error);
+    } else if (signedIn) {
+        forgetPasswords();
+        closePage();
+    } else {
+        // One text for every refusal, whatever its cause.
+        showMessage(QStringLiteral("This account does not exist"), false);
+    }
+    setBusy(false);
 }

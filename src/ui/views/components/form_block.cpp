@@ -1,0 +1,166 @@
+#include "views/components/form_block.h"
+
+#include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLayout>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+// Carries the content between the block and the scaling scene. In the scene
+// it is a window of its own; coming back it drops that native window.
+class FormBlock::Holder : public QWidget
+{
+public:
+    explicit Holder(QWidget *parent)
+        : QWidget(parent)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    void dropNativeWindow() { destroy(true, true); }
+};
+
+FormBlock::FormBlock(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("formBlock"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+FormBlock::~FormBlock() = default;
+
+LogicalSize FormBlock::layoutFor(int availableWidth)
+{
+    // The width breakpoints of the form pages (MOBILE 200 resize, TABLET 800
+    // and 4K 2460 autoscale, DESKTOP 1000 resize, each at factor 1) all lie
+    // outside the bounds, so inside them the content takes the space it has.
+    if (availableWidth >= kMaxWidth)
+        return {kMaxWidth, 1.0};
+    if (availableWidth >= kMinWidth)
+        return {availableWidth, 1.0};
+    return {kMinWidth, qMax(1, availableWidth) / qreal(kMinWidth)};
+}
+
+void FormBlock::setContent(QWidget *content)
+{
+    Q_ASSERT(!m_content);
+    m_content = content;
+    m_holder = new Holder(this);
+    m_holder->layout()->addWidget(content);
+    m_holder->installEventFilter(this);
+    m_holder->show();
+    relayout();
+}
+
+int FormBlock::contentHeight(int logicalWidth) const
+{
+    if (!m_holder)
+        return 0;
+    const int h = m_holder->hasHeightForWidth() ? m_holder->heightForWidth(logicalWidth)
+                                                : m_holder->sizeHint().height();
+    return qMax(h, m_holder->minimumSizeHint().height());
+}
+
+int FormBlock::heightForWidth(int width) const
+{
+    const LogicalSize size = layoutFor(width);
+    return int(std::ceil(contentHeight(size.width) * size.scale));
+}
+
+QSize FormBlock::sizeHint() const
+{
+    return {kMaxWidth, heightForWidth(width() > 0 ? width() : kMaxWidth)};
+}
+
+QSize FormBlock::minimumSizeHint() const
+{
+    // Never wider than the space it gets: below the minimum the content scales.
+    return {0, heightForWidth(width() > 0 ? width() : kMaxWidth)};
+}
+
+bool FormBlock::eventFilter(QObject *watched, QEvent *event)
+{
+    // A message under a field makes the content higher.
+    if (watched == m_holder && event->type() == QEvent::LayoutRequest && !m_relayingOut)
+        relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormBlock::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void FormBlock::relayout()
+{
+    if (!m_holder || m_relayingOut)
+        return;
+    m_relayingOut = true;
+    m_size = layoutFor(width());
+    const bool scaled = m_size.scale < 1.0;
+    if (scaled && !m_proxy)
+        embedScaled();
+    else if (!scaled && m_proxy)
+        embedDirect();
+
+    const int h = contentHeight(m_size.width);
+    if (m_proxy) {
+        const QRectF logical(0, 0, m_size.width, h);
+        m_view->setGeometry(0, 0, width(), int(std::ceil(h * m_size.scale)));
+        m_view->setTransform(QTransform::fromScale(m_size.scale, m_size.scale));
+        m_scene->setSceneRect(logical);
+        m_proxy->setGeometry(logical);
+    } else {
+        m_holder->setGeometry((width() - m_size.width) / 2, 0, m_size.width, h);
+    }
+    const int wanted = int(std::ceil(h * m_size.scale));
+    if (minimumHeight() != wanted) {
+        setMinimumHeight(wanted);
+        updateGeometry();
+    }
+    m_relayingOut = false;
+}
+
+void FormBlock::embedScaled()
+{
+    if (!m_view) {
+        m_view = new QGraphicsView(this);
+        m_view->setObjectName(QStringLiteral("formBlockView"));
+        m_view->setFrameShape(QFrame::NoFrame);
+        m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_view->setTransformationAnchor(QGraphicsView::NoAnchor);
+        m_view->setResizeAnchor(QGraphicsView::NoAnchor);
+        m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
+        // The page shows through; the content paints its own background.
+        m_view->setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; }"));
+        m_scene = new QGraphicsScene(m_view);
+        m_view->setScene(m_scene);
+    }
+    const bool hadFocus = m_holder->isAncestorOf(focusWidget());
+    m_holder->setParent(nullptr);
+    m_proxy = m_scene->addWidget(m_holder);
+    m_holder->show();
+    m_view->show();
+    if (hadFocus)
+        m_view->setFocus();
+}
+
+void FormBlock::embedDirect()
+{
+    // Unembedding leaves the widget alive and parentless; the proxy goes.
+    m_proxy->setWidget(nullptr);
+    m_scene->removeItem(m_proxy);
+    delete m_proxy;
+    m_proxy = nullptr;
+    m_view->hide();
+    m_holder->dropNativeWindow();
+    m_holder->setParent(this);
+    m_holder->show();
+}

@@ -1,0 +1,114 @@
+#include "views/components/form_field.h"
+
+#include "constants/constants.h"
+#include "constants/theme_style.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kFieldGrey{0xFFEEEEEE}; // grey 200
+} // namespace
+
+FormField::FormField(const QString &label, const QString &name, Kind kind, QWidget *parent)
+    : QWidget(parent)
+    , m_box(new QFrame(this))
+    , m_label(new QLabel(label, m_box))
+    , m_edit(new QLineEdit(m_box))
+    , m_error(new QLabel(this))
+{
+    setObjectName(name + QStringLiteral("Field"));
+    m_box->setObjectName(name + QStringLiteral("Box"));
+    m_edit->setObjectName(name);
+    m_error->setObjectName(name + QStringLiteral("Error"));
+
+    m_box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 5px; }")
+                             .arg(m_box->objectName(), kFieldGrey.name()));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(Constants::kGrey.name()));
+    theme_style::setFont(m_label, 12);
+    m_edit->setFrame(false);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
+                                         " color: black; padding: 0px;"
+                                         " selection-background-color: #90CAF9;"
+                                         " selection-color: black; }"));
+    theme_style::setFont(m_edit, 16);
+    m_edit->setAccessibleName(label);
+
+    switch (kind) {
+    case Kind::Text:
+        break;
+    case Kind::Email:
+        m_edit->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+        break;
+    case Kind::Password:
+        m_edit->setEchoMode(QLineEdit::Password);
+        m_edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData |
+                                    Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        break;
+    case Kind::Number:
+        m_edit->setInputMethodHints(Qt::ImhPreferNumbers);
+        break;
+    }
+
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
+    theme_style::setFont(m_error, 12);
+    m_error->hide();
+    setErrorColor(QColor(0xFFD32F2F));
+
+    // Dense: small padding inside the box.
+    auto *inner = new QVBoxLayout(m_box);
+    inner->setContentsMargins(12, 6, 12, 8);
+    inner->setSpacing(2);
+    inner->addWidget(m_label);
+    inner->addWidget(m_edit);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    outer->addWidget(m_box);
+    outer->addWidget(m_error);
+
+    setFocusProxy(m_edit);
+    connect(m_edit, &QLineEdit::returnPressed, this, &FormField::returnPressed);
+}
+
+QString FormField::label() const
+{
+    return m_label->text();
+}
+
+QString FormField::text() const
+{
+    return m_edit->text();
+}
+
+bool FormField::validate()
+{
+    const QString message = m_validator ? m_validator(m_edit->text()) : QString();
+    m_error->setText(message);
+    m_error->setVisible(!message.isEmpty());
+    return message.isEmpty();
+}
+
+QString FormField::errorText() const
+{
+    return m_error->isVisibleTo(this) ? m_error->text() : QString();
+}
+
+void FormField::clear()
+{
+    // setText drops the edit history too, clear() would keep it for undo.
+    m_edit->setText(QString());
+    m_error->clear();
+    m_error->hide();
+}
+
+void FormField::setErrorColor(const QColor &color)
+{
+    m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+}

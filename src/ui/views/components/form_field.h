@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+
+// A text field of the form pages: a light grey box with a dark grey label
+// and black text in both theme modes, and the field's message under it.
+// The message changes only when the form validates (on submit), never
+// while the user types.
+class FormField : public QWidget
+{
+    Q_OBJECT
+public:
+    // The keyboard the field asks for; Password also hides the text.
+    enum class Kind { Text, Email, Password, Number };
+    // The message for a text, or an empty text when the text is accepted.
+    using Validator = std::function<QString(const QString &text)>;
+
+    // name is the object name of the input; the box and the message take
+    // name + "Box" and name + "Error".
+    FormField(const QString &label, const QString &name, Kind kind, QWidget *parent = nullptr);
+
+    QLineEdit *edit() const { return m_edit; }
+    QString label() const;
+    QString text() const;
+    void setValidator(Validator validator) { m_validator = std::move(validator); }
+    // Runs the validator and shows or hides its message.
+    bool validate();
+    // The message shown under the field; empty when none.
+    QString errorText() const;
+    // Forgets the text and the message (a typed password is not kept).
+    void clear();
+    void setErrorColor(const QColor &color);
+
+signals:
+    // Enter pressed in the field.
+    void returnPressed();
+
+private:
+    QFrame *m_box;
+    QLabel *m_label;
+    QLineEdit *m_edit;
+    QLabel *m_error;
+    Validator m_validator;
+};
