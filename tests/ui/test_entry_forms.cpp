@@ -123,8 +123,14 @@ public:
         lines().clear();
         m_previous = qInstallMessageHandler(&LogCapture::handle);
         previous() = m_previous;
+        // The client's request lines are debug output, off by default.
+        QLoggingCategory::setFilterRules(QStringLiteral("vantro.*=true"));
     }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    ~LogCapture()
+    {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(m_previous);
+    }
     bool contains(const QString &text) const
     {
         for (const QString &line : std::as_const(lines())) {
@@ -1016,7 +1022,7 @@ private slots:
             auto *scroll = form->findChild<QScrollArea *>("formScroll");
             QVERIFY(block->mapTo(scroll->widget(), QPoint(0, block->height())).y() <=
                     scroll->widget()->height());
-            if (!scaled && QString(page) == "store_registration_form")
+            if (scroll->widget()->height() > scroll->viewport()->height())
                 QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
             QVERIFY(!errorOf(f, form->fields().first()->edit()->objectName()).isEmpty());
             f.pages().pop();

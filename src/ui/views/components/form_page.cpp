@@ -33,12 +33,14 @@ QLabel *headingLabel(const QString &text, const QString &name, QWidget *parent)
 }
 } // namespace
 
+// Phones show the heading at the top of the page, desktops inside the form
+// block. Linux is a desktop too: it would otherwise show the heading twice.
 bool FormPage::headingAtBodyTop()
 {
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    return false;
-#else
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
     return true;
+#else
+    return false;
 #endif
 }
 
