@@ -26,6 +26,7 @@ struct Target
 {
     double maxRatio = 1.5;
     double maxMillis = 0.0;
+    int iterations = 0; // fixed count for slow, noisy operations (0: let the library decide)
 };
 void setTarget(const QString &group, Target target);
 

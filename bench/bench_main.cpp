@@ -36,7 +36,7 @@ public:
                 continue;
             const double seconds = run.GetAdjustedRealTime()
                                    / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            millis.insert(QString::fromStdString(run.benchmark_name()), seconds * 1000.0);
+            millis.insert(QString::fromStdString(run.run_name.function_name), seconds * 1000.0);
         }
     }
 };
@@ -49,8 +49,11 @@ void addPair(const QString &group, std::function<void()> vantro, std::function<v
              std::function<void()> setupVantro, std::function<void()> setupBaseline)
 {
     g_groups.append(group);
-    auto add = [](const QString &name, std::function<void()> fn, std::function<void()> setup) {
-        benchmark::RegisterBenchmark(name.toStdString().c_str(),
+    const int iterations = g_size.smoke ? qMin(3, g_targets.value(group).iterations)
+                                        : g_targets.value(group).iterations;
+    auto add = [iterations](const QString &name, std::function<void()> fn,
+                            std::function<void()> setup) {
+        auto *registered = benchmark::RegisterBenchmark(name.toStdString().c_str(),
                                      [fn, setup](benchmark::State &state) {
                                          for (auto _ : state) {
                                              if (setup) {
@@ -60,8 +63,10 @@ void addPair(const QString &group, std::function<void()> vantro, std::function<v
                                              }
                                              fn();
                                          }
-                                     })
-            ->Unit(benchmark::kMillisecond);
+                                     });
+        registered->Unit(benchmark::kMillisecond);
+        if (iterations > 0)
+            registered->Iterations(iterations);
     };
     add(group + QStringLiteral("/vantro"), std::move(vantro), std::move(setupVantro));
     add(group + QStringLiteral("/baseline"), std::move(baseline), std::move(setupBaseline));

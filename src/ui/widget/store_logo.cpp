@@ -1,5 +1,7 @@
 #include "widget/store_logo.h"
 
+#include "widget/asset_image.h"
+
 #include "helper/func_helper.h"
 
 #include "helper/fire_and_forget.h"
@@ -17,7 +19,8 @@ store_logo::NetworkLoader &networkLoader()
 
 QImage placeholderImage()
 {
-    static const QImage image(QStringLiteral(":/assets/images/placeholder.jpg"));
+    static const QImage image =
+        asset_image::load(QStringLiteral(":/assets/images/placeholder.jpg"), "jpeg");
     return image;
 }
 

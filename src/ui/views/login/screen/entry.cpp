@@ -1,5 +1,7 @@
 #include "views/login/screen/entry.h"
 
+#include "widget/asset_image.h"
+
 #include "app/page_stack.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
@@ -53,7 +55,7 @@ Entry::Entry(Providers &providers, QWidget *parent)
     logo->setObjectName(QStringLiteral("entryLogo"));
     logo->setFixedSize(200, 120);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(QPixmap(QStringLiteral(":/assets/logo.png"))
+    logo->setPixmap(QPixmap::fromImage(asset_image::load(QStringLiteral(":/assets/logo.png"), "png"))
                         .scaled(200, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_already->setObjectName(QStringLiteral("alreadyHaveAccount"));
     m_already->setTextFormat(Qt::PlainText);
