@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helper/func_helper.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPair>
@@ -48,5 +50,30 @@ bool isImageAddress(const QString &text);
 QCoro::Task<QVariantMap> postWithImageTexts(QString path, QVariantMap fields, QVariantMap args,
                                             QList<QPair<QString, std::optional<QString>>> images,
                                             QList<QPair<QString, QString>> webFiles = {});
+
+// The replay of one queued write of a catalogue record: the record is rebuilt
+// from its local row (`rows`, none when the row is gone) and sent again. A
+// queued delete has lost its row and goes for the store of the replay pass.
+// True when nothing more needs sending.
+template<typename Model, typename Record>
+QCoro::Task<bool> replayQueued(QString action, QString dataID,
+                               std::optional<QList<QVariantMap>> rows,
+                               Record (*rebuild)(const QVariantMap &row))
+{
+    const bool isDelete = action == QLatin1String("delete");
+    if (!rows) {
+        if (!isDelete)
+            co_return true; // nothing left to send
+        co_return co_await Model::syncDelete(func_helper::syncStoreID(), dataID);
+    }
+    const Record record = rebuild(rows->first());
+    if (isDelete)
+        co_return co_await Model::syncDelete(record.storeID.value_or(QString()), dataID);
+    if (action == QLatin1String("insert"))
+        co_return co_await Model::syncInsert(record);
+    if (action == QLatin1String("update"))
+        co_return co_await Model::syncUpdate(record);
+    co_return false;
+}
 
 } // namespace catalogue

@@ -132,33 +132,23 @@ QCoro::Task<QVariantList> CategoryModel::restoreDB(QList<CategorySchema> categor
     co_return QVariantList{};
 }
 
+namespace {
+// A queued category as its local row holds it; its picture is base64 text or
+// an address, told apart when it is sent.
+CategorySchema replayCategory(const QVariantMap &row)
+{
+    CategorySchema category = CategorySchema::fromMap(row);
+    category.url.reset();
+    return category;
+}
+} // namespace
+
 QCoro::Task<bool> CategoryModel::syncData(QString action, QString dataID)
 {
     const std::optional<QList<QVariantMap>> rows = co_await syncSelectByID(dataID);
-    const bool isDelete = action == QLatin1String("delete");
-    if (!rows) {
-        // The delete removed the row: send it for the store being replayed.
-        if (isDelete) {
-            const bool sent = co_await syncDelete(func_helper::syncStoreID(), dataID);
-            co_return sent;
-        }
-        co_return true; // nothing left to send
-    }
-    CategorySchema category = CategorySchema::fromMap(rows->first());
-    category.url.reset();
-    if (isDelete) {
-        const bool sent = co_await syncDelete(category.storeID.value_or(QString()), dataID);
-        co_return sent;
-    }
-    if (action == QLatin1String("insert")) {
-        const bool sent = co_await syncInsert(category);
-        co_return sent;
-    }
-    if (action == QLatin1String("update")) {
-        const bool sent = co_await syncUpdate(category);
-        co_return sent;
-    }
-    co_return false;
+    const bool sent = co_await catalogue::replayQueued<CategoryModel, CategorySchema>(action, dataID, rows,
+                                                                       &replayCategory);
+    co_return sent;
 }
 
 QCoro::Task<std::optional<QList<QVariantMap>>> CategoryModel::syncSelectByID(QString categoryID)

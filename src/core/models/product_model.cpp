@@ -356,35 +356,24 @@ QCoro::Task<QVariantList> ProductModel::restoreDB(QList<ProductSchema> products)
     co_return QVariantList{};
 }
 
+namespace {
+// A queued product as its local row holds it, with both stock fields at the
+// stock on hand.
+ProductSchema replayProduct(const QVariantMap &row)
+{
+    ProductSchema product = ProductSchema::fromMap(row);
+    product.oldItemsLeft = product.itemsLeft;
+    product.url = false;
+    return product;
+}
+} // namespace
+
 QCoro::Task<bool> ProductModel::syncData(QString action, QString dataID)
 {
     const std::optional<QList<QVariantMap>> rows = co_await syncSelectByProductID(dataID);
-    const bool isDelete = action == QLatin1String("delete");
-    if (!rows) {
-        // The delete removed the row: send it for the store being replayed.
-        if (isDelete) {
-            const bool sent = co_await syncDelete(func_helper::syncStoreID(), dataID);
-            co_return sent;
-        }
-        co_return true; // nothing left to send
-    }
-    ProductSchema product = ProductSchema::fromMap(rows->first());
-    product.oldItemsLeft = product.itemsLeft;
-    product.url = false;
-    if (isDelete) {
-        const bool sent = co_await syncDelete(product.storeID.value_or(QString()),
-                                              product.productID.value_or(dataID));
-        co_return sent;
-    }
-    if (action == QLatin1String("insert")) {
-        const bool sent = co_await syncInsert(product);
-        co_return sent;
-    }
-    if (action == QLatin1String("update")) {
-        const bool sent = co_await syncUpdate(product);
-        co_return sent;
-    }
-    co_return false;
+    const bool sent = co_await catalogue::replayQueued<ProductModel, ProductSchema>(action, dataID, rows,
+                                                                       &replayProduct);
+    co_return sent;
 }
 
 QCoro::Task<std::optional<QList<QVariantMap>>>

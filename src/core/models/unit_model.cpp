@@ -135,29 +135,9 @@ QCoro::Task<QVariantList> UnitModel::restoreDB(QList<UnitSchema> units)
 QCoro::Task<bool> UnitModel::syncData(QString action, QString dataID)
 {
     const std::optional<QList<QVariantMap>> rows = co_await syncGetUnit(dataID);
-    const bool isDelete = action == QLatin1String("delete");
-    if (!rows) {
-        // The delete removed the row: send it for the store being replayed.
-        if (isDelete) {
-            const bool sent = co_await syncDelete(func_helper::syncStoreID(), dataID);
-            co_return sent;
-        }
-        co_return true; // nothing left to send
-    }
-    const UnitSchema unit = UnitSchema::fromMap(rows->first());
-    if (isDelete) {
-        const bool sent = co_await syncDelete(unit.storeID.value_or(QString()), dataID);
-        co_return sent;
-    }
-    if (action == QLatin1String("insert")) {
-        const bool sent = co_await syncInsert(unit);
-        co_return sent;
-    }
-    if (action == QLatin1String("update")) {
-        const bool sent = co_await syncUpdate(unit);
-        co_return sent;
-    }
-    co_return false;
+    const bool sent = co_await catalogue::replayQueued<UnitModel, UnitSchema>(action, dataID, rows,
+                                                                       &UnitSchema::fromMap);
+    co_return sent;
 }
 
 QCoro::Task<std::optional<QList<QVariantMap>>> UnitModel::syncGetUnit(QString unitID)
