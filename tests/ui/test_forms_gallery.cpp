@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "gallery.h"
 #include "test_env.h"
 
 #include "app/page_stack.h"
@@ -14,28 +15,6 @@
 using namespace vantro_test;
 using State = Home::State;
 
-namespace {
-// build/gallery: the folder of the build that holds this test program.
-QDir galleryDir()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    while (!dir.exists("CMakeCache.txt") && dir.cdUp()) {
-    }
-    dir.mkpath("gallery");
-    dir.cd("gallery");
-    return dir;
-}
-
-QImage render(AppFixture &f, const QString &name)
-{
-    settle(150);
-    const QImage image = f.window().grab().toImage();
-    const QString path = galleryDir().filePath(name + ".png");
-    if (!image.save(path))
-        qWarning().noquote() << "could not write" << path;
-    return image;
-}
-} // namespace
 
 // The entry screen's form pages, light and dark, wide and narrow.
 class TestFormsGallery : public QObject
@@ -47,17 +26,7 @@ private slots:
 
     void forms_data()
     {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("dark");
-        for (const QSize size : {QSize(1280, 800), QSize(600, 900)}) {
-            for (const bool dark : {false, true}) {
-                const QString name = QStringLiteral("%1x%2_%3")
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .arg(dark ? "dark" : "light");
-                QTest::newRow(qPrintable(name)) << size << dark;
-            }
-        }
+        addGalleryRows();
     }
 
     void forms()
@@ -93,7 +62,7 @@ private slots:
             QVERIFY(form);
             if (shot.submitted)
                 QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-            const QImage image = render(f, QString(shot.picture) + "_" + suffix);
+            const QImage image = renderGallery(f, QString(shot.picture) + "_" + suffix);
             QCOMPARE(image.size(), size);
             // The bar and the page take the light primary colour, the dark primary in dark mode.
             QCOMPARE(QColor(image.pixel(size.width() - 4, 4)), page);
@@ -111,7 +80,7 @@ private slots:
         auto *form = qobject_cast<FormPage *>(
             f.pages().pushNamed("store_registration_form", {{"type", "store"}}));
         QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-        const QImage image = render(f, "form_store_registration_400x800_scaled");
+        const QImage image = renderGallery(f, "form_store_registration_400x800_scaled");
         QCOMPARE(image.size(), QSize(400, 800));
         QCOMPARE(QColor(image.pixel(396, 400)), QColor(Qt::white));
     }

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "gallery.h"
 #include "test_env.h"
 
 #include "app/start_screen.h"
@@ -13,28 +14,6 @@
 using namespace vantro_test;
 using State = Home::State;
 
-namespace {
-// build/gallery: the folder of the build that holds this test program.
-QDir galleryDir()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    while (!dir.exists("CMakeCache.txt") && dir.cdUp()) {
-    }
-    dir.mkpath("gallery");
-    dir.cd("gallery");
-    return dir;
-}
-
-QImage render(AppFixture &f, const QString &name)
-{
-    settle(150);
-    const QImage image = f.window().grab().toImage();
-    const QString path = galleryDir().filePath(name + ".png");
-    if (!image.save(path))
-        qWarning().noquote() << "could not write" << path;
-    return image;
-}
-} // namespace
 
 class TestGallery : public QObject
 {
@@ -45,17 +24,7 @@ private slots:
 
     void screens_data()
     {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("dark");
-        for (const QSize size : {QSize(1280, 800), QSize(600, 900)}) {
-            for (const bool dark : {false, true}) {
-                const QString name = QStringLiteral("%1x%2_%3")
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .arg(dark ? "dark" : "light");
-                QTest::newRow(qPrintable(name)) << size << dark;
-            }
-        }
+        addGalleryRows();
     }
 
     void screens()
@@ -65,14 +34,14 @@ private slots:
         const QString suffix = QString(QTest::currentDataTag());
         AppFixture f(size, dark);
         QVERIFY(f.waitForState(State::Entry));
-        const QImage entry = render(f, "entry_" + suffix);
+        const QImage entry = renderGallery(f, "entry_" + suffix);
         QCOMPARE(entry.size(), size);
         // The entry screen fills the window with the dark primary colour.
         QCOMPARE(QColor(entry.pixel(4, 4)), dark ? QColor(Qt::black) : QColor(0xFF0D47A1));
 
         f.setStore("s1", "Corner Shop");
         QVERIFY(f.waitForState(State::Shell));
-        const QImage shell = render(f, "shell_" + suffix);
+        const QImage shell = renderGallery(f, "shell_" + suffix);
         const QColor page = dark ? QColor(Qt::black) : QColor(0xFFF5F5F5);
         if (size.width() >= 1200) {
             QCOMPARE(QColor(shell.pixel(4, 4)), dark ? QColor(0xFF212121) : QColor(0xFF0D47A1));
@@ -80,7 +49,7 @@ private slots:
         } else {
             QCOMPARE(QColor(shell.pixel(4, size.height() - 4)), page);
             QTest::mouseClick(f.find<QToolButton>("menuButton"), Qt::LeftButton);
-            const QImage drawer = render(f, "drawer_" + suffix);
+            const QImage drawer = renderGallery(f, "drawer_" + suffix);
             QCOMPARE(QColor(drawer.pixel(4, 4)), dark ? QColor(0xFF212121) : QColor(0xFF0D47A1));
         }
     }
@@ -91,12 +60,12 @@ private slots:
         AppFixture f(QSize(1000, 700));
         f.setStore("s1", "Corner Shop");
         QVERIFY(f.waitForState(State::Shell));
-        const QImage scaled = render(f, "shell_1000x700_scaled");
+        const QImage scaled = renderGallery(f, "shell_1000x700_scaled");
         QCOMPARE(scaled.size(), QSize(1000, 700));
         QCOMPARE(QColor(scaled.pixel(996, 696)), QColor(0xFFF5F5F5));
 
         f.resize(1280, 1000);
-        const QImage tall = render(f, "shell_1280x1000_light");
+        const QImage tall = renderGallery(f, "shell_1280x1000_light");
         QCOMPARE(QColor(tall.pixel(4, 996)), QColor(0xFF0D47A1));
     }
 };

@@ -1,0 +1,53 @@
+#include "gallery.h"
+
+#include "app_fixture.h"
+#include "await.h"
+#include "app/start_screen.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QPixmap>
+#include <QSize>
+#include <QtTest>
+
+namespace vantro_test {
+namespace {
+// build/gallery: the build folder is the nearest one above the test program
+// that holds CMakeCache.txt.
+QDir galleryDir()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    while (!dir.exists("CMakeCache.txt") && dir.cdUp()) {
+    }
+    dir.mkpath("gallery");
+    dir.cd("gallery");
+    return dir;
+}
+} // namespace
+
+QImage renderGallery(AppFixture &f, const QString &name)
+{
+    settle(150);
+    const QImage image = f.window().grab().toImage();
+    const QString path = galleryDir().filePath(name + ".png");
+    if (!image.save(path))
+        qWarning().noquote() << "could not write" << path;
+    return image;
+}
+
+void addGalleryRows()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("dark");
+    for (const QSize size : {QSize(1280, 800), QSize(600, 900)}) {
+        for (const bool dark : {false, true}) {
+            const QString name = QStringLiteral("%1x%2_%3")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(dark ? "dark" : "light");
+            QTest::newRow(qPrintable(name)) << size << dark;
+        }
+    }
+}
+} // namespace vantro_test

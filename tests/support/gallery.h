@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Pictures of screens for review, written to build/gallery.
+namespace vantro_test {
+class AppFixture;
+
+// Writes what the fixture's window shows to build/gallery/<name>.png.
+QImage renderGallery(AppFixture &f, const QString &name);
+// Data rows of the gallery: 1280x800 and 600x900, light and dark, with
+// columns "size" (QSize) and "dark" (bool); the row name is the file suffix.
+void addGalleryRows();
+} // namespace vantro_test
