@@ -1,5 +1,7 @@
 #include "app/scale_layer.h"
 
+#include "widget/scaling_view.h"
+
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -94,16 +96,7 @@ void ScaleLayer::relayout()
 void ScaleLayer::embedScaled()
 {
     if (!m_view) {
-        m_view = new QGraphicsView(this);
-        m_view->setObjectName(QStringLiteral("scaleView"));
-        m_view->setFrameShape(QFrame::NoFrame);
-        m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_view->setTransformationAnchor(QGraphicsView::NoAnchor);
-        m_view->setResizeAnchor(QGraphicsView::NoAnchor);
-        m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform);
+        m_view = scaling_view::create(this, QStringLiteral("scaleView"));
         m_view->setOptimizationFlags(QGraphicsView::DontSavePainterState |
                                      QGraphicsView::DontAdjustForAntialiasing);
         m_scene = new QGraphicsScene(m_view);

@@ -1,5 +1,7 @@
 #include "views/components/form_block.h"
 
+#include "widget/scaling_view.h"
+
 #include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -128,16 +130,7 @@ void FormBlock::relayout()
 void FormBlock::embedScaled()
 {
     if (!m_view) {
-        m_view = new QGraphicsView(this);
-        m_view->setObjectName(QStringLiteral("formBlockView"));
-        m_view->setFrameShape(QFrame::NoFrame);
-        m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_view->setTransformationAnchor(QGraphicsView::NoAnchor);
-        m_view->setResizeAnchor(QGraphicsView::NoAnchor);
-        m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform);
+        m_view = scaling_view::create(this, QStringLiteral("formBlockView"));
         // The page shows through; the content paints its own background.
         m_view->setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; }"));
         m_scene = new QGraphicsScene(m_view);
