@@ -228,7 +228,11 @@ private slots:
         QVERIFY(timer.elapsed() < 900);
         QCOMPARE(m_service->requestsTo("echo").size(), 1);
         m_service->resetMode(); // the repeat gets a real answer: the chain ends there
-        vantro_test::spin(1400);
+        QElapsedTimer waited;
+        waited.start();
+        while (m_service->requestsTo("echo").size() < 2 && waited.elapsed() < 5000)
+            vantro_test::spin(50);
+        QVERIFY(timer.elapsed() >= 1000); // not before a second has passed
         const auto asked = m_service->requestsTo("echo");
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.last().path, QString("echo/x"));

@@ -678,12 +678,27 @@ private slots:
             {"count", [] { return int(await(ProductModel::getProductCount(kStore)).value_or(-1)); }},
             {"expiry list", [] { return int(await(ProductModel::selectExpiryProducts(kStore, "2024-01-05")).size()); }},
         };
+        // The benchmarks hold the reads to their 20 ms target on a quiet machine;
+        // here, next to other tests on a busy one, only a read that lost its
+        // index (a scan of every row with its picture) is caught.
         for (const auto &[name, read] : reads) {
             const auto [micros, rows] = fastest(read);
             qInfo("%s: %d rows in %.1f ms", name, rows, micros / 1000.0);
             QVERIFY2(rows > 0, name);
-            QVERIFY2(micros < 20'000, name);
+            QVERIFY2(micros < 250'000, name);
         }
+        // The category pages and the expiry list are served by their indexes.
+        const auto plan = [](const QString &sql, const QVariantList &args) {
+            QString text;
+            for (const auto &row : await(DBHelper::rawQuery("EXPLAIN QUERY PLAN " + sql, args)))
+                text += row.value("detail").toString() + "\n";
+            return text;
+        };
+        QVERIFY(plan("SELECT * FROM products WHERE storeID = ? AND categoryID = ? LIMIT ?, ?",
+                     {kStore, "c7", 0, 100})
+                    .contains("products_store_category"));
+        QVERIFY(plan("SELECT COUNT(*) AS count FROM products WHERE storeID = ?", {kStore})
+                    .contains("INDEX"));
     }
 };
 
