@@ -181,6 +181,22 @@ private slots:
         QTest::newRow("renewed with the service") << true;
         QTest::newRow("from the local row") << false;
     }
+
+    void savedSignInRefusedByTheService()
+    {
+        // The service is reachable and no longer accepts the saved session:
+        // the local row must not open the store.
+        serviceStore();
+        {
+            Providers first;
+            QCOMPARE(signIn(first, kEmail, kPassword), 1);
+        }
+        m_service->setMode(ServiceDouble::Mode::Refuse, "store/auth");
+        Providers restarted;
+        QVERIFY(await(restarted.loginProvider().isLoggedIn(restarted)));
+        QVERIFY(!restarted.storeProvider().store);
+        m_service->resetMode();
+    }
     void savedSignIn()
     {
         QFETCH(bool, online);

@@ -169,6 +169,11 @@ QCoro::Task<StoreModel::Rows> StoreModel::login(QString email, QString password,
         const QVariantMap result = co_await KHTTP::getData(QStringLiteral("store/auth"));
         if (KHTTP::isSuccess(result))
             co_return serviceStore(result);
+        // As for a typed sign-in: a service that answered and refused the
+        // saved session (password changed, account removed) has the last
+        // word; the local row only stands in while it cannot be reached.
+        if (!isOffline(result))
+            co_return std::nullopt;
         co_return co_await selectDB();
     }
 
