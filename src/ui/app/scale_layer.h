@@ -5,6 +5,10 @@
 #include <QString>
 #include <QWidget>
 
+namespace scaling_view {
+class Holder;
+}
+
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
@@ -56,9 +60,8 @@ private:
     void embedDirect();
 
     QList<Breakpoint> m_breakpoints;
-    class Holder;
     QPointer<QWidget> m_content;
-    QPointer<Holder> m_holder;
+    QPointer<scaling_view::Holder> m_holder;
     QGraphicsView *m_view = nullptr;
     QGraphicsScene *m_scene = nullptr;
     QGraphicsProxyWidget *m_proxy = nullptr;

@@ -1,13 +1,33 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
+class QGraphicsProxyWidget;
 class QGraphicsView;
-class QWidget;
 
 namespace scaling_view {
-// A frameless view without scroll bars that shows a scene from its top-left
-// corner under a scaling transform: the window's scaling layer and the form
-// block both draw a widget laid out at one width into another.
+
+// Carries content between its host widget and a scaling scene. In the scene
+// it is a window of its own; coming back it drops that native window, so it
+// becomes a plain child again.
+class Holder : public QWidget
+{
+public:
+    explicit Holder(QWidget *parent);
+    void dropNativeWindow() { destroy(true, true); }
+};
+
+// A frameless view without scroll bars, with a scene of its own, that shows
+// the scene from its top-left corner under a scaling transform: the window's
+// scaling layer and the form block both draw a widget laid out at one width
+// into another.
 QGraphicsView *create(QWidget *parent, const QString &objectName);
+
+// Moves the holder out of `host` into the view's scene and shows it there;
+// the focus follows when the holder had it.
+QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host);
+// Takes the holder out of the scene and back into `host` as a plain child.
+void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, QWidget *host);
+
 } // namespace scaling_view

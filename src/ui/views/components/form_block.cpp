@@ -11,20 +11,6 @@
 
 #include <cmath>
 
-// Carries the content between the block and the scaling scene. In the scene
-// it is a window of its own; coming back it drops that native window.
-class FormBlock::Holder : public QWidget
-{
-public:
-    explicit Holder(QWidget *parent)
-        : QWidget(parent)
-    {
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    void dropNativeWindow() { destroy(true, true); }
-};
-
 FormBlock::FormBlock(QWidget *parent)
     : QWidget(parent)
 {
@@ -50,7 +36,7 @@ void FormBlock::setContent(QWidget *content)
 {
     Q_ASSERT(!m_content);
     m_content = content;
-    m_holder = new Holder(this);
+    m_holder = new scaling_view::Holder(this);
     m_holder->layout()->addWidget(content);
     m_holder->installEventFilter(this);
     m_holder->show();
@@ -133,27 +119,13 @@ void FormBlock::embedScaled()
         m_view = scaling_view::create(this, QStringLiteral("formBlockView"));
         // The page shows through; the content paints its own background.
         m_view->setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; }"));
-        m_scene = new QGraphicsScene(m_view);
-        m_view->setScene(m_scene);
+        m_scene = m_view->scene();
     }
-    const bool hadFocus = m_holder->isAncestorOf(focusWidget());
-    m_holder->setParent(nullptr);
-    m_proxy = m_scene->addWidget(m_holder);
-    m_holder->show();
-    m_view->show();
-    if (hadFocus)
-        m_view->setFocus();
+    m_proxy = scaling_view::embed(m_view, m_holder, this);
 }
 
 void FormBlock::embedDirect()
 {
-    // Unembedding leaves the widget alive and parentless; the proxy goes.
-    m_proxy->setWidget(nullptr);
-    m_scene->removeItem(m_proxy);
-    delete m_proxy;
+    scaling_view::unembed(m_view, m_proxy, m_holder, this);
     m_proxy = nullptr;
-    m_view->hide();
-    m_holder->dropNativeWindow();
-    m_holder->setParent(this);
-    m_holder->show();
 }

@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace scaling_view {
+class Holder;
+}
+
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QGraphicsView;
@@ -48,9 +52,8 @@ private:
     void embedScaled();
     void embedDirect();
 
-    class Holder;
     QPointer<QWidget> m_content;
-    QPointer<Holder> m_holder;
+    QPointer<scaling_view::Holder> m_holder;
     QGraphicsView *m_view = nullptr;
     QGraphicsScene *m_scene = nullptr;
     QGraphicsProxyWidget *m_proxy = nullptr;
