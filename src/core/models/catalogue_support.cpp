@@ -1,5 +1,6 @@
 #include "models/catalogue_support.h"
 
+#include "helper/db_helper.h"
 #include "helper/errors.h"
 #include "helper/func_helper.h"
 #include "helper/khttp.h"
@@ -124,6 +125,20 @@ QCoro::Task<QVariantMap> postWithImageTexts(QString path, QVariantMap fields, QV
     if (failure)
         std::rethrow_exception(failure);
     co_return result;
+}
+
+QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idColumn,
+                                        QString storeID, QString id)
+{
+    const QVariantMap form{{QStringLiteral("storeID"), storeID}, {idColumn, id}};
+    const QVariantMap result = co_await KHTTP::post(path, form);
+    const bool accepted = KHTTP::isSuccess(result);
+    if (!accepted)
+        co_await func_helper::setSync(table, id, QStringLiteral("delete"));
+    const QVariantList where{id, storeID};
+    const int removed =
+        co_await DBHelper::delete_(table, idColumn + QStringLiteral(" = ? AND storeID = ?"), where);
+    co_return DeleteOutcome{removed, accepted};
 }
 
 } // namespace catalogue

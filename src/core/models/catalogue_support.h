@@ -51,6 +51,17 @@ QCoro::Task<QVariantMap> postWithImageTexts(QString path, QVariantMap fields, QV
                                             QList<QPair<QString, std::optional<QString>>> images,
                                             QList<QPair<QString, QString>> webFiles = {});
 
+// A delete of a store's record: sent to the service as the form
+// {storeID, <idColumn>}, queued when the service did not take it, and the
+// local row removed in any case.
+struct DeleteOutcome
+{
+    int removed = 0;      // local rows removed
+    bool accepted = false; // the service took the delete
+};
+QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idColumn,
+                                        QString storeID, QString id);
+
 // The replay of one queued write of a catalogue record: the record is rebuilt
 // from its local row (`rows`, none when the row is gone) and sent again. A
 // queued delete has lost its row and goes for the store of the replay pass.

@@ -103,15 +103,9 @@ QCoro::Task<QVariantMap> CategoryModel::updateDB(QString storeID, QString employ
 
 QCoro::Task<int> CategoryModel::deleteDB(QString storeID, QString categoryID)
 {
-    const QVariantMap form{{QStringLiteral("storeID"), storeID},
-                           {QStringLiteral("categoryID"), categoryID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_category"), form);
-    if (!KHTTP::isSuccess(result))
-        co_await func_helper::setSync(kTable, categoryID, QStringLiteral("delete"));
-    const QVariantList where{categoryID, storeID};
-    const int removed =
-        co_await DBHelper::delete_(kTable, QStringLiteral("categoryID = ? AND storeID = ?"), where);
-    co_return removed;
+    const catalogue::DeleteOutcome outcome = co_await catalogue::deleteRecord(
+        kTable, QStringLiteral("delete_category"), QStringLiteral("categoryID"), storeID, categoryID);
+    co_return outcome.removed;
 }
 
 QCoro::Task<QVariantList> CategoryModel::restoreDB(QList<CategorySchema> categories)

@@ -310,15 +310,9 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
 
 QCoro::Task<bool> ProductModel::deleteDB(QString storeID, QString productID)
 {
-    const QVariantMap form{{QStringLiteral("storeID"), storeID},
-                           {QStringLiteral("productID"), productID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("product/delete"), form);
-    if (!KHTTP::isSuccess(result))
-        co_await func_helper::setSync(kTable, productID, QStringLiteral("delete"));
-    const QVariantList where{productID, storeID};
-    const int removed =
-        co_await DBHelper::delete_(kTable, QStringLiteral("productID = ? AND storeID = ?"), where);
-    co_return removed > 0 || KHTTP::isSuccess(result);
+    const catalogue::DeleteOutcome outcome = co_await catalogue::deleteRecord(
+        kTable, QStringLiteral("product/delete"), QStringLiteral("productID"), storeID, productID);
+    co_return outcome.removed > 0 || outcome.accepted;
 }
 
 QCoro::Task<QVariantList> ProductModel::restoreDB(QList<ProductSchema> products)

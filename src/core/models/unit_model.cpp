@@ -104,14 +104,9 @@ QCoro::Task<int> UnitModel::updateDB(QString storeID, QString employeeID, QStrin
 
 QCoro::Task<int> UnitModel::deleteDB(QString storeID, QString unitID)
 {
-    const QVariantMap form{{QStringLiteral("storeID"), storeID},
-                           {QStringLiteral("unitID"), unitID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_unit"), form);
-    co_await queueUnlessSent(result, unitID, QStringLiteral("delete"));
-    const QVariantList where{unitID, storeID};
-    const int removed =
-        co_await DBHelper::delete_(kTable, QStringLiteral("unitID = ? AND storeID = ?"), where);
-    co_return removed;
+    const catalogue::DeleteOutcome outcome = co_await catalogue::deleteRecord(
+        kTable, QStringLiteral("delete_unit"), QStringLiteral("unitID"), storeID, unitID);
+    co_return outcome.removed;
 }
 
 QCoro::Task<QVariantList> UnitModel::restoreDB(QList<UnitSchema> units)
