@@ -1,5 +1,6 @@
 #include "await.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "helper/errors.h"
@@ -42,9 +43,7 @@ class TestKhttp : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        m_service = new ServiceDouble(this);
-        m_service->install();
+        m_service = vantro_test::startService(this);
         KHTTP::setTimeoutMs(30000);
     }
     void cleanup()
