@@ -1,5 +1,7 @@
 #pragma once
 
+#include "constants/constants.h"
+
 #include "app/back_action.h"
 #include "helper/change_route.h"
 
@@ -29,7 +31,7 @@ public:
     Q_ENUM(State)
 
     // The side bar shows beside the content from this logical width on.
-    static constexpr int kSideBarMinWidth = 801;
+    static constexpr int kSideBarMinWidth = Constants::kSideBarMinWidth;
 
     explicit Home(Providers &providers, QWidget *parent = nullptr);
     ~Home() override;
