@@ -39,6 +39,8 @@ public:
     State state() const { return m_state; }
     const QString &route() const { return m_route; }
     const QVariantMap &routeData() const { return m_routeData; }
+    // True while a rebuild is scheduled (a burst of resizes settling, say).
+    bool rebuildPending() const { return m_rebuildTimer.isActive(); }
     std::optional<bool> loginResult() const { return m_loginResult; }
 
     // Keeps the data, then the route; the content area follows at the next rebuild.
