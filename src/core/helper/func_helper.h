@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class DbBatch;
 class ThemeProvider;
 
 // Small functions shared across Vantro.
@@ -44,6 +45,10 @@ QString timeAgo(QString text, QDateTime now);
 
 // Sync queue: queue a write the service did not take, and replay the queue.
 QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action);
+// The same queue change added to a batch, so that it is stored together with
+// the record's own rows. Completes with true when the batch queues an entry
+// (false when the change cancelled the one already queued).
+QCoro::Task<bool> setSync(DbBatch *batch, QString tableName, QString dataID, QString action);
 QCoro::Task<> syncData(QString storeID);
 // The store of the running (or last) replay pass. A queued delete has lost its
 // local row, so its replay sends the delete for this store.

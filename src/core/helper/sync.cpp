@@ -106,6 +106,14 @@ QCoro::Task<> replayQueue()
 
 QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action)
 {
+    DbBatch batch;
+    const bool queued = co_await setSync(&batch, tableName, dataID, action);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return !queued || results.last().toLongLong() >= 0;
+}
+
+QCoro::Task<bool> setSync(DbBatch *batch, QString tableName, QString dataID, QString action)
+{
     const QVariantList args{dataID};
     const QList<QVariantMap> queued = co_await DBHelper::rawQuery(
         QStringLiteral("SELECT action FROM sync_history WHERE dataID = ? ORDER BY syncID DESC LIMIT 1"),
@@ -116,16 +124,14 @@ QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action)
                                ? action
                                : mergedAction(queued.first().value(QStringLiteral("action")).toString(),
                                               action);
-    DbBatch batch;
-    batch.delete_(QStringLiteral("sync_history"), QStringLiteral("dataID = ?"), {dataID});
-    if (!merged.isEmpty()) {
-        batch.insert(QStringLiteral("sync_history"), {{QStringLiteral("tableName"), tableName},
-                                                      {QStringLiteral("dataID"), dataID},
-                                                      {QStringLiteral("action"), merged},
-                                                      {QStringLiteral("createdAt"), queueTime()}});
-    }
-    const QVariantList results = co_await DBHelper::transaction(batch);
-    co_return merged.isEmpty() || results.last().toLongLong() >= 0;
+    batch->delete_(QStringLiteral("sync_history"), QStringLiteral("dataID = ?"), {dataID});
+    if (merged.isEmpty())
+        co_return false;
+    batch->insert(QStringLiteral("sync_history"), {{QStringLiteral("tableName"), tableName},
+                                                   {QStringLiteral("dataID"), dataID},
+                                                   {QStringLiteral("action"), merged},
+                                                   {QStringLiteral("createdAt"), queueTime()}});
+    co_return true;
 }
 
 QString syncStoreID() { return passState().storeID; }
