@@ -143,15 +143,21 @@ QCoro::Task<int> InvoiceProvider::insert(InvoicePtr invoice)
     co_return result;
 }
 
+InvoiceList InvoiceProvider::cache() const
+{
+    // A copy: co_return would move out of a member.
+    return m_invoices;
+}
+
 QCoro::Task<InvoiceList> InvoiceProvider::fetchByLimit(QString storeID, int offset)
 {
     const bool first = offset <= 0;
     if (first && m_loaded && !m_invoices.isEmpty())
-        co_return m_invoices;
+        co_return cache();
     // The sales appended to the cache are not part of the stored pages.
     const int from = first ? 0 : std::max(0, offset - m_appended);
     if (m_reading.contains(from))
-        co_return m_invoices; // that page is on its way
+        co_return cache(); // that page is on its way
     m_reading.insert(from);
     QList<QVariantMap> maps;
     std::exception_ptr failure;
@@ -170,7 +176,7 @@ QCoro::Task<InvoiceList> InvoiceProvider::fetchByLimit(QString storeID, int offs
         m_loaded = true;
         m_appended = 0;
         notifyListeners();
-        co_return m_invoices;
+        co_return cache();
     }
     QSet<QString> held;
     for (const InvoicePtr &invoice : std::as_const(m_invoices))
@@ -184,7 +190,7 @@ QCoro::Task<InvoiceList> InvoiceProvider::fetchByLimit(QString storeID, int offs
     }
     if (added)
         notifyListeners();
-    co_return m_invoices;
+    co_return cache();
 }
 
 QCoro::Task<InvoiceList> InvoiceProvider::search(QString storeID, QString text)

@@ -69,6 +69,8 @@ public:
     QCoro::Task<QVariantList> restore(QList<InvoiceSchema> invoices, QList<ProductSchema> lines);
 
 private:
+    InvoiceList cache() const;
+
     InvoiceList m_newInvoices;
     InvoiceList m_invoices;
     QRandomGenerator m_random;

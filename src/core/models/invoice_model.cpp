@@ -546,14 +546,14 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
                                  "WHERE productID = ? AND storeID = ?"),
                   {quantity, quantity, productID, storeID});
     }
+    if (!KHTTP::isSuccess(result))
+        co_await func_helper::setSync(&batch, kInvoices, invoiceID, QStringLiteral("delete"));
     std::optional<CustomerSchema> stored;
     if (!walkIn) {
         const CustomerChange change{storeID, customerID, Money() - amount, Money() - balance,
                                     fallback, false};
         stored = co_await addCustomerChange(&batch, change);
     }
-    if (!KHTTP::isSuccess(result))
-        co_await func_helper::setSync(&batch, kInvoices, invoiceID, QStringLiteral("delete"));
     co_await commit(batch, stored.has_value(), storeID);
 }
 
