@@ -249,4 +249,5 @@ void ServiceDouble::addEndpoints()
     addBasicEndpoints(*this);
     addCatalogueEndpoints(*this);
     addAccountEndpoints(*this);
+    addCustomerEndpoints(*this);
 }

@@ -112,3 +112,4 @@ private:
 void addBasicEndpoints(ServiceDouble &service);
 void addCatalogueEndpoints(ServiceDouble &service);
 void addAccountEndpoints(ServiceDouble &service);
+void addCustomerEndpoints(ServiceDouble &service);

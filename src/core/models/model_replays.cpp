@@ -1,5 +1,6 @@
 #include "helper/sync_registry.h"
 #include "models/category_model.h"
+#include "models/customer_model.h"
 #include "models/product_model.h"
 #include "models/unit_model.h"
 
@@ -15,4 +16,5 @@ void registerModelReplays()
     sync_registry::add({QStringLiteral("products")}, &ProductModel::syncData);
     sync_registry::add({"stores"}, &StoreModel::syncData);
     sync_registry::add({"employees"}, &EmployeeModel::syncData);
+    sync_registry::add({QStringLiteral("customers")}, &CustomerModel::syncData);
 }
