@@ -254,4 +254,5 @@ void ServiceDouble::addEndpoints()
     addCatalogueEndpoints(*this);
     addAccountEndpoints(*this);
     addInvoiceEndpoints(*this);
+    addCustomerEndpoints(*this);
 }

@@ -113,3 +113,4 @@ void addBasicEndpoints(ServiceDouble &service);
 void addCatalogueEndpoints(ServiceDouble &service);
 void addAccountEndpoints(ServiceDouble &service);
 void addInvoiceEndpoints(ServiceDouble &service);
+void addCustomerEndpoints(ServiceDouble &service);
