@@ -297,6 +297,7 @@ private slots:
         QFETCH(QString, mode);
         seedStock();
         seedCustomer(customer("C1", "Ada", "100", "5.0"));
+        m_service->records["customers"].insert("C1", {{"customerID", "C1"}, {"storeID", kStore}});
         setMode(mode);
         InvoiceProvider provider;
         // The sale completion raised the totals on its copy already: the stored row decides.
@@ -306,12 +307,21 @@ private slots:
         QCOMPARE(totals("C1"), "130.0/25.0");
         QCOMPARE(invoice->customer->debt, "25.0");
         QCOMPARE(invoice->customer->totalSpent, "130.0");
-        QVERIFY(syncQueue().contains("customers/C1/update"));
+        if (mode != "online") // online, the queue pass that follows may have sent it already
+            QVERIFY(syncQueue().contains("customers/C1/update"));
         const QVariantMap row = rows("SELECT * FROM invoices").first();
         QCOMPARE(row.value("customerID").toString(), "C1");
         QCOMPARE(row.value("customerName").toString(), "Ada");
         QCOMPARE(row.value("balanceLeft").toString(), "20.0");
         QCOMPARE(provider.newInvoices().first()->customer->address, "1 Main Street");
+        // The queue pass that follows the sale takes the stored totals to the service.
+        if (mode == "online") {
+            QTRY_VERIFY_WITH_TIMEOUT(!sent("update_customer").isEmpty(), 10000);
+            const QVariantMap form = sent("update_customer").first().form;
+            QCOMPARE(form.value("debt").toString(), "25.0");
+            QCOMPARE(form.value("totalSpent").toString(), "130.0");
+            QTRY_VERIFY_WITH_TIMEOUT(syncQueue().isEmpty(), 10000);
+        }
     }
 
     void customerCases()

@@ -1,3 +1,4 @@
+#include "double_records.h"
 #include "service_double.h"
 
 #include <QJsonArray>
@@ -11,13 +12,9 @@
 namespace {
 
 using Request = ServiceDouble::Request;
+using double_records::storeOf;
 const QString kInvoices = QStringLiteral("invoices");
 const QString kLines = QStringLiteral("invoice_products");
-
-QString storeOf(ServiceDouble &service, const Request &request)
-{
-    return service.tokenUser(request.header(QStringLiteral("token")));
-}
 
 QVariantList linesOf(ServiceDouble &service, const QString &invoiceID)
 {

@@ -8,7 +8,8 @@
 #include "helper/settings.h"
 #include "helper/text_forms.h"
 #include "helper/uuid.h"
-#include "models/catalogue_support.h"
+#include "models/customer_model.h"
+#include "models/record_access.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -169,15 +170,13 @@ QCoro::Task<std::optional<QVariantMap>> storedCustomer(QString storeID, QString 
 }
 
 // The service's record of a customer the device does not hold.
-QCoro::Task<std::optional<CustomerSchema>> serviceCustomer(QString customerID)
+QCoro::Task<std::optional<CustomerSchema>> serviceCustomer(QString storeID, QString customerID)
 {
-    const QVariantList params{customerID};
-    const QVariantMap result =
-        co_await KHTTP::getData(QStringLiteral("select_store_customer"), params);
-    const QVariant data = result.value(QStringLiteral("data"));
-    if (!KHTTP::isSuccess(result) || data.typeId() != QMetaType::QVariantMap)
+    const std::optional<QList<QVariantMap>> rows =
+        co_await CustomerModel::selectCustomer(storeID, customerID);
+    if (!rows || rows->isEmpty())
         co_return std::nullopt;
-    co_return CustomerSchema::fromMap(data.toMap());
+    co_return CustomerSchema::fromMap(rows->first());
 }
 
 // What a sale, payment or deletion does to its customer's totals.
@@ -210,13 +209,13 @@ QCoro::Task<std::optional<CustomerSchema>> addCustomerChange(DbBatch *batch, Cus
         co_return std::nullopt;
     }
     const bool applies = row || !change.fallbackChanged;
-    const Money spent = Money::parse(catalogue::numberOrZero(customer.totalSpent))
+    const Money spent = Money::parse(record_access::numberOrZero(customer.totalSpent))
                         + (applies ? change.spent : Money());
-    const Money debt = Money::parse(catalogue::numberOrZero(customer.debt))
+    const Money debt = Money::parse(record_access::numberOrZero(customer.debt))
                        + (applies ? change.debt : Money());
     customer.totalSpent = spent.text();
     customer.debt = debt.text();
-    customer.updatedAt = catalogue::nowText();
+    customer.updatedAt = func_helper::nowText();
     if (row) {
         const QVariantMap totals{{QStringLiteral("totalSpent"), *customer.totalSpent},
                                  {QStringLiteral("debt"), *customer.debt},
@@ -227,7 +226,7 @@ QCoro::Task<std::optional<CustomerSchema>> addCustomerChange(DbBatch *batch, Cus
         full.remove(QStringLiteral("isRegistered"));
         batch->insert(kCustomers, full);
     }
-    co_await func_helper::setSync(batch, kCustomers, change.customerID, QStringLiteral("update"));
+    func_helper::setSync(*batch, kCustomers, change.customerID, QStringLiteral("update"));
     co_return customer;
 }
 
@@ -332,7 +331,7 @@ QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID
     const QString storeID = text(invoice->storeID);
     const InvoiceKeys keys{invoiceID, storeID, genInvoiceID};
     const QString today = todayText();
-    const QString now = catalogue::nowText();
+    const QString now = func_helper::nowText();
     const std::optional<CustomerSchema> &customer = invoice->customer;
     const auto named = [](const std::optional<QString> &value, const QString &fallback) {
         return value && !value->isEmpty() ? *value : fallback;
@@ -379,8 +378,8 @@ QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID
                                  "WHERE productID = ? AND storeID = ?"),
                   {quantity, quantity, productID, storeID});
     }
-    if (!KHTTP::isSuccess(result))
-        co_await func_helper::setSync(&batch, kInvoices, invoiceID, QStringLiteral("insert"));
+    record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID, QStringLiteral("insert"),
+                                    record_access::Pictures::No);
 
     std::optional<CustomerSchema> stored;
     if (!isWalkIn(customer)) {
@@ -411,7 +410,7 @@ QCoro::Task<QList<QVariantMap>> InvoiceModel::selectByLimit(QString storeID, int
 
 QCoro::Task<QList<QVariantMap>> InvoiceModel::getProductByIDs(QString storeID, QString ids)
 {
-    const QStringList list = catalogue::splitIds(ids);
+    const QStringList list = record_access::splitIds(ids);
     if (list.isEmpty())
         co_return QList<QVariantMap>{};
     QStringList marks;
@@ -475,7 +474,7 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
     if (customer)
         fallback = *customer;
     if (!walkIn && !fallback && !(co_await storedCustomer(storeID, customerID)))
-        fallback = co_await serviceCustomer(customerID);
+        fallback = co_await serviceCustomer(storeID, customerID);
 
     const QVariantMap totals{{QStringLiteral("totalPaid"), newPaid},
                              {QStringLiteral("balanceLeft"), newBalance}};
@@ -493,8 +492,8 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
     DbBatch batch;
     if (held)
         batch.update(kInvoices, totals, kByInvoice, {invoiceID, storeID});
-    if (!accepted)
-        co_await func_helper::setSync(&batch, kInvoices, invoiceID, QStringLiteral("update"));
+    record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID, QStringLiteral("update"),
+                                    record_access::Pictures::No);
     std::optional<CustomerSchema> stored;
     if (!walkIn) {
         const CustomerChange change{storeID, customerID, Money(), Money() - amount, fallback, false};
@@ -524,7 +523,7 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
                         || customerID == kWalkInID;
     std::optional<CustomerSchema> fallback;
     if (!walkIn && !(co_await storedCustomer(storeID, customerID)))
-        fallback = co_await serviceCustomer(customerID);
+        fallback = co_await serviceCustomer(storeID, customerID);
 
     const QVariantMap request{{QStringLiteral("storeID"), storeID},
                               {QStringLiteral("invoiceID"), invoiceID}};
@@ -546,8 +545,8 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
                                  "WHERE productID = ? AND storeID = ?"),
                   {quantity, quantity, productID, storeID});
     }
-    if (!KHTTP::isSuccess(result))
-        co_await func_helper::setSync(&batch, kInvoices, invoiceID, QStringLiteral("delete"));
+    record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID, QStringLiteral("delete"),
+                                    record_access::Pictures::No);
     std::optional<CustomerSchema> stored;
     if (!walkIn) {
         const CustomerChange change{storeID, customerID, Money() - amount, Money() - balance,
@@ -645,10 +644,10 @@ QCoro::Task<bool> InvoiceModel::syncInsert(InvoiceSchema invoice)
             {QStringLiteral("address"), text(customer->address)},
             {QStringLiteral("gender"), text(customer->gender)},
             {QStringLiteral("email"), text(customer->email)},
-            {QStringLiteral("totalSpent"), catalogue::numberOrZero(customer->totalSpent)},
-            {QStringLiteral("debt"), catalogue::numberOrZero(customer->debt)},
+            {QStringLiteral("totalSpent"), record_access::numberOrZero(customer->totalSpent)},
+            {QStringLiteral("debt"), record_access::numberOrZero(customer->debt)},
             {QStringLiteral("employeeID"), text(customer->employeeID)},
-            {QStringLiteral("updatedAt"), catalogue::nowText()},
+            {QStringLiteral("updatedAt"), func_helper::nowText()},
         });
     }
     const InvoiceKeys keys{text(invoice.invoiceID), text(invoice.storeID), text(invoice.genInvoiceID)};
