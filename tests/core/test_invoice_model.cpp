@@ -129,25 +129,35 @@ QStringList state()
 }
 
 // A stored invoice with its lines, as another device or an earlier sale left it.
+void addInvoice(DbBatch &batch, const QString &id, const QString &customerID, const QString &name,
+                const QString &amount, const QString &paid, const QString &balance,
+                const QList<QPair<QString, QString>> &lines = {}, const QString &gen = {})
+{
+    const QString number = gen.isEmpty() ? "gen" + id : gen;
+    batch.insert("invoices", {{"invoiceID", id}, {"storeID", kStore}, {"employeeID", kEmployee},
+                              {"genInvoiceID", number}, {"amount", amount}, {"totalPaid", paid},
+                              {"balanceLeft", balance}, {"note", ""}, {"customerName", name},
+                              {"customerID", customerID}, {"dateRecord", "2024-01-02"},
+                              {"createdAt", "January 2, 2024 9:00 AM"},
+                              {"seen", 0}, {"paid", 0}, {"delivered", 0}, {"dispatched", 0}});
+    int n = 0;
+    for (const auto &[productID, quantity] : lines) {
+        batch.insert("invoice_products",
+                     {{"invoiceProductID", id + "-" + QString::number(n++)}, {"invoiceID", id},
+                      {"storeID", kStore}, {"productID", productID}, {"productName", "Name " + productID},
+                      {"sellingPrice", "2.5"}, {"costPrice", "1.25"}, {"tax", "0"}, {"categoryID", "c1"},
+                      {"genInvoiceID", number}, {"itemsSelected", quantity},
+                      {"dateRecord", "2024-01-02"}, {"createdAt", "January 2, 2024 9:00 AM"}});
+    }
+}
+
 void storeInvoice(const QString &id, const QString &customerID, const QString &name,
                   const QString &amount, const QString &paid, const QString &balance,
                   const QList<QPair<QString, QString>> &lines = {}, const QString &gen = {})
 {
-    await(DBHelper::insert("invoices", {{"invoiceID", id}, {"storeID", kStore}, {"employeeID", kEmployee},
-                                        {"genInvoiceID", gen.isEmpty() ? "gen" + id : gen},
-                                        {"amount", amount}, {"totalPaid", paid}, {"balanceLeft", balance},
-                                        {"note", ""}, {"customerName", name}, {"customerID", customerID},
-                                        {"dateRecord", "2024-01-02"}, {"createdAt", "January 2, 2024 9:00 AM"},
-                                        {"seen", 0}, {"paid", 0}, {"delivered", 0}, {"dispatched", 0}}));
-    int n = 0;
-    for (const auto &[productID, quantity] : lines) {
-        await(DBHelper::insert("invoice_products",
-                               {{"invoiceProductID", id + "-" + QString::number(n++)}, {"invoiceID", id},
-                                {"storeID", kStore}, {"productID", productID}, {"productName", "Name " + productID},
-                                {"sellingPrice", "2.5"}, {"costPrice", "1.25"}, {"tax", "0"}, {"categoryID", "c1"},
-                                {"genInvoiceID", gen.isEmpty() ? "gen" + id : gen}, {"itemsSelected", quantity},
-                                {"dateRecord", "2024-01-02"}, {"createdAt", "January 2, 2024 9:00 AM"}}));
-    }
+    DbBatch batch;
+    addInvoice(batch, id, customerID, name, amount, paid, balance, lines, gen);
+    await(DBHelper::transaction(batch));
 }
 
 InvoicePtr readBack(const QString &invoiceID)
@@ -450,11 +460,13 @@ private slots:
     void pages()
     {
         qunsetenv("VANTRO_SERVICE_URL");
+        DbBatch batch;
         for (int i = 0; i < 250; ++i) {
             const QString id = QString("I%1").arg(i, 3, 10, QChar('0'));
-            storeInvoice(id, kWalkInID, "Walking Customer", "10", "10", "0",
-                         {{"A", QString::number(i)}, {"B", "1"}});
+            addInvoice(batch, id, kWalkInID, "Walking Customer", "10", "10", "0",
+                       {{"A", QString::number(i)}, {"B", "1"}});
         }
+        await(DBHelper::transaction(batch));
         storeInvoice("X1", kWalkInID, "Walking Customer", "1", "1", "0", {{"A", "1"}});
         await(DBHelper::rawQuery("UPDATE invoices SET storeID = 'other' WHERE invoiceID = 'X1'"));
 
