@@ -165,7 +165,8 @@ void registerInvoiceBenchmarks()
                 "SELECT i.*, c.address AS customerAddress, c.mobile AS customerPhone "
                 "FROM invoices AS i LEFT JOIN customers AS c "
                 "ON c.customerID = i.customerID AND c.storeID = i.storeID "
-                "WHERE i.storeID = ? ORDER BY i.rowid LIMIT ?, ?",
+                "WHERE i.rowid IN (SELECT rowid FROM invoices WHERE storeID = ? "
+                "ORDER BY rowid LIMIT ?, ?) ORDER BY i.rowid",
                 {kStoreID, offset, 100});
             QVariantList args;
             std::string marks;

@@ -403,8 +403,11 @@ QCoro::Task<QList<QVariantMap>> InvoiceModel::selectByLimit(QString storeID, int
     if (KHTTP::isSuccess(result))
         co_return dataList(result);
     const QVariantList args{storeID, offset, kPageSize};
+    // The page is found in the store index alone; only its rows are joined.
     const QList<QVariantMap> maps = co_await localInvoices(
-        QStringLiteral("WHERE i.storeID = ? ORDER BY i.rowid LIMIT ?, ?"), args);
+        QStringLiteral("WHERE i.rowid IN (SELECT rowid FROM invoices WHERE storeID = ? "
+                       "ORDER BY rowid LIMIT ?, ?) ORDER BY i.rowid"),
+        args);
     co_return maps;
 }
 
