@@ -116,3 +116,5 @@ private:
 void addBasicEndpoints(ServiceDouble &service);
 void addCatalogueEndpoints(ServiceDouble &service);
 void addAccountEndpoints(ServiceDouble &service);
+void addInvoiceEndpoints(ServiceDouble &service);
+void addCustomerEndpoints(ServiceDouble &service);
