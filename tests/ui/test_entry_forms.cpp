@@ -583,8 +583,6 @@ private slots:
         QCOMPARE(form->submitButton()->text(), QString("Registering..."));
         QVERIFY(!form->submitButton()->isEnabled());
         QVERIFY(waitIdle(form));
-        QElapsedTimer sinceDone;
-        sinceDone.start();
 
         QCOMPARE(messageTexts(), QStringList({message}));
         QCOMPARE(truthy_snackbar::lastMessages().last().ok, service != "refused");
