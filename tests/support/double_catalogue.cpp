@@ -13,7 +13,8 @@
 namespace {
 
 using Request = ServiceDouble::Request;
-const QString kImageHost = QStringLiteral("https://images.vantro.test/");
+// Addresses of the tests' picture host (picture_host.h), under its account segment.
+const QString kImageHost = QStringLiteral("https://images.vantro.test/vantro/");
 
 QString storeOf(ServiceDouble &service, const Request &request)
 {
