@@ -6,6 +6,7 @@
 #include "controllers/theme_provider.h"
 #include "views/category/item/category_item.h"
 #include "views/products/item/category_list.h"
+#include "widget/form_drop_down.h"
 #include "widget/image_chooser.h"
 #include "widget/record_picture.h"
 
@@ -147,7 +148,8 @@ private slots:
         QFETCH(std::optional<QString>, image);
         QFETCH(bool, shown);
         const bool address = image && record_picture::isAddress(*image);
-        CategoryItem card(category("c1", "Drinks", image, address), m_theme, {}, {});
+        CategoryItem card(m_theme, {}, {});
+        card.setCategory(category("c1", "Drinks", image, address));
         card.resize(240, CategoryItem::kHeight);
         card.show();
         if (address)
@@ -159,7 +161,8 @@ private slots:
     void cardCutsALongNameAtTwoLines()
     {
         const QString name = QString("Fresh fruit and vegetables from the farm ").repeated(4);
-        CategoryItem card(category("c1", name), m_theme, {}, {});
+        CategoryItem card(m_theme, {}, {});
+        card.setCategory(category("c1", name));
         card.resize(200, CategoryItem::kHeight);
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
@@ -173,7 +176,8 @@ private slots:
         CategoryPtr edited;
         CategoryPtr deleted;
         CategoryItem card(
-            record, m_theme, [&](CategoryPtr c) { edited = c; }, [&](CategoryPtr c) { deleted = c; });
+            m_theme, [&](CategoryPtr c) { edited = c; }, [&](CategoryPtr c) { deleted = c; });
+        card.setCategory(record);
         card.show();
         QTest::mouseClick(card.findChild<QToolButton *>("categoryEditButton"), Qt::LeftButton);
         QTest::mouseClick(card.findChild<QToolButton *>("categoryDeleteButton"), Qt::LeftButton);

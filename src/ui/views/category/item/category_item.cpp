@@ -36,11 +36,9 @@ QString twoLines(const QString &name, const QFont &font, int width)
 
 } // namespace
 
-CategoryItem::CategoryItem(CategoryPtr category, const ThemeProvider &theme,
-                           std::function<void(CategoryPtr)> onEdit,
+CategoryItem::CategoryItem(const ThemeProvider &theme, std::function<void(CategoryPtr)> onEdit,
                            std::function<void(CategoryPtr)> onDelete, QWidget *parent)
     : QFrame(parent)
-    , m_category(std::move(category))
     , m_theme(theme)
     , m_delete(new QToolButton(this))
     , m_edit(new QToolButton(this))
@@ -63,11 +61,11 @@ CategoryItem::CategoryItem(CategoryPtr category, const ThemeProvider &theme,
         button->setCursor(Qt::PointingHandCursor);
     }
     connect(m_delete, &QToolButton::clicked, this, [this, onDelete = std::move(onDelete)] {
-        if (onDelete)
+        if (onDelete && m_category)
             onDelete(m_category);
     });
     connect(m_edit, &QToolButton::clicked, this, [this, onEdit = std::move(onEdit)] {
-        if (onEdit)
+        if (onEdit && m_category)
             onEdit(m_category);
     });
 
@@ -99,6 +97,11 @@ CategoryItem::CategoryItem(CategoryPtr category, const ThemeProvider &theme,
 
     connect(&m_theme, &ChangeNotifier::changed, this, &CategoryItem::applyTheme);
     applyTheme();
+}
+
+void CategoryItem::setCategory(CategoryPtr category)
+{
+    m_category = std::move(category);
     refresh();
 }
 
@@ -110,12 +113,12 @@ QString CategoryItem::nameText() const
 void CategoryItem::refresh()
 {
     showName();
-    m_picture->setPictureText(m_category->image);
+    m_picture->setPictureText(m_category ? m_category->image : std::nullopt);
 }
 
 void CategoryItem::showName()
 {
-    const QString name = m_category->category.value_or(QString());
+    const QString name = m_category ? m_category->category.value_or(QString()) : QString();
     m_name->setToolTip(name);
     m_name->setAccessibleName(name);
     m_name->setText(twoLines(name, m_name->font(), width() - 16));

@@ -23,10 +23,11 @@ public:
     static constexpr int kPictureHeight = 140;
     static constexpr int kNameHeight = 65;
 
-    CategoryItem(CategoryPtr category, const ThemeProvider &theme,
-                 std::function<void(CategoryPtr)> onEdit, std::function<void(CategoryPtr)> onDelete,
-                 QWidget *parent = nullptr);
+    CategoryItem(const ThemeProvider &theme, std::function<void(CategoryPtr)> onEdit,
+                 std::function<void(CategoryPtr)> onDelete, QWidget *parent = nullptr);
 
+    // The grid binds each card to the record of its row (cards are reused).
+    void setCategory(CategoryPtr category);
     const CategoryPtr &category() const { return m_category; }
     RecordPicture *picture() const { return m_picture; }
     QString nameText() const;

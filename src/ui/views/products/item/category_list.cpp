@@ -1,16 +1,10 @@
 #include "views/products/item/category_list.h"
 
 #include "widget/app_icons.h"
+#include "widget/form_drop_down.h"
 
-#include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
-
-namespace {
-// Drop-downs in forms are as wide as the window less this.
-constexpr int kWindowInset = 130;
-} // namespace
 
 CategoryList::CategoryList(CategoryRecords categories, std::optional<QString> category,
                            std::function<void(const QString &)> onSelected,
@@ -18,7 +12,7 @@ CategoryList::CategoryList(CategoryRecords categories, std::optional<QString> ca
     : QWidget(parent)
     , m_onSelected(std::move(onSelected))
     , m_onAdd(std::move(onAdd))
-    , m_dropDown(new QComboBox(this))
+    , m_dropDown(new FormDropDown(this))
     , m_add(new QPushButton(tr("Add"), this))
 {
     setObjectName(QStringLiteral("categoryList"));
@@ -57,25 +51,5 @@ CategoryList::CategoryList(CategoryRecords categories, std::optional<QString> ca
 
 QString CategoryList::faceText() const
 {
-    return m_dropDown->currentIndex() < 0 ? m_dropDown->placeholderText()
-                                          : m_dropDown->currentText();
-}
-
-void CategoryList::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    window()->installEventFilter(this);
-    followWindowWidth();
-}
-
-bool CategoryList::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == window() && event->type() == QEvent::Resize)
-        followWindowWidth();
-    return QWidget::eventFilter(watched, event);
-}
-
-void CategoryList::followWindowWidth()
-{
-    m_dropDown->setMaximumWidth(qMax(120, window()->width() - kWindowInset));
+    return m_dropDown->faceText();
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
+class FormDropDown;
 class QPushButton;
 
 // The product form's category row: a drop-down of the category names beside
@@ -25,20 +25,14 @@ public:
                  std::function<void(const QString &)> onSelected, std::function<void()> onAdd,
                  QWidget *parent = nullptr);
 
-    QComboBox *dropDown() const { return m_dropDown; }
+    FormDropDown *dropDown() const { return m_dropDown; }
     QPushButton *addButton() const { return m_add; }
     // What the closed drop-down shows.
     QString faceText() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void followWindowWidth();
-
     std::function<void(const QString &)> m_onSelected;
     std::function<void()> m_onAdd;
-    QComboBox *m_dropDown;
+    FormDropDown *m_dropDown;
     QPushButton *m_add;
 };
