@@ -21,7 +21,6 @@ ConfirmDeleteDialog::ConfirmDeleteDialog(QWidget *context, const ThemeProvider &
     setWindowTitle(title);
     setAccessibleName(title);
     setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
 
     m_title->setObjectName(QStringLiteral("confirmDeleteTitle"));
     m_title->setTextFormat(Qt::PlainText);
@@ -61,8 +60,13 @@ QString ConfirmDeleteDialog::title() const
 QCoro::Task<bool> ConfirmDeleteDialog::ask(QWidget *context, const ThemeProvider &theme,
                                            QString title)
 {
-    auto *dialog = new ConfirmDeleteDialog(context, theme, title);
+    // Deleted once answered, not on close: the answer reaches this coroutine
+    // through the dialog after it has closed.
+    QPointer<ConfirmDeleteDialog> dialog = new ConfirmDeleteDialog(context, theme, title);
     dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
+    ConfirmDeleteDialog *shown = dialog.data();
+    const int result = co_await qCoro(shown, &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
     co_return result == QDialog::Accepted;
 }

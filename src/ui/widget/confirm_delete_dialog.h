@@ -22,7 +22,7 @@ public:
     QPushButton *noButton() const { return m_no; }
 
     // Opens the dialog and answers true for "YES", false for "NO" or a
-    // dismissal. The dialog deletes itself once closed.
+    // dismissal. The dialog is deleted once it has answered.
     static QCoro::Task<bool> ask(QWidget *context, const ThemeProvider &theme, QString title);
 
 private:

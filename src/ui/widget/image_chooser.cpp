@@ -43,14 +43,18 @@ QCoro::Task<std::optional<QString>> FileDialogImageChooser::choose(QWidget *cont
         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), imageFilter());
     dialog->setObjectName(QStringLiteral("imageChooserDialog"));
     dialog->setAccessibleName(QObject::tr("Choose a picture"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->open();
     QFileDialog *shown = dialog.data();
+    // Deleted once answered, not on close: the answer reaches this coroutine
+    // through the dialog after it has closed.
     const int result = co_await qCoro(shown, &QDialog::finished);
-    // The dialog deletes itself on close, after this continuation has run.
-    if (result != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty())
+    if (!dialog)
         co_return std::nullopt;
-    co_return dialog->selectedFiles().constFirst();
+    const QStringList files = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || files.isEmpty())
+        co_return std::nullopt;
+    co_return files.constFirst();
 }

@@ -89,7 +89,8 @@ void RecordPicture::setPictureText(const std::optional<QString> &text)
 QCoro::Task<> RecordPicture::load(QString address, quint64 generation)
 {
     QPointer<RecordPicture> self(this);
-    const std::optional<QByteArray> bytes = co_await record_picture::download(address);
+    QCoro::Task<std::optional<QByteArray>> downloading = record_picture::download(address);
+    const std::optional<QByteArray> bytes = co_await downloading;
     if (!self || generation != m_generation)
         co_return; // gone, or showing another picture by now
     m_loading = false;

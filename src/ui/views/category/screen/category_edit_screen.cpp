@@ -128,7 +128,8 @@ void CategoryEditScreen::openCategory()
 QCoro::Task<> CategoryEditScreen::downloadPicture(QString address)
 {
     QPointer<CategoryEditScreen> self(this);
-    const std::optional<QByteArray> bytes = co_await record_picture::download(address);
+    QCoro::Task<std::optional<QByteArray>> downloading = record_picture::download(address);
+    const std::optional<QByteArray> bytes = co_await downloading;
     if (!self)
         co_return;
     // A picture picked meanwhile wins.
@@ -190,14 +191,13 @@ QCoro::Task<> CategoryEditScreen::submitForm()
         image = m_category->image;
     const std::optional<QString> file = m_imageFile;
 
-    const auto answer = co_await guardedRequest(
-        "saving a category",
-        [&providers, editing, storeID, employeeID, categoryID, name, image, file] {
-            CategoryProvider &holder = providers.categoryProvider();
-            return editing ? holder.update(storeID, employeeID, categoryID, name, image, file)
-                           : holder.insert(storeID, employeeID, name, image, file);
-        },
-        kRequestPause);
+    const auto send = [&providers, editing, storeID, employeeID, categoryID, name, image, file] {
+        CategoryProvider &holder = providers.categoryProvider();
+        return editing ? holder.update(storeID, employeeID, categoryID, name, image, file)
+                       : holder.insert(storeID, employeeID, name, image, file);
+    };
+    auto request = guardedRequest("saving a category", send, kRequestPause);
+    const auto answer = co_await request;
     if (!self || !answer)
         co_return;
     if (!answer->value(QStringLiteral("status")).toBool()) {

@@ -117,8 +117,9 @@ QCoro::Task<> CategoryScreen::load()
     CategoryProvider &holder = m_providers.categoryProvider();
     const QString storeID =
         m_providers.storeProvider().fetchCacheStore()->storeID.value_or(QString());
-    const auto answer = co_await guardedRequest(
-        "loading the categories", [&holder, storeID] { return holder.fetchCategories(storeID); });
+    const auto send = [&holder, storeID] { return holder.fetchCategories(storeID); };
+    auto request = guardedRequest("loading the categories", send);
+    const auto answer = co_await request;
     if (!self || load != m_loads)
         co_return;
     // A failed load ends the ring too (its message is shown).
@@ -145,9 +146,11 @@ QCoro::Task<bool> CategoryScreen::permitted(PermissionHelper::Action action)
     QPointer<CategoryScreen> self(this);
     Providers &providers = m_providers;
     const auto store = providers.storeProvider().fetchCacheStore();
-    const auto granted = co_await guardedRequest("checking a permission", [&providers, store] {
+    const auto send = [&providers, store] {
         return PermissionHelper::hasPermission(providers, store, kArea);
-    });
+    };
+    auto request = guardedRequest("checking a permission", send);
+    const auto granted = co_await request;
     if (!self || !granted)
         co_return false;
     if (!*granted)
@@ -158,7 +161,8 @@ QCoro::Task<bool> CategoryScreen::permitted(PermissionHelper::Action action)
 QCoro::Task<> CategoryScreen::add()
 {
     QPointer<CategoryScreen> self(this);
-    const bool granted = co_await permitted(PermissionHelper::Action::Add);
+    QCoro::Task<bool> asking = permitted(PermissionHelper::Action::Add);
+    const bool granted = co_await asking;
     if (self && granted)
         m_changeRoute(kEditRoute, {{QStringLiteral("page"), QStringLiteral("category")}});
 }
@@ -166,7 +170,8 @@ QCoro::Task<> CategoryScreen::add()
 QCoro::Task<> CategoryScreen::edit(CategoryPtr category)
 {
     QPointer<CategoryScreen> self(this);
-    const bool granted = co_await permitted(PermissionHelper::Action::Edit);
+    QCoro::Task<bool> asking = permitted(PermissionHelper::Action::Edit);
+    const bool granted = co_await asking;
     if (!self || !granted)
         co_return;
     m_changeRoute(kEditRoute,
@@ -178,12 +183,14 @@ QCoro::Task<> CategoryScreen::edit(CategoryPtr category)
 QCoro::Task<> CategoryScreen::remove(CategoryPtr category)
 {
     QPointer<CategoryScreen> self(this);
-    const bool granted = co_await permitted(PermissionHelper::Action::Delete);
+    QCoro::Task<bool> asking = permitted(PermissionHelper::Action::Delete);
+    const bool granted = co_await asking;
     if (!self || !granted)
         co_return;
     const ThemeProvider &theme = m_providers.themeProvider();
     const QString title = QStringLiteral("Delete %1 Category?").arg(category->category.value_or(QString()));
-    const bool confirmed = co_await ConfirmDeleteDialog::ask(this, theme, title);
+    QCoro::Task<bool> confirming = ConfirmDeleteDialog::ask(this, theme, title);
+    const bool confirmed = co_await confirming;
     if (!self || !confirmed)
         co_return;
     refresh();
@@ -194,13 +201,12 @@ QCoro::Task<> CategoryScreen::remove(CategoryPtr category)
     // The progress dialog opens after the pause and closes on every path.
     loading_dialog::Handle progress;
     loading_dialog::Handle *shown = &progress;
-    const auto answer = co_await guardedRequest(
-        "deleting a category",
-        [this, shown, &theme, &holder, storeID, categoryID] {
-            *shown = loading_dialog::showMDialog(this, theme, QStringLiteral("deleting category..."));
-            return holder.delete_(storeID, categoryID);
-        },
-        kDeletePause);
+    const auto send = [this, shown, &theme, &holder, storeID, categoryID] {
+        *shown = loading_dialog::showMDialog(this, theme, QStringLiteral("deleting category..."));
+        return holder.delete_(storeID, categoryID);
+    };
+    auto request = guardedRequest("deleting a category", send, kDeletePause);
+    const auto answer = co_await request;
     progress.close();
     if (!self || !answer)
         co_return;

@@ -86,7 +86,8 @@ QCoro::Task<bool> UnitItem::dialog()
     if (!unit)
         co_return false;
     const QString title = QStringLiteral("Delete %1?").arg(unit->unit.value_or(QString()));
-    const bool confirmed = co_await ConfirmDeleteDialog::ask(this, m_theme, title);
+    QCoro::Task<bool> asking = ConfirmDeleteDialog::ask(this, m_theme, title);
+    const bool confirmed = co_await asking;
     // The grid's reload removes the card; the swipe itself never does. The
     // deletion belongs to the grid: this card may be rebound meanwhile.
     if (confirmed && onDelete)

@@ -31,11 +31,13 @@ QCoro::Task<qint64> saveUnit(UnitProvider *holder, bool editing, QString storeID
                              QString description, QString status)
 {
     if (editing) {
-        const int changed =
-            co_await holder->update(storeID, employeeID, unitID, name, description, status);
+        QCoro::Task<int> updating =
+            holder->update(storeID, employeeID, unitID, name, description, status);
+        const int changed = co_await updating;
         co_return changed;
     }
-    const qint64 id = co_await holder->insert(storeID, employeeID, name, description, status);
+    QCoro::Task<qint64> inserting = holder->insert(storeID, employeeID, name, description, status);
+    const qint64 id = co_await inserting;
     co_return id;
 }
 
@@ -64,6 +66,7 @@ UnitList::UnitList(Providers &providers, ChangeRoute changeRoute, QVariantMap ro
     rule.columns = grid_columns::recordsThreeAt801();
     rule.spacing = WidthTable::constant(16);
     rule.cellHeight = WidthTable::constant(UnitItem::kHeight);
+    rule.rowSpacing = WidthTable::constant(0); // 16 between columns, none between rows
     m_grid->setObjectName(QStringLiteral("unitGrid"));
     m_grid->setAccessibleName(QStringLiteral("Units"));
     m_grid->setRule(rule);
@@ -265,13 +268,12 @@ QCoro::Task<> UnitEditScreen::submitForm()
     const QString status = m_status->currentText();
     const bool editing = isEditMode();
 
-    const auto written = co_await guardedRequest(
-        "saving a unit",
-        [&providers, editing, storeID, employeeID, unitID, name, description, status] {
-            return saveUnit(&providers.unitProvider(), editing, storeID, employeeID, unitID, name,
-                            description, status);
-        },
-        kRequestPause);
+    UnitProvider *holder = &providers.unitProvider();
+    const auto send = [holder, editing, storeID, employeeID, unitID, name, description, status] {
+        return saveUnit(holder, editing, storeID, employeeID, unitID, name, description, status);
+    };
+    auto request = guardedRequest("saving a unit", send, kRequestPause);
+    const auto written = co_await request;
     // 0 or less leaves the form as it is, enabled, without a message.
     if (self && written && *written > 0)
         onBackPressed();
