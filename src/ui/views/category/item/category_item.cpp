@@ -134,6 +134,7 @@ void CategoryItem::applyTheme()
 {
     const ThemeData &data = m_theme.getTheme();
     m_delete->setIcon(app_icons::icon(app_icons::Role::Delete, data.errorColor, 22));
-    m_edit->setIcon(app_icons::icon(app_icons::Role::Edit, data.iconColor, 22));
+    m_edit->setIcon(app_icons::icon(app_icons::Role::Edit,
+                                    data.dark ? data.iconColor : data.primaryIconColor, 22));
     theme_style::setBackground(m_picture, QColor(0xFFEEEEEE)); // light grey behind the picture
 }

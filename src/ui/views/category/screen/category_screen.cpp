@@ -241,6 +241,11 @@ void CategoryScreen::applyTheme()
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     const QColor icon = theme.dark ? theme.iconColor : theme.primaryIconColor;
     m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack, icon));
-    m_add->setIcon(app_icons::icon(app_icons::Role::Add, icon));
+    // A text button in the primary colour (the icon colour on the dark page).
+    const QColor text = theme.dark ? theme.iconColor : theme.primaryColor;
+    m_add->setIcon(app_icons::icon(app_icons::Role::Add, text));
+    QPalette palette = m_add->palette();
+    palette.setColor(QPalette::ButtonText, text);
+    m_add->setPalette(palette);
     m_ring->setColor(theme.primaryColor);
 }
