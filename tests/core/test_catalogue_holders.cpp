@@ -45,8 +45,12 @@ int localCount(const QString &table, const QString &idColumn, const QString &id)
 
 QVariantMap unitRow(const QString &id, const QString &name, const QString &store = kProductStore)
 {
-    return {{"unitID", id},       {"storeID", store},     {"unit", name},
-            {"employeeID", store}, {"description", "d"}, {"status", "Active"},
+    return {{"unitID", id},
+            {"storeID", store},
+            {"unit", name},
+            {"employeeID", store},
+            {"description", "d"},
+            {"status", "Active"},
             {"createdAt", "January 1, 2024 9:00 AM"}};
 }
 
@@ -133,10 +137,7 @@ private slots:
         QCOMPARE(m_categories->categories().first()->url, std::optional<bool>(false));
     }
 
-    void loadWithoutRowsKeepsNothing_data()
-    {
-        addModes();
-    }
+    void loadWithoutRowsKeepsNothing_data() { addModes(); }
     void loadWithoutRowsKeepsNothing()
     {
         QFETCH(bool, online);
@@ -157,8 +158,8 @@ private slots:
     {
         vantro_test::seedCategory(m_service, "c1", "Drinks");
         await(m_categories->fetchCategories(kProductStore));
-        const QVariantMap added = await(m_categories->insert(kProductStore, "emp", "Food",
-                                                             std::nullopt, std::nullopt));
+        const QVariantMap added =
+            await(m_categories->insert(kProductStore, "emp", "Food", std::nullopt, std::nullopt));
         QCOMPARE(added.value("status").toBool(), true);
         QVERIFY(m_categories->categories().isEmpty());
         QCOMPARE(m_service->requestsTo("add_category").size(), 1);
@@ -183,8 +184,8 @@ private slots:
         const QVariantMap result = await(
             m_categories->update(kProductStore, "emp", "c1", "Soft drinks", address, std::nullopt));
         QVERIFY(result.value("status").toBool());
-        const auto row = await(DBHelper::rawQuery("SELECT * FROM categories WHERE categoryID = ?",
-                                                  {"c1"}));
+        const auto row =
+            await(DBHelper::rawQuery("SELECT * FROM categories WHERE categoryID = ?", {"c1"}));
         QCOMPARE(row.first().value("image").toString(), address);
         QCOMPARE(row.first().value("category").toString(), QString("Soft drinks"));
         const auto sent = m_service->requestsTo("update_category");

@@ -26,9 +26,8 @@ void seedCatalogue()
     const QStringList names{"Drinks", "Fresh fruit and vegetables from the market", "Snacks",
                             "Household"};
     for (int i = 0; i < names.size(); ++i) {
-        QVariantMap row{{"categoryID", QString("c%1").arg(i)},
-                        {"storeID", "s1"},
-                        {"category", names[i]}};
+        QVariantMap row{
+            {"categoryID", QString("c%1").arg(i)}, {"storeID", "s1"}, {"category", names[i]}};
         if (i < 3)
             row.insert("image", QString::fromLatin1(pngBytes(colours[i], 120).toBase64()));
         await(DBHelper::insert("categories", row));
@@ -90,7 +89,8 @@ private slots:
         renderGallery(f, "category_form_add_" + suffix);
 
         await(f.providers().categoryProvider().fetchCategories("s1"));
-        f.home()->changeRoute("/category_edit_screen", {{"category_id", "c0"}, {"page", "category"}});
+        f.home()->changeRoute("/category_edit_screen",
+                              {{"category_id", "c0"}, {"page", "category"}});
         QVERIFY(waitUntil([&] { return f.find<QWidget>("categoryEditScreen") != nullptr; }));
         settle();
         renderGallery(f, "category_form_edit_" + suffix);

@@ -82,8 +82,7 @@ private slots:
         const CategoryRecords list{category("c2", "Food"), category("c1", "Drinks"),
                                    category("c3", "Food")};
         CategoryList picker(
-            list, std::nullopt, [&](const QString &name) { chosen.append(name); },
-            [&] { ++adds; });
+            list, std::nullopt, [&](const QString &name) { chosen.append(name); }, [&] { ++adds; });
         picker.resize(600, 60);
         picker.show();
         QCOMPARE(entries(picker.dropDown()), QStringList({"Food", "Drinks", "Food"}));
@@ -112,7 +111,8 @@ private slots:
         QFETCH(std::optional<QString>, given);
         QFETCH(QString, face);
         int adds = 0;
-        CategoryList picker({}, given, [](const QString &) {}, [&] { ++adds; });
+        CategoryList picker(
+            {}, given, [](const QString &) {}, [&] { ++adds; });
         picker.show();
         QCOMPARE(picker.dropDown()->count(), 0);
         QCOMPARE(picker.faceText(), face);

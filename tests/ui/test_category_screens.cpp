@@ -6,6 +6,7 @@
 #include "test_env.h"
 
 #include "controllers/category_provider.h"
+#include "controllers/product_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
@@ -13,8 +14,6 @@
 #include "helper/khttp.h"
 #include "helper/settings.h"
 #include "models/login_model.h"
-#include "controllers/product_provider.h"
-#include "widget/record_picture.h"
 #include "views/category/item/category_image_picker.h"
 #include "views/category/item/category_item.h"
 #include "views/category/screen/category_edit_screen.h"
@@ -24,6 +23,7 @@
 #include "views/components/record_grid_view.h"
 #include "widget/confirm_delete_dialog.h"
 #include "widget/loading_dialog.h"
+#include "widget/record_picture.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QApplication>
@@ -195,8 +195,12 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("columns");
         QTest::addColumn<bool>("back");
-        for (const auto &[w, c, b] : {std::tuple{450, 2, true}, {451, 3, true}, {800, 3, true},
-                                      {801, 4, false}, {1500, 4, false}, {1501, 5, false}})
+        for (const auto &[w, c, b] : {std::tuple{450, 2, true},
+                                      {451, 3, true},
+                                      {800, 3, true},
+                                      {801, 4, false},
+                                      {1500, 4, false},
+                                      {1501, 5, false}})
             QTest::addRow("%d", w) << w << c << b;
     }
     void columnsAndBackArrowFollowTheWidth()
@@ -234,14 +238,16 @@ private slots:
         QVERIFY(!card(*screen, "c1")->picture()->hasPicture());
         QVERIFY(waitUntil([&] { return card(*screen, "c2")->picture()->hasPicture(); }));
         // The card, the holder's list and the edit route hold one object.
-        QCOMPARE(card(*screen, "c2")->category(), m_providers->categoryProvider().getCategory("c2"));
+        QCOMPARE(card(*screen, "c2")->category(),
+                 m_providers->categoryProvider().getCategory("c2"));
         QTest::mouseClick(card(*screen, "c2")->findChild<QToolButton *>("categoryEditButton"),
                           Qt::LeftButton);
         QVERIFY(waitUntil([&] { return m_switch.count == 1; }));
         QCOMPARE(m_switch.route, QString("/category_edit_screen"));
         QCOMPARE(m_switch.data.value("category_id").toString(), QString("c2"));
         QCOMPARE(m_switch.data.value("page").toString(), QString("category"));
-        QCOMPARE(m_switch.data.value("category").value<CategoryPtr>(), card(*screen, "c2")->category());
+        QCOMPARE(m_switch.data.value("category").value<CategoryPtr>(),
+                 card(*screen, "c2")->category());
     }
 
     void actionsAskThePermission_data()
@@ -284,11 +290,15 @@ private slots:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<bool>("gone");
         QTest::addColumn<QString>("message");
-        QTest::newRow("NO") << "NO" << "" << false << "";
-        QTest::newRow("YES, in use") << "YES" << "in use" << false
-                                     << "Product has been added to this category";
-        QTest::newRow("YES") << "YES" << "" << true << "";
-        QTest::newRow("YES, failing") << "YES" << "failing" << false << "An error occurred";
+        QTest::newRow("NO") << "NO"
+                            << "" << false << "";
+        QTest::newRow("YES, in use")
+            << "YES"
+            << "in use" << false << "Product has been added to this category";
+        QTest::newRow("YES") << "YES"
+                             << "" << true << "";
+        QTest::newRow("YES, failing") << "YES"
+                                      << "failing" << false << "An error occurred";
     }
     void deleteFromTheList()
     {
@@ -300,7 +310,8 @@ private slots:
         vantro_test::seedCategory(m_service, "c1", "Drinks");
         vantro_test::seedCategory(m_service, "c2", "Food");
         if (situation == "in use")
-            vantro_test::seedProduct(m_service, vantro_test::productRow("P1", "c1", "Cola", 1, "1"));
+            vantro_test::seedProduct(m_service,
+                                     vantro_test::productRow("P1", "c1", "Cola", 1, "1"));
         auto screen = openList();
         if (situation == "failing")
             await(DBHelper::rawQuery("DROP TABLE products"));
@@ -309,7 +320,8 @@ private slots:
                           Qt::LeftButton);
         QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
         ConfirmDeleteDialog *dialog = openDialog();
-        QTest::mouseClick(answer == "YES" ? dialog->yesButton() : dialog->noButton(), Qt::LeftButton);
+        QTest::mouseClick(answer == "YES" ? dialog->yesButton() : dialog->noButton(),
+                          Qt::LeftButton);
         // Wait for the outcome itself: the row gone, or the message.
         if (gone)
             QVERIFY(waitUntil([&] { return screen->model()->rowOf("c1") < 0; }));
@@ -497,7 +509,8 @@ private slots:
         auto record = std::make_shared<CategorySchema>();
         record->categoryID = "c9";
         record->category = "Gone";
-        auto form = openForm({{"category_id", "c9"}, {"category", QVariant::fromValue(record)},
+        auto form = openForm({{"category_id", "c9"},
+                              {"category", QVariant::fromValue(record)},
                               {"page", "category"}});
         QCOMPARE(form->title(), QString("Edit Category"));
         QCOMPARE(form->nameField()->text(), QString("Gone"));

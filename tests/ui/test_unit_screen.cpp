@@ -83,9 +83,12 @@ class TestUnitScreen : public QObject
 
     void seedUnit(const QString &id, const QString &name, const QString &status = "Active")
     {
-        const QVariantMap row{{"unitID", id},       {"storeID", kProductStore},
-                              {"unit", name},       {"employeeID", kProductStore},
-                              {"description", "d"}, {"status", status},
+        const QVariantMap row{{"unitID", id},
+                              {"storeID", kProductStore},
+                              {"unit", name},
+                              {"employeeID", kProductStore},
+                              {"description", "d"},
+                              {"status", status},
                               {"createdAt", "January 1, 2024 9:00 AM"}};
         await(DBHelper::insert("units", row));
         m_service->records["units"].insert(id, row);

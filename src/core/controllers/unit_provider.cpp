@@ -2,7 +2,7 @@
 
 #include "helper/errors.h"
 #include "helper/uuid.h"
-#include "models/catalogue_support.h"
+#include "helper/func_helper.h"
 #include "models/unit_model.h"
 
 #include <QMetaType>
@@ -69,7 +69,7 @@ QCoro::Task<qint64> UnitProvider::insert(QString storeID, QString employeeID, QS
     record->unit = unit;
     record->description = description;
     record->status = status;
-    record->createdAt = catalogue::nowText();
+    record->createdAt = func_helper::nowText();
     const UnitSchema copy = *record;
     const qint64 id = co_await UnitModel::insertDB(copy);
     if (id >= 0)

@@ -105,8 +105,8 @@ void RecordPicture::display(const QImage &image)
         clear();
         return;
     }
-    setPixmap(QPixmap::fromImage(
-        m_image.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    setPixmap(
+        QPixmap::fromImage(m_image.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void RecordPicture::resizeEvent(QResizeEvent *event)

@@ -136,5 +136,5 @@ void CategoryItem::applyTheme()
     m_delete->setIcon(app_icons::icon(app_icons::Role::Delete, data.errorColor, 22));
     m_edit->setIcon(app_icons::icon(app_icons::Role::Edit,
                                     data.dark ? data.iconColor : data.primaryIconColor, 22));
-    theme_style::setBackground(m_picture, QColor(0xFFEEEEEE)); // light grey behind the picture
+    theme_style::setBackground(m_picture, theme_style::color(data, theme_style::Role::PictureArea));
 }

@@ -39,9 +39,9 @@ CategoryEditScreen::CategoryEditScreen(Providers &providers, ChangeRoute changeR
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("categoryForm"));
-    m_header = new EditFormHeader(theme, isEditMode() ? QStringLiteral("Edit Category")
-                                                      : QStringLiteral("Add Category"),
-                                  [this] { onBackPressed(); }, content);
+    m_header = new EditFormHeader(
+        theme, isEditMode() ? QStringLiteral("Edit Category") : QStringLiteral("Add Category"),
+        [this] { onBackPressed(); }, content);
     m_picker = new CategoryImagePicker(
         theme, m_imageBytes,
         [this] { fireAndForget(pickImage(ImageChooser::Source::Gallery), "picking a picture"); },
@@ -54,9 +54,8 @@ CategoryEditScreen::CategoryEditScreen(Providers &providers, ChangeRoute changeR
     });
     if (isEditMode())
         m_name->edit()->setText(m_categoryName);
-    m_save = new QPushButton(isEditMode() ? QStringLiteral("Update Category")
-                                          : QStringLiteral("Add Category"),
-                             content);
+    m_save = new QPushButton(
+        isEditMode() ? QStringLiteral("Update Category") : QStringLiteral("Add Category"), content);
     m_save->setObjectName(QStringLiteral("saveCategoryButton"));
     m_save->setAccessibleName(m_save->text());
     m_save->setMinimumHeight(44);
@@ -215,5 +214,6 @@ void CategoryEditScreen::onBackPressed()
         m_changeRoute(QStringLiteral("/category"), {});
         return;
     }
-    m_changeRoute(QStringLiteral("/product_edit_screen"), {{kProduct, m_routeData.value(kProduct)}});
+    m_changeRoute(QStringLiteral("/product_edit_screen"),
+                  {{kProduct, m_routeData.value(kProduct)}});
 }

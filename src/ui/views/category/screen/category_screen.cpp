@@ -53,7 +53,8 @@ CategoryScreen::CategoryScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_add->setObjectName(QStringLiteral("addCategoryButton"));
     m_add->setAccessibleName(QStringLiteral("Add"));
     m_add->setFlat(true);
-    connect(m_add, &QPushButton::clicked, this, [this] { fireAndForget(add(), "adding a category"); });
+    connect(m_add, &QPushButton::clicked, this,
+            [this] { fireAndForget(add(), "adding a category"); });
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_back);
@@ -79,7 +80,9 @@ CategoryScreen::CategoryScreen(Providers &providers, ChangeRoute changeRoute, QW
             return new CategoryItem(
                 theme,
                 [this](CategoryPtr c) { fireAndForget(edit(std::move(c)), "editing a category"); },
-                [this](CategoryPtr c) { fireAndForget(remove(std::move(c)), "deleting a category"); },
+                [this](CategoryPtr c) {
+                    fireAndForget(remove(std::move(c)), "deleting a category");
+                },
                 parent);
         },
         [this](QWidget *card, const QModelIndex &index) {
@@ -188,7 +191,8 @@ QCoro::Task<> CategoryScreen::remove(CategoryPtr category)
     if (!self || !granted)
         co_return;
     const ThemeProvider &theme = m_providers.themeProvider();
-    const QString title = QStringLiteral("Delete %1 Category?").arg(category->category.value_or(QString()));
+    const QString title =
+        QStringLiteral("Delete %1 Category?").arg(category->category.value_or(QString()));
     QCoro::Task<bool> confirming = ConfirmDeleteDialog::ask(this, theme, title);
     const bool confirmed = co_await confirming;
     if (!self || !confirmed)

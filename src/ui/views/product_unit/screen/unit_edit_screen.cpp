@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,8 +27,8 @@ const QString kUnitID = QStringLiteral("unit_id");
 
 // An edit updates the unit, else a new one is added: the local row count or row id.
 QCoro::Task<qint64> saveUnit(UnitProvider *holder, bool editing, QString storeID,
-                             QString employeeID, QString unitID, QString name,
-                             QString description, QString status)
+                             QString employeeID, QString unitID, QString name, QString description,
+                             QString status)
 {
     if (editing) {
         QCoro::Task<int> updating =
@@ -158,8 +158,8 @@ QCoro::Task<> UnitList::deleteUnit(QPointer<UnitList> self, UnitPtr unit)
 
 // --- the unit form ---
 
-UnitEditScreen::UnitEditScreen(Providers &providers, ChangeRoute changeRoute,
-                               QVariantMap routeData, QWidget *parent)
+UnitEditScreen::UnitEditScreen(Providers &providers, ChangeRoute changeRoute, QVariantMap routeData,
+                               QWidget *parent)
     : Screen(providers, std::move(changeRoute), std::move(routeData), parent)
     , m_unitID(m_routeData.value(kUnitID).toString())
 {
@@ -171,15 +171,15 @@ UnitEditScreen::UnitEditScreen(Providers &providers, ChangeRoute changeRoute,
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("unitForm"));
-    m_header = new EditFormHeader(theme, isEditMode() ? QStringLiteral("Edit Unit")
-                                                      : QStringLiteral("Add Unit"),
-                                  [this] { onBackPressed(); }, content);
+    m_header = new EditFormHeader(
+        theme, isEditMode() ? QStringLiteral("Edit Unit") : QStringLiteral("Add Unit"),
+        [this] { onBackPressed(); }, content);
     m_name = new FormField(QStringLiteral("Unit Name"), QStringLiteral("unitNameField"),
                            FormField::Kind::Text, content);
     m_name->setValidator(required(QStringLiteral("Enter unit name")));
-    m_description = new FormField(QStringLiteral("Description"),
-                                  QStringLiteral("unitDescriptionField"), FormField::Kind::Text,
-                                  content);
+    m_description =
+        new FormField(QStringLiteral("Description"), QStringLiteral("unitDescriptionField"),
+                      FormField::Kind::Text, content);
     m_description->setValidator(required(QStringLiteral("Enter description number")));
     m_status = new FormDropDown(content);
     m_status->setObjectName(QStringLiteral("unitStatusPicker"));
@@ -192,9 +192,8 @@ UnitEditScreen::UnitEditScreen(Providers &providers, ChangeRoute changeRoute,
         m_name->edit()->setText(unit->unit.value_or(QString()));
         m_description->edit()->setText(unit->description.value_or(QString()));
     }
-    m_save = new QPushButton(isEditMode() ? QStringLiteral("Update Unit")
-                                          : QStringLiteral("Add Unit"),
-                             content);
+    m_save = new QPushButton(
+        isEditMode() ? QStringLiteral("Update Unit") : QStringLiteral("Add Unit"), content);
     m_save->setObjectName(QStringLiteral("saveUnitButton"));
     m_save->setAccessibleName(m_save->text());
     m_save->setMinimumHeight(44);
@@ -281,5 +280,6 @@ QCoro::Task<> UnitEditScreen::submitForm()
 
 void UnitEditScreen::onBackPressed()
 {
-    m_changeRoute(QStringLiteral("/product_edit_screen"), {{kProduct, m_routeData.value(kProduct)}});
+    m_changeRoute(QStringLiteral("/product_edit_screen"),
+                  {{kProduct, m_routeData.value(kProduct)}});
 }

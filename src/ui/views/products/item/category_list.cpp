@@ -38,7 +38,8 @@ CategoryList::CategoryList(CategoryRecords categories, std::optional<QString> ca
 
     m_add->setObjectName(QStringLiteral("categoryAddButton"));
     m_add->setAccessibleName(tr("Add"));
-    m_add->setIcon(app_icons::icon(app_icons::Role::Add, m_add->palette().color(QPalette::ButtonText)));
+    m_add->setIcon(
+        app_icons::icon(app_icons::Role::Add, m_add->palette().color(QPalette::ButtonText)));
     connect(m_add, &QPushButton::clicked, this, [this] {
         if (m_onAdd)
             m_onAdd();
