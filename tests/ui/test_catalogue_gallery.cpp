@@ -3,6 +3,7 @@
 #include "gallery.h"
 #include "picture_host.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "app/my_app.h"
 #include "app/start_screen.h"
@@ -17,6 +18,8 @@
 
 using namespace vantro_test;
 using State = Home::State;
+
+using vantro_test::waitUntil;
 
 namespace {
 
@@ -39,17 +42,6 @@ void seedCatalogue()
                                          {"unit", unit},
                                          {"description", unit + " of goods"},
                                          {"status", "Active"}}));
-}
-
-bool waitUntil(const std::function<bool()> &condition, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "picture_host.h"
 #include "prepared_image_chooser.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "controllers/theme_provider.h"
 #include "views/category/item/category_item.h"
@@ -18,6 +19,8 @@
 
 using vantro_test::PictureHost;
 using vantro_test::pngBytes;
+
+using vantro_test::waitUntil;
 
 namespace {
 
@@ -38,17 +41,6 @@ QStringList entries(const QComboBox *box)
     for (int i = 0; i < box->count(); ++i)
         names.append(box->itemText(i));
     return names;
-}
-
-bool waitFor(const std::function<bool()> &condition, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
 }
 
 } // namespace
@@ -153,7 +145,7 @@ private slots:
         card.resize(240, CategoryItem::kHeight);
         card.show();
         if (address)
-            QVERIFY(waitFor([&] { return !card.picture()->isLoading(); }));
+            QVERIFY(waitUntil([&] { return !card.picture()->isLoading(); }));
         QCOMPARE(card.picture()->hasPicture(), shown);
         QCOMPARE(card.nameText(), QString("Drinks"));
     }

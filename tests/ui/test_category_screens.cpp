@@ -4,6 +4,7 @@
 #include "product_fixture.h"
 #include "service_double.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "controllers/category_provider.h"
 #include "controllers/product_provider.h"
@@ -36,6 +37,8 @@ using vantro_test::kProductStore;
 using vantro_test::PictureHost;
 using vantro_test::pngBytes;
 
+using vantro_test::waitUntil;
+
 namespace {
 
 struct Switch
@@ -44,17 +47,6 @@ struct Switch
     QVariantMap data;
     int count = 0;
 };
-
-bool waitUntil(const std::function<bool()> &condition, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 ConfirmDeleteDialog *openDialog()
 {

@@ -2,6 +2,7 @@
 #include "product_fixture.h"
 #include "service_double.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
@@ -26,18 +27,9 @@
 using vantro_test::await;
 using vantro_test::kProductStore;
 
-namespace {
+using vantro_test::waitUntil;
 
-bool waitUntil(const std::function<bool()> &condition, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+namespace {
 
 ConfirmDeleteDialog *openDialog()
 {
