@@ -26,6 +26,7 @@ enum class Role {
     Panel,           // a dialog's panel
     CardShadow,      // the faint shadow under a card
     ErrorBackground, // the bar of an error message
+    PictureArea,     // behind a record's picture on a card
 };
 
 // The role's colour in light or dark mode.

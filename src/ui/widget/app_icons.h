@@ -25,6 +25,10 @@ enum class Role {
     SignOut,
     Menu,
     ArrowBack,
+    Add,
+    Delete,
+    Edit,
+    DeleteSweep,
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);
