@@ -173,6 +173,8 @@ private slots:
         // Quotes and SQL in the text are only text.
         QVERIFY(!await(CustomerModel::searchCustomer(kStore, "'; DROP TABLE customers; --")));
         QCOMPARE(localRows().size(), 3);
+        // A NUL would end SQLite's pattern and find every name.
+        QVERIFY(!await(CustomerModel::searchCustomer(kStore, QString(QChar(u'\0')))));
     }
 
     void getByCustomerIDs_data()
