@@ -276,7 +276,6 @@ QCoro::Task<bool> CustomersScreen::confirmDelete(CustomerPtr customer)
 
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("deleteCustomerDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *question = new QLabel(tr("Delete ") + customer->name.value_or(QString()) + QLatin1Char('?'),
                                 dialog);
     question->setObjectName(QStringLiteral("deleteQuestion"));
@@ -303,9 +302,12 @@ QCoro::Task<bool> CustomersScreen::confirmDelete(CustomerPtr customer)
     connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     m_deleteDialog = dialog;
     dialog->open();
-    const int answer = co_await qCoro(dialog, &QDialog::finished);
+    // Deleted here, not on close: the awaited signal must reach us first.
+    auto finished = qCoro(dialog, &QDialog::finished);
+    const int answer = co_await std::move(finished);
     if (!self)
         co_return false;
+    dialog->deleteLater();
     if (answer == QDialog::Accepted)
         co_await deleteCustomer(customer);
     // The swipe never removes the tile: a deleted customer leaves through the list.
