@@ -1,6 +1,6 @@
 #include "await.h"
 #include "customer_fixture.h"
-#include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "controllers/customer_provider.h"
@@ -50,11 +50,7 @@ class TestCustomerProvider : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        m_service = vantro_test::startService(this, kStore);
         m_provider = std::make_unique<CustomerProvider>();
     }
     void cleanup()

@@ -1,6 +1,7 @@
 #include "await.h"
 #include "customer_fixture.h"
-#include "service_double.h"
+#include "service_fixture.h"
+#include "ui_actions.h"
 #include "test_env.h"
 
 #include "controllers/customer_provider.h"
@@ -35,17 +36,7 @@ namespace {
 
 const QString kStore = vantro_test::kCustomerStore;
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
+using vantro_test::waitUntil;
 
 bool idle()
 {
@@ -87,9 +78,12 @@ class TestCustomerScreens : public QObject
         auto screen = std::make_unique<CustomersScreen>(*m_providers, recorder());
         screen->resize(width, 800);
         screen->show();
-        [&] { QVERIFY(waitUntil([&] { return idle() && screen->model()->rowCount() > 0
-                                          || screen->findChild<QStackedWidget *>()->currentWidget()
-                                                 == screen->findChild<QLabel *>("emptyCustomers"); })); }();
+        const auto shown = [&] {
+            const bool empty = screen->findChild<QStackedWidget *>()->currentWidget()
+                               == screen->findChild<QLabel *>("emptyCustomers");
+            return idle() && (screen->model()->rowCount() > 0 || empty);
+        };
+        [&] { QVERIFY(waitUntil(shown)); }();
         return screen;
     }
     // The card that shows a customer.
@@ -111,13 +105,9 @@ class TestCustomerScreens : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        KHTTP::setTimeoutMs(5000);
+        m_service = vantro_test::startService(this, kStore);
         delay::setMode(delay::Mode::Immediate);
         truthy_snackbar::clearMessages();
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
         settings::setValue(settings::kId, kStore); // the owner
         m_providers = std::make_unique<Providers>();
         auto store = std::make_shared<StoreSchema>();

@@ -102,7 +102,7 @@ void CustomerItem::setCustomer(CustomerPtr customer, const QString &currency)
 void CustomerItem::applyTheme(const ThemeData &theme)
 {
     QPalette page = palette();
-    page.setColor(QPalette::Window, theme.dark ? theme.primaryColorDark : QColor(Qt::white));
+    page.setColor(QPalette::Window, theme.dark ? theme.primaryColorDark : Constants::kWhite);
     page.setColor(QPalette::WindowText, theme.dark ? theme.mediumTitleColor : theme.smallTitleColor);
     setPalette(page);
     QPalette bar = m_bar->palette();

@@ -1,5 +1,6 @@
 #include "views/customers/screen/customers_screen.h"
 
+#include "constants/constants.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
@@ -25,7 +26,8 @@
 
 namespace {
 
-constexpr int kNarrowBelow = 801;
+// Narrower windows hide the side bar: the list then shows its own back button.
+constexpr int kNarrowBelow = Constants::kSideBarMinWidth;
 constexpr int kSearchFrom = 2;
 
 using Action = PermissionHelper::Action;
