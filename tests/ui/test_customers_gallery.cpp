@@ -4,6 +4,7 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "app/start_screen.h"
 #include "views/components/screen.h"
 #include "views/customers/screen/customer_edit_screen.h"
 #include "views/customers/screen/customers_screen.h"

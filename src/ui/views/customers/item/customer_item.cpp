@@ -2,6 +2,7 @@
 
 #include "controllers/theme_provider.h"
 #include "constants/constants.h"
+#include "constants/theme_style.h"
 #include "helper/money_format.h"
 
 #include <QHBoxLayout>
@@ -109,10 +110,9 @@ void CustomerItem::applyTheme(const ThemeData &theme)
     bar.setColor(QPalette::Window, theme.backgroundColor);
     m_bar->setPalette(bar);
     const auto chip = [&](QLabel *label, const QColor &background) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::Window, background);
-        p.setColor(QPalette::WindowText, theme.mediumTitleColor);
-        label->setPalette(p);
+        label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
+                                 .arg(theme_style::css(background),
+                                      theme_style::css(theme.mediumTitleColor)));
     };
     chip(m_spent, Constants::kGreen);
     chip(m_debt, theme.errorColor);

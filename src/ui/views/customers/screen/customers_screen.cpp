@@ -88,7 +88,7 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_search->hide();
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
     m_searchToggle->setAccessibleName(tr("Search"));
-    m_searchToggle->setText(QStringLiteral("🔍"));
+    m_searchToggle->setText(tr("Search"));
     m_add->setObjectName(QStringLiteral("addCustomer"));
     m_add->setAccessibleName(tr("Add"));
 
@@ -204,7 +204,7 @@ void CustomersScreen::toggleSearch()
     ++m_searchSerial; // an answer still on its way is not shown any more
     m_search->setVisible(m_searching);
     m_add->setVisible(!m_searching);
-    m_searchToggle->setText(m_searching ? QStringLiteral("✕") : QStringLiteral("🔍"));
+    m_searchToggle->setText(m_searching ? tr("Close") : tr("Search"));
     m_searchToggle->setAccessibleName(m_searching ? tr("Close search") : tr("Search"));
     if (m_searching) {
         m_search->setFocus();
