@@ -7,6 +7,7 @@
 #include "helper/route.h"
 #include "views/components/form_page.h"
 #include "views/components/placeholder_screen.h"
+#include "views/components/screen.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -149,7 +150,8 @@ private slots:
         std::unique_ptr<RouteScope> scope(
             MRoute::setScreen(providers, route, {recorder(last)}, data));
         QCOMPARE(QString(scope->screen()->metaObject()->className()), screen);
-        auto *placeholder = qobject_cast<PlaceholderScreen *>(scope->screen());
+        // Built screens and placeholders alike are Screens.
+        auto *placeholder = qobject_cast<Screen *>(scope->screen());
         QVERIFY(placeholder);
         QCOMPARE(placeholder->routeData(), receivesData ? data : QVariantMap());
         // Every screen but the store page can switch the route.
