@@ -163,7 +163,7 @@ const ServiceDouble::Route *ServiceDouble::match(const Request &request, QString
             continue;
         if (request.segments.mid(0, route.segments.size()) != route.segments)
             continue;
-        if (!best || route.segments.size() > best->segments.size())
+        if (!best || route.segments.size() >= best->segments.size()) // a later one replaces
             best = &route;
     }
     if (best)
