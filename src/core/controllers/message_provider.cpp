@@ -46,7 +46,7 @@ QCoro::Task<ChatList> MessageProvider::fetchMessage(MessageSchema request)
     auto reading = MessageModel::fetchMessage(request);
     const MessageModel::Rows rows = co_await reading;
     if (!rows)
-        co_return nullptr;
+        co_return ChatList();
     // A tick and a reopening may both have asked: the first reply fills the cache.
     if (const ChatList cached = chats.value(uniqueID))
         co_return cached;
@@ -59,7 +59,7 @@ QCoro::Task<ChatList> MessageProvider::fetchByUniqueID(MessageSchema request)
     auto reading = MessageModel::fetchByUniqueID(request);
     const MessageModel::Rows rows = co_await reading;
     if (!rows)
-        co_return nullptr;
+        co_return ChatList();
     co_return appendReply(*rows, request);
 }
 
