@@ -35,6 +35,8 @@ QColor color(Role role, bool dark)
         return QColor(0x20, 0x20, 0x20, 0x0C); // grey 32 at opacity 0.05
     case Role::ErrorBackground:
         return dark ? QColor(0xFFB71C1C) : QColor(0xFFD32F2F);
+    case Role::Card:
+        return dark ? QColor(0xFF303030) : QColor(0xFFFFFFFF);
     case Role::OwnBubble:
         return QColor(0xFF388E3C); // green 700
     case Role::OtherBubble:

@@ -26,6 +26,7 @@ enum class Role {
     Panel,           // a dialog's panel
     CardShadow,      // the faint shadow under a card
     ErrorBackground, // the bar of an error message
+    Card,            // a card of a list or grid
     OwnBubble,       // the store's own chat messages
     OtherBubble,     // the customer's chat messages
     ChatDateLine,    // the day label between chat messages

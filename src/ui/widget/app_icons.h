@@ -25,6 +25,9 @@ enum class Role {
     SignOut,
     Menu,
     ArrowBack,
+    ArrowDown,
+    Send,
+    Calendar,
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);
