@@ -53,9 +53,12 @@ QCoro::Task<std::optional<bool>> MessageList::build()
     // Gone meanwhile, or a later build asked again: its answer is the one shown.
     if (!self || build != m_build)
         co_return std::nullopt;
-    if (!conversations)
+    if (!conversations) {
+        emit built(false);
         co_return false;
+    }
     m_model->setRecords(*conversations, true);
+    emit built(true);
     co_return true;
 }
 

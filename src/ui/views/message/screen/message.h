@@ -23,6 +23,10 @@ public:
     // build has asked again (its answer is the one that counts).
     QCoro::Task<std::optional<bool>> build();
 
+signals:
+    // A build's answer came: shown true with a list, false without.
+    void built(bool shown);
+
 private:
     Providers &m_providers;
     ChangeRoute m_changeRoute;
