@@ -258,14 +258,25 @@ private slots:
             QCOMPARE(chat->chatView()->list()->model()->rowCount(), 31);
             QVERIFY(waitUntil([&] { return atEnd(chat); }));
         }
-        // Ticks do not wait for a slow first read; its entries are cached once.
-        const int reads = requests("read");
-        QVERIFY(reads >= 1);
-        Host again(1280);
-        ChatBox *chat = openChat(again);
+    }
+
+    // A conversation read before in the run comes from the cache.
+    void reopenFromCache()
+    {
+        addChatMessage(*m_service, says("customer", "hi"));
+        Host host(1280);
+        MessageSchema request;
+        request.storeID = kStore;
+        request.customerID = kCustomer;
+        request.uniqueID = kChat;
+        const ChatList cached = await(host.providers.messageProvider().fetchMessage(request));
+        QCOMPARE(requests("read"), 1);
+        ChatBox *chat = openChat(host);
         QVERIFY(waitUntil([&] { return !chat->showsRing(); }));
-        QCOMPARE(chat->shownList()->size(), 31);
-        QCOMPARE(requests("read"), reads);
+        QCOMPARE(chat->shownList(), cached);
+        QSignalSpy ticks(&chat->pollTimer(), &QTimer::timeout);
+        QVERIFY(waitUntil([&] { return ticks.count() >= 2 && requests("one") >= 2; }));
+        QCOMPARE(requests("read"), 1);
     }
 
     void bubbles_data()
