@@ -149,7 +149,7 @@ private slots:
         std::unique_ptr<RouteScope> scope(
             MRoute::setScreen(providers, route, {recorder(last)}, data));
         QCOMPARE(QString(scope->screen()->metaObject()->className()), screen);
-        auto *placeholder = qobject_cast<PlaceholderScreen *>(scope->screen());
+        auto *placeholder = qobject_cast<Screen *>(scope->screen());
         QVERIFY(placeholder);
         QCOMPARE(placeholder->routeData(), receivesData ? data : QVariantMap());
         // Every screen but the store page can switch the route.
