@@ -29,6 +29,9 @@ enum class Role {
     Delete,
     Edit,
     DeleteSweep,
+    ArrowDown,
+    Send,
+    Calendar,
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);
