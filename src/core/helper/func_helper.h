@@ -10,6 +10,7 @@
 #include <optional>
 
 class ThemeProvider;
+class DbBatch;
 
 // Small functions shared across Vantro.
 namespace func_helper {
@@ -44,6 +45,9 @@ QString timeAgo(QString text, QDateTime now);
 
 // Sync queue: queue a write the service did not take, and replay the queue.
 QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action);
+// The same queue entry, merge rules included, added to a batch so that it
+// commits together with the write it belongs to. The batch must outlive the call.
+QCoro::Task<> setSync(DbBatch *batch, QString tableName, QString dataID, QString action);
 QCoro::Task<> syncData(QString storeID);
 // The store of the running (or last) replay pass. A queued delete has lost its
 // local row, so its replay sends the delete for this store.

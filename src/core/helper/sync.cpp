@@ -104,7 +104,11 @@ QCoro::Task<> replayQueue()
 
 } // namespace
 
-QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action)
+namespace {
+// The statements that put one queue entry in place: the record's pending
+// entry goes, the merged one (if any) takes its place.
+QCoro::Task<QString> addQueueStatements(DbBatch &batch, QString tableName, QString dataID,
+                                        QString action)
 {
     const QVariantList args{dataID};
     const QList<QVariantMap> queued = co_await DBHelper::rawQuery(
@@ -116,7 +120,6 @@ QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action)
                                ? action
                                : mergedAction(queued.first().value(QStringLiteral("action")).toString(),
                                               action);
-    DbBatch batch;
     batch.delete_(QStringLiteral("sync_history"), QStringLiteral("dataID = ?"), {dataID});
     if (!merged.isEmpty()) {
         batch.insert(QStringLiteral("sync_history"), {{QStringLiteral("tableName"), tableName},
@@ -124,8 +127,21 @@ QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action)
                                                       {QStringLiteral("action"), merged},
                                                       {QStringLiteral("createdAt"), queueTime()}});
     }
+    co_return merged;
+}
+} // namespace
+
+QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action)
+{
+    DbBatch batch;
+    const QString merged = co_await addQueueStatements(batch, tableName, dataID, action);
     const QVariantList results = co_await DBHelper::transaction(batch);
     co_return merged.isEmpty() || results.last().toLongLong() >= 0;
+}
+
+QCoro::Task<> setSync(DbBatch *batch, QString tableName, QString dataID, QString action)
+{
+    co_await addQueueStatements(*batch, tableName, dataID, action);
 }
 
 QString syncStoreID() { return passState().storeID; }

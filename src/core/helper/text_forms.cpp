@@ -1,6 +1,9 @@
 #include "helper/text_forms.h"
 
+#include "helper/errors.h"
+
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -144,3 +147,44 @@ Money Money::times(Money other) const
     const __int128 rounded = product >= 0 ? (product + half) / kScale : (product - half) / kScale;
     return Money(static_cast<qint64>(rounded));
 }
+
+namespace textform {
+
+Money decimalText(const std::optional<QString> &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    const auto invalid = [&] {
+        return FormatError(QStringLiteral("Invalid double: \"%1\"").arg(text.value_or(QString())));
+    };
+    if (!text || !pattern.match(*text).hasMatch())
+        throw invalid();
+    bool ok = false;
+    const double real = text->trimmed().toDouble(&ok);
+    // Beyond this an amount can no longer be held to the millionth.
+    if (!ok || !std::isfinite(real) || std::abs(real) > 9.0e12)
+        throw invalid();
+    return Money::parse(text->trimmed());
+}
+
+qint64 wholeText(const std::optional<QString> &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*[+-]?(\\d+|0[xX][0-9a-fA-F]+)\\s*$"));
+    if (text && pattern.match(*text).hasMatch()) {
+        QString t = text->trimmed();
+        const bool negative = t.startsWith(QLatin1Char('-'));
+        if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+            t.remove(0, 1);
+        bool ok = false;
+        const qint64 value = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                                 ? t.mid(2).toLongLong(&ok, 16)
+                                 : t.toLongLong(&ok, 10);
+        if (ok)
+            return negative ? -value : value;
+    }
+    throw FormatError(
+        QStringLiteral("Invalid whole number: \"%1\"").arg(text.value_or(QString())));
+}
+
+} // namespace textform
