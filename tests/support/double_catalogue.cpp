@@ -1,4 +1,5 @@
 #include "service_double.h"
+#include "double_records.h"
 
 #include "helper/text_forms.h"
 
@@ -13,51 +14,7 @@
 namespace {
 
 using Request = ServiceDouble::Request;
-const QString kImageHost = QStringLiteral("https://images.vantro.test/");
-
-QString storeOf(ServiceDouble &service, const Request &request)
-{
-    return service.tokenUser(request.header(QStringLiteral("token")));
-}
-
-QVariantList rowsOf(ServiceDouble &service, const QString &table, const QString &storeID)
-{
-    QVariantList rows;
-    for (const QVariantMap &row : std::as_const(service.records[table])) {
-        if (row.value(QStringLiteral("storeID")).toString() == storeID)
-            rows.append(row);
-    }
-    return rows;
-}
-
-// The form's text fields, then each picture part as an address in its column.
-// Answers the name of the first stored picture.
-QString applyForm(QVariantMap &record, const Request &request,
-                  const QList<QPair<QString, QString>> &imageParts)
-{
-    for (auto it = request.form.cbegin(); it != request.form.cend(); ++it)
-        record.insert(it.key(), it.value());
-    QString imageName;
-    for (const auto &[part, column] : imageParts) {
-        const ServiceDouble::Part *file = request.part(part);
-        if (!file || file->fileName.isEmpty())
-            continue;
-        const QString name = QStringLiteral("%1-%2").arg(column, file->fileName);
-        record.insert(column, kImageHost + name);
-        if (imageName.isEmpty())
-            imageName = name;
-    }
-    return imageName;
-}
-
-std::optional<QVariantMap> scriptedRefusal(ServiceDouble &service, const Request &request)
-{
-    const auto &refusals = service.records[QStringLiteral("refusals")];
-    if (!refusals.contains(request.path))
-        return std::nullopt;
-    return ServiceDouble::refused(
-        refusals.value(request.path).value(QStringLiteral("message")).toString());
-}
+using namespace double_records;
 
 QVariantMap withImageName(QVariantMap answer, const QString &imageName)
 {
@@ -134,6 +91,8 @@ const Kind kProducts{QStringLiteral("products"), QStringLiteral("productID"),
                      QStringLiteral("Product"), kProductImages};
 const Kind kCategories{QStringLiteral("categories"), QStringLiteral("categoryID"),
                        QStringLiteral("Category"), kCategoryImage};
+const Kind kSuppliers{QStringLiteral("suppliers"), QStringLiteral("supplierID"),
+                      QStringLiteral("Supplier"), {}};
 const Kind kUnits{QStringLiteral("units"), QStringLiteral("unitID"), QStringLiteral("Unit"), {}};
 
 QVariantMap withCategoryName(ServiceDouble &service, QVariantMap product)
@@ -266,6 +225,13 @@ void addListAndWrites(ServiceDouble &service, const Kind &kind, const QString &l
 
 } // namespace
 
+void addSupplierEndpoints(ServiceDouble &service)
+{
+    addListAndWrites(service, kSuppliers, QStringLiteral("select_store_suppliers"),
+                     QStringLiteral("add_supplier"), QStringLiteral("update_supplier"),
+                     QStringLiteral("delete_supplier"));
+}
+
 void addCatalogueEndpoints(ServiceDouble &service)
 {
     addProductEndpoints(service);
@@ -276,3 +242,53 @@ void addCatalogueEndpoints(ServiceDouble &service)
                      QStringLiteral("add_unit"), QStringLiteral("update_unit"),
                      QStringLiteral("delete_unit"));
 }
+
+namespace double_records {
+
+const QString kImageHost = QStringLiteral("https://images.vantro.test/");
+
+QString storeOf(ServiceDouble &service, const Request &request)
+{
+    return service.tokenUser(request.header(QStringLiteral("token")));
+}
+
+QVariantList rowsOf(ServiceDouble &service, const QString &table, const QString &storeID)
+{
+    QVariantList rows;
+    for (const QVariantMap &row : std::as_const(service.records[table])) {
+        if (row.value(QStringLiteral("storeID")).toString() == storeID)
+            rows.append(row);
+    }
+    return rows;
+}
+
+// The form's text fields, then each picture part as an address in its column.
+// Answers the name of the first stored picture.
+QString applyForm(QVariantMap &record, const Request &request,
+                  const QList<QPair<QString, QString>> &imageParts)
+{
+    for (auto it = request.form.cbegin(); it != request.form.cend(); ++it)
+        record.insert(it.key(), it.value());
+    QString imageName;
+    for (const auto &[part, column] : imageParts) {
+        const ServiceDouble::Part *file = request.part(part);
+        if (!file || file->fileName.isEmpty())
+            continue;
+        const QString name = QStringLiteral("%1-%2").arg(column, file->fileName);
+        record.insert(column, kImageHost + name);
+        if (imageName.isEmpty())
+            imageName = name;
+    }
+    return imageName;
+}
+
+std::optional<QVariantMap> scriptedRefusal(ServiceDouble &service, const Request &request)
+{
+    const auto &refusals = service.records[QStringLiteral("refusals")];
+    if (!refusals.contains(request.path))
+        return std::nullopt;
+    return ServiceDouble::refused(
+        refusals.value(request.path).value(QStringLiteral("message")).toString());
+}
+
+} // namespace double_records

@@ -157,7 +157,9 @@ const ServiceDouble::Route *ServiceDouble::match(const Request &request, QString
             continue;
         if (request.segments.mid(0, route.segments.size()) != route.segments)
             continue;
-        if (!best || route.segments.size() > best->segments.size())
+        // The longest path wins; of two equal ones the later, so a test can
+        // put its own handler in place of the usual one.
+        if (!best || route.segments.size() >= best->segments.size())
             best = &route;
     }
     if (best)
@@ -249,4 +251,6 @@ void ServiceDouble::addEndpoints()
     addBasicEndpoints(*this);
     addCatalogueEndpoints(*this);
     addAccountEndpoints(*this);
+    addSupplierEndpoints(*this);
+    addPurchaseEndpoints(*this);
 }

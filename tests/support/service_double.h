@@ -112,3 +112,5 @@ private:
 void addBasicEndpoints(ServiceDouble &service);
 void addCatalogueEndpoints(ServiceDouble &service);
 void addAccountEndpoints(ServiceDouble &service);
+void addSupplierEndpoints(ServiceDouble &service);
+void addPurchaseEndpoints(ServiceDouble &service);
