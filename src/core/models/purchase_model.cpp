@@ -5,7 +5,7 @@
 #include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/uuid.h"
-#include "models/catalogue_support.h"
+#include "models/record_access.h"
 #include "schema/record_map.h"
 
 #include <QDate>
@@ -15,7 +15,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
-using catalogue::putPresent;
+using record_access::putPresent;
+using record_access::Pictures;
 
 namespace {
 
@@ -32,21 +33,11 @@ const QStringList kLineKeys{QStringLiteral("ppID"),     QStringLiteral("storeID"
 
 QCoro::Task<PurchaseModel::MaybeRows> localRows(QString sql, QVariantList arguments)
 {
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(sql, arguments);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows;
+    QList<QVariantMap> rows = co_await DBHelper::rawQuery(sql, arguments);
+    co_return record_access::rowsOrNone(std::move(rows));
 }
 
-// The service's rows when it answers, else the local query's.
-QCoro::Task<PurchaseModel::MaybeRows> serviceOrLocal(QString path, QVariantList params, QString sql,
-                                                     QVariantList arguments)
-{
-    const QVariantMap result = co_await KHTTP::getData(path, params);
-    if (KHTTP::isSuccess(result))
-        co_return catalogue::dataRows(result);
-    co_return co_await localRows(sql, arguments);
-}
+using record_access::serviceOrLocal;
 
 QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
 
@@ -65,12 +56,7 @@ QCoro::Task<QVariantMap> postPurchase(QString path, QVariantMap fields, QVariant
         co_return co_await KHTTP::postWithFiles(path, fields, args, files, webFiles);
     }
     const QList<QPair<QString, std::optional<QString>>> images{{kImagePart, fileText}};
-    co_return co_await catalogue::postWithImageTexts(path, fields, args, images, webFiles);
-}
-
-bool queueable(const QVariantMap &result)
-{
-    return !KHTTP::isSuccess(result) && !catalogue::messageMentionsImage(result);
+    co_return co_await record_access::postWithStoredPictures(path, fields, args, images, webFiles);
 }
 
 // The stored stock of the store's products among the identifiers; products
@@ -285,7 +271,7 @@ QCoro::Task<QVariantList> PurchaseModel::insertDB(QString storeID, QString emplo
                        {QStringLiteral("due"), (total - amountPaid).text()},
                        {QStringLiteral("note"), note},
                        {QStringLiteral("dateRecord"), QDate::currentDate().toString(Qt::ISODate)},
-                       {QStringLiteral("createdAt"), catalogue::nowText()}};
+                       {QStringLiteral("createdAt"), record_access::nowText()}};
 
     // `available` is the count stored when the purchase is saved, not the one
     // the form loaded; a product this device does not hold keeps the form's.
@@ -338,8 +324,8 @@ QCoro::Task<QVariantList> PurchaseModel::insertDB(QString storeID, QString emplo
                    row.value(QStringLiteral("tax")), quantity, quantity,
                    row.value(QStringLiteral("productID")), storeID});
     }
-    if (queueable(result))
-        co_await func_helper::setSync(&batch, kPurchases, purchaseID, QStringLiteral("insert"));
+    record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("insert"),
+                                    Pictures::Yes);
     co_return co_await DBHelper::transaction(batch);
 }
 
@@ -359,7 +345,7 @@ QCoro::Task<bool> PurchaseModel::updateDB(QString storeID, QString employeeID, Q
                        {QStringLiteral("date"), date},
                        {QStringLiteral("due"), due},
                        {QStringLiteral("amountPaid"), (totalAmount - dueAmount).text()},
-                       {QStringLiteral("updatedAt"), catalogue::nowText()}};
+                       {QStringLiteral("updatedAt"), record_access::nowText()}};
     const QVariantMap ids{{QStringLiteral("purchaseID"), purchaseID},
                           {QStringLiteral("storeID"), storeID}};
     const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/update"), header, ids,
@@ -369,8 +355,8 @@ QCoro::Task<bool> PurchaseModel::updateDB(QString storeID, QString employeeID, Q
     DbBatch batch;
     batch.update(kPurchases, header, QStringLiteral("purchaseID = ? AND storeID = ?"),
                  {purchaseID, storeID});
-    if (queueable(result))
-        co_await func_helper::setSync(&batch, kPurchases, purchaseID, QStringLiteral("update"));
+    record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("update"),
+                                    Pictures::Yes);
     const QVariantList results = co_await DBHelper::transaction(batch);
     co_return KHTTP::isSuccess(result) || results.first().toInt() > 0;
 }
@@ -428,8 +414,9 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
               {genID, storeID});
     batch.delete_(kPurchases, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
     batch.delete_(kLines, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
-    if (queueable(result) && !neverSent)
-        co_await func_helper::setSync(&batch, kPurchases, genID, QStringLiteral("delete"));
+    if (!neverSent)
+        record_access::queueUnlessTaken(batch, result, kPurchases, genID, QStringLiteral("delete"),
+                                        Pictures::Yes);
     co_await DBHelper::transaction(batch);
     co_return true;
 }
@@ -472,7 +459,7 @@ QCoro::Task<bool> PurchaseModel::syncData(QString action, QString dataID)
     // A queued delete is keyed by `genID` and its rows are gone: it goes for
     // the store of the replay pass.
     const MaybeRows rows = co_await syncGetPurchaseByID(dataID);
-    co_return co_await catalogue::replayQueued<PurchaseModel, PurchaseProductSchema>(
+    co_return co_await record_access::replayQueued<PurchaseModel, PurchaseProductSchema>(
         action, dataID, rows, &PurchaseModel::replayRecord);
 }
 

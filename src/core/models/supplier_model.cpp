@@ -4,9 +4,11 @@
 #include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/uuid.h"
-#include "models/catalogue_support.h"
+#include "models/record_access.h"
 
-using catalogue::putPresent;
+using record_access::orNull;
+using record_access::putPresent;
+using record_access::Pictures;
 
 namespace {
 
@@ -16,11 +18,6 @@ const QString kWhere = QStringLiteral("supplierID = ? AND storeID = ?");
 QVariantMap statusMap(bool ok, const QString &failure)
 {
     return {{QStringLiteral("status"), ok}, {QStringLiteral("response"), ok ? QString() : failure}};
-}
-
-QVariant orNull(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
 }
 
 // The form of "add_supplier", in the service's order.
@@ -63,14 +60,14 @@ QVariantMap idArgs(const SupplierSchema &s)
 QCoro::Task<QVariantMap> SupplierModel::insertDB(SupplierSchema supplier)
 {
     supplier.supplierID = UUID::getID();
-    supplier.createdAt = catalogue::nowText();
+    supplier.createdAt = record_access::nowText();
     supplier.updatedAt.reset();
     const QVariantMap row = addForm(supplier);
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("add_supplier"), row);
     DbBatch batch;
     batch.insert(kTable, row);
-    if (!KHTTP::isSuccess(result))
-        co_await func_helper::setSync(&batch, kTable, *supplier.supplierID, QStringLiteral("insert"));
+    record_access::queueUnlessTaken(batch, result, kTable, *supplier.supplierID,
+                                    QStringLiteral("insert"), Pictures::No);
     const QVariantList results = co_await DBHelper::transaction(batch);
     co_return statusMap(results.first().toLongLong() > 0,
                         QStringLiteral("An error occured while adding supplier"));
@@ -78,7 +75,7 @@ QCoro::Task<QVariantMap> SupplierModel::insertDB(SupplierSchema supplier)
 
 QCoro::Task<QVariantMap> SupplierModel::updateDB(SupplierSchema supplier)
 {
-    supplier.updatedAt = catalogue::nowText();
+    supplier.updatedAt = record_access::nowText();
     const QVariantMap row = updateForm(supplier);
     const QVariantMap ids = idArgs(supplier);
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("update_supplier"), row, ids);
@@ -99,66 +96,57 @@ QCoro::Task<QVariantMap> SupplierModel::updateDB(SupplierSchema supplier)
               {where.at(0), where.at(1), orNull(supplier.supplier),
                orNull(supplier.mobile), orNull(supplier.address), orNull(supplier.employeeID),
                orNull(supplier.email), orNull(supplier.updatedAt), where.at(0), where.at(1)});
-    co_await func_helper::setSync(&batch, kTable, supplierID, QStringLiteral("update"));
+    record_access::queueUnlessTaken(batch, result, kTable, supplierID, QStringLiteral("update"),
+                                    Pictures::No);
     co_await DBHelper::transaction(batch);
     co_return statusMap(true, {});
 }
 
 QCoro::Task<int> SupplierModel::deleteDB(QString supplierID, QString storeID)
 {
-    const catalogue::DeleteOutcome outcome = co_await catalogue::deleteRecord(
+    const record_access::DeleteOutcome outcome = co_await record_access::deleteRecord(
         kTable, QStringLiteral("delete_supplier"), QStringLiteral("supplierID"), storeID, supplierID);
     co_return outcome.removed;
 }
 
 QCoro::Task<std::optional<QList<QVariantMap>>> SupplierModel::selectDB(QString storeID)
 {
-    const QVariantMap result = co_await KHTTP::getData(QStringLiteral("select_store_suppliers"));
-    if (KHTTP::isSuccess(result))
-        co_return catalogue::dataRows(result);
+    const QVariantList noParams;
     const QVariantList arguments{storeID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+    co_return co_await record_access::serviceOrLocal(
+        QStringLiteral("select_store_suppliers"), noParams,
         QStringLiteral("SELECT * FROM suppliers WHERE storeID = ?"), arguments);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows;
 }
 
 QCoro::Task<QVariantList> SupplierModel::restoreDB(QList<SupplierSchema> suppliers)
 {
-    DbBatch batch;
-    batch.delete_(kTable);
-    for (const SupplierSchema &s : std::as_const(suppliers)) {
-        batch.insert(kTable, {{QStringLiteral("supplierID"), orNull(s.supplierID)},
-                              {QStringLiteral("supplier"), orNull(s.supplier)},
-                              {QStringLiteral("employeeID"), orNull(s.employeeID)},
-                              {QStringLiteral("storeID"), orNull(s.storeID)},
-                              {QStringLiteral("mobile"), orNull(s.mobile)},
-                              {QStringLiteral("address"), orNull(s.address)},
-                              {QStringLiteral("email"), orNull(s.email)},
-                              {QStringLiteral("createdAt"), orNull(s.createdAt)},
-                              {QStringLiteral("updatedAt"), orNull(s.updatedAt)}});
-    }
-    // One transaction: a restore that fails leaves the table as it was.
-    const QVariantList results = co_await DBHelper::transaction(batch);
-    co_return results.mid(1);
+    QList<QVariantMap> rows;
+    for (const SupplierSchema &s : std::as_const(suppliers))
+        rows.append({{QStringLiteral("supplierID"), orNull(s.supplierID)},
+                     {QStringLiteral("supplier"), orNull(s.supplier)},
+                     {QStringLiteral("employeeID"), orNull(s.employeeID)},
+                     {QStringLiteral("storeID"), orNull(s.storeID)},
+                     {QStringLiteral("mobile"), orNull(s.mobile)},
+                     {QStringLiteral("address"), orNull(s.address)},
+                     {QStringLiteral("email"), orNull(s.email)},
+                     {QStringLiteral("createdAt"), orNull(s.createdAt)},
+                     {QStringLiteral("updatedAt"), orNull(s.updatedAt)}});
+    co_return co_await record_access::replaceTable(kTable, rows);
 }
 
 QCoro::Task<bool> SupplierModel::syncData(QString action, QString dataID)
 {
     const std::optional<QList<QVariantMap>> rows = co_await syncGetSupplier(dataID);
-    co_return co_await catalogue::replayQueued<SupplierModel, SupplierSchema>(
+    co_return co_await record_access::replayQueued<SupplierModel, SupplierSchema>(
         action, dataID, rows, &SupplierSchema::fromMap);
 }
 
 QCoro::Task<std::optional<QList<QVariantMap>>> SupplierModel::syncGetSupplier(QString dataID)
 {
     const QVariantList arguments{dataID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+    QList<QVariantMap> rows = co_await DBHelper::rawQuery(
         QStringLiteral("SELECT * FROM suppliers WHERE supplierID = ?"), arguments);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows;
+    co_return record_access::rowsOrNone(std::move(rows));
 }
 
 QCoro::Task<bool> SupplierModel::syncInsert(SupplierSchema supplier)
