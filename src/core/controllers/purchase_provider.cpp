@@ -44,13 +44,13 @@ QCoro::Task<PurchaseList> PurchaseProvider::fetchPurchases(QString storeID)
         co_return PurchaseList{};
     m_purchases = headers(*rows, storeID);
     notifyListeners();
-    co_return m_purchases;
+    co_return PurchaseList(m_purchases); // a copy: co_return moves from what it names
 }
 
 QCoro::Task<PurchaseList> PurchaseProvider::fetchCachePurchases(QString storeID)
 {
     if (!m_purchases.isEmpty())
-        co_return m_purchases;
+        co_return PurchaseList(m_purchases);
     co_return co_await fetchPurchases(storeID);
 }
 
@@ -59,7 +59,7 @@ QCoro::Task<PurchaseList> PurchaseProvider::fetchByLimit(QString storeID, int of
     const PurchaseModel::MaybeRows rows = co_await PurchaseModel::selectByLimit(storeID, offset);
     if (rows)
         m_purchases.append(headers(*rows, storeID));
-    co_return m_purchases;
+    co_return PurchaseList(m_purchases);
 }
 
 QCoro::Task<PurchaseList> PurchaseProvider::search(QString storeID, QString text)

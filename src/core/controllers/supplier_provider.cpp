@@ -20,7 +20,7 @@ void SupplierProvider::clearSession()
 QCoro::Task<SupplierList> SupplierProvider::fetchSuppliers(QString storeID)
 {
     if (!m_cachedSuppliers->isEmpty())
-        co_return *m_cachedSuppliers;
+        co_return SupplierList(*m_cachedSuppliers);
     const std::optional<QList<QVariantMap>> rows = co_await SupplierModel::selectDB(storeID);
     if (!rows || rows->isEmpty())
         co_return SupplierList{};
@@ -32,14 +32,14 @@ QCoro::Task<SupplierList> SupplierProvider::fetchSuppliers(QString storeID)
     }
     m_suppliers = loaded;
     m_cachedSuppliers = loaded;
-    co_return *loaded;
+    co_return SupplierList(*loaded); // a copy: co_return moves from what it names
 }
 
 QCoro::Task<SupplierList> SupplierProvider::fetchCacheSuppliers(QString storeID)
 {
     if (m_suppliers->isEmpty())
         co_return co_await fetchSuppliers(storeID);
-    co_return *m_suppliers;
+    co_return SupplierList(*m_suppliers);
 }
 
 SupplierPtr SupplierProvider::getSupplier(const QString &supplierID) const
