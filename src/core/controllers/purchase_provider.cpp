@@ -88,12 +88,14 @@ QCoro::Task<QList<QVariantMap>> PurchaseProvider::selectPurchaseInterval(QString
 QCoro::Task<QVariantMap> PurchaseProvider::selectPurchaseSummaryInterval(QString storeID,
                                                                          QString from, QString to)
 {
-    const QList<QVariantMap> rows = co_await PurchaseModel::selectPurchaseInterval(storeID, from, to);
+    const QList<QVariantMap> rows =
+        co_await PurchaseModel::selectPurchaseAmountsInterval(storeID, from, to);
     Money total;
     Money due;
     for (const QVariantMap &row : rows) {
-        due += amountOf(row, QStringLiteral("due"));
-        total += amountOf(row, QStringLiteral("total"));
+        const qint64 headers = row.value(QStringLiteral("n"), 1).toLongLong();
+        due += amountOf(row, QStringLiteral("due")) * headers;
+        total += amountOf(row, QStringLiteral("total")) * headers;
     }
     co_return QVariantMap{{QStringLiteral("total"), total.toDouble()},
                           {QStringLiteral("due"), due.toDouble()}};

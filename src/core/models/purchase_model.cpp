@@ -68,13 +68,16 @@ QCoro::Task<QHash<QString, qint64>> localStock(QString storeID, QStringList prod
     if (productIDs.isEmpty())
         co_return stock;
     QStringList marks;
-    QVariantList arguments{storeID};
+    QVariantList arguments;
     for (const QString &id : std::as_const(productIDs)) {
         marks.append(QStringLiteral("?"));
         arguments.append(id);
     }
+    arguments.append(storeID);
+    // The identifiers lead: "+storeID" keeps the planner off the store-wide
+    // indexes, which would walk every product of the store.
     const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT productID, itemsLeft FROM products WHERE storeID = ? AND productID IN (%1)")
+        QStringLiteral("SELECT productID, itemsLeft FROM products WHERE productID IN (%1) AND +storeID = ?")
             .arg(marks.join(QLatin1Char(','))),
         arguments);
     for (const QVariantMap &row : rows)
@@ -139,6 +142,19 @@ QCoro::Task<PurchaseModel::Rows> PurchaseModel::selectPurchaseInterval(QString s
     const MaybeRows rows = co_await serviceOrLocal(
         QStringLiteral("select_store_purchases_by_date_interval"), params,
         QStringLiteral("SELECT * FROM purchases WHERE storeID = ? AND dateRecord BETWEEN ? AND ?"),
+        arguments);
+    co_return rows.value_or(Rows{});
+}
+
+QCoro::Task<PurchaseModel::Rows> PurchaseModel::selectPurchaseAmountsInterval(QString storeID,
+                                                                              QString from, QString to)
+{
+    const QVariantList params{from, to};
+    const QVariantList arguments{storeID, from, to};
+    const MaybeRows rows = co_await serviceOrLocal(
+        QStringLiteral("select_store_purchases_by_date_interval"), params,
+        QStringLiteral("SELECT total, due, COUNT(*) AS n FROM purchases "
+                       "WHERE storeID = ? AND dateRecord BETWEEN ? AND ? GROUP BY total, due"),
         arguments);
     co_return rows.value_or(Rows{});
 }

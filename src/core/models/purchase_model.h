@@ -29,6 +29,10 @@ public:
     static QCoro::Task<MaybeRows> selectAllPurchases(QString storeID);
     // Headers whose `dateRecord` lies in [from, to]; never absent.
     static QCoro::Task<Rows> selectPurchaseInterval(QString storeID, QString from, QString to);
+    // The "total" and "due" of the same headers, what the ledger sums need:
+    // locally each distinct pair once with its count "n"; the service's rows
+    // come one per header (no "n").
+    static QCoro::Task<Rows> selectPurchaseAmountsInterval(QString storeID, QString from, QString to);
     // Headers whose invoice number contains the text ("%" and "_" act as wildcards).
     static QCoro::Task<MaybeRows> searchPurchase(QString storeID, QString text);
     // Headers naming the supplier, of any store held locally.
