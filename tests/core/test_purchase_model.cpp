@@ -1,6 +1,7 @@
 #include "await.h"
 #include "product_fixture.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "controllers/purchase_provider.h"
@@ -22,10 +23,10 @@
 #include <functional>
 
 using vantro_test::await;
+using vantro_test::queuedEntries;
 using vantro_test::kProductStore;
 using vantro_test::localProduct;
 using vantro_test::productRow;
-using vantro_test::syncQueue;
 
 namespace {
 
@@ -133,11 +134,7 @@ class TestPurchaseModel : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        m_service = vantro_test::startService(this, kStore);
         vantro_test::seedProduct(m_service, productRow("P1", "c1", "Cola", 5, "2.5"));
         vantro_test::seedProduct(m_service, productRow("P2", "c1", "Water", 10, "1"));
         for (const QString &file : documentImages())
@@ -226,7 +223,7 @@ private slots:
         QCOMPARE(h.value("file").toString(), "");
         QCOMPARE(h.value("dateRecord").toString(), QDate::currentDate().toString(Qt::ISODate));
         QVERIFY(h.value("updatedAt").isNull());
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
 
         // The service got the same header, and the lines with the same ppIDs.
         const auto sent = m_service->requestsTo("purchase/add");
@@ -314,7 +311,7 @@ private slots:
         QVERIFY(m_service->requestsTo("purchase/add").isEmpty());
         QVERIFY(headers().isEmpty());
         QVERIFY(lines().isEmpty());
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
         QCOMPARE(stock("P2"), "10/10");
     }
 
@@ -323,7 +320,7 @@ private slots:
         offline();
         record({line("P1", "5", "2", "3")});
         const QString purchaseID = headers().first().value("purchaseID").toString();
-        QCOMPARE(syncQueue(), QStringList{"purchases/" + purchaseID + "/insert"});
+        QCOMPARE(queuedEntries(), QStringList{"purchases/" + purchaseID + "/insert"});
         QCOMPARE(stock("P1"), "7/7");
     }
 
@@ -362,7 +359,7 @@ private slots:
                       DbError);
         QVERIFY(headers().isEmpty());
         QVERIFY(lines().isEmpty());
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
         QCOMPARE(stock("P1"), "5/5");
     }
 
@@ -393,13 +390,13 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().form.value("purchaseID").toString(), purchaseID);
         QCOMPARE(m_service->records["purchases"][purchaseID].value("amountPaid").toString(), "4.0");
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
 
         // A header not stored here, offline: false, and the change is queued.
         offline();
         QVERIFY(!await(provider.update(kStore, "emp-2", "nowhere", "I", QString("1"), "1", "", "s",
                                        "2024-03-02", std::nullopt, std::nullopt)));
-        QCOMPARE(syncQueue(), QStringList{"purchases/nowhere/update"});
+        QCOMPARE(queuedEntries(), QStringList{"purchases/nowhere/update"});
         VERIFY_THROWS(await(provider.update(kStore, "emp-2", purchaseID, "I", QString("NaN"), "1", "",
                                             "s", "d", std::nullopt, std::nullopt)),
                       FormatError);
@@ -440,7 +437,7 @@ private slots:
         QCOMPARE(lines().size(), allowed ? 0 : 2);
         // Prices set by the purchase stay.
         QCOMPARE(localProduct("P1").value("sellingPrice").toString(), "12");
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
     }
 
     void offlineDeletion()
@@ -454,7 +451,7 @@ private slots:
         QCOMPARE(stock("P1"), "5/5");
         QVERIFY(headers().isEmpty());
         QVERIFY(lines().isEmpty());
-        QCOMPARE(syncQueue(), QStringList{"purchases/" + genID + "/delete"});
+        QCOMPARE(queuedEntries(), QStringList{"purchases/" + genID + "/delete"});
     }
 
     // Recorded on another device: the service is asked, nothing changes here.
@@ -481,7 +478,7 @@ private slots:
         QCOMPARE(stock("P1"), "7/7");
         QCOMPARE(headers().size(), 1);
         QCOMPARE(lines().size(), 2);
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
     }
 
     // A sale between the check and the transaction: the count would fall below 0.
@@ -517,7 +514,7 @@ private slots:
         online();
         await(func_helper::syncData(kStore));
 
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
         const auto sent = m_service->requestsTo("purchase/add");
         QCOMPARE(sent.size(), 1);
         const QVariantMap form = sent.first().form;
@@ -563,7 +560,7 @@ private slots:
         QCOMPARE(deletes.size(), 1);
         QCOMPARE(deletes.first().form.value("genID").toString(), genID);
         QCOMPARE(deletes.first().form.value("storeID").toString(), kStore);
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
         QVERIFY(m_service->records["purchases"].isEmpty());
         QCOMPARE(textform::toInt(m_service->records["products"]["P1"].value("itemsLeft")), 5);
     }
@@ -575,7 +572,7 @@ private slots:
         const QString genID = record({line("P1", "5", "2", "3")});
         PurchaseProvider provider;
         QVERIFY(await(provider.delete_(kStore, genID)));
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
         online();
         await(func_helper::syncData(kStore));
         QVERIFY(m_service->requestsTo("purchase/add").isEmpty());
@@ -590,7 +587,7 @@ private slots:
                                                 {"action", "archive"}, {"createdAt", "x"}}));
         QVERIFY(!await(PurchaseModel::syncData("archive", purchaseID)));
         await(func_helper::syncData(kStore));
-        QCOMPARE(syncQueue(), QStringList{"purchases/" + purchaseID + "/archive"});
+        QCOMPARE(queuedEntries(), QStringList{"purchases/" + purchaseID + "/archive"});
         // A change of a purchase deleted since is done without a request.
         QVERIFY(await(PurchaseModel::syncData("update", "gone")));
     }

@@ -1,6 +1,7 @@
 #include "await.h"
 #include "product_fixture.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "controllers/providers.h"
@@ -15,7 +16,7 @@
 #include <QSignalSpy>
 
 using vantro_test::await;
-using vantro_test::syncQueue;
+using vantro_test::queuedEntries;
 
 namespace {
 
@@ -67,11 +68,7 @@ class TestSupplier : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        m_service = vantro_test::startService(this, kStore);
     }
     void cleanup()
     {
@@ -91,7 +88,7 @@ private slots:
         QCOMPARE(rows.size(), 1);
         const QString id = rows.first().value("supplierID").toString();
         QVERIFY(rows.first().value("updatedAt").isNull());
-        QCOMPARE(syncQueue(), QStringList{"suppliers/" + id + "/insert"});
+        QCOMPARE(queuedEntries(), QStringList{"suppliers/" + id + "/insert"});
         QCOMPARE(notified.size(), 1);
         QCOMPARE(provider.suppliers().size(), 1);
         QCOMPARE(provider.suppliers().first()->supplierID, id);
@@ -99,7 +96,7 @@ private slots:
 
         online();
         await(func_helper::syncData(kStore));
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
         const auto sent = m_service->requestsTo("add_supplier");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().form.value("createdAt"), rows.first().value("createdAt"));
@@ -122,11 +119,11 @@ private slots:
         QVERIFY(await(provider.update(supplier("Offline name", QString("S1")))).value("status").toBool());
         QCOMPARE(localSuppliers().size(), 1);
         QCOMPARE(localSuppliers().first().value("supplier").toString(), "Offline name");
-        QCOMPARE(syncQueue(), QStringList{"suppliers/S1/update"});
+        QCOMPARE(queuedEntries(), QStringList{"suppliers/S1/update"});
 
         online();
         await(func_helper::syncData(kStore));
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
         const auto sent = m_service->requestsTo("update_supplier");
         QCOMPARE(sent.last().form.value("supplierID").toString(), "S1");
         QCOMPARE(sent.last().form.value("storeID").toString(), kStore);
@@ -176,14 +173,14 @@ private slots:
         SupplierProvider provider;
         QCOMPARE(await(provider.delete_("S3", kStore)), 1);
         QVERIFY(localSuppliers().isEmpty());
-        QCOMPARE(syncQueue(), QStringList{"suppliers/S3/delete"});
+        QCOMPARE(queuedEntries(), QStringList{"suppliers/S3/delete"});
         online();
         await(func_helper::syncData(kStore));
         const auto sent = m_service->requestsTo("delete_supplier");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().form.value("storeID").toString(), kStore);
         QVERIFY(!m_service->records["suppliers"].contains("S3"));
-        QVERIFY(syncQueue().isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
     }
 
     void sharedListLookupsAndSearch()
