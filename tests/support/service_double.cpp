@@ -297,4 +297,6 @@ void ServiceDouble::addEndpoints()
     addInvoiceEndpoints(*this);
     addCustomerEndpoints(*this);
     addMessageEndpoints(*this);
+    addSupplierEndpoints(*this);
+    addPurchaseEndpoints(*this);
 }

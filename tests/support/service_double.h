@@ -136,3 +136,5 @@ void addMessageEndpoints(ServiceDouble &service);
 // identifier and, unless given, now (UTC) as `createdAt` and `viewed` 0.
 // Returns the identifier.
 QString addChatMessage(ServiceDouble &service, QVariantMap row);
+void addSupplierEndpoints(ServiceDouble &service);
+void addPurchaseEndpoints(ServiceDouble &service);
