@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <tuple>
+
 #include <benchmark/benchmark.h>
 
 // Catalogue reads through ProductModel with the service unreachable, against
@@ -40,19 +42,31 @@ void registerCatalogueBenchmarks()
         },
         offline, offline);
 
-    setTarget(QStringLiteral("catalogue/name_search"), read);
-    addPair(QStringLiteral("catalogue/name_search"),
-        [] {
-            auto rows = run(ProductModel::searchProductByName(kStoreID, QStringLiteral("ice 123")));
-            benchmark::DoNotOptimize(rows);
-        },
-        [] {
-            auto rows = raw->query("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM products "
-                                   "WHERE storeID = ? AND productName LIKE ? ESCAPE '\\')",
-                                   {kStoreID, QStringLiteral("%ice 123%")});
-            benchmark::DoNotOptimize(rows);
-        },
-        offline, offline);
+    // Name search against the plain LIKE scan of every name: a selective text
+    // must come from the trigram index (a tenth of the scan at most, under
+    // 1 ms); a text held by a tenth of the store (10,000 names) no slower.
+    const auto nameScan = [](const QString &text) {
+        return raw->query("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM products "
+                          "WHERE storeID = ? AND productName LIKE ? ESCAPE '\\')",
+                          {kStoreID, QStringLiteral("%%1%").arg(text)});
+    };
+    const QList<std::tuple<QString, QString, Target>> searches{
+        {QStringLiteral("catalogue/name_search"), QStringLiteral("ice 123"), {0.1, 1.0}},
+        {QStringLiteral("catalogue/name_search_10000"), QStringLiteral("Milk"), {1.0, 0.0}},
+    };
+    for (const auto &[group, text, target] : searches) {
+        setTarget(group, target);
+        addPair(group,
+            [text] {
+                auto rows = run(ProductModel::searchProductByName(kStoreID, text));
+                benchmark::DoNotOptimize(rows);
+            },
+            [text, nameScan] {
+                auto rows = nameScan(text);
+                benchmark::DoNotOptimize(rows);
+            },
+            offline, offline);
+    }
 
     setTarget(QStringLiteral("catalogue/count"), read);
     addPair(QStringLiteral("catalogue/count"),

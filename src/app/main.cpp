@@ -27,10 +27,12 @@ int main(int argc, char *argv[])
     // For measuring start-up: end as soon as the first real page (entry
     // screen or shell) is up.
     if (qEnvironmentVariableIsSet("VANTRO_QUIT_WHEN_READY")) {
-        QObject::connect(window->home(), &Home::stateChanged, &app, [](Home::State state) {
+        const auto quitWhenReady = [](Home::State state) {
             if (state != Home::State::Checking)
                 QTimer::singleShot(0, qApp, &QApplication::quit);
-        });
+        };
+        QObject::connect(window->home(), &Home::stateChanged, &app, quitWhenReady);
+        quitWhenReady(window->home()->state()); // the page may be up already
     }
     return app.exec();
 }
