@@ -7,8 +7,6 @@
 
 #include <QDate>
 
-#include <tuple>
-
 #include <benchmark/benchmark.h>
 
 // Catalogue reads through ProductModel with the service unreachable, against
@@ -42,31 +40,40 @@ void registerCatalogueBenchmarks()
         },
         offline, offline);
 
-    // Name search against the plain LIKE scan of every name: a selective text
-    // must come from the trigram index (a tenth of the scan at most, under
-    // 1 ms); a text held by a tenth of the store (10,000 names) no slower.
+    // Name search against the plain LIKE scan of every name. A selective text
+    // comes from the trigram index: a tenth of the raw scan at most, under 1 ms.
     const auto nameScan = [](const QString &text) {
         return raw->query("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM products "
                           "WHERE storeID = ? AND productName LIKE ? ESCAPE '\\')",
                           {kStoreID, QStringLiteral("%%1%").arg(text)});
     };
-    const QList<std::tuple<QString, QString, Target>> searches{
-        {QStringLiteral("catalogue/name_search"), QStringLiteral("ice 123"), {0.1, 1.0}},
-        {QStringLiteral("catalogue/name_search_10000"), QStringLiteral("Milk"), {1.0, 0.0}},
+    const auto search = [](const QString &text) {
+        auto rows = run(ProductModel::searchProductByName(kStoreID, text));
+        benchmark::DoNotOptimize(rows);
     };
-    for (const auto &[group, text, target] : searches) {
-        setTarget(group, target);
-        addPair(group,
-            [text] {
-                auto rows = run(ProductModel::searchProductByName(kStoreID, text));
-                benchmark::DoNotOptimize(rows);
-            },
-            [text, nameScan] {
-                auto rows = nameScan(text);
-                benchmark::DoNotOptimize(rows);
-            },
-            offline, offline);
-    }
+    setTarget(QStringLiteral("catalogue/name_search"), {0.1, 1.0});
+    addPair(QStringLiteral("catalogue/name_search"),
+        [search] { search(QStringLiteral("ice 123")); },
+        [nameScan] {
+            auto rows = nameScan(QStringLiteral("ice 123"));
+            benchmark::DoNotOptimize(rows);
+        },
+        offline, offline);
+    // A text held by a tenth of the store (10,000 names, whose common
+    // trigrams make long index lists): the index must not be slower than the
+    // scan. Both sides read their rows through DBHelper, so that the pair
+    // compares the two ways of finding them.
+    setTarget(QStringLiteral("catalogue/name_search_10000"), {1.0, 0.0, 20});
+    addPair(QStringLiteral("catalogue/name_search_10000"),
+        [search] { search(QStringLiteral("Milk")); },
+        [] {
+            auto rows = run(DBHelper::rawQuery(
+                QStringLiteral("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM products "
+                               "WHERE storeID = ? AND productName LIKE ? ESCAPE '\\')"),
+                {kStoreID, QStringLiteral("%Milk%")}));
+            benchmark::DoNotOptimize(rows);
+        },
+        offline, offline);
 
     setTarget(QStringLiteral("catalogue/count"), read);
     addPair(QStringLiteral("catalogue/count"),
