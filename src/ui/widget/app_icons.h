@@ -25,6 +25,15 @@ enum class Role {
     SignOut,
     Menu,
     ArrowBack,
+    Add,
+    Edit,
+    LockOpen,
+    Place,
+    Phone,
+    Mail,
+    Person,
+    Cart,
+    Delete,
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);

@@ -23,13 +23,16 @@ class FormBlock : public QWidget
 public:
     static constexpr int kMinWidth = 480;
     static constexpr int kMaxWidth = 500;
+    // The profile and staff forms are wider.
+    static constexpr int kWideMaxWidth = 700;
 
-    explicit FormBlock(QWidget *parent = nullptr);
+    explicit FormBlock(QWidget *parent = nullptr, int maxWidth = kMaxWidth);
     ~FormBlock() override;
 
     // The width the content is laid out at for the available width, and the
     // factor it is drawn at (below 1 only when the space is narrower than the minimum).
-    static LogicalSize layoutFor(int availableWidth);
+    static LogicalSize layoutFor(int availableWidth, int maxWidth = kMaxWidth);
+    int maxWidth() const { return m_maxWidth; }
 
     // Takes ownership of the content.
     void setContent(QWidget *content);
@@ -57,6 +60,7 @@ private:
     QGraphicsView *m_view = nullptr;
     QGraphicsScene *m_scene = nullptr;
     QGraphicsProxyWidget *m_proxy = nullptr;
+    int m_maxWidth = kMaxWidth;
     LogicalSize m_size{kMaxWidth, 1.0};
     bool m_relayingOut = false;
 };
