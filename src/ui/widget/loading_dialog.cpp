@@ -1,6 +1,6 @@
 #include "widget/loading_dialog.h"
 
-#include "app/back_action.h"
+#include "widget/host_window.h"
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "widget/my_circular_progress_indicator.h"
@@ -25,8 +25,8 @@ LoadingDialog::LoadingDialog(QWidget *host, const ThemeProvider &theme, const QS
 
     m_panel->setObjectName(QStringLiteral("loadingPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground, true);
-    m_panel->setStyleSheet(
-        QStringLiteral("#loadingPanel { background: #FFFFFF; border-radius: 4px; }"));
+    m_panel->setStyleSheet(QStringLiteral("#loadingPanel { background: %1; border-radius: 4px; }")
+                               .arg(theme_style::color(theme_style::Role::Panel).name()));
     auto *row = new QHBoxLayout(m_panel);
     row->setContentsMargins(24, 24, 24, 24);
     row->setSpacing(20);
@@ -144,7 +144,7 @@ bool Handle::isOpen() const
 
 Handle showMDialog(QWidget *context, const ThemeProvider &theme, const QString &text)
 {
-    auto *dialog = new LoadingDialog(back_action::hostWindow(context), theme, text);
+    auto *dialog = new LoadingDialog(hostWindow(context), theme, text);
     dialog->open();
     return Handle(dialog);
 }

@@ -1,6 +1,6 @@
 #include "widget/truthy_snackbar.h"
+#include "constants/theme_style.h"
 
-#include "app/page_stack.h"
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
 
@@ -26,7 +26,8 @@ QList<SnackBar> &messageLog()
 QWidget *hostFor(QWidget *context)
 {
     for (QWidget *w = context; w; w = w->parentWidget()) {
-        if (qobject_cast<PageStack *>(w->parentWidget()))
+        // By class name: widgets do not depend on the application layer.
+        if (w->parentWidget() && w->parentWidget()->inherits("PageStack"))
             return w;
     }
     return context->window();
@@ -43,7 +44,7 @@ SnackBar buildSnackBar(const ThemeProvider &theme, const std::optional<QString> 
     if (ok)
         bar.background = data.primaryColor;
     else
-        bar.background = data.dark ? QColor(0xFFB71C1C) : data.errorColor;
+        bar.background = theme_style::color(data, theme_style::Role::ErrorBackground);
     return bar;
 }
 
