@@ -21,8 +21,8 @@ QCoro::Task<std::optional<QString>> askWithDialog(QWidget *parent)
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
     dialog->open();
-    const std::optional<int> result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || !result || *result != QDialog::Accepted)
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog || result != QDialog::Accepted)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty())

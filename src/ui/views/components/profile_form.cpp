@@ -6,6 +6,7 @@
 #include "controllers/theme_provider.h"
 #include "views/components/form_block.h"
 #include "widget/app_icons.h"
+#include "widget/host_window.h"
 #include "widget/widget_args.h"
 
 #include <QHBoxLayout>
@@ -234,7 +235,7 @@ void ProfileForm::leaveFor(const QString &route)
 void ProfileForm::updateBackArrow()
 {
     m_back->setVisible(m_arrow == BackArrow::Always ||
-                       window()->width() < Home::kSideBarMinWidth);
+                       hostWindow(this)->width() < Home::kSideBarMinWidth);
 }
 
 void ProfileForm::resizeEvent(QResizeEvent *event)
@@ -276,8 +277,9 @@ void ProfileForm::refresh()
             QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                            " border-radius: 4px; font-size: 16px; padding: 10px; }"
                            " QPushButton:disabled { background: %2; color: %3; }")
-                .arg(theme.primaryColor.name(), theme.dark ? "#1F1F1F" : "#E0E0E0",
-                     theme.dark ? "#616161" : "#9E9E9E"));
+                .arg(theme.primaryColor.name(),
+                     theme_style::css(theme_style::color(theme, theme_style::Role::DisabledFill)),
+                     theme_style::css(theme_style::color(theme, theme_style::Role::DisabledInk))));
     }
     applyTheme(theme);
 }
