@@ -19,7 +19,6 @@ QCoro::Task<bool> ask(QWidget *context, const ThemeProvider &theme, QString titl
     const ThemeData &colours = theme.getTheme();
     QPointer<QDialog> dialog = new QDialog(hostWindow(context));
     dialog->setObjectName(QStringLiteral("confirmDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setModal(true);
     dialog->setAccessibleName(title);
     auto *text = new QLabel(title, dialog);
@@ -49,6 +48,9 @@ QCoro::Task<bool> ask(QWidget *context, const ThemeProvider &theme, QString titl
     QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     dialog->open();
     const auto result = co_await qCoro(dialog.data(), &QDialog::finished);
+    // Deleted here, not on close: the answer must reach this coroutine first.
+    if (dialog)
+        dialog->deleteLater();
     co_return result == QDialog::Accepted;
 }
 

@@ -11,10 +11,13 @@
 namespace country_list {
 namespace {
 
-// The name a country gives itself: the native name of its first locale
-// (the language the territory's data lists first).
+// The name a country gives itself: the native name in its most likely
+// language, else in the first language its data lists.
 QString nativeName(QLocale::Territory territory)
 {
+    const QLocale likely(QLocale::AnyLanguage, territory);
+    if (likely.territory() == territory && !likely.nativeTerritoryName().isEmpty())
+        return likely.nativeTerritoryName();
     const QList<QLocale> locales =
         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, territory);
     for (const QLocale &locale : locales) {

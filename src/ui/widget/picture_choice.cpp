@@ -17,12 +17,15 @@ QCoro::Task<std::optional<QString>> askWithDialog(QWidget *parent)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(parent, QStringLiteral("Pick from file"));
     dialog->setObjectName(QStringLiteral("pictureDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted)
+    if (!dialog)
+        co_return std::nullopt;
+    // Deleted here, not on close: the answer must reach this coroutine first.
+    dialog->deleteLater();
+    if (result != QDialog::Accepted)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty())
