@@ -16,7 +16,9 @@ void registerCatalogueBenchmarks();
 void registerCartBenchmarks();
 void registerReplayBenchmarks();
 void registerStartupBenchmarks();
+void registerPurchaseBenchmarks();
 void registerListBenchmarks();
+void registerInvoiceBenchmarks();
 
 namespace bench {
 namespace {
@@ -99,7 +101,9 @@ int main(int argc, char *argv[])
     registerCartBenchmarks();
     registerReplayBenchmarks();
     registerStartupBenchmarks();
+    registerPurchaseBenchmarks();
     registerListBenchmarks();
+    registerInvoiceBenchmarks();
 
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());

@@ -26,6 +26,15 @@ enum class Role {
     Panel,           // a dialog's panel
     CardShadow,      // the faint shadow under a card
     ErrorBackground, // the bar of an error message
+    PictureArea,     // behind a record's picture on a card
+    Card,            // a card of a list or grid
+    OwnBubble,       // the store's own chat messages
+    OtherBubble,     // the customer's chat messages
+    ChatDateLine,    // the day label between chat messages
+    ChatAvatar,      // the customer's letter beside a message
+    Warning,         // a figure that needs attention (soon to expire)
+    AlertChip,       // the stock chip of a product at its alert quantity
+    StockChip,       // the stock chip of a product with enough left
 };
 
 // The role's colour in light or dark mode.

@@ -26,14 +26,18 @@ enum class Role {
     Menu,
     ArrowBack,
     Add,
+    Delete,
     Edit,
+    DeleteSweep,
+    ArrowDown,
+    Send,
+    Calendar,
     LockOpen,
     Place,
     Phone,
     Mail,
     Person,
     Cart,
-    Delete,
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);

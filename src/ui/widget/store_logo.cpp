@@ -1,6 +1,7 @@
 #include "widget/store_logo.h"
 
 #include "widget/asset_image.h"
+#include "widget/record_picture.h"
 
 #include "helper/func_helper.h"
 
@@ -24,19 +25,6 @@ QImage placeholderImage()
     return image;
 }
 
-QImage decodeBase64(const QString &text)
-{
-    for (const auto options : {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding}) {
-        const auto decoded = QByteArray::fromBase64Encoding(
-            text.trimmed().toLatin1(), options | QByteArray::AbortOnBase64DecodingErrors);
-        if (decoded) {
-            const QImage image = QImage::fromData(*decoded);
-            if (!image.isNull())
-                return image;
-        }
-    }
-    return {};
-}
 } // namespace
 
 StoreLogo::StoreLogo(const StoreSchema *store, QWidget *parent)
@@ -46,7 +34,7 @@ StoreLogo::StoreLogo(const StoreSchema *store, QWidget *parent)
     setObjectName(QStringLiteral("storeLogo"));
     showPlaceholder();
     if (m_source == Source::Base64) {
-        const QImage image = decodeBase64(*store->logo);
+        const QImage image = record_picture::imageFromBase64(*store->logo);
         if (!image.isNull()) {
             setImage(image);
             m_placeholder = false;

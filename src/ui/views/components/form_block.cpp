@@ -11,9 +11,13 @@
 
 #include <cmath>
 
-FormBlock::FormBlock(QWidget *parent, int maxWidth)
+FormBlock::FormBlock(QWidget *parent)
+    : FormBlock(kMaxWidth, parent)
+{}
+
+FormBlock::FormBlock(int maxWidth, QWidget *parent)
     : QWidget(parent)
-    , m_maxWidth(qMax(kMinWidth, maxWidth))
+    , m_maxWidth(qMax(int(kMinWidth), maxWidth))
     , m_size{m_maxWidth, 1.0}
 {
     setObjectName(QStringLiteral("formBlock"));

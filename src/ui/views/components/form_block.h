@@ -22,11 +22,12 @@ class FormBlock : public QWidget
     Q_OBJECT
 public:
     static constexpr int kMinWidth = 480;
+    // The sign-in and account forms; the catalogue's edit forms are 700 wide.
     static constexpr int kMaxWidth = 500;
-    // The profile and staff forms are wider.
-    static constexpr int kWideMaxWidth = 700;
+    static constexpr int kEditMaxWidth = 700;
 
-    explicit FormBlock(QWidget *parent = nullptr, int maxWidth = kMaxWidth);
+    explicit FormBlock(QWidget *parent = nullptr);
+    explicit FormBlock(int maxWidth, QWidget *parent = nullptr);
     ~FormBlock() override;
 
     // The width the content is laid out at for the available width, and the

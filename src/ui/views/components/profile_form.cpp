@@ -36,7 +36,7 @@ ProfileForm::ProfileForm(Providers &providers, ChangeRoute changeRoute, QVariant
     , m_title(new QLabel(title, m_header))
     , m_scroll(new QScrollArea(this))
     , m_body(new QWidget)
-    , m_block(new FormBlock(nullptr, FormBlock::kWideMaxWidth))
+    , m_block(new FormBlock(FormBlock::kEditMaxWidth))
     , m_column(new QWidget)
     , m_columnLayout(new QVBoxLayout(m_column))
 {

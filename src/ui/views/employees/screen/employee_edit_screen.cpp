@@ -7,7 +7,7 @@
 #include "helper/func_helper.h"
 #include "views/employees/screen/employee_rights.h"
 #include "widget/my_image_picker.h"
-#include "widget/picture_choice.h"
+#include "widget/image_chooser.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -61,8 +61,9 @@ QCoro::Task<> EmployeeEditScreen::getEmployee()
 
 void EmployeeEditScreen::buildForm()
 {
-    const auto pick = [this] { fireAndForget(pickPhoto(), "picking the employee photo"); };
-    m_photo = new MyImagePicker(m_providers.themeProvider(), pick, pick);
+    const auto camera = [this] { fireAndForget(pickPhoto(ImageChooser::Source::Camera), "picking the employee photo"); };
+    const auto file = [this] { fireAndForget(pickPhoto(ImageChooser::Source::Gallery), "picking the employee photo"); };
+    m_photo = new MyImagePicker(m_providers.themeProvider(), camera, file);
     addWidget(m_photo);
     m_name = addField(QStringLiteral("Employee Name"), QStringLiteral("employeeNameField"),
                       FormField::Kind::Text, required(QStringLiteral("Enter seller's name")));
@@ -113,10 +114,11 @@ QCoro::Task<> EmployeeEditScreen::downloadPhoto(QString url)
     takePhoto(bytes);
 }
 
-QCoro::Task<> EmployeeEditScreen::pickPhoto()
+QCoro::Task<> EmployeeEditScreen::pickPhoto(ImageChooser::Source source)
 {
     QPointer<EmployeeEditScreen> self(this);
-    const std::optional<QString> file = co_await picture_choice::chooseImage(this);
+    auto choice = ImageChooser::current().choose(this, source);
+    const std::optional<QString> file = co_await choice;
     if (!self || !file)
         co_return;
     QFile picked(*file);

@@ -3,6 +3,8 @@
 #include "schema/employee_schema.h"
 #include "views/components/profile_form.h"
 
+#include "widget/image_chooser.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 
@@ -38,7 +40,7 @@ private:
     QCoro::Task<> getEmployee();
     void showRecord();
     QCoro::Task<> downloadPhoto(QString url);
-    QCoro::Task<> pickPhoto();
+    QCoro::Task<> pickPhoto(ImageChooser::Source source);
     void takePhoto(const QByteArray &bytes);
     QCoro::Task<> submitForm();
 

@@ -7,16 +7,13 @@ namespace store_counts {
 
 QCoro::Task<int> suppliers(SupplierProvider &holder, QString storeID)
 {
-    Q_UNUSED(holder);
-    Q_UNUSED(storeID);
-    co_return 0;
+    co_return co_await holder.getSupplierCount(storeID);
 }
 
 QCoro::Task<int> customers(CustomerProvider &holder, QString storeID)
 {
-    Q_UNUSED(holder);
-    Q_UNUSED(storeID);
-    co_return 0;
+    const qint64 count = co_await holder.getCustomerCount(storeID);
+    co_return int(count);
 }
 
 } // namespace store_counts

@@ -6,8 +6,7 @@
 class CustomerProvider;
 class SupplierProvider;
 
-// The store page's supplier and customer counts, each on the page's own
-// holder. They count nothing until those holders can count: 0 meanwhile.
+// The store page's supplier and customer counts, each on the page's own holder.
 namespace store_counts {
 
 QCoro::Task<int> suppliers(SupplierProvider &holder, QString storeID);

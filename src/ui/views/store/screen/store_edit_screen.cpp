@@ -7,7 +7,7 @@
 #include "helper/settings.h"
 #include "views/register/item/image_picker.h"
 #include "widget/country_list.h"
-#include "widget/picture_choice.h"
+#include "widget/image_chooser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,8 +175,9 @@ void StoreEditScreen::buildForm()
     headingFont.setPixelSize(16);
     headingFont.setWeight(QFont::DemiBold);
     logoHeading->setFont(headingFont);
-    const auto pick = [this] { fireAndForget(pickLogo(), "picking the store logo"); };
-    m_logo = new LogoPicker(m_providers.themeProvider(), pick, pick, m_logoBytes, logoPanel);
+    const auto camera = [this] { fireAndForget(pickLogo(ImageChooser::Source::Camera), "picking the store logo"); };
+    const auto file = [this] { fireAndForget(pickLogo(ImageChooser::Source::Gallery), "picking the store logo"); };
+    m_logo = new LogoPicker(m_providers.themeProvider(), camera, file, m_logoBytes, logoPanel);
     logoRows->addWidget(logoHeading);
     logoRows->addWidget(m_logo);
 
@@ -306,10 +307,11 @@ QCoro::Task<> StoreEditScreen::downloadLogo(QString url)
         takeLogo(*bytes, file);
 }
 
-QCoro::Task<> StoreEditScreen::pickLogo()
+QCoro::Task<> StoreEditScreen::pickLogo(ImageChooser::Source source)
 {
     QPointer<StoreEditScreen> self(this);
-    const std::optional<QString> file = co_await picture_choice::chooseImage(this);
+    auto choice = ImageChooser::current().choose(this, source);
+    const std::optional<QString> file = co_await choice;
     if (!self || !file)
         co_return;
     if (const std::optional<QByteArray> bytes = readFile(*file); bytes && !bytes->isEmpty())

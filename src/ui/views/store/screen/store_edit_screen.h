@@ -3,6 +3,8 @@
 #include "schema/store_schema.h"
 #include "views/components/profile_form.h"
 
+#include "widget/image_chooser.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 
@@ -44,7 +46,7 @@ private:
     void buildForm();
     void startLogoDownload(const QString &url);
     QCoro::Task<> downloadLogo(QString url);
-    QCoro::Task<> pickLogo();
+    QCoro::Task<> pickLogo(ImageChooser::Source source);
     void takeLogo(const QByteArray &bytes, const QString &file);
     void readFields();
     QCoro::Task<> submitForm();
