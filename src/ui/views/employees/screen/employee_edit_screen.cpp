@@ -39,8 +39,8 @@ QCoro::Task<> EmployeeEditScreen::getEmployee()
 {
     QPointer<EmployeeEditScreen> self(this);
     Providers &providers = m_providers;
-    const std::shared_ptr<EmployeeSchema> found =
-        co_await employee_rights::findEmployee(providers, m_employeeID);
+    auto pending = employee_rights::findEmployee(providers, m_employeeID);
+    const std::shared_ptr<EmployeeSchema> found = co_await pending;
     if (!self)
         co_return;
     if (!found) {
@@ -107,7 +107,8 @@ void EmployeeEditScreen::showRecord()
 QCoro::Task<> EmployeeEditScreen::downloadPhoto(QString url)
 {
     QPointer<EmployeeEditScreen> self(this);
-    const QByteArray bytes = co_await func_helper::urlImageToByte(url);
+    auto pending = func_helper::urlImageToByte(url);
+    const QByteArray bytes = co_await pending;
     // Only the first arrival counts, and a photo picked meanwhile wins.
     if (!self || m_photoBytes || bytes.isEmpty())
         co_return;

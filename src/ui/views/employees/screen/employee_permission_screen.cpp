@@ -50,8 +50,8 @@ QCoro::Task<> EmployeePermissionScreen::getEmployee()
 {
     QPointer<EmployeePermissionScreen> self(this);
     Providers &providers = m_providers;
-    const std::shared_ptr<EmployeeSchema> found =
-        co_await employee_rights::findEmployee(providers, m_employeeID);
+    auto pending = employee_rights::findEmployee(providers, m_employeeID);
+    const std::shared_ptr<EmployeeSchema> found = co_await pending;
     if (!self)
         co_return;
     if (!found) {
@@ -72,7 +72,8 @@ QCoro::Task<> EmployeePermissionScreen::getEmployee()
 QCoro::Task<> EmployeePermissionScreen::downloadPhoto(QString url)
 {
     QPointer<EmployeePermissionScreen> self(this);
-    const QByteArray bytes = co_await func_helper::urlImageToByte(url);
+    auto pending = func_helper::urlImageToByte(url);
+    const QByteArray bytes = co_await pending;
     if (!self || bytes.isEmpty() || m_record.profileImage != url)
         co_return;
     // Sent as text with the save.

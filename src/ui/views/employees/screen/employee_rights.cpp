@@ -91,7 +91,8 @@ QCoro::Task<std::shared_ptr<EmployeeSchema>> findEmployee(Providers &providers, 
     if (employees.sellers.isEmpty()) {
         const std::shared_ptr<StoreSchema> store = providers.storeProvider().fetchCacheStore();
         const QString storeID = store->storeID.value_or(QString());
-        co_await employees.fetchSellers(storeID);
+        auto pending = employees.fetchSellers(storeID);
+        co_await pending;
     }
     co_return employees.getSeller(employeeID);
 }
@@ -99,9 +100,8 @@ QCoro::Task<std::shared_ptr<EmployeeSchema>> findEmployee(Providers &providers, 
 QCoro::Task<QVariantMap> save(EmployeeSchema record, bool adding)
 {
     EmployeeProvider saver;
-    if (adding)
-        co_return co_await saver.insert(record);
-    co_return co_await saver.update(record);
+    auto saving = adding ? saver.insert(record) : saver.update(record);
+    co_return co_await saving;
 }
 
 void applySaved(Providers &providers, EmployeeSchema &cached, const EmployeeSchema &saved)

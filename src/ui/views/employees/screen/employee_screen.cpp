@@ -137,7 +137,8 @@ QCoro::Task<> EmployeeScreen::load()
     const QString storeID = providers.storeProvider().fetchCacheStore()->storeID.value_or(QString());
     EmployeeProvider::Sellers list;
     try {
-        list = co_await providers.employeeProvider().fetchSellers(storeID);
+        auto pending = providers.employeeProvider().fetchSellers(storeID);
+        list = co_await pending;
     } catch (const std::exception &e) {
         qWarning().noquote() << "The employee list could not be read:" << e.what();
         co_return; // the progress ring stays
@@ -153,7 +154,8 @@ QCoro::Task<bool> EmployeeScreen::allowed()
 {
     Providers &providers = m_providers;
     const std::shared_ptr<StoreSchema> store = providers.storeProvider().fetchCacheStore();
-    co_return co_await PermissionHelper::hasPermission(providers, store, kEmployee);
+    auto pending = PermissionHelper::hasPermission(providers, store, kEmployee);
+    co_return co_await pending;
 }
 
 QCoro::Task<> EmployeeScreen::add()
@@ -214,7 +216,8 @@ QCoro::Task<bool> EmployeeScreen::askDelete(QPointer<SwipeToDeleteCard> card)
     }
     const QString title =
         QStringLiteral("Delete %1?").arg(employee->employeeName.value_or(QString()));
-    const bool yes = co_await confirm_dialog::ask(this, m_providers.themeProvider(), title);
+    auto pending = confirm_dialog::ask(this, m_providers.themeProvider(), title);
+    const bool yes = co_await pending;
     if (!self || !yes)
         co_return false;
     fireAndForget(delete_(employee), "deleting an employee");
@@ -225,7 +228,8 @@ QCoro::Task<bool> EmployeeScreen::askDelete(QPointer<SwipeToDeleteCard> card)
 QCoro::Task<> EmployeeScreen::delete_(std::shared_ptr<EmployeeSchema> employee)
 {
     QPointer<EmployeeScreen> self(this);
-    co_await delay::pause(std::chrono::milliseconds(200));
+    auto pending = delay::pause(std::chrono::milliseconds(200));
+    co_await pending;
     if (!self || !isOpen())
         co_return;
     loading_dialog::Handle progress = loading_dialog::showMDialog(
@@ -305,7 +309,8 @@ void EmployeeScreen::showPhoto(QWidget *card, const EmployeeSchema &employee)
 QCoro::Task<> EmployeeScreen::downloadPhoto(QString url)
 {
     QPointer<EmployeeScreen> self(this);
-    const QByteArray bytes = co_await func_helper::urlImageToByte(url);
+    auto pending = func_helper::urlImageToByte(url);
+    const QByteArray bytes = co_await pending;
     if (!self)
         co_return;
     m_photos.insert(url, QImage::fromData(bytes));

@@ -7,12 +7,14 @@ namespace store_counts {
 
 QCoro::Task<int> suppliers(SupplierProvider &holder, QString storeID)
 {
-    co_return co_await holder.getSupplierCount(storeID);
+    auto pending = holder.getSupplierCount(storeID);
+    co_return co_await pending;
 }
 
 QCoro::Task<int> customers(CustomerProvider &holder, QString storeID)
 {
-    const qint64 count = co_await holder.getCustomerCount(storeID);
+    auto pending = holder.getCustomerCount(storeID);
+    const qint64 count = co_await pending;
     co_return int(count);
 }
 

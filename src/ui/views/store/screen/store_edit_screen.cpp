@@ -88,16 +88,21 @@ QCoro::Task<> prepareLogo(std::shared_ptr<StoreSchema> record, std::optional<QSt
         if (placeholder.open(QIODevice::ReadOnly))
             record->logo = QString::fromLatin1(placeholder.readAll().toBase64());
     }
-    record->logoFile = co_await func_helper::base64ToImage(record->logo);
+    auto pending = func_helper::base64ToImage(record->logo);
+    record->logoFile = co_await pending;
 }
 
 QCoro::Task<qint64> saveStore(std::shared_ptr<StoreSchema> record, std::optional<QString> kept)
 {
     StoreProvider saver; // a holder of its own for this save
-    if (!holdsText(record->storeID))
-        co_return co_await saver.insert(record);
-    co_await prepareLogo(record, kept);
-    co_return co_await saver.update(record);
+    if (!holdsText(record->storeID)) {
+        auto inserting = saver.insert(record);
+        co_return co_await inserting;
+    }
+    auto preparing = prepareLogo(record, kept);
+    co_await preparing;
+    auto updating = saver.update(record);
+    co_return co_await updating;
 }
 
 } // namespace
@@ -297,7 +302,8 @@ void StoreEditScreen::startLogoDownload(const QString &url)
 QCoro::Task<> StoreEditScreen::downloadLogo(QString url)
 {
     QPointer<StoreEditScreen> self(this);
-    const QString file = co_await func_helper::urlToImage(url);
+    auto pending = func_helper::urlToImage(url);
+    const QString file = co_await pending;
     if (!self)
         co_return;
     // A logo chosen meanwhile wins.
@@ -379,7 +385,8 @@ QCoro::Task<> StoreEditScreen::onBackPressed()
 {
     QPointer<StoreEditScreen> self(this);
     StoreProvider &stores = m_providers.storeProvider();
-    co_await stores.fetchStore();
+    auto pending = stores.fetchStore();
+    co_await pending;
     if (self)
         leaveFor(QStringLiteral("/"));
 }

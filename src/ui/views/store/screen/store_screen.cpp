@@ -46,22 +46,26 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 // Each count keeps its holder alive until it ends, whether the page is still there or not.
 QCoro::Task<int> employeeCount(std::shared_ptr<EmployeeProvider> holder, QString storeID)
 {
-    co_return co_await holder->getSellerCount(storeID);
+    auto pending = holder->getSellerCount(storeID);
+    co_return co_await pending;
 }
 
 QCoro::Task<int> supplierCount(std::shared_ptr<SupplierProvider> holder, QString storeID)
 {
-    co_return co_await store_counts::suppliers(*holder, storeID);
+    auto pending = store_counts::suppliers(*holder, storeID);
+    co_return co_await pending;
 }
 
 QCoro::Task<int> customerCount(std::shared_ptr<CustomerProvider> holder, QString storeID)
 {
-    co_return co_await store_counts::customers(*holder, storeID);
+    auto pending = store_counts::customers(*holder, storeID);
+    co_return co_await pending;
 }
 
 QCoro::Task<int> productCount(std::shared_ptr<ProductProvider> holder, QString storeID)
 {
-    const std::optional<qint64> count = co_await holder->getProductCount(storeID);
+    auto pending = holder->getProductCount(storeID);
+    const std::optional<qint64> count = co_await pending;
     co_return int(count.value_or(0));
 }
 
@@ -164,8 +168,8 @@ QCoro::Task<> StoreScreen::edit()
     QPointer<StoreScreen> self(this);
     Providers &providers = m_providers;
     const std::shared_ptr<StoreSchema> store = providers.storeProvider().fetchCacheStore();
-    const bool allowed =
-        co_await PermissionHelper::hasPermission(providers, store, PermissionHelper::kStore);
+    auto pending = PermissionHelper::hasPermission(providers, store, PermissionHelper::kStore);
+    const bool allowed = co_await pending;
     if (!self || !isOpen())
         co_return;
     if (allowed)
@@ -180,7 +184,8 @@ QCoro::Task<> StoreScreen::logout()
 {
     Providers &providers = m_providers;
     const QPointer<PageStack> pages = PageStack::of(this);
-    co_await session_actions::signOut(providers, pages);
+    auto pending = session_actions::signOut(providers, pages);
+    co_await pending;
 }
 
 StorePage::StorePage(Providers &providers, std::shared_ptr<StoreSchema> store,
