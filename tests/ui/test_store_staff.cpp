@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using namespace vantro_test;
@@ -167,6 +168,15 @@ class TestStoreStaff : public QObject
         QTest::keyClicks(edit, text);
     }
 
+    // Presses "Update store" and waits for the form to leave and for both
+    // reloads of the current store (getStore and fetchStore) to end.
+    bool saveStore(QWidget *form)
+    {
+        QSignalSpy reloads(&providers().storeProvider(), &ChangeNotifier::changed);
+        pressButton(form, "updateStoreButton");
+        return routeIs("/") && waitUntil([&] { return reloads.count() >= 2; }, 10000);
+    }
+
     QString fieldError(ProfileForm *form, const QString &name)
     {
         for (FormField *field : form->fields()) {
@@ -235,8 +245,7 @@ private slots:
 
         const QString password(35, 'y');
         setText(form, "passwordField", password);
-        pressButton(form, "updateStoreButton");
-        QVERIFY(routeIs("/"));
+        QVERIFY(saveStore(form));
         const auto sent = m_service->requestsTo("store/update");
         QCOMPARE(sent.size(), 1);
         const QVariantMap &fields = sent.first().form;
@@ -264,8 +273,7 @@ private slots:
         QVERIFY(form);
         QVERIFY(child<QCheckBox>(form, "usePaypalBox")->isChecked());
         child<QCheckBox>(form, "usePaypalBox")->click();
-        pressButton(form, "updateStoreButton");
-        QVERIFY(routeIs("/"));
+        QVERIFY(saveStore(form));
         const QVariantMap fields = m_service->requestsTo("store/update").first().form;
         QCOMPARE(fields.value("usePaypal").toString(), QString("0"));
         QCOMPARE(fields.value("currency").toString(), QString("R$"));
@@ -293,8 +301,7 @@ private slots:
         auto *form = open<StoreEditScreen>("/store_edit_screen", "storeEditScreen");
         QVERIFY(form);
         QVERIFY(!form->hasLogoBytes());
-        pressButton(form, "updateStoreButton");
-        QVERIFY(routeIs("/"));
+        QVERIFY(saveStore(form));
         const auto sent = m_service->requestsTo("store/update");
         QCOMPARE(sent.size(), 1);
         QVERIFY(!sent.first().part("logo"));
@@ -313,8 +320,7 @@ private slots:
         QVERIFY(!child<QLineEdit>(form, "passwordField"));
         // Typed in anyway (read-only fields take no keys; set it as a script would).
         child<QLineEdit>(form, "emailField")->setText("thief@evil.test");
-        pressButton(form, "updateStoreButton");
-        QVERIFY(routeIs("/"));
+        QVERIFY(saveStore(form));
         const QVariantMap fields = m_service->requestsTo("store/update").first().form;
         QCOMPARE(fields.value("email").toString(), QString("owner@shop.test"));
         QVERIFY(!fields.contains("password"));
