@@ -153,12 +153,10 @@ private slots:
         auto *placeholder = qobject_cast<Screen *>(scope->screen());
         QVERIFY(placeholder);
         QCOMPARE(placeholder->routeData(), receivesData ? data : QVariantMap());
-        // Every screen but the store page can switch the route.
-        QCOMPARE(bool(placeholder->changeRoute()), screen != "StoreScreen");
-        if (placeholder->changeRoute()) {
-            placeholder->changeRoute()("/pos", {});
-            QCOMPARE(last.route, QString("/pos"));
-        }
+        // Every screen can switch the route (the store page's "Edit" does).
+        QVERIFY(placeholder->changeRoute());
+        placeholder->changeRoute()("/pos", {});
+        QCOMPARE(last.route, QString("/pos"));
 
         // The system back action, as a person gives it.
         scope->show();
