@@ -11,4 +11,6 @@ public:
     static inline const QColor kGrey{0xFF616161};  // grey 700
     static inline const QColor kGreen{0xFF4CAF50}; // the green swatch's primary shade
     static inline const QColor kWhite{0xFFFFFFFF};
+    static inline const QColor kBlack{0xFF000000};
+    static inline const QColor kGrey200{0xFFEEEEEE}; // the ground of a table's heading row
 };
