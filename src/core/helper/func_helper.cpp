@@ -2,7 +2,6 @@
 
 #include "helper/khttp.h"
 
-#include "controllers/theme_provider.h"
 #include "helper/config.h"
 #include "helper/errors.h"
 
@@ -11,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -221,15 +221,10 @@ QCoro::Task<QString> createFolder()
     co_return path;
 }
 
-QColor routeColorSetter(const QString &currentRoute, const QString &itemRoute,
-                        const ThemeProvider &theme)
+QString nowText()
 {
-    const bool dark = theme.getMode();
-    const QColor darkPrimary = dark ? QColor(0xFF000000) : QColor(0xFF0D47A1);
-    const QColor primary = dark ? QColor(0xFF212121) : QColor(0xFF1565C0);
-    if (itemRoute == currentRoute)
-        return dark ? darkPrimary : QColor(0xFF041E36);
-    return dark ? primary : darkPrimary;
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    return us.toString(QDateTime::currentDateTime(), QStringLiteral("MMMM d, yyyy h:mm AP"));
 }
 
 QString greeting()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QString>
@@ -9,7 +8,7 @@
 
 #include <optional>
 
-class ThemeProvider;
+class DbBatch;
 
 // Small functions shared across Vantro.
 namespace func_helper {
@@ -30,9 +29,8 @@ QCoro::Task<std::optional<QString>> base64ToImage(std::optional<QString> text);
 // The folder "vantro_backup" under the downloads folder, made when missing.
 // Fails with FileError when it cannot be made.
 QCoro::Task<QString> createFolder();
-// Colour of a side-bar entry.
-QColor routeColorSetter(const QString &currentRoute, const QString &itemRoute,
-                        const ThemeProvider &theme);
+// The current local date and time as records keep it: "July 5, 2023 3:04 PM".
+QString nowText();
 // "Good Morning" before 12, "Good Afternoon" from 12 to 16, "Good Evening" from 17.
 QString greeting();
 QString greeting(QTime now);
@@ -44,6 +42,11 @@ QString timeAgo(QString text, QDateTime now);
 
 // Sync queue: queue a write the service did not take, and replay the queue.
 QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action);
+// The same queue entry, with the same merge rules, added to a batch so that a
+// write and its entry commit in one transaction. The merge is evaluated when
+// the batch runs.
+void setSync(DbBatch &batch, const QString &tableName, const QString &dataID,
+             const QString &action);
 QCoro::Task<> syncData(QString storeID);
 // The store of the running (or last) replay pass. A queued delete has lost its
 // local row, so its replay sends the delete for this store.

@@ -4,33 +4,13 @@
 #include "helper/khttp.h"
 #include "helper/sync_registry.h"
 
-#include <QDateTime>
 #include <QDebug>
-#include <QLocale>
 #include <QHash>
 
 #include <exception>
 
 namespace func_helper {
 namespace {
-
-QString queueTime()
-{
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QDateTime now = QDateTime::currentDateTime();
-    return us.toString(now, QStringLiteral("MMMM d, yyyy h:mm AP"));
-}
-
-// What one pending action per record becomes when another is queued on top.
-// Empty: nothing needs sending any more.
-QString mergedAction(const QString &queued, const QString &next)
-{
-    if (queued == QLatin1String("insert") && next == QLatin1String("update"))
-        return queued; // the service never had the record: the replay sends it whole
-    if (queued == QLatin1String("insert") && next == QLatin1String("delete"))
-        return {}; // the service never had it and never will
-    return next;
-}
 
 struct PassState
 {
@@ -104,28 +84,40 @@ QCoro::Task<> replayQueue()
 
 } // namespace
 
-QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action)
+void setSync(DbBatch &batch, const QString &tableName, const QString &dataID,
+             const QString &action)
 {
-    const QVariantList args{dataID};
-    const QList<QVariantMap> queued = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT action FROM sync_history WHERE dataID = ? ORDER BY syncID DESC LIMIT 1"),
-        args);
     if (inFlight().contains(dataID))
         inFlight()[dataID] = true;
-    const QString merged = queued.isEmpty()
-                               ? action
-                               : mergedAction(queued.first().value(QStringLiteral("action")).toString(),
-                                              action);
+    // The merge with the entry already queued runs inside the transaction, so
+    // it sees the queue as the batch commits, whatever ran in between.
+    // A queued insert stays an insert under an update (the service never had
+    // the record: the replay sends it whole), and an insert then a delete need
+    // nothing at all. Any other pair leaves the newer action.
+    batch.raw(QStringLiteral(
+                  "INSERT INTO sync_history (tableName, dataID, action, createdAt) "
+                  "SELECT ?, ?, CASE WHEN queued.action = 'insert' AND ? = 'update' "
+                  "THEN 'insert' ELSE ? END, ? "
+                  "FROM (SELECT (SELECT action FROM sync_history WHERE dataID = ? "
+                  "ORDER BY syncID DESC LIMIT 1) AS action) AS queued "
+                  "WHERE NOT (queued.action IS 'insert' AND ? = 'delete')"),
+              {tableName, dataID, action, action, nowText(), dataID, action});
+    // One entry per record: the newest.
+    batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND syncID < "
+                             "(SELECT MAX(syncID) FROM sync_history WHERE dataID = ?)"),
+              {dataID, dataID});
+    // An insert merged away by this delete: the insert's entry goes too.
+    batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND action = 'insert' "
+                             "AND ? = 'delete'"),
+              {dataID, action});
+}
+
+QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action)
+{
     DbBatch batch;
-    batch.delete_(QStringLiteral("sync_history"), QStringLiteral("dataID = ?"), {dataID});
-    if (!merged.isEmpty()) {
-        batch.insert(QStringLiteral("sync_history"), {{QStringLiteral("tableName"), tableName},
-                                                      {QStringLiteral("dataID"), dataID},
-                                                      {QStringLiteral("action"), merged},
-                                                      {QStringLiteral("createdAt"), queueTime()}});
-    }
-    const QVariantList results = co_await DBHelper::transaction(batch);
-    co_return merged.isEmpty() || results.last().toLongLong() >= 0;
+    setSync(batch, tableName, dataID, action);
+    co_await DBHelper::transaction(batch);
+    co_return true;
 }
 
 QString syncStoreID() { return passState().storeID; }

@@ -1,22 +1,16 @@
 #include "models/category_model.h"
 
 #include "helper/db_helper.h"
-#include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/uuid.h"
-#include "models/catalogue_support.h"
+#include "models/record_access.h"
 
-using catalogue::putPresent;
+using namespace record_access;
 
 namespace {
 
 const QString kTable = QStringLiteral("categories");
 const QString kPart = QStringLiteral("imageFile");
-
-QVariant orNull(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
-}
 
 // A browser build sends the picture text itself.
 QList<QPair<QString, QString>> webFiles(const std::optional<QString> &image)
@@ -33,26 +27,14 @@ QList<QPair<QString, QString>> pickedFile(const std::optional<QString> &imageFil
     return {};
 }
 
-QCoro::Task<> queueUnlessImageRefusal(QVariantMap result, QString categoryID, QString action)
-{
-    if (KHTTP::isSuccess(result) || catalogue::messageMentionsImage(result))
-        co_return;
-    co_await func_helper::setSync(kTable, categoryID, action);
-}
-
 } // namespace
 
 QCoro::Task<std::optional<QList<QVariantMap>>> CategoryModel::selectDB(QString storeID)
 {
-    const QVariantMap result = co_await KHTTP::getData(QStringLiteral("select_store_categories"));
-    if (KHTTP::isSuccess(result))
-        co_return catalogue::dataRows(result);
     const QVariantList arguments{storeID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM categories WHERE storeID = ?"), arguments);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows;
+    co_return co_await serviceOrLocal(QStringLiteral("select_store_categories"), QVariantList(),
+                                      QStringLiteral("SELECT * FROM categories WHERE storeID = ?"),
+                                      arguments);
 }
 
 QCoro::Task<QVariantMap> CategoryModel::insertDB(QString storeID, QString employeeID,
@@ -64,13 +46,16 @@ QCoro::Task<QVariantMap> CategoryModel::insertDB(QString storeID, QString employ
                     {QStringLiteral("category"), category},
                     {QStringLiteral("storeID"), storeID},
                     {QStringLiteral("employeeID"), employeeID},
-                    {QStringLiteral("createdAt"), catalogue::nowText()}};
+                    {QStringLiteral("createdAt"), nowText()}};
     const QVariantMap noArgs;
     const QVariantMap result = co_await KHTTP::postWithFiles(
         QStringLiteral("add_category"), row, noArgs, pickedFile(imageFile), webFiles(image));
     row.insert(QStringLiteral("image"), orNull(image));
-    co_await queueUnlessImageRefusal(result, categoryID, QStringLiteral("insert"));
-    const qint64 rowId = co_await DBHelper::insert(kTable, row);
+    DbBatch batch;
+    batch.insert(kTable, row);
+    queueUnlessTaken(batch, result, kTable, categoryID, QStringLiteral("insert"), Pictures::Yes);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    const qint64 rowId = results.first().toLongLong();
     if (rowId > 0)
         co_return QVariantMap{{QStringLiteral("status"), true},
                               {QStringLiteral("response"), QString()}};
@@ -86,43 +71,36 @@ QCoro::Task<QVariantMap> CategoryModel::updateDB(QString storeID, QString employ
 {
     QVariantMap row{{QStringLiteral("category"), category},
                     {QStringLiteral("employeeID"), employeeID},
-                    {QStringLiteral("updatedAt"), catalogue::nowText()}};
+                    {QStringLiteral("updatedAt"), nowText()}};
     const QVariantMap ids{{QStringLiteral("categoryID"), categoryID},
                           {QStringLiteral("storeID"), storeID}};
     const QVariantMap result = co_await KHTTP::postWithFiles(
         QStringLiteral("update_category"), row, ids, pickedFile(imageFile), webFiles(image));
     row.insert(QStringLiteral("image"), orNull(image));
     row.insert(ids);
-    co_await queueUnlessImageRefusal(result, categoryID, QStringLiteral("update"));
     // A category that only the service holds changes no row: still updated.
-    const QVariantList where{categoryID, storeID};
-    co_await DBHelper::update(kTable, row, QStringLiteral("categoryID = ? AND storeID = ?"), where);
+    DbBatch batch;
+    batch.update(kTable, row, QStringLiteral("categoryID = ? AND storeID = ?"),
+                 {categoryID, storeID});
+    queueUnlessTaken(batch, result, kTable, categoryID, QStringLiteral("update"), Pictures::Yes);
+    co_await DBHelper::transaction(batch);
     co_return QVariantMap{{QStringLiteral("status"), true},
                           {QStringLiteral("response"), QString()}};
 }
 
 QCoro::Task<int> CategoryModel::deleteDB(QString storeID, QString categoryID)
 {
-    const catalogue::DeleteOutcome outcome = co_await catalogue::deleteRecord(
+    const DeleteOutcome outcome = co_await deleteRecord(
         kTable, QStringLiteral("delete_category"), QStringLiteral("categoryID"), storeID, categoryID);
     co_return outcome.removed;
 }
 
 QCoro::Task<QVariantList> CategoryModel::restoreDB(QList<CategorySchema> categories)
 {
-    DbBatch batch;
-    batch.delete_(kTable);
-    for (const CategorySchema &c : categories) {
-        batch.insert(kTable, {{QStringLiteral("categoryID"), orNull(c.categoryID)},
-                              {QStringLiteral("storeID"), orNull(c.storeID)},
-                              {QStringLiteral("category"), orNull(c.category)},
-                              {QStringLiteral("image"), orNull(c.image)},
-                              {QStringLiteral("employeeID"), orNull(c.employeeID)},
-                              {QStringLiteral("createdAt"), orNull(c.createdAt)},
-                              {QStringLiteral("updatedAt"), orNull(c.updatedAt)}});
-    }
-    // One transaction: a row that fails leaves the table as it was.
-    co_await DBHelper::transaction(batch);
+    QList<QVariantMap> rows;
+    for (const CategorySchema &c : std::as_const(categories))
+        rows.append(c.toMap());
+    co_await replaceTable(kTable, rows);
     co_return QVariantList{};
 }
 
@@ -139,20 +117,17 @@ CategorySchema replayCategory(const QVariantMap &row)
 
 QCoro::Task<bool> CategoryModel::syncData(QString action, QString dataID)
 {
-    const std::optional<QList<QVariantMap>> rows = co_await syncSelectByID(dataID);
-    const bool sent = co_await catalogue::replayQueued<CategoryModel, CategorySchema>(action, dataID, rows,
-                                                                       &replayCategory);
+    const Rows rows = co_await syncSelectByID(dataID);
+    const bool sent = co_await replayQueued<CategoryModel, CategorySchema>(action, dataID, rows,
+                                                                           &replayCategory);
     co_return sent;
 }
 
 QCoro::Task<std::optional<QList<QVariantMap>>> CategoryModel::syncSelectByID(QString categoryID)
 {
     const QVariantList arguments{categoryID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM categories WHERE categoryID = ?"), arguments);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows;
+    co_return rowsOrNone(co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM categories WHERE categoryID = ?"), arguments));
 }
 
 QCoro::Task<bool> CategoryModel::syncInsert(CategorySchema category)
@@ -166,7 +141,7 @@ QCoro::Task<bool> CategoryModel::syncInsert(CategorySchema category)
     putPresent(form, QStringLiteral("createdAt"), category.createdAt);
     const QVariantMap noArgs;
     const QList<QPair<QString, std::optional<QString>>> images{{kPart, category.image}};
-    const QVariantMap result = co_await catalogue::postWithImageTexts(
+    const QVariantMap result = co_await postWithStoredPictures(
         QStringLiteral("add_category"), form, noArgs, images, webFiles(category.image));
     co_return KHTTP::isSuccess(result);
 }
@@ -182,7 +157,7 @@ QCoro::Task<bool> CategoryModel::syncUpdate(CategorySchema category)
     putPresent(ids, QStringLiteral("categoryID"), category.categoryID);
     putPresent(ids, QStringLiteral("storeID"), category.storeID);
     const QList<QPair<QString, std::optional<QString>>> images{{kPart, category.image}};
-    const QVariantMap result = co_await catalogue::postWithImageTexts(
+    const QVariantMap result = co_await postWithStoredPictures(
         QStringLiteral("update_category"), form, ids, images, webFiles(category.image));
     co_return KHTTP::isSuccess(result);
 }

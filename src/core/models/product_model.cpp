@@ -1,17 +1,15 @@
 #include "models/product_model.h"
 
 #include "helper/db_helper.h"
-#include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/text_forms.h"
-#include "models/catalogue_support.h"
+#include "models/record_access.h"
 
 #include <QDebug>
 
 #include <exception>
 
-using catalogue::numberOrZero;
-using catalogue::putPresent;
+using namespace record_access;
 
 namespace {
 
@@ -23,14 +21,11 @@ const QString kWithCategory =
                    "INNER JOIN categories ON products.categoryID = categories.categoryID ");
 
 // The service's rows when it answers with success, otherwise the local rows.
-QCoro::Task<QList<QVariantMap>> serviceOrLocal(QString path, QVariantList params, QString sql,
-                                               QVariantList arguments)
+QCoro::Task<QList<QVariantMap>> productRows(QString path, QVariantList params, QString sql,
+                                            QVariantList arguments)
 {
-    const QVariantMap result = co_await KHTTP::getData(path, params);
-    if (KHTTP::isSuccess(result))
-        co_return catalogue::dataRows(result);
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(sql, arguments);
-    co_return rows;
+    const Rows rows = co_await serviceOrLocal(path, params, sql, arguments);
+    co_return rows.value_or(QList<QVariantMap>());
 }
 
 // The local read of listed products; none without identifiers.
@@ -120,19 +115,12 @@ QVariantMap identifiers(const ProductSchema &p)
     return ids;
 }
 
-QCoro::Task<> queueUnlessImageRefusal(QVariantMap result, QString productID, QString action)
-{
-    if (KHTTP::isSuccess(result) || catalogue::messageMentionsImage(result))
-        co_return;
-    co_await func_helper::setSync(kTable, productID, action);
-}
-
 } // namespace
 
 QCoro::Task<QList<QVariantMap>> ProductModel::selectDB(QString storeID)
 {
     const QVariantList arguments{storeID};
-    const QList<QVariantMap> rows = co_await serviceOrLocal(
+    const QList<QVariantMap> rows = co_await productRows(
         QStringLiteral("product/store/all"), QVariantList(),
         QStringLiteral("SELECT * FROM products WHERE storeID = ?"), arguments);
     co_return rows;
@@ -142,7 +130,7 @@ QCoro::Task<QList<QVariantMap>> ProductModel::selectByProductID(QString productI
 {
     const QVariantList params{productID};
     const QVariantList arguments{storeID, productID};
-    const QList<QVariantMap> rows = co_await serviceOrLocal(
+    const QList<QVariantMap> rows = co_await productRows(
         QStringLiteral("product"), params,
         QStringLiteral("SELECT * FROM products WHERE storeID = ? AND productID = ?"), arguments);
     co_return rows;
@@ -153,7 +141,7 @@ QCoro::Task<QList<QVariantMap>> ProductModel::selectByCategoryDB(QString storeID
 {
     const QVariantList params{categoryID, 0};
     const QVariantList arguments{storeID, categoryID, 0, kPageSize};
-    const QList<QVariantMap> rows = co_await serviceOrLocal(
+    const QList<QVariantMap> rows = co_await productRows(
         QStringLiteral("product/category"), params,
         kWithCategory +
             QStringLiteral("WHERE products.storeID = ? AND products.categoryID = ? LIMIT ?, ?"),
@@ -166,7 +154,7 @@ ProductModel::selectByCategoryByLimit(QString storeID, QString categoryID, int o
 {
     const QVariantList params{categoryID, offset};
     const QVariantList arguments{storeID, categoryID, offset, kPageSize};
-    const QList<QVariantMap> rows = co_await serviceOrLocal(
+    const QList<QVariantMap> rows = co_await productRows(
         QStringLiteral("product/category"), params,
         QStringLiteral("SELECT * FROM products WHERE storeID = ? AND categoryID = ? LIMIT ?, ?"),
         arguments);
@@ -178,7 +166,7 @@ QCoro::Task<QList<QVariantMap>> ProductModel::fetchOneCategoryProduct(QString st
 {
     const QVariantList params{categoryID, QStringLiteral("one")};
     const QVariantList arguments{storeID, categoryID, 1};
-    const QList<QVariantMap> rows = co_await serviceOrLocal(
+    const QList<QVariantMap> rows = co_await productRows(
         QStringLiteral("product/category"), params,
         QStringLiteral("SELECT * FROM products WHERE storeID = ? AND categoryID = ? LIMIT ?"),
         arguments);
@@ -206,11 +194,11 @@ QCoro::Task<std::optional<qint64>> ProductModel::getProductCount(QString storeID
 
 QCoro::Task<QList<QVariantMap>> ProductModel::selectWhereInDB(QString storeID, QString ids)
 {
-    const QStringList list = catalogue::splitIds(ids);
+    const QStringList list = splitIds(ids);
     const QVariantList params{list.isEmpty() ? ids : list.join(QStringLiteral("___"))};
     const QVariantMap result = co_await KHTTP::getData(QStringLiteral("product/ids"), params);
     if (KHTTP::isSuccess(result))
-        co_return catalogue::dataRows(result);
+        co_return dataRows(result);
     const QList<QVariantMap> rows = co_await localByIds(storeID, list);
     co_return rows;
 }
@@ -219,7 +207,7 @@ QCoro::Task<QList<QVariantMap>> ProductModel::fetchByIDsLocal(QString storeID, Q
 {
     QList<QVariantMap> rows;
     try {
-        rows = co_await localByIds(storeID, catalogue::splitIds(ids));
+        rows = co_await localByIds(storeID, splitIds(ids));
     } catch (const std::exception &e) {
         qDebug() << "local product read failed:" << e.what();
         rows.clear();
@@ -229,10 +217,14 @@ QCoro::Task<QList<QVariantMap>> ProductModel::fetchByIDsLocal(QString storeID, Q
 
 QCoro::Task<QList<QVariantMap>> ProductModel::searchProductByName(QString storeID, QString text)
 {
+    // A text no name can hold finds nothing, and is not sent either.
+    const std::optional<QString> pattern = containsPattern(text);
+    if (!pattern)
+        co_return QList<QVariantMap>();
     // The names are matched in the small name index; only the rows found are read.
     const QVariantList params{text};
-    const QVariantList arguments{storeID, catalogue::containsPattern(text)};
-    const QList<QVariantMap> rows = co_await serviceOrLocal(
+    const QVariantList arguments{storeID, *pattern};
+    const QList<QVariantMap> rows = co_await productRows(
         QStringLiteral("product/name"), params,
         QStringLiteral("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM products "
                        "WHERE storeID = ? AND productName LIKE ? ESCAPE '\\')"),
@@ -246,7 +238,7 @@ QCoro::Task<QList<QVariantMap>> ProductModel::selectExpiryProducts(QString store
     // expression is the one the stock index is built on; missing numbers count as 0.
     const QVariantList params{date};
     const QVariantList arguments{storeID, date};
-    const QList<QVariantMap> rows = co_await serviceOrLocal(
+    const QList<QVariantMap> rows = co_await productRows(
         QStringLiteral("product/expired"), params,
         kWithCategory +
             QStringLiteral(
@@ -263,15 +255,18 @@ QCoro::Task<QVariantMap> ProductModel::insertDB(ProductSchema product)
     putProductFields(row, product, true);
     // A new product has no barcode yet; the form sets it on a later edit.
     row.insert(QStringLiteral("barcode"), QStringLiteral(""));
-    row.insert(QStringLiteral("createdAt"), catalogue::nowText());
+    row.insert(QStringLiteral("createdAt"), nowText());
 
     const QVariantMap noArgs;
     const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("product/add"), row,
                                                              noArgs, pickedFiles(product));
     putImageColumns(row, product);
-    co_await queueUnlessImageRefusal(result, product.productID.value_or(QString()),
-                                     QStringLiteral("insert"));
-    const qint64 rowId = co_await DBHelper::insert(kTable, row);
+    DbBatch batch;
+    batch.insert(kTable, row);
+    queueUnlessTaken(batch, result, kTable, product.productID.value_or(QString()),
+                     QStringLiteral("insert"), Pictures::Yes);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    const qint64 rowId = results.first().toLongLong();
     if (rowId > 0)
         co_return QVariantMap{{QStringLiteral("status"), true},
                               {QStringLiteral("response"), QString()}};
@@ -286,18 +281,19 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
     QVariantMap row;
     putProductFields(row, product, false);
     putPresent(row, QStringLiteral("barcode"), product.barcode);
-    row.insert(QStringLiteral("updatedAt"), catalogue::nowText());
+    row.insert(QStringLiteral("updatedAt"), nowText());
 
     const QVariantMap ids = identifiers(product);
     const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("update_product"), row,
                                                              ids, pickedFiles(product));
     putImageColumns(row, product);
-    co_await queueUnlessImageRefusal(result, product.productID.value_or(QString()),
-                                     QStringLiteral("update"));
-    const QVariantList where{product.productID.value_or(QString()),
-                             product.storeID.value_or(QString())};
-    const int changed = co_await DBHelper::update(
-        kTable, row, QStringLiteral("productID = ? AND storeID = ?"), where);
+    const QString productID = product.productID.value_or(QString());
+    DbBatch batch;
+    batch.update(kTable, row, QStringLiteral("productID = ? AND storeID = ?"),
+                 {productID, product.storeID.value_or(QString())});
+    queueUnlessTaken(batch, result, kTable, productID, QStringLiteral("update"), Pictures::Yes);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    const int changed = results.first().toInt();
     const bool status = changed >= 0;
     const bool delivered = status && KHTTP::isSuccess(result);
     co_return QVariantMap{
@@ -310,43 +306,21 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
 
 QCoro::Task<bool> ProductModel::deleteDB(QString storeID, QString productID)
 {
-    const catalogue::DeleteOutcome outcome = co_await catalogue::deleteRecord(
+    const DeleteOutcome outcome = co_await deleteRecord(
         kTable, QStringLiteral("product/delete"), QStringLiteral("productID"), storeID, productID);
     co_return outcome.removed > 0 || outcome.accepted;
 }
 
 QCoro::Task<QVariantList> ProductModel::restoreDB(QList<ProductSchema> products)
 {
-    const auto value = [](const std::optional<QString> &text) {
-        return text ? QVariant(*text) : QVariant();
-    };
-    DbBatch batch;
-    batch.delete_(kTable);
-    for (const ProductSchema &p : products) {
-        QVariantMap row;
-        row.insert(QStringLiteral("productID"), value(p.productID));
-        row.insert(QStringLiteral("storeID"), value(p.storeID));
-        row.insert(QStringLiteral("productName"), value(p.productName));
-        row.insert(QStringLiteral("costPrice"), value(p.costPrice));
-        row.insert(QStringLiteral("sellingPrice"), value(p.sellingPrice));
-        row.insert(QStringLiteral("tax"), value(p.tax));
-        row.insert(QStringLiteral("categoryID"), value(p.categoryID));
-        row.insert(QStringLiteral("description"), value(p.description));
-        row.insert(QStringLiteral("alertQuantity"), value(p.alertQuantity));
-        row.insert(QStringLiteral("barcode"), value(p.barcode));
-        putImageColumns(row, p);
-        row.insert(QStringLiteral("employeeID"), value(p.employeeID));
-        row.insert(QStringLiteral("itemsLeft"), value(p.itemsLeft));
-        row.insert(QStringLiteral("oldItemsLeft"), value(p.itemsLeft));
-        row.insert(QStringLiteral("unit"), value(p.unit));
-        row.insert(QStringLiteral("itemsSelected"), value(p.itemsSelected));
-        row.insert(QStringLiteral("expiryDate"), value(p.expiryDate));
-        row.insert(QStringLiteral("createdAt"), value(p.createdAt));
-        row.insert(QStringLiteral("updatedAt"), value(p.updatedAt));
-        batch.insert(kTable, row);
+    QList<QVariantMap> rows;
+    for (const ProductSchema &p : std::as_const(products)) {
+        QVariantMap row = p.toMap();
+        // The stock on hand is also the old stock of a restored product.
+        row.insert(QStringLiteral("oldItemsLeft"), orNull(p.itemsLeft));
+        rows.append(row);
     }
-    // One transaction: a row that fails leaves the table as it was.
-    co_await DBHelper::transaction(batch);
+    co_await replaceTable(kTable, rows);
     co_return QVariantList{};
 }
 
@@ -364,9 +338,9 @@ ProductSchema replayProduct(const QVariantMap &row)
 
 QCoro::Task<bool> ProductModel::syncData(QString action, QString dataID)
 {
-    const std::optional<QList<QVariantMap>> rows = co_await syncSelectByProductID(dataID);
-    const bool sent = co_await catalogue::replayQueued<ProductModel, ProductSchema>(action, dataID, rows,
-                                                                       &replayProduct);
+    const Rows rows = co_await syncSelectByProductID(dataID);
+    const bool sent = co_await replayQueued<ProductModel, ProductSchema>(action, dataID, rows,
+                                                                         &replayProduct);
     co_return sent;
 }
 
@@ -374,11 +348,8 @@ QCoro::Task<std::optional<QList<QVariantMap>>>
 ProductModel::syncSelectByProductID(QString productID)
 {
     const QVariantList arguments{productID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM products WHERE productID = ?"), arguments);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows;
+    co_return rowsOrNone(co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM products WHERE productID = ?"), arguments));
 }
 
 QCoro::Task<bool> ProductModel::syncInsert(ProductSchema product)
@@ -388,7 +359,7 @@ QCoro::Task<bool> ProductModel::syncInsert(ProductSchema product)
     putPresent(form, QStringLiteral("barcode"), product.barcode);
     putPresent(form, QStringLiteral("createdAt"), product.createdAt);
     const QVariantMap noArgs;
-    const QVariantMap result = co_await catalogue::postWithImageTexts(
+    const QVariantMap result = co_await postWithStoredPictures(
         QStringLiteral("add_product"), form, noArgs, imageTexts(product));
     co_return KHTTP::isSuccess(result);
 }
@@ -403,7 +374,7 @@ QCoro::Task<bool> ProductModel::syncUpdate(ProductSchema product)
     putPresent(form, QStringLiteral("imageThree"), product.imageThree);
     putPresent(form, QStringLiteral("imageFour"), product.imageFour);
     putPresent(form, QStringLiteral("updatedAt"), product.updatedAt);
-    const QVariantMap result = co_await catalogue::postWithImageTexts(
+    const QVariantMap result = co_await postWithStoredPictures(
         QStringLiteral("update_product"), form, identifiers(product), imageTexts(product));
     co_return KHTTP::isSuccess(result);
 }

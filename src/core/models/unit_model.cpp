@@ -1,20 +1,14 @@
 #include "models/unit_model.h"
 
 #include "helper/db_helper.h"
-#include "helper/func_helper.h"
 #include "helper/khttp.h"
-#include "models/catalogue_support.h"
+#include "models/record_access.h"
 
-using catalogue::putPresent;
+using namespace record_access;
 
 namespace {
 
 const QString kTable = QStringLiteral("units");
-
-QVariant orNull(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
-}
 
 // The seven fields of an added unit, as the record holds them.
 QVariantMap insertForm(const UnitSchema &u)
@@ -39,7 +33,7 @@ QVariantMap updateForm(const UnitSchema &u)
     putPresent(form, QStringLiteral("description"), u.description);
     putPresent(form, QStringLiteral("employeeID"), u.employeeID);
     putPresent(form, QStringLiteral("status"), u.status);
-    form.insert(QStringLiteral("createdAt"), catalogue::nowText());
+    form.insert(QStringLiteral("createdAt"), nowText());
     return form;
 }
 
@@ -51,34 +45,26 @@ QVariantMap identifiers(const UnitSchema &u)
     return ids;
 }
 
-QCoro::Task<> queueUnlessSent(QVariantMap result, QString unitID, QString action)
-{
-    if (!KHTTP::isSuccess(result))
-        co_await func_helper::setSync(kTable, unitID, action);
-}
-
 } // namespace
 
 QCoro::Task<std::optional<QList<QVariantMap>>> UnitModel::selectDB(QString storeID)
 {
-    const QVariantMap result = co_await KHTTP::getData(QStringLiteral("select_store_units"));
-    if (KHTTP::isSuccess(result))
-        co_return catalogue::dataRows(result);
     const QVariantList arguments{storeID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM units WHERE storeID = ?"), arguments);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows;
+    co_return co_await serviceOrLocal(QStringLiteral("select_store_units"), QVariantList(),
+                                      QStringLiteral("SELECT * FROM units WHERE storeID = ?"),
+                                      arguments);
 }
 
 QCoro::Task<qint64> UnitModel::insertDB(UnitSchema unit)
 {
     const QVariantMap form = insertForm(unit);
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("add_unit"), form);
-    co_await queueUnlessSent(result, unit.unitID.value_or(QString()), QStringLiteral("insert"));
-    const qint64 rowId = co_await DBHelper::insert(kTable, form);
-    co_return rowId;
+    DbBatch batch;
+    batch.insert(kTable, form);
+    queueUnlessTaken(batch, result, kTable, unit.unitID.value_or(QString()),
+                     QStringLiteral("insert"), Pictures::No);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return results.first().toLongLong();
 }
 
 QCoro::Task<int> UnitModel::updateDB(QString storeID, QString employeeID, QString unitID,
@@ -94,55 +80,43 @@ QCoro::Task<int> UnitModel::updateDB(QString storeID, QString employeeID, QStrin
     QVariantMap form = updateForm(record);
     const QVariantMap result =
         co_await KHTTP::post(QStringLiteral("update_unit"), form, identifiers(record));
-    co_await queueUnlessSent(result, unitID, QStringLiteral("update"));
     form.insert(QStringLiteral("unitID"), unitID);
-    const QVariantList where{unitID, storeID};
-    const int changed = co_await DBHelper::update(
-        kTable, form, QStringLiteral("unitID = ? AND storeID = ?"), where);
-    co_return changed;
+    DbBatch batch;
+    batch.update(kTable, form, QStringLiteral("unitID = ? AND storeID = ?"), {unitID, storeID});
+    queueUnlessTaken(batch, result, kTable, unitID, QStringLiteral("update"), Pictures::No);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return results.first().toInt();
 }
 
 QCoro::Task<int> UnitModel::deleteDB(QString storeID, QString unitID)
 {
-    const catalogue::DeleteOutcome outcome = co_await catalogue::deleteRecord(
+    const DeleteOutcome outcome = co_await deleteRecord(
         kTable, QStringLiteral("delete_unit"), QStringLiteral("unitID"), storeID, unitID);
     co_return outcome.removed;
 }
 
 QCoro::Task<QVariantList> UnitModel::restoreDB(QList<UnitSchema> units)
 {
-    DbBatch batch;
-    batch.delete_(kTable);
-    for (const UnitSchema &u : units) {
-        batch.insert(kTable, {{QStringLiteral("unitID"), orNull(u.unitID)},
-                              {QStringLiteral("storeID"), orNull(u.storeID)},
-                              {QStringLiteral("unit"), orNull(u.unit)},
-                              {QStringLiteral("employeeID"), orNull(u.employeeID)},
-                              {QStringLiteral("description"), orNull(u.description)},
-                              {QStringLiteral("status"), orNull(u.status)},
-                              {QStringLiteral("createdAt"), orNull(u.createdAt)}});
-    }
-    // One transaction: a row that fails leaves the table as it was.
-    co_await DBHelper::transaction(batch);
+    QList<QVariantMap> rows;
+    for (const UnitSchema &u : std::as_const(units))
+        rows.append(u.toMap());
+    co_await replaceTable(kTable, rows);
     co_return QVariantList{};
 }
 
 QCoro::Task<bool> UnitModel::syncData(QString action, QString dataID)
 {
-    const std::optional<QList<QVariantMap>> rows = co_await syncGetUnit(dataID);
-    const bool sent = co_await catalogue::replayQueued<UnitModel, UnitSchema>(action, dataID, rows,
-                                                                       &UnitSchema::fromMap);
+    const Rows rows = co_await syncGetUnit(dataID);
+    const bool sent =
+        co_await replayQueued<UnitModel, UnitSchema>(action, dataID, rows, &UnitSchema::fromMap);
     co_return sent;
 }
 
 QCoro::Task<std::optional<QList<QVariantMap>>> UnitModel::syncGetUnit(QString unitID)
 {
     const QVariantList arguments{unitID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM units WHERE unitID = ?"), arguments);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows;
+    co_return rowsOrNone(co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM units WHERE unitID = ?"), arguments));
 }
 
 QCoro::Task<bool> UnitModel::syncInsert(UnitSchema unit)

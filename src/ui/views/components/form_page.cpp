@@ -55,9 +55,7 @@ bool FormPage::headingInBlock()
 
 FormPage::FormPage(Providers &providers, const QString &heading, QVariantMap args, Layout layout,
                    QWidget *parent)
-    : QWidget(parent)
-    , m_providers(providers)
-    , m_args(std::move(args))
+    : Screen(providers, {}, std::move(args), parent)
     , m_layoutOptions(layout)
     , m_topBar(new QWidget(this))
     , m_back(new QToolButton(m_topBar))
@@ -128,19 +126,7 @@ FormPage::FormPage(Providers &providers, const QString &heading, QVariantMap arg
     page->addWidget(m_topBar);
     page->addWidget(m_scroll, 1);
 
-    connect(&m_providers.themeProvider(), &ChangeNotifier::changed, this, &FormPage::refresh);
-}
-
-bool FormPage::isOpen() const
-{
-    const PageStack *pages = PageStack::of(this);
-    if (!pages)
-        return false;
-    for (int i = 0; i < pages->depth(); ++i) {
-        if (pages->page(i) == this)
-            return true;
-    }
-    return false;
+    watch(m_providers.themeProvider());
 }
 
 QString FormPage::heading() const
@@ -181,16 +167,15 @@ void FormPage::addSubmitButton(const QString &caption, const QString &busyCaptio
                                const QString &name)
 {
     Q_ASSERT(!m_submit);
-    m_caption = caption;
-    m_busyCaption = busyCaption;
     m_submit = new QPushButton(caption, m_column);
+    setBusyButton(m_submit, busyCaption);
     m_submit->setObjectName(name);
     m_submit->setMinimumHeight(44);
     m_submit->setCursor(Qt::PointingHandCursor);
     m_columnLayout->addWidget(m_submit);
     m_columnLayout->addSpacing(kBottomGap);
     connect(m_submit, &QPushButton::clicked, this, [this] {
-        if (!m_busy)
+        if (!isBusy())
             submit();
     });
     // The column is complete: it goes into the block, at its final height.
@@ -209,39 +194,11 @@ bool FormPage::validateForm()
     return valid;
 }
 
-void FormPage::setBusy(bool busy)
-{
-    m_busy = busy;
-    if (m_submit) {
-        m_submit->setEnabled(!busy);
-        m_submit->setText(busy ? m_busyCaption : m_caption);
-    }
-    for (QWidget *widget : std::as_const(m_busyDisabled))
-        widget->setEnabled(!busy);
-}
-
 void FormPage::dismissKeyboard()
 {
     if (QWidget *focused = QApplication::focusWidget();
         focused && (isAncestorOf(focused) || m_column->isAncestorOf(focused)))
         focused->clearFocus();
-}
-
-void FormPage::showMessage(const QString &text, bool ok)
-{
-    truthy_snackbar::show(this, m_providers.themeProvider(), text, ok);
-}
-
-void FormPage::showFailure(const char *what, std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << what << "failed:" << e.what();
-    } catch (...) {
-        qWarning().noquote() << what << "failed";
-    }
-    showMessage(QStringLiteral("An error occurred"), false);
 }
 
 void FormPage::forgetPasswords()

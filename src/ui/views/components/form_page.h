@@ -1,18 +1,14 @@
 #pragma once
 
 #include "views/components/form_field.h"
+#include "views/components/screen.h"
 
 #include <QList>
 #include <QString>
 #include <QVariantMap>
-#include <QWidget>
-
-#include <exception>
 
 class FormBlock;
-class Providers;
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
@@ -22,23 +18,22 @@ struct ThemeData;
 // bar with only a back button, a scrolling body, the heading placed by
 // platform, the form column in a FormBlock (between 480 and 500 wide) and a
 // full-width submit button that a busy flag disables and recaptions.
-// Fields are validated only when the form is submitted.
-class FormPage : public QWidget
+// Fields are validated only when the form is submitted; the submission runs
+// through Screen::guardedRequest(), the submit button being the busy button.
+class FormPage : public Screen
 {
     Q_OBJECT
 public:
+    // The pause between a press of the submit button and its request.
+    static constexpr std::chrono::milliseconds kRequestPause{200};
+
     // Where the platform puts the heading: at the top of the body (not on
     // Windows or macOS), inside the form block (not on Android or iOS).
     static bool headingAtBodyTop();
     static bool headingInBlock();
 
-    // True while the page is in its page stack: a closed page may still
-    // exist for a moment, and then must not act on an answer.
-    bool isOpen() const;
-
     QString heading() const;
-    const QVariantMap &args() const { return m_args; }
-    bool isBusy() const { return m_busy; }
+    const QVariantMap &args() const { return routeData(); }
     QPushButton *submitButton() const { return m_submit; }
     FormBlock *formBlock() const { return m_block; }
     const QList<FormField *> &fields() const { return m_fields; }
@@ -69,14 +64,8 @@ protected:
 
     // Validates every field, each showing its message; true when all pass.
     bool validateForm();
-    void setBusy(bool busy);
-    // A control that must not start anything while a submission is pending.
-    void disableWhileBusy(QWidget *widget) { m_busyDisabled.append(widget); }
     // Takes the input focus away (the on-screen keyboard goes with it).
     void dismissKeyboard();
-    void showMessage(const QString &text, bool ok);
-    // A request that failed outright: logged, and the general error message shown.
-    void showFailure(const char *what, std::exception_ptr error);
     // Empties the password fields, so a typed password outlives no request.
     void forgetPasswords();
     // Closes this page when it is the top page.
@@ -84,12 +73,9 @@ protected:
     // Closes pages above the named one; never the home page.
     void closeUntil(const QString &pageName);
 
-    Providers &m_providers;
+    void refresh() override;
 
 private:
-    void refresh();
-
-    QVariantMap m_args;
     Layout m_layoutOptions;
     QWidget *m_topBar;
     QToolButton *m_back;
@@ -102,9 +88,5 @@ private:
     QLabel *m_blockHeading = nullptr;
     QString m_headingText;
     QList<FormField *> m_fields;
-    QList<QWidget *> m_busyDisabled;
     QPushButton *m_submit = nullptr;
-    QString m_caption;
-    QString m_busyCaption;
-    bool m_busy = false;
 };

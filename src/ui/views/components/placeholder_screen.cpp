@@ -8,10 +8,7 @@
 PlaceholderScreen::PlaceholderScreen(Providers &providers, const QString &title,
                                      ChangeRoute changeRoute, QVariantMap routeData,
                                      QWidget *parent)
-    : QWidget(parent)
-    , m_providers(providers)
-    , m_changeRoute(std::move(changeRoute))
-    , m_routeData(std::move(routeData))
+    : Screen(providers, std::move(changeRoute), std::move(routeData), parent)
     , m_layout(new QVBoxLayout(this))
     , m_title(new QLabel(title, this))
 {

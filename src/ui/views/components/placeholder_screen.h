@@ -1,16 +1,12 @@
 #pragma once
 
-#include "helper/change_route.h"
+#include "views/components/screen.h"
 
-#include <QVariantMap>
-#include <QWidget>
-
-class Providers;
 class QLabel;
 class QVBoxLayout;
 
 // A screen that shows its title until the screen itself is built.
-class PlaceholderScreen : public QWidget
+class PlaceholderScreen : public Screen
 {
     Q_OBJECT
 public:
@@ -18,13 +14,8 @@ public:
                       QVariantMap routeData, QWidget *parent = nullptr);
 
     QString title() const;
-    const ChangeRoute &changeRoute() const { return m_changeRoute; }
-    const QVariantMap &routeData() const { return m_routeData; }
 
 protected:
-    Providers &m_providers;
-    ChangeRoute m_changeRoute;
-    QVariantMap m_routeData;
     QVBoxLayout *m_layout;
     QLabel *m_title;
 };

@@ -7,7 +7,7 @@
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/fire_and_forget.h"
-#include "helper/func_helper.h"
+#include "helper/route_color.h"
 #include "views/components/sidebar_entry.h"
 #include "widget/store_logo.h"
 #include "widget/toggle_switch.h"
@@ -248,7 +248,7 @@ void SideBarMenu::updateHighlight()
     for (SideBarEntry *entry : m_entries) {
         // No current route (the drawer): nothing is highlighted.
         const QColor color =
-            m_currentRoute ? func_helper::routeColorSetter(*m_currentRoute, entry->route(), theme)
+            m_currentRoute ? routeColorSetter(*m_currentRoute, entry->route(), theme)
                            : panelColor();
         entry->setSurfaceColor(color);
     }

@@ -6,10 +6,6 @@
 #include "helper/email_pattern.h"
 #include "helper/fire_and_forget.h"
 
-#include <QCoro/QCoroTimer>
-#include <QPointer>
-
-#include <chrono>
 
 ForgotPasswordForm::ForgotPasswordForm(Providers &providers, QVariantMap args, QWidget *parent)
     : FormPage(providers, QStringLiteral("Enter email address"), args, Layout{}, parent)
@@ -38,30 +34,16 @@ QCoro::Task<> ForgotPasswordForm::sendEmailAddress()
     if (!validateForm())
         co_return;
     const QString email = m_email->text();
-    setBusy(true);
-    QPointer<ForgotPasswordForm> self(this);
-    Providers &providers = m_providers;
-
-    co_await QCoro::sleepFor(std::chrono::milliseconds(200));
-    if (!self || !self->isOpen())
+    StoreProvider &stores = m_providers.storeProvider();
+    const auto send = [&stores, email] { return stores.sendEmailAddress(email); };
+    auto request = guardedRequest("reset code request", send, kRequestPause);
+    const std::optional<bool> sent = co_await request;
+    if (!sent)
         co_return;
-    bool sent = false;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<bool> request = providers.storeProvider().sendEmailAddress(email);
-        sent = co_await request;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self || !self->isOpen())
-        co_return;
-    if (error) {
-        showFailure("reset code request", error);
-    } else if (sent) {
+    if (*sent) {
         if (PageStack *pages = PageStack::of(this); pages && pages->top() == this)
             pages->pushNamed(QStringLiteral("reset_password_form"));
     } else {
         showMessage(QStringLiteral("Invalid email address"), false);
     }
-    setBusy(false);
 }

@@ -1,0 +1,255 @@
+#include "models/record_access.h"
+
+#include "helper/credentials.h"
+#include "helper/db_helper.h"
+#include "helper/db_schema.h"
+#include "helper/errors.h"
+#include "helper/func_helper.h"
+#include "helper/khttp.h"
+#include "helper/passwords.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <exception>
+
+namespace record_access {
+
+namespace {
+// SQLite refuses LIKE patterns longer than this many bytes
+// (SQLITE_MAX_LIKE_PATTERN_LENGTH) with "LIKE or GLOB pattern too complex".
+constexpr qsizetype kMaxPatternBytes = 50'000;
+} // namespace
+
+QVariant orNull(const std::optional<QString> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<QString>());
+}
+
+QVariant orNull(const std::optional<qint64> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<qlonglong>());
+}
+
+void putPresent(QVariantMap &map, const QString &key, const std::optional<QString> &value)
+{
+    if (value)
+        map.insert(key, *value);
+}
+
+QString numberOrZero(const std::optional<QString> &value)
+{
+    return value && !value->trimmed().isEmpty() ? *value : QStringLiteral("0");
+}
+
+Rows rowsOrNone(QList<QVariantMap> rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows;
+}
+
+QList<QVariantMap> dataRows(const QVariantMap &result)
+{
+    const QVariant data = result.value(QStringLiteral("data"));
+    QList<QVariantMap> rows;
+    if (data.typeId() == QMetaType::QVariantMap) {
+        rows.append(data.toMap());
+        return rows;
+    }
+    const QVariantList list = data.toList();
+    rows.reserve(list.size());
+    for (const QVariant &item : list)
+        rows.append(item.toMap());
+    return rows;
+}
+
+std::optional<QString> containsPattern(const QString &text)
+{
+    // SQLite's LIKE ends a pattern at a NUL, so "\0" would find every name.
+    if (text.contains(QChar(u'\0')))
+        return std::nullopt;
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    escaped.append(QLatin1Char('%'));
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped.append(QLatin1Char('\\'));
+        escaped.append(c);
+    }
+    escaped.append(QLatin1Char('%'));
+    // Cheap bound first: UTF-8 takes at most three bytes per UTF-16 unit.
+    if (escaped.size() > kMaxPatternBytes && escaped.toUtf8().size() > kMaxPatternBytes)
+        return std::nullopt;
+    return escaped;
+}
+
+QStringList splitIds(const QString &ids)
+{
+    if (ids.contains(QLatin1Char(',')))
+        return ids.split(QStringLiteral(", "));
+    if (ids.isEmpty())
+        return {};
+    return {ids};
+}
+
+bool isOffline(const QVariantMap &result)
+{
+    static const QVariantMap offline = KHTTP::offlineResult();
+    const QVariant status = result.value(QStringLiteral("status"));
+    const QVariant message = result.value(QStringLiteral("message"));
+    return status.typeId() == QMetaType::Bool && !status.toBool() &&
+           message.typeId() == QMetaType::QString &&
+           message == offline.value(QStringLiteral("message"));
+}
+
+bool messageMentionsImage(const QVariantMap &result)
+{
+    const QVariant message = result.value(QStringLiteral("message"));
+    return message.typeId() == QMetaType::QString &&
+           message.toString().contains(QLatin1String("image"));
+}
+
+QCoro::Task<Rows> serviceOrLocal(QString path, QVariantList params, QString sql,
+                                 QVariantList arguments, RowFilter filter)
+{
+    const QVariantMap result = co_await KHTTP::getData(path, params);
+    if (KHTTP::isSuccess(result)) {
+        QList<QVariantMap> rows = dataRows(result);
+        if (filter) {
+            for (QVariantMap &row : rows)
+                row = filter(std::move(row));
+        }
+        co_return Rows(std::move(rows));
+    }
+    co_return rowsOrNone(co_await DBHelper::rawQuery(sql, arguments));
+}
+
+bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &table,
+                      const QString &id, const QString &action, Pictures pictures)
+{
+    if (KHTTP::isSuccess(result))
+        return false;
+    if (pictures == Pictures::Yes && messageMentionsImage(result))
+        return false;
+    func_helper::setSync(batch, table, id, action);
+    return true;
+}
+
+QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idColumn,
+                                        QString storeID, QString id)
+{
+    const QVariantMap form{{QStringLiteral("storeID"), storeID}, {idColumn, id}};
+    const QVariantMap result = co_await KHTTP::post(path, form);
+    const bool accepted = KHTTP::isSuccess(result);
+    DbBatch batch;
+    batch.delete_(table, idColumn + QStringLiteral(" = ? AND storeID = ?"), {id, storeID});
+    if (!accepted)
+        func_helper::setSync(batch, table, id, QStringLiteral("delete"));
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return DeleteOutcome{results.first().toInt(), accepted};
+}
+
+QCoro::Task<QVariantList> replaceTable(QString table, QList<QVariantMap> rows)
+{
+    const db_schema::Table *declared = db_schema::table(table);
+    if (!declared)
+        throw DbError(QStringLiteral("unknown table: %1").arg(table));
+    DbBatch batch;
+    batch.delete_(table);
+    for (const QVariantMap &given : std::as_const(rows)) {
+        QVariantMap row;
+        for (const db_schema::Column &column : declared->columns) {
+            // An absent autoincrement key is left to SQLite.
+            if (column.autoIncrement && !given.contains(column.name))
+                continue;
+            row.insert(column.name, given.value(column.name));
+        }
+        // Keys that are not columns stay in, so that DBHelper refuses them.
+        for (auto it = given.cbegin(); it != given.cend(); ++it) {
+            if (!row.contains(it.key()))
+                row.insert(it.key(), it.value());
+        }
+        batch.insert(table, row);
+    }
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return results.mid(1);
+}
+
+bool isImageAddress(const QString &text)
+{
+    // Only the start counts: base64 text may hold "http" anywhere by chance.
+    return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+QCoro::Task<std::optional<QString>> pictureFile(std::optional<QString> text)
+{
+    if (!text || text->isEmpty() || isImageAddress(*text))
+        co_return std::nullopt;
+    std::optional<QString> file;
+    try {
+        file = co_await func_helper::base64ToImage(text);
+    } catch (const FormatError &) {
+        qWarning() << "replay: a stored picture that is not base64 is left out";
+    }
+    co_return file;
+}
+
+} // namespace
+
+QCoro::Task<QVariantMap> postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
+                                                QList<QPair<QString, std::optional<QString>>> pictures,
+                                                Files webFiles)
+{
+    Files files;
+    std::exception_ptr failure;
+    QVariantMap result;
+    try {
+        for (const auto &[part, text] : pictures) {
+            const std::optional<QString> file = co_await pictureFile(text);
+            if (file)
+                files.append({part, *file});
+        }
+        result = co_await KHTTP::postWithFiles(path, fields, args, files, webFiles);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (const auto &file : std::as_const(files))
+        QFile::remove(file.second);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
+}
+
+QVariantMap withoutPassword(QVariantMap map)
+{
+    map.remove(QStringLiteral("password"));
+    return map;
+}
+
+std::optional<QString> storedFormOf(const std::optional<QString> &value)
+{
+    if (!value || value->isEmpty() || value->startsWith(QLatin1String("$argon2id$")))
+        return value;
+    return passwords::hash(*value);
+}
+
+QCoro::Task<> keepPendingPassword(QString table, QString id, QString password)
+{
+    co_await Credentials::write(Credentials::pendingPasswordKey(table, id), password);
+}
+
+QCoro::Task<std::optional<QString>> pendingPassword(QString table, QString id)
+{
+    co_return co_await Credentials::read(Credentials::pendingPasswordKey(table, id));
+}
+
+QCoro::Task<> dropPendingPassword(QString table, QString id)
+{
+    co_await Credentials::remove(Credentials::pendingPasswordKey(table, id));
+}
+
+} // namespace record_access

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "helper/func_helper.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+class DbBatch;
+
+// The record-access layer every data-access class (ProductModel, StoreModel,
+// ...) is built on. A model is then mostly its SQL and its endpoints:
+//
+//   reads   serviceOrLocal(): the service's rows when it answers with
+//           success, otherwise the local table's rows.
+//   writes  post to the service, then store the row and, when the service did
+//           not take it, its queue entry in ONE DbBatch:
+//               DbBatch batch;
+//               batch.insert(table, row);
+//               queueUnlessTaken(batch, result, table, id, "insert", Pictures::Yes);
+//               co_await DBHelper::transaction(batch);
+//           A crash leaves the row with its queue entry, or neither.
+//   deletes deleteRecord().
+//   replays postWithStoredPictures() and replayQueued().
+//   restore replaceTable().
+namespace record_access {
+
+// Rows of a read where "none" differs from an empty answer of the service.
+using Rows = std::optional<QList<QVariantMap>>;
+// (multipart part name, file path or picture text)
+using Files = QList<QPair<QString, QString>>;
+
+// ---- values and rows -------------------------------------------------------
+
+// The current local date and time as records keep it: "July 5, 2023 3:04 PM".
+using func_helper::nowText;
+
+// A column value: the text or number, or a null of that type.
+QVariant orNull(const std::optional<QString> &value);
+QVariant orNull(const std::optional<qint64> &value);
+// Puts the value into the map only when it is present.
+void putPresent(QVariantMap &map, const QString &key, const std::optional<QString> &value);
+// A money or stock value that must not be missing: "0" when absent or blank.
+QString numberOrZero(const std::optional<QString> &value);
+// None for no rows.
+Rows rowsOrNone(QList<QVariantMap> rows);
+// The service's "data" as a list of column maps (a single map becomes one row).
+QList<QVariantMap> dataRows(const QVariantMap &result);
+// A LIKE pattern that finds the text anywhere, with "%", "_" and "\" taken
+// literally; use it with ESCAPE '\'. None for a text no name can hold (a NUL,
+// or longer than any name): such a search finds nothing and runs no SQL.
+std::optional<QString> containsPattern(const QString &text);
+// Identifiers joined by ", "; a text without a comma is one identifier, an
+// empty text none.
+QStringList splitIds(const QString &ids);
+
+// ---- answers of the service ------------------------------------------------
+
+// The service could not be reached at all (as opposed to a refusal).
+bool isOffline(const QVariantMap &result);
+// A refusal whose text message names an image: the write with its picture
+// would be refused again as it stands. (A multipart failure carries `false`.)
+bool messageMentionsImage(const QVariantMap &result);
+
+// ---- reads -----------------------------------------------------------------
+
+// Applied to each of the service's rows (e.g. withoutPassword).
+using RowFilter = QVariantMap (*)(QVariantMap);
+// The service's rows when it answers with success (present even when empty),
+// otherwise the local rows of `sql`, none when there are none.
+QCoro::Task<Rows> serviceOrLocal(QString path, QVariantList params, QString sql,
+                                 QVariantList arguments, RowFilter filter = nullptr);
+
+// ---- writes ----------------------------------------------------------------
+
+enum class Pictures { No, Yes };
+// Adds the queue entry of a write to the batch unless the service took it.
+// With Pictures::Yes a refusal that names an image is final and not queued.
+// True when an entry was added.
+bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &table,
+                      const QString &id, const QString &action, Pictures pictures);
+
+// A delete of a store's record: sent as the form {storeID, <idColumn>}; the
+// local row removed and, when the service did not take it, the delete queued,
+// in one transaction.
+struct DeleteOutcome
+{
+    int removed = 0;       // local rows removed
+    bool accepted = false; // the service took the delete
+};
+QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idColumn,
+                                        QString storeID, QString id);
+
+// Replaces every row of a declared table in one transaction. Each row gets
+// every declared column (absent ones as null); a key that is not a column, or
+// a failing row, fails the whole restore and leaves the table as it was.
+// Completes with the new rowids.
+QCoro::Task<QVariantList> replaceTable(QString table, QList<QVariantMap> rows);
+
+// ---- replays ---------------------------------------------------------------
+
+// A web address (the service holds the picture) rather than base64 text.
+bool isImageAddress(const QString &text);
+// A multipart write of a replay: each (part, stored picture) holding base64
+// becomes a temporary file part, removed once the request is over whatever
+// its outcome. Addresses, empty texts and text that is not base64 add no part.
+QCoro::Task<QVariantMap> postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
+                                                QList<QPair<QString, std::optional<QString>>> pictures,
+                                                Files webFiles = {});
+
+// The replay of one queued write of a store's record: the record is rebuilt
+// from its local row (`rows`, none when the row is gone) and sent again. A
+// queued delete has lost its row and goes for the store of the replay pass.
+// True when nothing more needs sending.
+template<typename Model, typename Record>
+QCoro::Task<bool> replayQueued(QString action, QString dataID, Rows rows,
+                               Record (*rebuild)(const QVariantMap &row))
+{
+    const bool isDelete = action == QLatin1String("delete");
+    if (!rows) {
+        if (!isDelete)
+            co_return true; // nothing left to send
+        co_return co_await Model::syncDelete(func_helper::syncStoreID(), dataID);
+    }
+    const Record record = rebuild(rows->first());
+    if (isDelete)
+        co_return co_await Model::syncDelete(record.storeID.value_or(QString()), dataID);
+    if (action == QLatin1String("insert"))
+        co_return co_await Model::syncInsert(record);
+    if (action == QLatin1String("update"))
+        co_return co_await Model::syncUpdate(record);
+    co_return false;
+}
+
+// ---- accounts (stores, employees) -----------------------------------------
+
+// Answers of the service may carry a `password`; none of it is kept.
+QVariantMap withoutPassword(QVariantMap map);
+// The stored form of a password column value from a backup file: a stored
+// form stays as it is, any other non-empty text is taken as a password.
+std::optional<QString> storedFormOf(const std::optional<QString> &value);
+// Passwords that a queued write still has to send, one credential entry per record.
+QCoro::Task<> keepPendingPassword(QString table, QString id, QString password);
+QCoro::Task<std::optional<QString>> pendingPassword(QString table, QString id);
+QCoro::Task<> dropPendingPassword(QString table, QString id);
+
+} // namespace record_access

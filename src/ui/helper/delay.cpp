@@ -1,0 +1,94 @@
+#include "helper/delay.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace delay {
+namespace {
+
+struct Pending
+{
+    QPointer<QObject> context;
+    std::function<void()> action;
+};
+
+Mode g_mode = Mode::Real;
+
+QList<Pending> &pending()
+{
+    static QList<Pending> list;
+    return list;
+}
+
+} // namespace
+
+void after(std::chrono::milliseconds duration, QObject *context, std::function<void()> action)
+{
+    Q_ASSERT(context);
+    switch (g_mode) {
+    case Mode::Real:
+        QTimer::singleShot(duration, context, std::move(action));
+        return;
+    case Mode::Immediate:
+        QTimer::singleShot(0, context, std::move(action));
+        return;
+    case Mode::Manual:
+        pending().append({context, std::move(action)});
+        return;
+    }
+}
+
+QCoro::Task<> pause(std::chrono::milliseconds duration)
+{
+    if (g_mode == Mode::Real) {
+        co_await QCoro::sleepFor(duration);
+        co_return;
+    }
+    // A timer of our own as the signal source: it lives as long as this frame.
+    auto done = std::make_unique<QTimer>();
+    done->setSingleShot(true);
+    QTimer *timer = done.get();
+    after(duration, timer, [timer] { timer->start(0); });
+    co_await qCoro(timer, &QTimer::timeout);
+}
+
+void setMode(Mode mode)
+{
+    g_mode = mode;
+    if (mode != Mode::Manual)
+        pending().clear();
+}
+
+Mode mode()
+{
+    return g_mode;
+}
+
+int pendingCount()
+{
+    int live = 0;
+    for (const Pending &entry : std::as_const(pending()))
+        live += entry.context ? 1 : 0;
+    return live;
+}
+
+int firePending()
+{
+    QList<Pending> due;
+    due.swap(pending());
+    int ran = 0;
+    for (Pending &entry : due) {
+        if (!entry.context)
+            continue;
+        entry.action();
+        ++ran;
+    }
+    return ran;
+}
+
+} // namespace delay

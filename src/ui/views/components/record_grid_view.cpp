@@ -1,0 +1,483 @@
+#include "views/components/record_grid_view.h"
+
+#include "views/components/record_list_model.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QHash>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+RecordGridView::RecordGridView(QWidget *parent) : QAbstractItemView(parent)
+{
+    setVerticalScrollMode(ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+}
+
+RecordGridView::~RecordGridView() = default;
+
+void RecordGridView::setRule(const GridRule &rule)
+{
+    m_rule = rule;
+    updateGeometries();
+    viewport()->update();
+}
+
+void RecordGridView::setLogicalWidthSource(std::function<int()> source)
+{
+    m_widthSource = std::move(source);
+    updateGeometries();
+    viewport()->update();
+}
+
+int RecordGridView::logicalWidth() const
+{
+    return m_widthSource ? m_widthSource() : window()->width();
+}
+
+int RecordGridView::cellWidth() const
+{
+    const int free = viewport()->width() - 2 * m_rule.margin - (m_columns - 1) * m_spacing;
+    return qMax(1, free / m_columns);
+}
+
+void RecordGridView::setCardWidgets(CardFactory make, CardBinder bind)
+{
+    for (Card &card : m_cards)
+        delete card.widget;
+    m_cards.clear();
+    m_makeCard = std::move(make);
+    m_bindCard = std::move(bind);
+    layoutCards();
+    viewport()->update();
+}
+
+QWidget *RecordGridView::cardFor(const QModelIndex &index) const
+{
+    for (const Card &card : m_cards) {
+        if (card.widget && card.index.isValid() && card.index == index)
+            return card.widget;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> RecordGridView::cards() const
+{
+    QList<QWidget *> list;
+    for (const Card &card : m_cards) {
+        if (card.widget)
+            list.append(card.widget);
+    }
+    return list;
+}
+
+void RecordGridView::setEndCell(QWidget *widget)
+{
+    if (m_endCell && m_endCell != widget)
+        m_endCell->deleteLater();
+    m_endCell = widget;
+    if (widget) {
+        widget->setParent(viewport());
+        widget->hide();
+    }
+    updateGeometries();
+}
+
+void RecordGridView::setModel(QAbstractItemModel *model)
+{
+    if (QAbstractItemModel *old = this->model())
+        old->disconnect(this);
+    QAbstractItemView::setModel(model);
+    if (!model)
+        return;
+    const auto relayout = [this] {
+        updateGeometries();
+        viewport()->update();
+    };
+    connect(model, &QAbstractItemModel::rowsRemoved, this, relayout);
+    connect(model, &QAbstractItemModel::rowsMoved, this, relayout);
+    connect(model, &QAbstractItemModel::layoutChanged, this, relayout);
+    // The end cell comes and goes with the model's paging state.
+    if (auto *records = qobject_cast<RecordListModelBase *>(model)) {
+        connect(records, &RecordListModelBase::loadingChanged, this, relayout);
+        connect(records, &RecordListModelBase::endReached, this, relayout);
+    }
+    updateGeometries();
+}
+
+int RecordGridView::count() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+bool RecordGridView::endCellShown() const
+{
+    if (!m_endCell || !model())
+        return false;
+    if (auto *records = qobject_cast<const RecordListModelBase *>(model()))
+        return records->hasPageLoader() && !records->atEnd() && !records->hasFailed();
+    return model()->canFetchMore(rootIndex());
+}
+
+QRect RecordGridView::cellRect(int cell) const
+{
+    const int row = cell / m_columns;
+    const int column = cell % m_columns;
+    const int width = cellWidth();
+    return {m_rule.margin + column * (width + m_spacing), m_rule.margin + row * (m_cellHeight + m_spacing),
+            width, m_cellHeight};
+}
+
+int RecordGridView::rowAtY(int y) const
+{
+    return qMax(0, (y - m_rule.margin) / (m_cellHeight + m_spacing));
+}
+
+int RecordGridView::contentHeight() const
+{
+    const int cells = cellCount();
+    if (cells == 0)
+        return 0;
+    const int rows = (cells + m_columns - 1) / m_columns;
+    return 2 * m_rule.margin + rows * m_cellHeight + (rows - 1) * m_spacing;
+}
+
+int RecordGridView::firstVisibleRow() const
+{
+    return rowAtY(verticalOffset()) * m_columns;
+}
+
+int RecordGridView::lastVisibleRow() const
+{
+    const int bottom = verticalOffset() + viewport()->height() - 1;
+    return qMin(count() - 1, (rowAtY(bottom) + 1) * m_columns - 1);
+}
+
+QRect RecordGridView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.parent() != rootIndex() || index.model() != model())
+        return {};
+    return cellRect(index.row()).translated(0, -verticalOffset());
+}
+
+void RecordGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const QRect rect = visualRect(index);
+    if (!rect.isValid())
+        return;
+    const QRect area = viewport()->rect();
+    QScrollBar *bar = verticalScrollBar();
+    int target = bar->value();
+    switch (hint) {
+    case PositionAtTop:
+        target += rect.top();
+        break;
+    case PositionAtBottom:
+        target += rect.bottom() - area.height() + 1;
+        break;
+    case PositionAtCenter:
+        target += rect.center().y() - area.height() / 2;
+        break;
+    case EnsureVisible:
+        if (rect.top() < 0)
+            target += rect.top();
+        else if (rect.bottom() > area.bottom())
+            target += qMin(rect.top(), rect.bottom() - area.height() + 1);
+        break;
+    }
+    bar->setValue(target);
+}
+
+QModelIndex RecordGridView::indexAt(const QPoint &point) const
+{
+    if (!model())
+        return {};
+    const int y = point.y() + verticalOffset();
+    const int column = (point.x() - m_rule.margin) / (cellWidth() + m_spacing);
+    if (point.x() < m_rule.margin || column >= m_columns)
+        return {};
+    const int row = rowAtY(y) * m_columns + column;
+    if (row >= count() || !cellRect(row).contains(point.x(), y))
+        return {};
+    return model()->index(row, 0, rootIndex());
+}
+
+QModelIndex RecordGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const int total = count();
+    if (total == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model()->index(0, 0, rootIndex());
+    const int perPage = qMax(1, viewport()->height() / (m_cellHeight + m_spacing)) * m_columns;
+    int row = current.row();
+    switch (cursorAction) {
+    case MoveUp:
+        row -= m_columns;
+        break;
+    case MoveDown:
+        row += m_columns;
+        break;
+    case MoveLeft:
+    case MovePrevious:
+        row -= 1;
+        break;
+    case MoveRight:
+    case MoveNext:
+        row += 1;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = total - 1;
+        break;
+    case MovePageUp:
+        row -= perPage;
+        break;
+    case MovePageDown:
+        row += perPage;
+        break;
+    }
+    return model()->index(qBound(0, row, total - 1), 0, rootIndex());
+}
+
+int RecordGridView::horizontalOffset() const
+{
+    return 0;
+}
+
+int RecordGridView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+bool RecordGridView::isIndexHidden(const QModelIndex &) const
+{
+    return false;
+}
+
+void RecordGridView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (!selectionModel())
+        return;
+    const QRect area = rect.normalized();
+    QItemSelection selection;
+    for (int row = qMax(0, firstVisibleRow()); row <= lastVisibleRow(); ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        if (visualRect(index).intersects(area))
+            selection.select(index, index);
+    }
+    selectionModel()->select(selection, command);
+}
+
+QRegion RecordGridView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    const int first = firstVisibleRow();
+    const int last = lastVisibleRow();
+    for (const QItemSelectionRange &range : selection) {
+        if (range.parent() != rootIndex())
+            continue;
+        for (int row = qMax(first, range.top()); row <= qMin(last, range.bottom()); ++row)
+            region += visualRect(model()->index(row, 0, rootIndex()));
+    }
+    return region;
+}
+
+void RecordGridView::applyRule()
+{
+    const int width = logicalWidth();
+    const int columns = qMax(1, m_rule.columns.at(width));
+    const int spacing = qMax(0, m_rule.spacing.at(width));
+    const int height = qMax(1, m_rule.cellHeight.at(width));
+    if (columns == m_columns && spacing == m_spacing && height == m_cellHeight)
+        return;
+    m_columns = columns;
+    m_spacing = spacing;
+    m_cellHeight = height;
+    viewport()->update();
+    emit layoutChanged();
+}
+
+void RecordGridView::updateGeometries()
+{
+    applyRule();
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, qMax(0, contentHeight() - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(qMax(1, (m_cellHeight + m_spacing) / 4));
+    // Starts the base's fetch-more check: the next page is asked for when
+    // the last record is in view.
+    QAbstractItemView::updateGeometries();
+    layoutCards();
+    placeEndCell();
+}
+
+void RecordGridView::scrollContentsBy(int dx, int dy)
+{
+    QAbstractItemView::scrollContentsBy(dx, dy);
+    layoutCards();
+    placeEndCell();
+}
+
+void RecordGridView::paintEvent(QPaintEvent *event)
+{
+    if (usesCards() || !model())
+        return;
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    const QModelIndex current = currentIndex();
+    const QModelIndex hovered = underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
+                                             : QModelIndex();
+    for (int row = firstVisibleRow(); row <= lastVisibleRow(); ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        const QRect rect = visualRect(index);
+        if (!rect.intersects(area))
+            continue;
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = rect;
+        if (selectionModel() && selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (index == hovered)
+            option.state |= QStyle::State_MouseOver;
+        if (index == current && hasFocus())
+            option.state |= QStyle::State_HasFocus;
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void RecordGridView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
+}
+
+bool RecordGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
+        updateGeometries();
+    return QAbstractItemView::eventFilter(watched, event);
+}
+
+void RecordGridView::showEvent(QShowEvent *event)
+{
+    watchWindow();
+    QAbstractItemView::showEvent(event);
+    updateGeometries();
+}
+
+void RecordGridView::watchWindow()
+{
+    QWidget *top = window();
+    if (top == m_watchedWindow || top == this)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = top;
+    top->installEventFilter(this);
+}
+
+void RecordGridView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+    viewport()->update();
+}
+
+void RecordGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                 const QList<int> &roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    if (!usesCards() || !topLeft.isValid() || topLeft.parent() != rootIndex())
+        return;
+    for (const Card &card : std::as_const(m_cards)) {
+        if (card.widget && card.index.isValid() && card.index.row() >= topLeft.row()
+            && card.index.row() <= bottomRight.row())
+            m_bindCard(card.widget, card.index);
+    }
+}
+
+void RecordGridView::reset()
+{
+    QAbstractItemView::reset();
+    updateGeometries();
+}
+
+void RecordGridView::layoutCards()
+{
+    if (!usesCards())
+        return;
+    const QRect area = viewport()->rect();
+    const int first = firstVisibleRow();
+    const int last = lastVisibleRow();
+    const auto shown = [&](const QPersistentModelIndex &index) {
+        return index.isValid() && index.row() >= first && index.row() <= last
+               && visualRect(index).intersects(area);
+    };
+
+    // Cards whose row left the viewport become spare. One that holds the
+    // focus gives it to the view first: its inputs finish their edit while
+    // they still show their own record.
+    QHash<int, int> cardOfRow;
+    QList<int> spare;
+    for (int i = 0; i < m_cards.size(); ++i) {
+        Card &card = m_cards[i];
+        if (!card.widget)
+            continue;
+        if (shown(card.index)) {
+            cardOfRow.insert(card.index.row(), i);
+            continue;
+        }
+        if (card.widget->isAncestorOf(QApplication::focusWidget()))
+            setFocus(Qt::OtherFocusReason);
+        card.index = QPersistentModelIndex();
+        spare.append(i);
+    }
+
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        const QRect rect = visualRect(index);
+        if (!rect.intersects(area))
+            continue;
+        int at = cardOfRow.value(row, -1);
+        if (at < 0) {
+            if (!spare.isEmpty()) {
+                at = spare.takeLast();
+            } else {
+                QWidget *widget = m_makeCard(viewport());
+                widget->setParent(viewport());
+                m_cards.append(Card{widget, QPersistentModelIndex()});
+                at = int(m_cards.size()) - 1;
+            }
+            m_cards[at].index = QPersistentModelIndex(index);
+            m_bindCard(m_cards[at].widget, index);
+        }
+        QWidget *widget = m_cards[at].widget;
+        widget->setGeometry(rect);
+        widget->show();
+    }
+    for (int i : std::as_const(spare))
+        m_cards[i].widget->hide();
+}
+
+void RecordGridView::placeEndCell()
+{
+    if (!m_endCell)
+        return;
+    if (!endCellShown()) {
+        m_endCell->hide();
+        return;
+    }
+    const QRect rect = cellRect(count()).translated(0, -verticalOffset());
+    m_endCell->setGeometry(rect);
+    m_endCell->setVisible(rect.intersects(viewport()->rect()));
+}

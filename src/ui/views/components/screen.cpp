@@ -1,0 +1,125 @@
+#include "views/components/screen.h"
+
+#include "app/page_stack.h"
+#include "controllers/change_notifier.h"
+#include "controllers/providers.h"
+#include "controllers/theme_provider.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QDebug>
+#include <QPushButton>
+
+namespace {
+// Hidden on purpose by its owner (not merely not shown yet).
+bool hiddenByOwner(const QWidget *widget)
+{
+    return widget->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+           widget->testAttribute(Qt::WA_WState_Hidden);
+}
+} // namespace
+
+Screen::Screen(Providers &providers, ChangeRoute changeRoute, QVariantMap routeData,
+               QWidget *parent)
+    : QWidget(parent)
+    , m_providers(providers)
+    , m_changeRoute(std::move(changeRoute))
+    , m_routeData(std::move(routeData))
+{
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setInterval(0);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
+}
+
+bool Screen::isOpen() const
+{
+    // The page stack hides the pages below its top one: those stay open.
+    const PageStack *pages = PageStack::of(this);
+    const QWidget *page = this;
+    for (const QWidget *w = this; w && w != pages; w = w->parentWidget()) {
+        page = w;
+        if (w->parentWidget() != pages && hiddenByOwner(w))
+            return false;
+    }
+    if (!pages)
+        return true;
+    for (int i = 0; i < pages->depth(); ++i) {
+        if (pages->page(i) == page)
+            return true;
+    }
+    return false;
+}
+
+int Screen::runningRequests()
+{
+    return s_running;
+}
+
+void Screen::watch(ChangeNotifier &holder)
+{
+    connect(&holder, &ChangeNotifier::changed, &m_refreshTimer,
+            qOverload<>(&QTimer::start), Qt::UniqueConnection);
+}
+
+void Screen::setBusyButton(QPushButton *button, const QString &busyCaption)
+{
+    m_busyButton = button;
+    m_busyCaption = busyCaption;
+}
+
+void Screen::setBusy(bool busy)
+{
+    if (m_busyButton) {
+        if (busy && !m_busy)
+            m_idleCaption = m_busyButton->text();
+        if (busy || m_busy)
+            m_busyButton->setText(busy ? m_busyCaption : m_idleCaption);
+        m_busyButton->setEnabled(!busy);
+    }
+    for (const QPointer<QWidget> &widget : std::as_const(m_busyDisabled)) {
+        if (widget)
+            widget->setEnabled(!busy);
+    }
+    m_busy = busy;
+}
+
+void Screen::showMessage(const QString &text, bool ok)
+{
+    truthy_snackbar::show(this, m_providers.themeProvider(), text, ok);
+}
+
+void Screen::showFailure(const char *what, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << what << "failed:" << e.what();
+    } catch (...) {
+        qWarning().noquote() << what << "failed";
+    }
+    showMessage(QStringLiteral("An error occurred"), false);
+}
+
+bool Screen::openBeforeSending(const QPointer<Screen> &self)
+{
+    if (self && self->isOpen())
+        return true;
+    if (self)
+        self->setBusy(false);
+    return false;
+}
+
+bool Screen::finishRequest(const QPointer<Screen> &self, const char *what,
+                           std::exception_ptr error)
+{
+    if (!self)
+        return false;
+    self->setBusy(false);
+    // A screen closed meanwhile shows nothing: the request itself stands.
+    if (!self->isOpen())
+        return false;
+    if (error) {
+        self->showFailure(what, error);
+        return false;
+    }
+    return true;
+}

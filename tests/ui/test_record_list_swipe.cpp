@@ -1,0 +1,184 @@
+#include "test_env.h"
+
+#include "widget/swipe_to_delete_card.h"
+
+#include <QAction>
+#include <QCoro/QCoroSignal>
+#include <QLabel>
+#include <QSignalSpy>
+
+namespace {
+
+// The confirm callback's side: counts questions, and answers when the test
+// opens the gate (so a question can stay open).
+class Answerer : public QObject
+{
+    Q_OBJECT
+public:
+    int asked = 0;
+    bool answer = false;
+    bool immediate = true;
+
+    SwipeToDeleteCard::Confirm confirm()
+    {
+        return [this] { return ask(this); };
+    }
+    void release() { emit opened(); }
+
+signals:
+    void opened();
+
+private:
+    static QCoro::Task<bool> ask(Answerer *self)
+    {
+        ++self->asked;
+        const bool answer = self->answer;
+        if (!self->immediate)
+            co_await qCoro(self, &Answerer::opened);
+        co_return answer;
+    }
+};
+
+SwipeToDeleteCard *newCard(QWidget *window, Answerer &answerer)
+{
+    auto *card = new SwipeToDeleteCard(window);
+    auto *face = new QLabel(QStringLiteral("Ada Lovelace"));
+    face->setAccessibleName(QStringLiteral("Ada Lovelace"));
+    face->setAutoFillBackground(true);
+    card->setContent(face);
+    card->setSlideDuration(0);
+    card->setConfirm(answerer.confirm());
+    card->setGeometry(0, 0, 300, 80);
+    return card;
+}
+
+void drag(QWidget *card, int dx)
+{
+    const QPoint start(150, 40);
+    QTest::mousePress(card, Qt::LeftButton, {}, start);
+    // In steps, as a finger moves.
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(card, start + QPoint(dx * step / 4, 0));
+    QTest::mouseRelease(card, Qt::LeftButton, {}, start + QPoint(dx, 0));
+}
+
+} // namespace
+
+class TestRecordListSwipe : public QObject
+{
+    Q_OBJECT
+private slots:
+    void swipe_data()
+    {
+        QTest::addColumn<bool>("rightToLeftLayout");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<int>("offset");
+        QTest::newRow("short swipe slides back") << false << -90 << true << 0 << false << 0;
+        QTest::newRow("long swipe, kept") << false << -200 << false << 1 << false << 0;
+        QTest::newRow("long swipe, deleted") << false << -200 << true << 1 << true << -300;
+        QTest::newRow("towards the end does nothing") << false << 250 << true << 0 << false << 0;
+        QTest::newRow("right-to-left layout, towards its start") << true << 200 << true << 1 << true << 300;
+        QTest::newRow("right-to-left layout, towards its end") << true << -250 << true << 0 << false << 0;
+    }
+
+    void swipe()
+    {
+        QFETCH(bool, rightToLeftLayout);
+        QFETCH(int, dx);
+        QFETCH(bool, answer);
+        QFETCH(int, asked);
+        QFETCH(bool, deleted);
+        QFETCH(int, offset);
+        QWidget window;
+        window.resize(300, 80);
+        window.setLayoutDirection(rightToLeftLayout ? Qt::RightToLeft : Qt::LeftToRight);
+        Answerer answerer;
+        answerer.answer = answer;
+        SwipeToDeleteCard *card = newCard(&window, answerer);
+        QSignalSpy confirmed(card, &SwipeToDeleteCard::deleteConfirmed);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(card->accessibleName(), QStringLiteral("Ada Lovelace"));
+
+        drag(card, dx);
+        QTRY_VERIFY(!card->isAsking());
+        QCOMPARE(answerer.asked, asked);
+        QCOMPARE(confirmed.size(), deleted ? 1 : 0);
+        QCOMPARE(card->offset(), offset);
+        QCOMPARE(card->content()->x(), offset);
+    }
+
+    // While the face is out, the uncovered strip shows the reveal colour.
+    void revealStrip()
+    {
+        QWidget window;
+        window.resize(300, 80);
+        Answerer answerer;
+        answerer.immediate = false;
+        SwipeToDeleteCard *card = newCard(&window, answerer);
+        card->setRevealColor(QColor(0xB0, 0x00, 0x20));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        drag(card, -200);
+        QTRY_COMPARE(answerer.asked, 1);
+        const QImage image = card->grab().toImage();
+        QCOMPARE(image.pixelColor(5, 5), QColor(0xB0, 0x00, 0x20));
+        answerer.release();
+        QTRY_COMPARE(card->offset(), 0);
+    }
+
+    // The Delete key and the "Delete" action ask once while a question is
+    // open; a card dropped while asking is left alone.
+    void keyboardAndAction()
+    {
+        QWidget window;
+        window.resize(300, 80);
+        Answerer answerer;
+        answerer.immediate = false;
+        SwipeToDeleteCard *card = newCard(&window, answerer);
+        QSignalSpy settled(card, &SwipeToDeleteCard::settled);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCOMPARE(card->deleteAction()->text(), QStringLiteral("Delete"));
+        QVERIFY(card->actions().contains(card->deleteAction()));
+        QTest::keyClick(card, Qt::Key_Delete);
+        QTRY_COMPARE(answerer.asked, 1);
+        card->deleteAction()->trigger();
+        drag(card, -200);
+        QTest::keyClick(card, Qt::Key_Delete);
+        QCOMPARE(answerer.asked, 1);
+        answerer.release();
+        QTRY_COMPARE(settled.size(), 1);
+        QCOMPARE(card->offset(), 0);
+
+        card->deleteAction()->trigger();
+        QTRY_COMPARE(answerer.asked, 2);
+        delete card;
+        answerer.release();
+        QCoreApplication::processEvents();
+    }
+
+    // With an animated slide, the face moves over time and ends in place.
+    void animatedSlideBack()
+    {
+        QWidget window;
+        window.resize(300, 80);
+        Answerer answerer;
+        SwipeToDeleteCard *card = newCard(&window, answerer);
+        card->setSlideDuration(60);
+        QSignalSpy settled(card, &SwipeToDeleteCard::settled);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        drag(card, -90);
+        QVERIFY(settled.wait(10000));
+        QCOMPARE(card->offset(), 0);
+        QCOMPARE(answerer.asked, 0);
+    }
+};
+
+VANTRO_TEST_MAIN(TestRecordListSwipe)
+#include "test_record_list_swipe.moc"
