@@ -4,11 +4,11 @@
 #include "helper/change_route.h"
 
 #include <QCoro/QCoroTask>
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
 class Providers;
-class QDialog;
 class QPushButton;
 
 // The status bar above an order's sheet: dispatch, delivery and payment,
