@@ -16,6 +16,7 @@ void registerCatalogueBenchmarks();
 void registerCartBenchmarks();
 void registerReplayBenchmarks();
 void registerStartupBenchmarks();
+void registerListBenchmarks();
 
 namespace bench {
 namespace {
@@ -98,6 +99,7 @@ int main(int argc, char *argv[])
     registerCartBenchmarks();
     registerReplayBenchmarks();
     registerStartupBenchmarks();
+    registerListBenchmarks();
 
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());

@@ -324,6 +324,39 @@ private slots:
         }
     }
 
+    // Cells, gaps and the inset by the rule at the current width; the gaps
+    // belong to no cell.
+    void cellGeometry()
+    {
+        ItemModel *model = newModel(this);
+        model->setRecords(items(0, 10), true);
+        RecordGridView view;
+        int width = 1200;
+        view.setLogicalWidthSource([&width] { return width; });
+        view.setRule({grid_columns::catalogue(), {{{0, 1201, 12}}, 24}, WidthTable::constant(281), 5});
+        view.setModel(model);
+        view.resize(1000, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int cell = view.cellWidth();
+        QCOMPARE(cell, (view.viewport()->width() - 10 - 3 * 12) / 4);
+        QCOMPARE(view.visualRect(model->index(5)), QRect(5 + cell + 12, 5 + 281 + 12, cell, 281));
+        QCOMPARE(view.indexAt(QPoint(5 + cell + 6, 10)), QModelIndex()); // in the gap
+        QCOMPARE(view.indexAt(QPoint(5 + cell + 12, 5 + 281 + 12)), model->index(5));
+
+        width = 1201;
+        view.setRule({grid_columns::catalogue(), {{{0, 1201, 12}}, 24}, WidthTable::constant(281), 5});
+        QCOMPARE(view.spacing(), 24);
+        // Units: a gap between columns only.
+        width = 1500;
+        const GridRule units{grid_columns::recordsThreeAt801(), WidthTable::constant(16),
+                             WidthTable::constant(80), 0, WidthTable::constant(0)};
+        view.setRule(units);
+        QCOMPARE(view.columnCount(), 3);
+        QCOMPARE(view.visualRect(model->index(4)).top(), 80);
+        delete model;
+    }
+
     // By default the columns follow the window's width, side bar included,
     // not the view's own width.
     void columnsFollowTheWindow()

@@ -3,6 +3,8 @@
 #include <QList>
 
 #include <climits>
+#include <optional>
+#include <utility>
 
 // A value chosen by logical width: the first band whose range holds the
 // width gives it; a width that no band holds gives `otherwise`.
@@ -23,14 +25,23 @@ struct WidthTable
 };
 
 // The layout of a record grid at one logical width (the shell's width, side
-// bar included): how many columns, the gap between cells in both
-// directions, the height of every cell and the inset around the grid.
+// bar included): how many columns, the gap between cells (in both
+// directions unless the rows have a gap of their own), the height of every
+// cell and the inset around the grid.
 struct GridRule
 {
+    GridRule() = default;
+    GridRule(WidthTable columns, WidthTable spacing, WidthTable cellHeight, int margin = 0,
+             std::optional<WidthTable> rowSpacing = std::nullopt)
+        : columns(std::move(columns)), spacing(std::move(spacing)), cellHeight(std::move(cellHeight)),
+          margin(margin), rowSpacing(std::move(rowSpacing))
+    {}
+
     WidthTable columns = WidthTable::constant(1);
     WidthTable spacing = WidthTable::constant(0);
     WidthTable cellHeight = WidthTable::constant(100);
     int margin = 0;
+    std::optional<WidthTable> rowSpacing;
 };
 
 // The column tables the screens share.

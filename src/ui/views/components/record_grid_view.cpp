@@ -18,6 +18,7 @@ RecordGridView::RecordGridView(QWidget *parent) : QAbstractItemView(parent)
     setSelectionMode(SingleSelection);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
+    setObjectName(QStringLiteral("recordGrid"));
 }
 
 RecordGridView::~RecordGridView() = default;
@@ -130,13 +131,13 @@ QRect RecordGridView::cellRect(int cell) const
     const int row = cell / m_columns;
     const int column = cell % m_columns;
     const int width = cellWidth();
-    return {m_rule.margin + column * (width + m_spacing), m_rule.margin + row * (m_cellHeight + m_spacing),
+    return {m_rule.margin + column * (width + m_spacing), m_rule.margin + row * (m_cellHeight + m_rowSpacing),
             width, m_cellHeight};
 }
 
 int RecordGridView::rowAtY(int y) const
 {
-    return qMax(0, (y - m_rule.margin) / (m_cellHeight + m_spacing));
+    return qMax(0, (y - m_rule.margin) / (m_cellHeight + m_rowSpacing));
 }
 
 int RecordGridView::contentHeight() const
@@ -145,7 +146,7 @@ int RecordGridView::contentHeight() const
     if (cells == 0)
         return 0;
     const int rows = (cells + m_columns - 1) / m_columns;
-    return 2 * m_rule.margin + rows * m_cellHeight + (rows - 1) * m_spacing;
+    return 2 * m_rule.margin + rows * m_cellHeight + (rows - 1) * m_rowSpacing;
 }
 
 int RecordGridView::firstVisibleRow() const
@@ -216,7 +217,7 @@ QModelIndex RecordGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardMo
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return model()->index(0, 0, rootIndex());
-    const int perPage = qMax(1, viewport()->height() / (m_cellHeight + m_spacing)) * m_columns;
+    const int perPage = qMax(1, viewport()->height() / (m_cellHeight + m_rowSpacing)) * m_columns;
     int row = current.row();
     switch (cursorAction) {
     case MoveUp:
@@ -297,11 +298,13 @@ void RecordGridView::applyRule()
     const int width = logicalWidth();
     const int columns = qMax(1, m_rule.columns.at(width));
     const int spacing = qMax(0, m_rule.spacing.at(width));
+    const int rowSpacing = m_rule.rowSpacing ? qMax(0, m_rule.rowSpacing->at(width)) : spacing;
     const int height = qMax(1, m_rule.cellHeight.at(width));
-    if (columns == m_columns && spacing == m_spacing && height == m_cellHeight)
+    if (columns == m_columns && spacing == m_spacing && rowSpacing == m_rowSpacing && height == m_cellHeight)
         return;
     m_columns = columns;
     m_spacing = spacing;
+    m_rowSpacing = rowSpacing;
     m_cellHeight = height;
     viewport()->update();
     emit layoutChanged();
@@ -313,7 +316,7 @@ void RecordGridView::updateGeometries()
     QScrollBar *bar = verticalScrollBar();
     bar->setRange(0, qMax(0, contentHeight() - viewport()->height()));
     bar->setPageStep(viewport()->height());
-    bar->setSingleStep(qMax(1, (m_cellHeight + m_spacing) / 4));
+    bar->setSingleStep(qMax(1, (m_cellHeight + m_rowSpacing) / 4));
     // Starts the base's fetch-more check: the next page is asked for when
     // the last record is in view.
     QAbstractItemView::updateGeometries();

@@ -48,6 +48,7 @@ public:
     // The layout at the current logical width.
     int columnCount() const { return m_columns; }
     int spacing() const { return m_spacing; }
+    int rowSpacing() const { return m_rowSpacing; }
     int cellHeight() const { return m_cellHeight; }
     int cellWidth() const;
 
@@ -120,6 +121,7 @@ private:
     QPointer<QWidget> m_watchedWindow;
     int m_columns = 1;
     int m_spacing = 0;
+    int m_rowSpacing = 0;
     int m_cellHeight = 100;
 
     CardFactory m_makeCard;

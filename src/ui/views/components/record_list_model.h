@@ -95,7 +95,10 @@ public:
     using IdOf = std::function<QString(const T &)>;
     using TextOf = std::function<QString(const T &)>;
     // A coroutine page loader: (offset, limit) -> the page's records. A
-    // failure is an exception; its message goes to pageFailed.
+    // failure is an exception; its message goes to pageFailed. The function
+    // returns the task of a member or free coroutine, e.g.
+    //   model->setPageTask([this](int offset, int) { return loadPage(offset); });
+    // (a capturing lambda must not be the coroutine itself).
     using PageTask = std::function<QCoro::Task<Records>(int offset, int limit)>;
 
     // Answers one page request of a callback loader, once; later calls and
