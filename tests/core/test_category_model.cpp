@@ -1,5 +1,6 @@
 #include "await.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "helper/db_helper.h"
@@ -38,16 +39,6 @@ QStringList idsOf(const QList<QVariantMap> &rows)
         ids.append(row.value("categoryID").toString());
     std::sort(ids.begin(), ids.end());
     return ids;
-}
-
-QStringList queue()
-{
-    QStringList rows;
-    for (const auto &row : await(DBHelper::rawQuery(
-             "SELECT tableName, dataID, action FROM sync_history ORDER BY syncID")))
-        rows.append(row.value("tableName").toString() + "/" + row.value("dataID").toString() + "/"
-                    + row.value("action").toString());
-    return rows;
 }
 
 QList<QVariantMap> localRows()
@@ -105,11 +96,7 @@ class TestCategoryModel : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        m_service = vantro_test::startService(this, kStore);
         const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         for (const QString &file : documentImages())
             QFile::remove(documents.filePath(file));
@@ -184,7 +171,7 @@ private slots:
         QCOMPARE(row.value("image"), QVariant("aW1n"));
         QVERIFY(kTimestamp.match(row.value("createdAt").toString()).hasMatch());
         QVERIFY(row.value("updatedAt").isNull());
-        QCOMPARE(queue(), queued ? QStringList{"categories/" + id + "/insert"} : QStringList{});
+        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"categories/" + id + "/insert"} : QStringList{});
         QCOMPARE(m_service->records["categories"].contains(id), mode == "online");
 
         if (mode == "offline")
@@ -229,7 +216,7 @@ private slots:
         QCOMPARE(row.value("image"), QVariant("bmV3"));
         QCOMPARE(row.value("createdAt"), QVariant("June 1, 2023 8:00 AM"));
         QVERIFY(kTimestamp.match(row.value("updatedAt").toString()).hasMatch());
-        QCOMPARE(queue(), queued ? QStringList{"categories/C1/update"} : QStringList{});
+        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"categories/C1/update"} : QStringList{});
 
         if (mode == "offline")
             return;
@@ -246,7 +233,7 @@ private slots:
         const QVariantMap result = await(CategoryModel::updateDB(kStore, "emp-1", "C9", "New", std::nullopt, std::nullopt));
         QCOMPARE(result.value("status"), QVariant(true));
         QVERIFY(localRows().isEmpty());
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
         QCOMPARE(m_service->records["categories"]["C9"].value("category"), QVariant("New"));
     }
 
@@ -278,7 +265,7 @@ private slots:
         setMode(mode);
         QCOMPARE(await(CategoryModel::deleteDB(kStore, "C1")), removed);
         QVERIFY(localRows().isEmpty());
-        QCOMPARE(queue(), queued ? QStringList{"categories/C1/delete"} : QStringList{});
+        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"categories/C1/delete"} : QStringList{});
         QCOMPARE(m_service->records["categories"].contains("C1"), mode != "online");
     }
 
@@ -309,7 +296,7 @@ private slots:
         await(func_helper::setSync("categories", "C1", action));
         await(func_helper::syncData(kStore));
 
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
         const QString path = action == "insert" ? "add_category" : "update_category";
         const auto sent = m_service->requestsTo(path);
         QCOMPARE(sent.size(), 1);
@@ -338,7 +325,7 @@ private slots:
         m_service->setMode(ServiceDouble::Mode::Refuse);
         await(func_helper::syncData(kStore));
         QCOMPARE(fileParts(m_service->requestsTo("add_category").first()), QStringList{"imageFile"});
-        QCOMPARE(queue(), QStringList{"categories/C1/insert"});
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"categories/C1/insert"});
         QVERIFY(documentImages().isEmpty());
     }
 
@@ -354,7 +341,7 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().form, (QVariantMap{{"storeID", kStore}, {"categoryID", "C1"}}));
         QVERIFY(!m_service->records["categories"].contains("C1"));
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
     }
 
     void replayWithoutRowOrWithUnknownAction_data()
@@ -389,7 +376,7 @@ private slots:
         QCOMPARE(row.value("image"), QVariant("aW1n"));
         QCOMPARE(row.value("createdAt"), QVariant("June 1, 2023 8:00 AM"));
         QCOMPARE(row.value("updatedAt"), QVariant("July 4, 2023 1:00 PM"));
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
         QVERIFY(m_service->requests.isEmpty());
 
         // A duplicate identifier fails the whole restore: the table stays as it was.

@@ -1,5 +1,6 @@
 #include "await.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "controllers/employee_provider.h"
@@ -31,15 +32,6 @@ QVariantMap employeeRow(const QString &id)
 {
     const auto rows = await(DBHelper::rawQuery("SELECT * FROM employees WHERE employeeID = ?", {id}));
     return rows.isEmpty() ? QVariantMap() : rows.first();
-}
-
-QStringList queue()
-{
-    QStringList rows;
-    for (const auto &row : await(DBHelper::rawQuery("SELECT tableName, dataID, action FROM sync_history ORDER BY syncID")))
-        rows.append(row.value("tableName").toString() + "/" + row.value("dataID").toString() + "/"
-                    + row.value("action").toString());
-    return rows;
 }
 
 std::optional<QString> pending(const QString &employeeID)
@@ -93,9 +85,7 @@ class TestEmployeeAccount : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        m_service = new ServiceDouble(this);
-        m_service->install();
+        m_service = vantro_test::startService(this);
         serviceStore();
     }
     void cleanup()
@@ -216,7 +206,7 @@ private slots:
             QCOMPARE(sent.form.value(flag).toString(), flag == "productPerm" ? QString("1") : QString("0"));
         QVERIFY(passwords::verify(employeeRow(newID).value("password").toString(), "bea-pw"));
         QCOMPARE(employeeRow(newID).value("supplierPerm").toInt(), 0);
-        QCOMPARE(queue(), QStringList());
+        QCOMPARE(vantro_test::queuedEntries(), QStringList());
 
         // An update without a password sends none and keeps the stored form.
         const QString formBefore = employeeRow(newID).value("password").toString();
@@ -235,7 +225,7 @@ private slots:
         QCOMPARE(await(employees.delete_(kStoreID, newID)), 1);
         QVERIFY(!m_service->records["employees"].contains(newID));
         QVERIFY(employeeRow(newID).isEmpty());
-        QCOMPARE(queue(), QStringList());
+        QCOMPARE(vantro_test::queuedEntries(), QStringList());
 
         // The export gives the service's rows without their passwords.
         const auto exported = await(employees.selectAllSellers(kStoreID));
@@ -275,13 +265,13 @@ private slots:
         QVERIFY(passwords::verify(employeeRow(kEmployeeID).value("password").toString(), "new-pw"));
 
         QCOMPARE(await(employees.delete_(kStoreID, "e-0")), 1);
-        QCOMPARE(queue(), QStringList({"employees/" + newID + "/insert", "employees/e-1/update",
+        QCOMPARE(vantro_test::queuedEntries(), QStringList({"employees/" + newID + "/insert", "employees/e-1/update",
                                        "employees/e-0/delete"}));
 
         goOnline();
         m_service->clearLog();
         await(func_helper::syncData(kStoreID));
-        QCOMPARE(queue(), QStringList());
+        QCOMPARE(vantro_test::queuedEntries(), QStringList());
 
         const auto add = m_service->requestsTo("employee/add");
         QCOMPARE(add.size(), 1);
@@ -326,7 +316,7 @@ private slots:
         QVERIFY(pending(id));
         QCOMPARE(await(EmployeeModel::deleteDB(kStoreID, id)), 1);
         QVERIFY(!pending(id));
-        QCOMPARE(queue(), QStringList()); // never reached the service: nothing to send
+        QCOMPARE(vantro_test::queuedEntries(), QStringList()); // never reached the service: nothing to send
     }
 
     void olderPendingPasswordNeverOverwritesANewerOne()
@@ -346,7 +336,7 @@ private slots:
         await(EmployeeModel::updateDB(edited));
         QVERIFY(!pending(kEmployeeID));
         await(func_helper::syncData(kStoreID));
-        QCOMPARE(queue(), QStringList());
+        QCOMPARE(vantro_test::queuedEntries(), QStringList());
         QCOMPARE(m_service->records["employees"][kEmployeeID].value("password").toString(), QString("newer-pw"));
     }
 
@@ -385,7 +375,7 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().form.value("storeID").toString(), kStoreID);
         QCOMPARE(sent.first().form.value("employeeID").toString(), QString("e-gone"));
-        QCOMPARE(queue(), QStringList{"employees/e-gone/delete"});
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"employees/e-gone/delete"});
     }
 
     void cacheBelongsToItsStoreAndSession()

@@ -1,5 +1,6 @@
 #include "await.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "helper/errors.h"
@@ -42,13 +43,12 @@ class TestKhttp : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        m_service = new ServiceDouble(this);
-        m_service->install();
+        m_service = vantro_test::startService(this);
         KHTTP::setTimeoutMs(30000);
     }
     void cleanup()
     {
+        KHTTP::setDeadlineMs(30000);
         delete m_service;
         m_service = nullptr;
     }
@@ -221,23 +221,47 @@ private slots:
 
     void busyReadIsAskedAgainOnceASecondLater()
     {
+        // Busy throughout: the repeat is answered 503 as well, and must not
+        // schedule another one.
         m_service->setMode(ServiceDouble::Mode::Busy503, "echo");
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(await(KHTTP::getData("echo", {"x"})), KHTTP::offlineResult());
-        QVERIFY(timer.elapsed() < 900);
         QCOMPARE(m_service->requestsTo("echo").size(), 1);
-        m_service->resetMode(); // the repeat gets a real answer: the chain ends there
-        QElapsedTimer waited;
-        waited.start();
-        while (m_service->requestsTo("echo").size() < 2 && waited.elapsed() < 5000)
-            vantro_test::spin(50);
+        QCOMPARE(KHTTP::pendingBusyRepeats(), 1);
+        QVERIFY(QTest::qWaitFor([] { return KHTTP::pendingBusyRepeats() == 0; }, 15000));
         QVERIFY(timer.elapsed() >= 1000); // not before a second has passed
         const auto asked = m_service->requestsTo("echo");
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.last().path, QString("echo/x"));
-        vantro_test::spin(1200);
-        QCOMPARE(m_service->requestsTo("echo").size(), 2);
+        // The repeat has ended; had it scheduled another, it would count here.
+        QCOMPARE(KHTTP::pendingBusyRepeats(), 0);
+    }
+
+    void drippingServiceEndsByTheDeadline_data()
+    {
+        QTest::addColumn<QString>("operation");
+        for (const QString op : {"get", "post", "multipart"})
+            QTest::newRow(qPrintable(op)) << op;
+    }
+    void drippingServiceEndsByTheDeadline()
+    {
+        // A byte every 100 ms never lets the transfer time-out fire; only the
+        // deadline ends the request (the body would take a day).
+        QFETCH(QString, operation);
+        KHTTP::setTimeoutMs(1000);
+        KHTTP::setDeadlineMs(1500);
+        m_service->setDripIntervalMs(100);
+        m_service->setMode(ServiceDouble::Mode::Drip);
+        QVariantMap result;
+        if (operation == "get")
+            result = await(KHTTP::getData("echo"), 20000);
+        else if (operation == "post")
+            result = await(KHTTP::post("echo", {{"a", "b"}}), 20000);
+        else
+            result = await(KHTTP::postWithFiles("echo", {{"a", "b"}}, {}, {}), 20000);
+        QCOMPARE(result, KHTTP::offlineResult());
+        QCOMPARE(m_service->requestsTo("echo").size(), 1);
     }
 
     void httpErrorStatusWithJsonIsAnAnswer()

@@ -1,12 +1,13 @@
 #include "await.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "helper/db_helper.h"
 #include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/text_forms.h"
-#include "models/catalogue_support.h"
+#include "models/record_access.h"
 #include "models/login_model.h"
 #include "models/product_model.h"
 
@@ -44,16 +45,6 @@ QStringList idsOf(const QList<QVariantMap> &rows)
         ids.append(row.value("productID").toString());
     std::sort(ids.begin(), ids.end());
     return ids;
-}
-
-QStringList queue()
-{
-    QStringList rows;
-    for (const auto &row : await(DBHelper::rawQuery(
-             "SELECT tableName, dataID, action FROM sync_history ORDER BY syncID")))
-        rows.append(row.value("tableName").toString() + "/" + row.value("dataID").toString() + "/"
-                    + row.value("action").toString());
-    return rows;
 }
 
 QVariantMap localRow(const QString &id)
@@ -157,11 +148,7 @@ class TestProductModel : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        m_service = vantro_test::startService(this, kStore);
         const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         for (const QString &file : documentImages())
             QFile::remove(documents.filePath(file));
@@ -351,7 +338,7 @@ private slots:
         const QVariantMap result = await(ProductModel::insertDB(p));
         QCOMPARE(result.value("status"), QVariant(true));
         QCOMPARE(result.value("response"), QVariant(QString()));
-        QCOMPARE(queue(), queued);
+        QCOMPARE(vantro_test::queuedEntries(), queued);
 
         const QVariantMap row = localRow("P1");
         QCOMPARE(row.value("barcode"), QVariant(QString()));
@@ -417,7 +404,7 @@ private slots:
         QCOMPARE(result.value("status"), QVariant(true));
         QCOMPARE(result.value("response"), QVariant(QString()));
         QCOMPARE(result.value("imageName").toString().isEmpty(), mode != "online");
-        QCOMPARE(queue(), queued);
+        QCOMPARE(vantro_test::queuedEntries(), queued);
 
         const QVariantMap row = localRow("P1");
         QCOMPARE(row.value("productName"), QVariant("Apple juice"));
@@ -444,7 +431,7 @@ private slots:
         const QVariantMap result = await(ProductModel::updateDB(newProduct("P9"), "pos"));
         QCOMPARE(result.value("status"), QVariant(true));
         QVERIFY(localIds().isEmpty());
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
     }
 
     void delete__data()
@@ -475,7 +462,7 @@ private slots:
         setMode(mode);
         QCOMPARE(await(ProductModel::deleteDB(kStore, "P1")), result);
         QVERIFY(localIds().isEmpty());
-        QCOMPARE(queue(), queued);
+        QCOMPARE(vantro_test::queuedEntries(), queued);
         QCOMPARE(m_service->records["products"].contains("P1"), mode != "online");
     }
 
@@ -492,7 +479,7 @@ private slots:
     {
         QFETCH(QVariant, message);
         QFETCH(bool, mentions);
-        QCOMPARE(catalogue::messageMentionsImage({{"status", false}, {"message", message}}), mentions);
+        QCOMPARE(record_access::messageMentionsImage({{"status", false}, {"message", message}}), mentions);
     }
 
     void replayedInsertSendsTheStoredRowWithImageParts()
@@ -509,7 +496,7 @@ private slots:
         goOnline();
         await(func_helper::syncData(kStore));
 
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
         const auto sent = m_service->requestsTo("add_product");
         QCOMPARE(sent.size(), 1);
         const auto &form = sent.first().form;
@@ -535,11 +522,11 @@ private slots:
         p.imageTwo = "http://images.vantro.test/two.jpg";
         await(ProductModel::updateDB(p, "c1"));
         await(DBHelper::update("products", {{"updatedAt", "March 3, 2021 4:00 PM"}}, "productID = ?", {"P1"}));
-        QCOMPARE(queue(), QStringList{"products/P1/update"});
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/update"});
         goOnline();
         await(func_helper::syncData(kStore));
 
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
         const auto sent = m_service->requestsTo("update_product");
         QCOMPARE(sent.size(), 1);
         const auto &form = sent.first().form;
@@ -568,7 +555,7 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().form, (QVariantMap{{"storeID", kStore}, {"productID", "P1"}}));
         QVERIFY(!m_service->records["products"].contains("P1"));
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
     }
 
     void refusedReplayStaysQueuedAndLeavesNoFiles()
@@ -585,7 +572,7 @@ private slots:
 
         QCOMPARE(m_service->requestsTo("add_product").size(), 2);
         QCOMPARE(fileParts(m_service->requestsTo("add_product").last()), (QStringList{"imageFile", "imageFileTwo"}));
-        QCOMPARE(queue(), QStringList{"products/P1/insert"});
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/insert"});
         QVERIFY(documentImages().isEmpty());
     }
 
@@ -628,7 +615,7 @@ private slots:
         QCOMPARE(row.value("image"), QVariant("aW1n"));
         QCOMPARE(row.value("createdAt"), QVariant("May 1, 2022 9:00 AM"));
         QCOMPARE(row.value("updatedAt"), QVariant("May 2, 2022 9:00 AM"));
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
         QVERIFY(m_service->requests.isEmpty());
 
         await(ProductModel::restoreDB({}));

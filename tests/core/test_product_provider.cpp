@@ -1,6 +1,7 @@
 #include "await.h"
 #include "product_fixture.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "controllers/product_provider.h"
@@ -87,11 +88,7 @@ class TestProductProvider : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        await(LoginModel::insertDB("store", kProductStore, m_service->issueToken(kProductStore)));
+        m_service = vantro_test::startService(this, kProductStore);
         m_provider = std::make_unique<ProductProvider>();
     }
     void cleanup()

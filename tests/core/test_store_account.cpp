@@ -1,5 +1,6 @@
 #include "await.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "controllers/login_provider.h"
@@ -31,15 +32,6 @@ QVariantMap storeRow()
 }
 
 QString storedForm() { return storeRow().value("password").toString(); }
-
-QStringList queue()
-{
-    QStringList rows;
-    for (const auto &row : await(DBHelper::rawQuery("SELECT tableName, dataID, action FROM sync_history ORDER BY syncID")))
-        rows.append(row.value("tableName").toString() + "/" + row.value("dataID").toString() + "/"
-                    + row.value("action").toString());
-    return rows;
-}
 
 std::optional<QString> pending(const QString &storeID)
 {
@@ -92,9 +84,7 @@ class TestStoreAccount : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        m_service = new ServiceDouble(this);
-        m_service->install();
+        m_service = vantro_test::startService(this);
     }
     void cleanup()
     {
@@ -353,7 +343,7 @@ private slots:
             QVERIFY(rowid < 1);
             QCOMPARE(storeRow().value("storeID").toString(), kStoreID);
             QCOMPARE(storedForm(), formBefore);
-            QCOMPARE(queue(), QStringList());
+            QCOMPARE(vantro_test::queuedEntries(), QStringList());
             QVERIFY(!pending(newID));
             return;
         }
@@ -366,11 +356,11 @@ private slots:
         QVERIFY(row.value("currency").isNull()); // six columns only
         if (service == "online") {
             QCOMPARE(m_service->records["stores"][newID].value("password").toString(), QString("reg-pw"));
-            QCOMPARE(queue(), QStringList());
+            QCOMPARE(vantro_test::queuedEntries(), QStringList());
             QVERIFY(!pending(newID));
             return;
         }
-        QCOMPARE(queue(), QStringList{"stores/" + newID + "/insert"});
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"stores/" + newID + "/insert"});
         QCOMPARE(pending(newID).value_or(""), QString("reg-pw"));
 
         // Back online: the replay sends the password it kept, then forgets it.
@@ -381,7 +371,7 @@ private slots:
         QCOMPARE(sent.last().form.value("password").toString(), QString("reg-pw"));
         QCOMPARE(sent.last().form.value("storeName").toString(), QString("New Shop"));
         QVERIFY(m_service->records["stores"].contains(newID));
-        QCOMPARE(queue(), QStringList());
+        QCOMPARE(vantro_test::queuedEntries(), QStringList());
         QVERIFY(!pending(newID));
         // The new owner can sign in with it now.
         Providers again;
@@ -415,7 +405,7 @@ private slots:
         QCOMPARE(storeRow().value("about").toString(), QString("About us"));
         QCOMPARE(stores.store->storeName.value_or(""), QString("Corner Shop Ltd")); // reloaded
         QCOMPARE(stores.store->storeSlug.value_or("x"), QString());
-        QCOMPARE(queue(), QStringList());
+        QCOMPARE(vantro_test::queuedEntries(), QStringList());
 
         // Offline with a new password and a logo: written here, queued with the password kept aside.
         goOffline();
@@ -423,7 +413,7 @@ private slots:
         edit2->password = "new-pw";
         edit2->logo = QString::fromLatin1(QByteArray("logo-bytes").toBase64());
         QCOMPARE(await(stores.update(edit2)), 1);
-        QCOMPARE(queue(), QStringList{"stores/" + kStoreID + "/update"});
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"stores/" + kStoreID + "/update"});
         QCOMPARE(pending(kStoreID).value_or(""), QString("new-pw"));
         QVERIFY(passwords::verify(storedForm(), "new-pw"));
         QVERIFY(stores.store->password.value_or("").isEmpty());
@@ -439,7 +429,7 @@ private slots:
         QCOMPARE(r.form.value("invoiceFooter").toString(), QString("Thank you for your patronage"));
         QVERIFY(!r.form.contains("about") && !r.form.contains("deliveryPolicy"));
         QVERIFY(r.part("logo") && r.part("logo")->data == "logo-bytes");
-        QCOMPARE(queue(), QStringList());
+        QCOMPARE(vantro_test::queuedEntries(), QStringList());
         QVERIFY(!pending(kStoreID));
         // The service has the new password now.
         Providers again;
@@ -456,7 +446,7 @@ private slots:
         edit->city = "Lagos";
         QCOMPARE(await(providers.storeProvider().update(edit)), 1);
         QCOMPARE(storeRow().value("city").toString(), QString("Lagos"));
-        QCOMPARE(queue(), QStringList{"stores/" + kStoreID + "/update"});
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"stores/" + kStoreID + "/update"});
         // A save with no local row changes nothing and reloads nothing.
         auto stranger = std::make_shared<StoreSchema>();
         stranger->storeID = "s-unknown";

@@ -1,5 +1,6 @@
 #include "await.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "helper/db_helper.h"
@@ -39,14 +40,6 @@ QCoro::Task<bool> fakeReplay(QString action, QString dataID)
     co_return answer == "ok";
 }
 
-QStringList queue()
-{
-    QStringList rows;
-    for (const auto &row : await(DBHelper::rawQuery("SELECT tableName, dataID, action FROM sync_history ORDER BY syncID")))
-        rows.append(row.value("tableName").toString() + "/" + row.value("dataID").toString() + "/" + row.value("action").toString());
-    return rows;
-}
-
 void queueAll(const QStringList &entries)
 {
     for (const QString &entry : entries) {
@@ -69,10 +62,8 @@ private slots:
     }
     void init()
     {
-        vantro_test::resetData();
         g_fake = FakeReplays{};
-        m_service = new ServiceDouble(this);
-        m_service->install();
+        m_service = vantro_test::startService(this);
     }
     void cleanup()
     {
@@ -99,7 +90,7 @@ private slots:
         QFETCH(QStringList, queued);
         QFETCH(QStringList, remains);
         queueAll(queued);
-        QCOMPARE(queue(), remains);
+        QCOMPARE(vantro_test::queuedEntries(), remains);
         if (!remains.isEmpty()) {
             const auto row = await(DBHelper::rawQuery("SELECT createdAt FROM sync_history")).first();
             QVERIFY(row.value("createdAt").toString().contains(QRegularExpression("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$")));
@@ -136,7 +127,7 @@ private slots:
             g_fake.answers.insert(a.section('=', 0, 0), a.section('=', 1));
         await(func_helper::syncData("store-1"));
         QCOMPARE(g_fake.calls, calls);
-        QCOMPARE(queue(), remains);
+        QCOMPARE(vantro_test::queuedEntries(), remains);
     }
 
     void manyEntriesAreNeverPurged()
@@ -149,7 +140,7 @@ private slots:
         g_fake.answers.insert("u20", "throw");
         await(func_helper::syncData("store-1"));
         QCOMPARE(g_fake.calls.size(), 25);
-        QCOMPARE(queue(), QStringList({"units/u7/insert", "units/u20/insert"}));
+        QCOMPARE(vantro_test::queuedEntries(), QStringList({"units/u7/insert", "units/u20/insert"}));
     }
 
     void nothingIsReadWithoutStoreOrService()
@@ -160,7 +151,7 @@ private slots:
         m_service = nullptr;
         await(func_helper::syncData("store-1"));
         QVERIFY(g_fake.calls.isEmpty());
-        QCOMPARE(queue(), QStringList{"units/a/insert"});
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"units/a/insert"});
     }
 
     void changeQueuedDuringItsReplay_data()
@@ -191,7 +182,7 @@ private slots:
         };
         await(func_helper::syncData("store-1"));
         QCOMPARE(g_fake.calls, QStringList{queued + ":a"});
-        QCOMPARE(queue(), remains);
+        QCOMPARE(vantro_test::queuedEntries(), remains);
     }
 
     void passesRequestedDuringAPassMakeOneMore()
@@ -206,7 +197,7 @@ private slots:
         await(std::move(third));
         await(std::move(first));
         QCOMPARE(g_fake.calls, QStringList({"update:a", "update:a"}));
-        QCOMPARE(queue(), QStringList{"units/a/update"});
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"units/a/update"});
         // Once idle, a new request runs a pass of its own.
         await(func_helper::syncData("store-1"));
         QCOMPARE(g_fake.calls.size(), 3);

@@ -1,5 +1,6 @@
 #include "await.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "helper/db_helper.h"
@@ -35,16 +36,6 @@ QStringList idsOf(const QList<QVariantMap> &rows)
     return ids;
 }
 
-QStringList queue()
-{
-    QStringList rows;
-    for (const auto &row : await(DBHelper::rawQuery(
-             "SELECT tableName, dataID, action FROM sync_history ORDER BY syncID")))
-        rows.append(row.value("tableName").toString() + "/" + row.value("dataID").toString() + "/"
-                    + row.value("action").toString());
-    return rows;
-}
-
 QList<QVariantMap> localRows()
 {
     return await(DBHelper::rawQuery("SELECT * FROM units ORDER BY unitID"));
@@ -75,11 +66,7 @@ class TestUnitModel : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        m_service = vantro_test::startService(this, kStore);
     }
     void cleanup()
     {
@@ -143,7 +130,7 @@ private slots:
         QCOMPARE(rows.first().value("unit"), QVariant("kg"));
         QCOMPARE(rows.first().value("createdAt"), QVariant(kCreated));
         QVERIFY(rows.first().value("description").isNull());
-        QCOMPARE(queue(), queued ? QStringList{"units/U1/insert"} : QStringList{});
+        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"units/U1/insert"} : QStringList{});
         QCOMPARE(m_service->records["units"].contains("U1"), mode == "online");
         if (mode != "offline") {
             QCOMPARE(m_service->requestsTo("add_unit").first().form.keys(),
@@ -176,7 +163,7 @@ private slots:
             refuseNamingAnImage("update_unit");
         setMode(mode);
         QCOMPARE(await(UnitModel::updateDB(kStore, "emp-2", "U1", "kilogram", "weight", "Inactive")), changed);
-        QCOMPARE(queue(), queued ? QStringList{"units/U1/update"} : QStringList{});
+        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"units/U1/update"} : QStringList{});
         if (local) {
             const QVariantMap row = localRows().first();
             QCOMPARE(row.value("unit"), QVariant("kilogram"));
@@ -223,7 +210,7 @@ private slots:
         setMode(mode);
         QCOMPARE(await(UnitModel::deleteDB(kStore, "U1")), removed);
         QVERIFY(localRows().isEmpty());
-        QCOMPARE(queue(), queued ? QStringList{"units/U1/delete"} : QStringList{});
+        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"units/U1/delete"} : QStringList{});
         QCOMPARE(m_service->records["units"].contains("U1"), mode != "online");
     }
 
@@ -248,7 +235,7 @@ private slots:
         await(func_helper::setSync("units", "U1", action));
         await(func_helper::syncData(kStore));
 
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
         const auto sent = m_service->requestsTo(path);
         QCOMPARE(sent.size(), 1);
         const QVariantMap &form = sent.first().form;
@@ -266,7 +253,7 @@ private slots:
         m_service->setMode(ServiceDouble::Mode::Refuse);
         await(func_helper::syncData(kStore));
         QCOMPARE(m_service->requestsTo("add_unit").size(), 1);
-        QCOMPARE(queue(), QStringList{"units/U1/insert"});
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"units/U1/insert"});
     }
 
     void replayedDeleteGoesForTheReplayedStore()
@@ -281,7 +268,7 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().form, (QVariantMap{{"storeID", kStore}, {"unitID", "U1"}}));
         QVERIFY(!m_service->records["units"].contains("U1"));
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
     }
 
     void replayWithoutRowOrWithUnknownAction_data()
@@ -312,7 +299,7 @@ private slots:
         QCOMPARE(await(UnitModel::restoreDB({a, b})), QVariantList{});
         QCOMPARE(idsOf(localRows()), (QStringList{"A", "B"}));
         QCOMPARE(localRows().first().value("createdAt"), QVariant(kCreated));
-        QVERIFY(queue().isEmpty());
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
         QVERIFY(m_service->requests.isEmpty());
 
         // A duplicate identifier fails the whole restore: the table stays as it was.

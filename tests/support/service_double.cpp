@@ -1,5 +1,7 @@
 #include "service_double.h"
 
+#include <QTimer>
+
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
@@ -198,6 +200,15 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
     if (modeApplies && m_mode == Mode::Hang) {
         m_hanging.append(socket);
         return true; // never answered: the client's time-out ends it
+    }
+    if (modeApplies && m_mode == Mode::Drip) {
+        m_hanging.append(socket);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                      "Content-Length: 1000000\r\n\r\n{");
+        auto *drip = new QTimer(socket); // ends with the connection
+        connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+        drip->start(m_dripIntervalMs);
+        return true;
     }
     QHttpServerResponder responder = makeResponder(httpRequest, socket);
     if (modeApplies) {

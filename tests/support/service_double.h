@@ -46,7 +46,9 @@ public:
     };
 
     // How the double answers: as the service would, or one of the failures.
-    enum class Mode { Normal, Refuse, Busy503, NginxPage, NotJson, Hang };
+    // Drip: answers 200 with a long body and sends it one byte at a time,
+    // a byte every dripIntervalMs, so that the client never sits silent.
+    enum class Mode { Normal, Refuse, Busy503, NginxPage, NotJson, Hang, Drip };
 
     // What a handler sees and returns: the request, the decoded segments that
     // follow the endpoint's path, and the JSON object to answer with.
@@ -68,6 +70,7 @@ public:
     // Failure switches; an empty path applies the mode to every request.
     void setMode(Mode mode, const QString &onlyPath = {});
     void resetMode() { setMode(Mode::Normal); }
+    void setDripIntervalMs(int ms) { m_dripIntervalMs = ms; }
 
     // Tokens the double accepts. issueToken makes a new one for a user.
     QString issueToken(const QString &userID);
@@ -106,6 +109,7 @@ private:
     QString m_modePath;
     QHash<QString, QString> m_tokens; // token -> user
     int m_tokenCounter = 0;
+    int m_dripIntervalMs = 200;
     QList<QPointer<QTcpSocket>> m_hanging; // the server deletes a socket once its client gives up
 };
 

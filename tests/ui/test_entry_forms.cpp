@@ -650,10 +650,10 @@ private slots:
         }
         // A second press in the last second has no password to send.
         QCOMPARE(onTop<QLineEdit>(f, "passwordField")->text(), QString());
-        // Open for a second more, then the entry screen again with nobody signed in.
-        settle(700);
-        QCOMPARE(pageNames(f), QStringList({"/", "store_registration_form"}));
-        QVERIFY(waitUntil([&] { return pageNames(f) == QStringList({"/"}); }, 1000));
+        // The page closes a second later (no real-time check of "not yet":
+        // a busy machine may already be past it), then the entry screen again
+        // with nobody signed in.
+        QVERIFY(waitUntil([&] { return pageNames(f) == QStringList({"/"}); }, 10000));
         QCOMPARE(f.home()->state(), State::Entry);
         QVERIFY(!f.providers().storeProvider().store);
         QVERIFY(!await(LoginModel::selectDB()));

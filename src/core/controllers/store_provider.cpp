@@ -4,7 +4,7 @@
 #include "helper/onesignal.h"
 #include "helper/settings.h"
 #include "helper/uuid.h"
-#include "models/account_support.h"
+#include "helper/func_helper.h"
 #include "models/login_model.h"
 #include "models/store_model.h"
 
@@ -121,7 +121,7 @@ QCoro::Task<int> StoreProvider::login(QString email, QString password, int mode)
 
 QCoro::Task<qint64> StoreProvider::insert(std::shared_ptr<StoreSchema> record)
 {
-    record->createdAt = account_support::nowText();
+    record->createdAt = func_helper::nowText();
     record->storeID = UUID::getID();
     const qint64 rowid = co_await StoreModel::insertDB(*record);
     notifyListeners();
@@ -130,7 +130,7 @@ QCoro::Task<qint64> StoreProvider::insert(std::shared_ptr<StoreSchema> record)
 
 QCoro::Task<int> StoreProvider::update(std::shared_ptr<StoreSchema> record)
 {
-    record->updatedAt = account_support::nowText();
+    record->updatedAt = func_helper::nowText();
     const int count = co_await StoreModel::updateDB(*record);
     if (count > 0)
         co_await fetchStore();

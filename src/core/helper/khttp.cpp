@@ -3,8 +3,8 @@
 #include "helper/config.h"
 #include "helper/errors.h"
 #include "helper/fire_and_forget.h"
+#include "helper/session_token.h"
 #include "helper/text_forms.h"
-#include "models/login_model.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
@@ -32,6 +32,9 @@ Q_LOGGING_CATEGORY(lcHttp, "vantro.http", QtInfoMsg)
 namespace {
 
 int g_timeoutMs = 30'000;
+int g_deadlineMs = 30'000;
+int g_busyRepeatDelayMs = 1000;
+int g_pendingRepeats = 0;
 
 const QString kBusyText = QStringLiteral("503 Service Temporarily Unavailable");
 const QString kNginxText = QStringLiteral("<center>nginx</center>");
@@ -123,12 +126,23 @@ struct Reply
 
 QCoro::Task<Reply> send(std::unique_ptr<QNetworkReply> reply)
 {
+    // The transfer time-out only measures silence: a service that sends a
+    // byte now and then would hold the request for ever. The deadline bounds
+    // the whole exchange.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+    deadline.start(g_deadlineMs);
     co_await reply.get();
+    deadline.stop();
     Reply result;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool cutOff = reply->error() == QNetworkReply::OperationCanceledError ||
+                        reply->error() == QNetworkReply::TimeoutError;
     // An HTTP error status still carries a body the callers read; only a
-    // missing answer (no connection, TLS failure, time-out) counts as none.
-    result.received = status.isValid();
+    // missing answer (no connection, TLS failure, time-out, a body cut off
+    // by the deadline) counts as none.
+    result.received = status.isValid() && !cutOff;
     result.httpStatus = status.toInt();
     if (result.received)
         result.text = bodyText(reply.get(), reply->readAll());
@@ -212,6 +226,10 @@ QNetworkAccessManager &KHTTP::network()
 
 int KHTTP::timeoutMs() { return g_timeoutMs; }
 void KHTTP::setTimeoutMs(int ms) { g_timeoutMs = ms; }
+int KHTTP::deadlineMs() { return g_deadlineMs; }
+void KHTTP::setDeadlineMs(int ms) { g_deadlineMs = ms; }
+void KHTTP::setBusyRepeatDelayMs(int ms) { g_busyRepeatDelayMs = ms; }
+int KHTTP::pendingBusyRepeats() { return g_pendingRepeats; }
 
 QString KHTTP::requestPath(const QString &path, const QVariantList &params)
 {
@@ -236,7 +254,26 @@ QCoro::Task<bool> KHTTP::checkStatus()
     co_return !info.addresses().first().isNull();
 }
 
+namespace {
+
+// A read repeated after a busy answer; it is not repeated again.
+QCoro::Task<> repeatBusyRead(QString path, QVariantList params)
+{
+    struct Pending
+    {
+        ~Pending() { --g_pendingRepeats; }
+    } pending;
+    co_await KHTTP::readData(path, params, false);
+}
+
+} // namespace
+
 QCoro::Task<QVariantMap> KHTTP::getData(QString path, QVariantList params)
+{
+    co_return co_await readData(path, params, true);
+}
+
+QCoro::Task<QVariantMap> KHTTP::readData(QString path, QVariantList params, bool repeatWhenBusy)
 {
     // "." and ".." cannot travel as one segment (the HTTP stack folds them
     // into the path), and an empty one would vanish: such a read is not sent
@@ -249,7 +286,7 @@ QCoro::Task<QVariantMap> KHTTP::getData(QString path, QVariantList params)
     // No service configured: answer at once, without reading the session.
     if (!baseUrl().isValid())
         co_return offlineResult();
-    const QString token = co_await LoginModel::selectToken();
+    const QString token = co_await session_token::read();
     const QString fullPath = QStringLiteral("api/") + requestPath(path, params);
     if (!(co_await checkStatus()))
         co_return offlineResult();
@@ -259,10 +296,13 @@ QCoro::Task<QVariantMap> KHTTP::getData(QString path, QVariantList params)
     if (!reply.received)
         co_return offlineResult();
     if (reply.text.contains(kBusyText)) {
-        // Ask again in a second; nobody waits for that answer.
-        QTimer::singleShot(1000, &network(), [path, params]() {
-            fireAndForget(KHTTP::getData(path, params), "repeated read");
-        });
+        // Ask once more in a second; nobody waits for that answer.
+        if (repeatWhenBusy) {
+            ++g_pendingRepeats;
+            QTimer::singleShot(g_busyRepeatDelayMs, &network(), [path, params]() {
+                fireAndForget(repeatBusyRead(path, params), "repeated read");
+            });
+        }
         logReply(fullPath, reply.httpStatus, QStringLiteral("busy"));
         co_return offlineResult();
     }
@@ -283,7 +323,7 @@ QCoro::Task<QVariantMap> KHTTP::post(QString path, QVariantMap body, QVariantMap
     // No service configured: answer at once, without reading the session.
     if (!baseUrl().isValid())
         co_return offlineResult();
-    const QString token = co_await LoginModel::selectToken();
+    const QString token = co_await session_token::read();
     if (!(co_await checkStatus()))
         co_return offlineResult();
 
@@ -315,7 +355,7 @@ QCoro::Task<QVariantMap> KHTTP::postWithFiles(QString path, QVariantMap fields, 
     // No service configured: answer at once, without reading the session.
     if (!baseUrl().isValid())
         co_return offlineResult();
-    const QString token = co_await LoginModel::selectToken();
+    const QString token = co_await session_token::read();
     if (!(co_await checkStatus()))
         co_return offlineResult();
 

@@ -42,4 +42,18 @@ public:
     // Transfer time-out of every request, in milliseconds (tests shorten it).
     static int timeoutMs();
     static void setTimeoutMs(int ms);
+    // Longest time a whole request may take, answer included, in milliseconds
+    // (30 s; tests shorten it).
+    static int deadlineMs();
+    static void setDeadlineMs(int ms);
+
+    // A read answered "503 Service Temporarily Unavailable" is asked once
+    // more after this delay (1 s); the repeat is not repeated.
+    static void setBusyRepeatDelayMs(int ms);
+    // Repeats scheduled or running and not yet ended.
+    static int pendingBusyRepeats();
+
+    // getData; `repeatWhenBusy` false for the repeat itself.
+    static QCoro::Task<QVariantMap> readData(QString path, QVariantList params,
+                                             bool repeatWhenBusy);
 };

@@ -1,23 +1,18 @@
 #include "models/employee_model.h"
 
 #include "helper/db_helper.h"
-#include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/passwords.h"
 #include "helper/uuid.h"
-#include "models/account_support.h"
+#include "models/record_access.h"
 
-#include <exception>
-
-using namespace account_support;
+using namespace record_access;
 
 namespace {
 
 const QString kTable = QStringLiteral("employees");
 const QString kWhere = QStringLiteral("employeeID = ? AND storeID = ?");
 const QString kPicturePart = QStringLiteral("profileImageFile");
-
-using Files = QList<QPair<QString, QString>>;
 
 struct Flag
 {
@@ -40,16 +35,6 @@ const Flag kFlags[] = {
 QString text(const std::optional<QString> &value)
 {
     return value.value_or(QString());
-}
-
-QVariant column(const std::optional<QString> &value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<QString>());
-}
-
-QVariant column(const std::optional<qint64> &value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<qlonglong>());
 }
 
 bool hasPassword(const EmployeeSchema &e)
@@ -96,13 +81,6 @@ Files pictureTexts(const EmployeeSchema &e)
     return {};
 }
 
-EmployeeModel::Rows rowsOrNone(const QList<QVariantMap> &rows)
-{
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows;
-}
-
 // A record as the replay sends it, from its local row.
 EmployeeSchema replayRecord(const QVariantMap &row)
 {
@@ -114,26 +92,12 @@ EmployeeSchema replayRecord(const QVariantMap &row)
     return r;
 }
 
-// A multipart replay with the stored picture rebuilt as a file, which is
-// removed again once the request is over.
+// A multipart replay with the stored picture rebuilt as a file.
 QCoro::Task<QVariantMap> sendWithPicture(QString path, QVariantMap fields, QVariantMap args,
                                          EmployeeSchema e)
 {
-    const std::optional<QString> picture = co_await pictureFile(e.profileImage);
-    Files files;
-    if (picture)
-        files.append({kPicturePart, *picture});
-    QVariantMap result;
-    std::exception_ptr failure;
-    try {
-        result = co_await KHTTP::postWithFiles(path, fields, args, files, pictureTexts(e));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    removePictureFile(picture);
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return result;
+    const QList<QPair<QString, std::optional<QString>>> pictures{{kPicturePart, e.profileImage}};
+    co_return co_await postWithStoredPictures(path, fields, args, pictures, pictureTexts(e));
 }
 
 } // namespace
@@ -152,18 +116,18 @@ QCoro::Task<QVariantMap> EmployeeModel::insertDB(EmployeeSchema employee)
     const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("employee/add"), fields,
                                                              QVariantMap(), files, webFiles);
 
-    if (!KHTTP::isSuccess(result) && !messageMentionsImage(result)) {
-        if (hasPassword(employee))
-            co_await keepPendingPassword(kTable, employeeID, *employee.password);
-        co_await func_helper::setSync(kTable, employeeID, QStringLiteral("insert"));
-    }
-
     QVariantMap row = fields;
-    row.insert(QStringLiteral("profileImage"), column(employee.profileImage));
+    row.insert(QStringLiteral("profileImage"), orNull(employee.profileImage));
     if (hasPassword(employee))
         row.insert(QStringLiteral("password"), storedForm(*employee.password));
-    const qint64 rowid = co_await DBHelper::insert(kTable, row);
-    const bool written = rowid > 0;
+    DbBatch batch;
+    batch.insert(kTable, row);
+    const bool queued = queueUnlessTaken(batch, result, kTable, employeeID,
+                                         QStringLiteral("insert"), Pictures::Yes);
+    if (queued && hasPassword(employee))
+        co_await keepPendingPassword(kTable, employeeID, *employee.password);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    const bool written = results.first().toLongLong() > 0;
     co_return QVariantMap{
         {QStringLiteral("status"), written},
         {QStringLiteral("response"),
@@ -185,24 +149,25 @@ QCoro::Task<QVariantMap> EmployeeModel::updateDB(EmployeeSchema employee)
     const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("employee/update"),
                                                              fields, args, files, webFiles);
 
-    if (KHTTP::isSuccess(result)) {
+    QVariantMap row = fields;
+    row.insert(QStringLiteral("profileImage"), orNull(employee.profileImage));
+    if (hasPassword(employee))
+        row.insert(QStringLiteral("password"), storedForm(*employee.password));
+    DbBatch batch;
+    batch.update(kTable, row, kWhere, {employeeID, storeID});
+    // A refused update is queued even when it names the picture.
+    const bool queued = queueUnlessTaken(batch, result, kTable, employeeID,
+                                         QStringLiteral("update"), Pictures::No);
+    if (!queued) {
         // The service has the newest password: an older one waiting for a
         // replay must not overwrite it later.
         if (hasPassword(employee))
             co_await dropPendingPassword(kTable, employeeID);
-    } else {
-        if (hasPassword(employee))
-            co_await keepPendingPassword(kTable, employeeID, *employee.password);
-        co_await func_helper::setSync(kTable, employeeID, QStringLiteral("update"));
+    } else if (hasPassword(employee)) {
+        co_await keepPendingPassword(kTable, employeeID, *employee.password);
     }
-
-    QVariantMap row = fields;
-    row.insert(QStringLiteral("profileImage"), column(employee.profileImage));
-    if (hasPassword(employee))
-        row.insert(QStringLiteral("password"), storedForm(*employee.password));
-    const QVariantList whereArgs{employeeID, storeID};
-    const int count = co_await DBHelper::update(kTable, row, kWhere, whereArgs);
-    const bool ran = count >= 0;
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    const bool ran = results.first().toInt() >= 0;
     co_return QVariantMap{{QStringLiteral("status"), ran},
                           {QStringLiteral("response"),
                            ran ? QStringLiteral("Update successful")
@@ -211,29 +176,19 @@ QCoro::Task<QVariantMap> EmployeeModel::updateDB(EmployeeSchema employee)
 
 QCoro::Task<int> EmployeeModel::deleteDB(QString storeID, QString employeeID)
 {
-    const QVariantMap body{{QStringLiteral("storeID"), storeID},
-                           {QStringLiteral("employeeID"), employeeID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_employee"), body);
-    if (!KHTTP::isSuccess(result))
-        co_await func_helper::setSync(kTable, employeeID, QStringLiteral("delete"));
-    const QVariantList whereArgs{employeeID, storeID};
-    const int count = co_await DBHelper::delete_(kTable, kWhere, whereArgs);
+    const DeleteOutcome outcome =
+        co_await deleteRecord(kTable, QStringLiteral("delete_employee"),
+                              QStringLiteral("employeeID"), storeID, employeeID);
     co_await dropPendingPassword(kTable, employeeID);
-    co_return count;
+    co_return outcome.removed;
 }
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectDB(QString storeID)
 {
-    const QVariantMap result = co_await KHTTP::getData(QStringLiteral("select_store_employees"));
-    if (KHTTP::isSuccess(result)) {
-        QList<QVariantMap> rows;
-        for (const QVariant &item : result.value(QStringLiteral("data")).toList())
-            rows.append(withoutPassword(item.toMap()));
-        co_return rows;
-    }
     const QVariantList args{storeID};
-    co_return rowsOrNone(co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM employees WHERE storeID = ?"), args));
+    co_return co_await serviceOrLocal(QStringLiteral("select_store_employees"), QVariantList(),
+                                      QStringLiteral("SELECT * FROM employees WHERE storeID = ?"),
+                                      args, &withoutPassword);
 }
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectForLoginDB(QString email, QString password)
@@ -269,27 +224,13 @@ QCoro::Task<> EmployeeModel::updateLastLogin(EmployeeSchema employee)
 
 QCoro::Task<QVariantList> EmployeeModel::restoreDB(QList<EmployeeSchema> employees)
 {
-    DbBatch batch;
-    batch.delete_(kTable);
+    QList<QVariantMap> rows;
     for (const EmployeeSchema &e : std::as_const(employees)) {
-        QVariantMap row{{QStringLiteral("employeeID"), column(e.employeeID)},
-                        {QStringLiteral("employee"), column(e.employeeName)},
-                        {QStringLiteral("storeID"), column(e.storeID)},
-                        {QStringLiteral("mobile"), column(e.mobile)},
-                        {QStringLiteral("address"), column(e.address)},
-                        {QStringLiteral("gender"), column(e.gender)},
-                        {QStringLiteral("email"), column(e.email)},
-                        {QStringLiteral("password"), column(storedFormOf(e.password))},
-                        {QStringLiteral("profileImage"), column(e.profileImage)},
-                        {QStringLiteral("lastLogin"), column(e.lastLogin)},
-                        {QStringLiteral("createdAt"), column(e.createdAt)},
-                        {QStringLiteral("updatedAt"), column(e.updatedAt)}};
-        for (const Flag &f : kFlags)
-            row.insert(QLatin1String(f.column), column(e.*f.field));
-        batch.insert(kTable, row);
+        QVariantMap row = e.toMap();
+        row.insert(QStringLiteral("password"), orNull(storedFormOf(e.password)));
+        rows.append(row);
     }
-    const QVariantList results = co_await DBHelper::transaction(batch);
-    co_return results.mid(1);
+    co_return co_await replaceTable(kTable, rows);
 }
 
 QCoro::Task<bool> EmployeeModel::syncData(QString action, QString dataID)

@@ -2,23 +2,14 @@
 
 #include "helper/credentials.h"
 #include "helper/db_helper.h"
+#include "helper/session_token.h"
 
 #include <exception>
-
-namespace {
-// The token as last read from or written to the credential storage, so that
-// a burst of requests does not ask the keyring each time. Memory only.
-std::optional<QString> &cachedToken()
-{
-    static std::optional<QString> token;
-    return token;
-}
-} // namespace
 
 QCoro::Task<qint64> LoginModel::insertDB(QString userType, QString userID, QString jwt)
 {
     const std::optional<QString> previousToken = co_await Credentials::read(Credentials::kTokenKey);
-    cachedToken().reset();
+    session_token::setCached(std::nullopt);
     co_await Credentials::write(Credentials::kTokenKey, jwt);
 
     DbBatch batch;
@@ -41,7 +32,7 @@ QCoro::Task<qint64> LoginModel::insertDB(QString userType, QString userID, QStri
             co_await Credentials::remove(Credentials::kTokenKey);
         std::rethrow_exception(failure);
     }
-    cachedToken() = jwt;
+    session_token::setCached(jwt);
     co_return results.last().toLongLong();
 }
 
@@ -55,21 +46,13 @@ QCoro::Task<std::optional<QList<QVariantMap>>> LoginModel::selectDB()
 
 QCoro::Task<QString> LoginModel::selectToken()
 {
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(QStringLiteral("SELECT jwt FROM login"));
-    if (rows.isEmpty())
-        co_return QString();
-    if (!cachedToken())
-        cachedToken() = (co_await Credentials::read(Credentials::kTokenKey)).value_or(QString());
-    // A copy: QCoro 0.8 moves out of a non-const lvalue given to co_return,
-    // which would empty the cache.
-    const QString token = *cachedToken();
-    co_return token;
+    co_return co_await session_token::read();
 }
 
 QCoro::Task<int> LoginModel::deleteDB()
 {
     const int count = co_await DBHelper::delete_(QStringLiteral("login"));
-    cachedToken().reset();
+    session_token::setCached(std::nullopt);
     co_await Credentials::remove(Credentials::kTokenKey);
     co_return count;
 }

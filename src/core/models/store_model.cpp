@@ -1,26 +1,15 @@
 #include "models/store_model.h"
 
 #include "helper/db_helper.h"
-#include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/passwords.h"
-#include "models/account_support.h"
+#include "models/record_access.h"
 
-using namespace account_support;
+using namespace record_access;
 
 namespace {
 
 const QString kTable = QStringLiteral("stores");
-
-QVariant column(const std::optional<QString> &value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<QString>());
-}
-
-QVariant column(const std::optional<qint64> &value)
-{
-    return value ? QVariant(*value) : QVariant(QMetaType::fromType<qlonglong>());
-}
 
 QString text(const std::optional<QString> &value)
 {
@@ -40,13 +29,6 @@ QString flag(const std::optional<qint64> &value)
 bool hasPassword(const StoreSchema &store)
 {
     return store.password && !store.password->isEmpty();
-}
-
-StoreModel::Rows rowsOrNone(const QList<QVariantMap> &rows)
-{
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows;
 }
 
 // The service's store as one row, without any password it may carry.
@@ -98,36 +80,40 @@ QVariantMap profileFields(const StoreSchema &store, bool forReplay)
 // The 21 columns an owner sign-in writes, password aside.
 QVariantMap signInColumns(const StoreSchema &store)
 {
-    return {{QStringLiteral("storeID"), column(store.storeID)},
-            {QStringLiteral("storeName"), column(store.storeName)},
-            {QStringLiteral("address"), column(store.address)},
-            {QStringLiteral("country"), column(store.country)},
-            {QStringLiteral("state"), column(store.state)},
-            {QStringLiteral("city"), column(store.city)},
-            {QStringLiteral("zipCode"), column(store.zipCode)},
-            {QStringLiteral("currency"), column(store.currency)},
-            {QStringLiteral("mobile"), column(store.mobile)},
-            {QStringLiteral("owner"), column(store.owner)},
-            {QStringLiteral("email"), column(store.email)},
-            {QStringLiteral("logo"), column(store.logo)},
-            {QStringLiteral("gender"), column(store.gender)},
-            {QStringLiteral("paypalClientID"), column(store.paypalClientID)},
-            {QStringLiteral("paystackKey"), column(store.paystackKey)},
-            {QStringLiteral("usePaypal"), column(store.usePaypal)},
-            {QStringLiteral("usePaystack"), column(store.usePaystack)},
-            {QStringLiteral("invoiceFooter"), column(store.invoiceFooter)},
-            {QStringLiteral("createdAt"), column(store.createdAt)},
-            {QStringLiteral("updatedAt"), column(store.updatedAt)}};
+    return {{QStringLiteral("storeID"), orNull(store.storeID)},
+            {QStringLiteral("storeName"), orNull(store.storeName)},
+            {QStringLiteral("address"), orNull(store.address)},
+            {QStringLiteral("country"), orNull(store.country)},
+            {QStringLiteral("state"), orNull(store.state)},
+            {QStringLiteral("city"), orNull(store.city)},
+            {QStringLiteral("zipCode"), orNull(store.zipCode)},
+            {QStringLiteral("currency"), orNull(store.currency)},
+            {QStringLiteral("mobile"), orNull(store.mobile)},
+            {QStringLiteral("owner"), orNull(store.owner)},
+            {QStringLiteral("email"), orNull(store.email)},
+            {QStringLiteral("logo"), orNull(store.logo)},
+            {QStringLiteral("gender"), orNull(store.gender)},
+            {QStringLiteral("paypalClientID"), orNull(store.paypalClientID)},
+            {QStringLiteral("paystackKey"), orNull(store.paystackKey)},
+            {QStringLiteral("usePaypal"), orNull(store.usePaypal)},
+            {QStringLiteral("usePaystack"), orNull(store.usePaystack)},
+            {QStringLiteral("invoiceFooter"), orNull(store.invoiceFooter)},
+            {QStringLiteral("createdAt"), orNull(store.createdAt)},
+            {QStringLiteral("updatedAt"), orNull(store.updatedAt)}};
 }
 
 // The one store row is replaced as a whole: nobody ever reads an empty table.
-QCoro::Task<qint64> replaceRow(QVariantMap row)
+// A registration the service has not had yet is queued with it.
+QCoro::Task<qint64> replaceRow(QVariantMap row, bool queueInsert = false)
 {
     DbBatch batch;
     batch.delete_(kTable);
     batch.insert(kTable, row);
+    if (queueInsert)
+        func_helper::setSync(batch, kTable, row.value(QStringLiteral("storeID")).toString(),
+                             QStringLiteral("insert"));
     const QVariantList results = co_await DBHelper::transaction(batch);
-    co_return results.last().toLongLong();
+    co_return results.at(1).toLongLong();
 }
 
 // A store record as the replay sends it, from its local row.
@@ -225,25 +211,25 @@ QCoro::Task<qint64> StoreModel::insertDB(StoreSchema store)
     QVariantMap body = registrationFields(store);
     body.insert(QStringLiteral("password"), password);
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("create_store"), body);
-    if (!KHTTP::isSuccess(result)) {
+    const bool queued = !KHTTP::isSuccess(result);
+    if (queued) {
         // A refusal (the address is taken, the data is invalid) is final:
         // the store on this device stays as it was and nothing is queued.
         if (!isOffline(result))
             co_return 0;
         if (!password.isEmpty())
             co_await keepPendingPassword(kTable, storeID, password);
-        co_await func_helper::setSync(kTable, storeID, QStringLiteral("insert"));
     }
 
-    QVariantMap row{{QStringLiteral("storeID"), column(store.storeID)},
-                    {QStringLiteral("storeName"), column(store.storeName)},
-                    {QStringLiteral("owner"), column(store.owner)},
-                    {QStringLiteral("email"), column(store.email)},
+    QVariantMap row{{QStringLiteral("storeID"), orNull(store.storeID)},
+                    {QStringLiteral("storeName"), orNull(store.storeName)},
+                    {QStringLiteral("owner"), orNull(store.owner)},
+                    {QStringLiteral("email"), orNull(store.email)},
                     {QStringLiteral("password"), password.isEmpty()
-                                                     ? column(std::optional<QString>())
+                                                     ? orNull(std::optional<QString>())
                                                      : QVariant(passwords::hash(password))},
-                    {QStringLiteral("createdAt"), column(store.createdAt)}};
-    co_return co_await replaceRow(row);
+                    {QStringLiteral("createdAt"), orNull(store.createdAt)}};
+    co_return co_await replaceRow(row, queued);
 }
 
 QCoro::Task<qint64> StoreModel::refreshStoreDB(StoreSchema store)
@@ -256,7 +242,7 @@ QCoro::Task<qint64> StoreModel::refreshStoreDB(StoreSchema store)
         const Rows previous = co_await syncGetStore(text(store.storeID));
         row.insert(QStringLiteral("password"),
                    previous ? previous->first().value(QStringLiteral("password"))
-                            : column(std::optional<QString>()));
+                            : orNull(std::optional<QString>()));
     }
     co_return co_await replaceRow(row);
 }
@@ -277,37 +263,35 @@ QCoro::Task<int> StoreModel::updateDB(StoreSchema store)
     const QVariantMap result =
         co_await KHTTP::postWithFiles(QStringLiteral("store/update"), body, args, files, webFiles);
 
+    QVariantMap row = body;
+    row.insert(QStringLiteral("logo"), orNull(store.logo));
+    if (hasPassword(store))
+        row.insert(QStringLiteral("password"), passwords::hash(*store.password));
+    DbBatch batch;
+    batch.update(kTable, row, QStringLiteral("storeID = ?"), {storeID});
+    const bool queued = queueUnlessTaken(batch, result, kTable, storeID, QStringLiteral("update"),
+                                         Pictures::Yes);
     if (KHTTP::isSuccess(result)) {
         // The service has the newest password: an older one waiting for a
         // replay must not overwrite it later.
         if (hasPassword(store))
             co_await dropPendingPassword(kTable, storeID);
-    } else if (!messageMentionsImage(result)) {
-        if (hasPassword(store))
-            co_await keepPendingPassword(kTable, storeID, *store.password);
-        co_await func_helper::setSync(kTable, storeID, QStringLiteral("update"));
+    } else if (queued && hasPassword(store)) {
+        co_await keepPendingPassword(kTable, storeID, *store.password);
     }
-
-    QVariantMap row = body;
-    row.insert(QStringLiteral("logo"), column(store.logo));
-    if (hasPassword(store))
-        row.insert(QStringLiteral("password"), passwords::hash(*store.password));
-    const QVariantList whereArgs{storeID};
-    co_return co_await DBHelper::update(kTable, row, QStringLiteral("storeID = ?"), whereArgs);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return results.first().toInt();
 }
 
 QCoro::Task<QVariantList> StoreModel::restoreDB(QList<StoreSchema> stores)
 {
-    DbBatch batch;
-    batch.delete_(kTable);
+    QList<QVariantMap> rows;
     for (const StoreSchema &store : std::as_const(stores)) {
-        QVariantMap row = signInColumns(store);
-        row.insert(QStringLiteral("storeSlug"), column(store.storeSlug));
-        row.insert(QStringLiteral("password"), column(storedFormOf(store.password)));
-        batch.insert(kTable, row);
+        QVariantMap row = store.toMap();
+        row.insert(QStringLiteral("password"), orNull(storedFormOf(store.password)));
+        rows.append(row);
     }
-    const QVariantList results = co_await DBHelper::transaction(batch);
-    co_return results.mid(1);
+    co_return co_await replaceTable(kTable, rows);
 }
 
 QCoro::Task<std::optional<qint64>> StoreModel::getVisits()
@@ -375,25 +359,13 @@ QCoro::Task<bool> StoreModel::syncUpdate(StoreSchema store)
     const std::optional<QString> password = co_await pendingPassword(kTable, storeID);
     if (password)
         body.insert(QStringLiteral("password"), *password);
-    const std::optional<QString> logoFile = co_await pictureFile(store.logo);
-    QList<QPair<QString, QString>> files;
-    QList<QPair<QString, QString>> webFiles;
-    if (logoFile)
-        files.append({QStringLiteral("logo"), *logoFile});
+    Files webFiles;
     if (store.logo && !store.logo->isEmpty())
         webFiles.append({QStringLiteral("logo"), *store.logo});
     const QVariantMap args{{QStringLiteral("storeID"), storeID}};
-    QVariantMap result;
-    std::exception_ptr failure;
-    try {
-        result = co_await KHTTP::postWithFiles(QStringLiteral("store/update"), body, args, files,
-                                               webFiles);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    removePictureFile(logoFile);
-    if (failure)
-        std::rethrow_exception(failure);
+    const QList<QPair<QString, std::optional<QString>>> pictures{{QStringLiteral("logo"), store.logo}};
+    const QVariantMap result = co_await postWithStoredPictures(QStringLiteral("store/update"), body,
+                                                               args, pictures, webFiles);
     const bool accepted = KHTTP::isSuccess(result);
     if (accepted && password)
         co_await dropPendingPassword(kTable, storeID);

@@ -1,11 +1,7 @@
 #include "app/back_action.h"
 
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWidget>
 
 namespace back_action {
 
@@ -26,19 +22,6 @@ bool isBackEvent(const QEvent *event)
     default:
         return false;
     }
-}
-
-QWidget *hostWindow(QWidget *widget)
-{
-    if (!widget)
-        return nullptr;
-    QWidget *top = widget->window();
-    while (QGraphicsProxyWidget *proxy = top->graphicsProxyWidget()) {
-        if (!proxy->scene() || proxy->scene()->views().isEmpty())
-            break;
-        top = proxy->scene()->views().constFirst()->window();
-    }
-    return top;
 }
 
 } // namespace back_action

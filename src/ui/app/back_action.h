@@ -1,17 +1,12 @@
 #pragma once
 
 class QEvent;
-class QWidget;
 
 // The system back action: the Back key, Escape, Alt+Left and the mouse's
 // back button. It switches screens or closes a form page, never the window.
 namespace back_action {
 
 bool isBackEvent(const QEvent *event);
-
-// The real window that shows a widget, also when the widget lives in a
-// scaled scene.
-QWidget *hostWindow(QWidget *widget);
 
 } // namespace back_action
 

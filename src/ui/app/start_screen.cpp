@@ -1,6 +1,7 @@
 #include "app/start_screen.h"
 
 #include "app/back_action.h"
+#include "widget/host_window.h"
 #include "app/home.h"
 #include "app/page_stack.h"
 #include "app/scale_layer.h"
@@ -81,7 +82,7 @@ bool StartScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && back_action::isBackEvent(event)) {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && back_action::hostWindow(widget) == this) {
+        if (widget && hostWindow(widget) == this) {
             m_pages->handleBack();
             return true;
         }

@@ -1,6 +1,6 @@
 #include "widget/loading_dialog.h"
 
-#include "app/back_action.h"
+#include "widget/host_window.h"
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "widget/my_circular_progress_indicator.h"
@@ -144,7 +144,7 @@ bool Handle::isOpen() const
 
 Handle showMDialog(QWidget *context, const ThemeProvider &theme, const QString &text)
 {
-    auto *dialog = new LoadingDialog(back_action::hostWindow(context), theme, text);
+    auto *dialog = new LoadingDialog(hostWindow(context), theme, text);
     dialog->open();
     return Handle(dialog);
 }

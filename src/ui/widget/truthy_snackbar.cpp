@@ -1,6 +1,5 @@
 #include "widget/truthy_snackbar.h"
 
-#include "app/page_stack.h"
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
 
@@ -26,7 +25,8 @@ QList<SnackBar> &messageLog()
 QWidget *hostFor(QWidget *context)
 {
     for (QWidget *w = context; w; w = w->parentWidget()) {
-        if (qobject_cast<PageStack *>(w->parentWidget()))
+        // By class name: widgets do not depend on the application layer.
+        if (w->parentWidget() && w->parentWidget()->inherits("PageStack"))
             return w;
     }
     return context->window();
