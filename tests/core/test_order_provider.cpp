@@ -1,13 +1,11 @@
 #include "await.h"
-#include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "controllers/order_provider.h"
 #include "helper/db_helper.h"
 #include "helper/errors.h"
-#include "helper/khttp.h"
 #include "helper/settings.h"
-#include "models/login_model.h"
 
 #include <QDateTime>
 
@@ -80,11 +78,7 @@ class TestOrderProvider : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        m_service = vantro_test::startService(this, kStore);
         settings::setValue(settings::kId, QStringLiteral("emp-9"));
     }
     void cleanup()

@@ -1,5 +1,5 @@
 #include "await.h"
-#include "service_double.h"
+#include "service_fixture.h"
 #include "app_fixture.h"
 #include "test_env.h"
 
@@ -7,10 +7,8 @@
 #include "controllers/order_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
-#include "helper/khttp.h"
 #include "helper/settings.h"
 #include "models/employee_model.h"
-#include "models/login_model.h"
 #include "views/invoice/item/order_action_widget_one.h"
 #include "widget/truthy_snackbar.h"
 
@@ -80,11 +78,7 @@ class TestOrderActions : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        m_service = vantro_test::startService(this, kStore);
         settings::setValue(settings::kId, kStore); // the owner
         m_providers = std::make_unique<Providers>();
         auto store = std::make_shared<StoreSchema>();
