@@ -2,6 +2,7 @@
 #include "await.h"
 #include "service_double.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "app/page_stack.h"
 #include "app/start_screen.h"
@@ -10,6 +11,7 @@
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
+#include "helper/delay.h"
 #include "helper/email_pattern.h"
 #include "helper/khttp.h"
 #include "helper/passwords.h"
@@ -20,6 +22,7 @@
 #include "models/store_model.h"
 #include "views/components/form_block.h"
 #include "views/components/form_page.h"
+#include "views/components/screen.h"
 #include "views/login/screen/entry.h"
 #include "views/login/screen/login_form.h"
 #include "views/register/screen/store_registration_form.h"
@@ -47,56 +50,12 @@ const QString kEmployeeID = QStringLiteral("e-1");
 const QString kEmployeeEmail = QStringLiteral("ann@shop.test");
 const QString kEmployeePassword = QStringLiteral("emp-pw");
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
 QStringList messageTexts()
 {
     QStringList texts;
     for (const auto &m : truthy_snackbar::lastMessages())
         texts << m.text;
     return texts;
-}
-
-FormPage *topForm(AppFixture &f)
-{
-    return qobject_cast<FormPage *>(f.pages().top());
-}
-
-// The widgets of the page on top: several pages may hold fields of the same
-// name. A scaled form column lives in a scene of its own.
-template<typename T = QWidget>
-T *onTop(AppFixture &f, const QString &name)
-{
-    if (T *w = f.pages().top()->findChild<T *>(name))
-        return w;
-    FormPage *form = topForm(f);
-    return form ? form->formBlock()->content()->findChild<T *>(name) : nullptr;
-}
-
-void type(AppFixture &f, const QString &field, const QString &text)
-{
-    QLineEdit *edit = onTop<QLineEdit>(f, field);
-    QVERIFY2(edit, qPrintable(field));
-    edit->setFocus();
-    QTest::keyClicks(edit, text);
-    QCOMPARE(edit->text(), text);
-}
-
-void click(AppFixture &f, const QString &button)
-{
-    auto *b = onTop<QAbstractButton>(f, button);
-    QVERIFY2(b && b->isEnabled(), qPrintable(button));
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 QString errorOf(AppFixture &f, const QString &field)
@@ -108,10 +67,17 @@ QString errorOf(AppFixture &f, const QString &field)
     return QStringLiteral("<no field %1>").arg(field);
 }
 
-// Waits until the form on top has handled its submission.
+// Waits until the form on top has handled its submission. Under manual
+// delays it releases the pause before the request; a delay started once the
+// answer is in (the close after a success) stays pending for the test.
 bool waitIdle(QPointer<FormPage> form)
 {
-    return waitUntil([&] { return !form || !form->isBusy(); }) && (settle(20), true);
+    return waitUntil([&] {
+        if (!form || !form->isBusy())
+            return true;
+        delay::firePending();
+        return false;
+    }) && (settle(20), true);
 }
 
 // Every log line written while it exists, passed on to the test's own output.
@@ -402,7 +368,8 @@ private slots:
             const QString name = field->edit()->objectName();
             QCOMPARE(errorOf(f, name), expected.value(name).toString());
         }
-        settle(230); // past the pause before a request
+        // Nothing was started, so nothing can be sent later.
+        QCOMPARE(Screen::runningRequests(), 0);
         QVERIFY(m_service->requests.isEmpty());
         QCOMPARE(pageNames(f), QStringList({"/", page}));
     }
@@ -595,6 +562,8 @@ private slots:
     {
         QFETCH(QString, service);
         QFETCH(QString, message);
+        // The test ends the delays itself: the pause, then the close.
+        delay::ScopedMode manualDelays(delay::Mode::Manual);
         if (service == "offline")
             goOffline();
         if (service == "refused")
@@ -626,7 +595,8 @@ private slots:
         if (service == "refused") {
             QVERIFY(rows.isEmpty());
             QCOMPARE(onTop<QLineEdit>(f, "confirmPasswordField")->text(), QString(" secret pw "));
-            settle(1300);
+            // No close is on its way.
+            QCOMPARE(delay::pendingCount(), 0);
             QCOMPARE(pageNames(f), QStringList({"/", "store_registration_form"}));
             return;
         }
@@ -650,10 +620,12 @@ private slots:
         }
         // A second press in the last second has no password to send.
         QCOMPARE(onTop<QLineEdit>(f, "passwordField")->text(), QString());
-        // The page closes a second later (no real-time check of "not yet":
-        // a busy machine may already be past it), then the entry screen again
-        // with nobody signed in.
-        QVERIFY(waitUntil([&] { return pageNames(f) == QStringList({"/"}); }, 10000));
+        // Open until the close a second later, then the entry screen again with
+        // nobody signed in.
+        QCOMPARE(pageNames(f), QStringList({"/", "store_registration_form"}));
+        QCOMPARE(delay::pendingCount(), 1);
+        QCOMPARE(delay::firePending(), 1);
+        QVERIFY(waitUntil([&] { return pageNames(f) == QStringList({"/"}); }));
         QCOMPARE(f.home()->state(), State::Entry);
         QVERIFY(!f.providers().storeProvider().store);
         QVERIFY(!await(LoginModel::selectDB()));
@@ -850,7 +822,7 @@ private slots:
             QVERIFY(waitUntil([&] { return !form; }));
 
         // The time-out and the fallback pass by.
-        settle(800);
+        QVERIFY(waitUntil([] { return Screen::runningRequests() == 0; }, 10000));
         QCOMPARE(messageTexts(), QStringList());
         QCOMPARE(pageNames(f), below);
         QVERIFY(f.waitForState(homeAfter));
@@ -868,7 +840,7 @@ private slots:
         type(f, "passwordField", kOwnerPassword);
         click(f, "loginButton");
         click(f, "backButton");
-        settle(500);
+        QVERIFY(waitUntil([] { return Screen::runningRequests() == 0; }));
         QVERIFY(m_service->requests.isEmpty());
         QCOMPARE(messageTexts(), QStringList());
         QCOMPARE(pageNames(f), QStringList({"/"}));

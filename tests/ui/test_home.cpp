@@ -196,7 +196,7 @@ private slots:
         for (const int width : {1210, 1250, 1290, 1330, 1370})
             f.window().resize(width, 800);
         QTRY_COMPARE(spy.count(), 4);
-        settle(200);
+        QVERIFY(!home->rebuildPending());
         QCOMPARE(spy.count(), 4);
         QCOMPARE(home->syncRequestCount() >= 4, true);
     }

@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 #include "await.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "app/page_stack.h"
 #include "app/start_screen.h"
@@ -226,8 +227,17 @@ private slots:
         openShell(f);
         QSqlQuery(DBHelper::database()).exec("DROP TABLE login");
         QPointer<Home> home = f.home();
+        // Wait for the failure itself, then look at what it left.
+        static bool failed = false;
+        failed = false;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+                failed = failed || text.startsWith(QLatin1String("sign-out failed"));
+            });
         QTest::mouseClick(f.find<QToolButton>("signOutButton"), Qt::LeftButton);
-        settle(200);
+        const bool seen = waitUntil([] { return failed; });
+        qInstallMessageHandler(previous);
+        QVERIFY(seen);
         QVERIFY(home);
         QCOMPARE(home->state(), State::Shell);
         QVERIFY(f.providers().storeProvider().store);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "constants/constants.h"
+
 #include "app/back_action.h"
 #include "helper/change_route.h"
 
@@ -29,7 +31,7 @@ public:
     Q_ENUM(State)
 
     // The side bar shows beside the content from this logical width on.
-    static constexpr int kSideBarMinWidth = 801;
+    static constexpr int kSideBarMinWidth = Constants::kSideBarMinWidth;
 
     explicit Home(Providers &providers, QWidget *parent = nullptr);
     ~Home() override;
@@ -37,6 +39,8 @@ public:
     State state() const { return m_state; }
     const QString &route() const { return m_route; }
     const QVariantMap &routeData() const { return m_routeData; }
+    // True while a rebuild is scheduled (a burst of resizes settling, say).
+    bool rebuildPending() const { return m_rebuildTimer.isActive(); }
     std::optional<bool> loginResult() const { return m_loginResult; }
 
     // Keeps the data, then the route; the content area follows at the next rebuild.

@@ -11,6 +11,8 @@ public:
     static inline const QColor kGrey{0xFF616161};  // grey 700
     static inline const QColor kGreen{0xFF4CAF50}; // the green swatch's primary shade
     static inline const QColor kWhite{0xFFFFFFFF};
-    static inline const QColor kBlack{0xFF000000};
-    static inline const QColor kGrey200{0xFFEEEEEE}; // the ground of a table's heading row
+
+    // Below this logical window width the side bar leaves the window and
+    // opens as a drawer from the dashboard's menu button.
+    static constexpr int kSideBarMinWidth = 801;
 };

@@ -6,6 +6,56 @@
 
 namespace theme_style {
 
+QColor color(Role role, bool dark)
+{
+    switch (role) {
+    case Role::DisabledFill:
+        return dark ? QColor(0xFF1F1F1F) : QColor(0xFFE0E0E0);
+    case Role::DisabledInk:
+        return dark ? QColor(0xFF616161) : QColor(0xFF9E9E9E);
+    case Role::FieldError:
+        return QColor(0xFFD32F2F); // red 700
+    case Role::TextSelection:
+        return QColor(0xFF90CAF9); // blue 200
+    case Role::Link:
+        return QColor(0xFF448AFF); // blue accent
+    case Role::FocusRing:
+        return QColor(0x66FFFFFF);
+    case Role::FocusBorder:
+        return QColor(255, 255, 255, 150);
+    case Role::SideBarText:
+        return QColor(0xFFEEEEEE); // grey 200
+    case Role::ScrollHandle:
+        return QColor(255, 255, 255, 90);
+    case Role::Outline:
+        return QColor(0xFF9E9E9E); // grey 500
+    case Role::Panel:
+        return QColor(0xFFFFFFFF);
+    case Role::CardShadow:
+        return QColor(0x20, 0x20, 0x20, 0x0C); // grey 32 at opacity 0.05
+    case Role::ErrorBackground:
+        return dark ? QColor(0xFFB71C1C) : QColor(0xFFD32F2F);
+    }
+    return {};
+}
+
+QColor color(const ThemeData &theme, Role role)
+{
+    // In light mode an error's bar takes the theme's own error colour.
+    if (role == Role::ErrorBackground && !theme.dark)
+        return theme.errorColor;
+    return color(role, theme.dark);
+}
+
+QString css(const QColor &c)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alpha());
+}
+
 QColor pageColor(const ThemeData &theme)
 {
     return theme.dark ? theme.primaryColorDark : kGrey100;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 struct ThemeData;
 
@@ -9,6 +10,29 @@ struct ThemeData;
 namespace theme_style {
 
 inline const QColor kGrey100{0xFFF5F5F5};
+
+// What a colour is for. Widgets ask for a role; only the theme holds the values.
+enum class Role {
+    DisabledFill,    // a disabled filled button
+    DisabledInk,     // the caption of a disabled filled button
+    FieldError,      // a field's message before the theme colours it
+    TextSelection,   // selected text in a field
+    Link,            // a link in running text on a light page
+    FocusRing,       // the outline of a focused control on a dark fill
+    FocusBorder,     // the border of a focused button on the entry screen
+    SideBarText,     // an entry's caption on the side bar
+    ScrollHandle,    // the slim scroll bar of the side bar
+    Outline,         // an empty picture's frame and caption
+    Panel,           // a dialog's panel
+    CardShadow,      // the faint shadow under a card
+    ErrorBackground, // the bar of an error message
+};
+
+// The role's colour in light or dark mode.
+QColor color(Role role, bool dark = false);
+QColor color(const ThemeData &theme, Role role);
+// A colour as style-sheet text, its transparency included.
+QString css(const QColor &color);
 
 // The page colour: the dark primary colour in dark mode, grey 100 in light mode.
 QColor pageColor(const ThemeData &theme);

@@ -60,8 +60,15 @@ QCoro::Task<> pause(std::chrono::milliseconds duration)
 void setMode(Mode mode)
 {
     g_mode = mode;
-    if (mode != Mode::Manual)
-        pending().clear();
+    if (mode == Mode::Manual)
+        return;
+    // Delays left pending still end, so that no coroutine waits for ever.
+    QList<Pending> left;
+    left.swap(pending());
+    for (Pending &entry : left) {
+        if (entry.context)
+            QTimer::singleShot(0, entry.context.data(), std::move(entry.action));
+    }
 }
 
 Mode mode()

@@ -22,7 +22,8 @@ QCoro::Task<> pause(std::chrono::milliseconds duration);
 // firePending(). Immediate: at the next turn of the event loop.
 enum class Mode { Real, Manual, Immediate };
 
-// Test hooks; the program itself always runs in Real mode.
+// Test hooks; the program itself always runs in Real mode. Leaving Manual
+// mode ends the delays still pending at the next turn of the event loop.
 void setMode(Mode mode);
 Mode mode();
 // Manual mode: the delays started and not yet ended.

@@ -1,4 +1,5 @@
 #include "widget/image_slot.h"
+#include "constants/theme_style.h"
 
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
@@ -28,8 +29,9 @@ ImageSlot::ImageSlot(const QString &objectName, const ThemeProvider &theme,
     m_preview->setFixedSize(150, 150);
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setTextFormat(Qt::PlainText);
+    const QString outline = theme_style::color(theme_style::Role::Outline).name();
     m_preview->setStyleSheet(
-        QStringLiteral("#imagePreview { border: 2px solid #9E9E9E; color: #9E9E9E; }"));
+        QStringLiteral("#imagePreview { border: 2px solid %1; color: %1; }").arg(outline));
 
     m_pickFromFile->setObjectName(QStringLiteral("pickFromFileButton"));
     m_pickFromFile->setText(QStringLiteral("Pick from file"));

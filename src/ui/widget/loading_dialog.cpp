@@ -25,8 +25,8 @@ LoadingDialog::LoadingDialog(QWidget *host, const ThemeProvider &theme, const QS
 
     m_panel->setObjectName(QStringLiteral("loadingPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground, true);
-    m_panel->setStyleSheet(
-        QStringLiteral("#loadingPanel { background: #FFFFFF; border-radius: 4px; }"));
+    m_panel->setStyleSheet(QStringLiteral("#loadingPanel { background: %1; border-radius: 4px; }")
+                               .arg(theme_style::color(theme_style::Role::Panel).name()));
     auto *row = new QHBoxLayout(m_panel);
     row->setContentsMargins(24, 24, 24, 24);
     row->setSpacing(20);

@@ -1,4 +1,5 @@
 #include "widget/toggle_switch.h"
+#include "constants/theme_style.h"
 
 #include <QPainter>
 
@@ -40,6 +41,6 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     const qreal x = isChecked() ? area.right() - d : area.left();
     p.setBrush(isChecked() ? m_thumbOn : m_thumbOff);
     if (hasFocus())
-        p.setPen(QPen(QColor(0x66FFFFFF), 2));
+        p.setPen(QPen(theme_style::color(theme_style::Role::FocusRing), 2));
     p.drawEllipse(QRectF(x, area.center().y() - d / 2, d, d));
 }

@@ -1,4 +1,5 @@
 #include "widget/truthy_snackbar.h"
+#include "constants/theme_style.h"
 
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
@@ -43,7 +44,7 @@ SnackBar buildSnackBar(const ThemeProvider &theme, const std::optional<QString> 
     if (ok)
         bar.background = data.primaryColor;
     else
-        bar.background = data.dark ? QColor(0xFFB71C1C) : data.errorColor;
+        bar.background = theme_style::color(data, theme_style::Role::ErrorBackground);
     return bar;
 }
 

@@ -1,29 +1,19 @@
 #include "widget/widget_args.h"
 
+#include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QWidget>
-
-namespace {
-QString rgba(const QColor &c)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(c.red())
-        .arg(c.green())
-        .arg(c.blue())
-        .arg(c.alpha());
-}
-} // namespace
 
 QString WidgetArgs::InputDecoration::styleSheet() const
 {
     // A hairline is drawn one device pixel wide.
     const int width = borderWidth <= 0 ? 1 : int(borderWidth);
     return QStringLiteral("color: %1; border: %2px solid %3; border-radius: %4px; padding: %5;")
-        .arg(rgba(labelColor))
+        .arg(theme_style::css(labelColor))
         .arg(width)
-        .arg(rgba(enabledBorderColor))
+        .arg(theme_style::css(enabledBorderColor))
         .arg(borderRadius)
         .arg(isDense ? QStringLiteral("4px 8px") : QStringLiteral("12px"));
 }
@@ -31,7 +21,7 @@ QString WidgetArgs::InputDecoration::styleSheet() const
 QString WidgetArgs::BoxDecoration::styleSheet(const QString &objectName) const
 {
     return QStringLiteral("#%1 { background: %2; border-radius: %3px; }")
-        .arg(objectName, rgba(color))
+        .arg(objectName, theme_style::css(color))
         .arg(borderRadius);
 }
 
@@ -73,6 +63,6 @@ WidgetArgs::BoxDecoration WidgetArgs::mDecoration(const ThemeProvider &theme)
 
 WidgetArgs::BoxDecoration WidgetArgs::mShadowDecoration(const QColor &color)
 {
-    // RGB 32, 32, 32 at opacity 0.05: alpha 12.
-    return {color, 4, Shadow{QColor(0x20, 0x20, 0x20, 0x0C), QPointF(20, 30), 30}};
+    return {color, 4,
+            Shadow{theme_style::color(theme_style::Role::CardShadow), QPointF(20, 30), 30}};
 }

@@ -33,8 +33,10 @@ FormField::FormField(const QString &label, const QString &name, Kind kind, QWidg
     m_edit->setFrame(false);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
                                          " color: black; padding: 0px;"
-                                         " selection-background-color: #90CAF9;"
-                                         " selection-color: black; }"));
+                                         " selection-background-color: %1;"
+                                         " selection-color: black; }")
+                             .arg(theme_style::css(
+                                 theme_style::color(theme_style::Role::TextSelection))));
     theme_style::setFont(m_edit, 16);
     m_edit->setAccessibleName(label);
 
@@ -58,7 +60,7 @@ FormField::FormField(const QString &label, const QString &name, Kind kind, QWidg
     m_error->setWordWrap(true);
     theme_style::setFont(m_error, 12);
     m_error->hide();
-    setErrorColor(QColor(0xFFD32F2F));
+    setErrorColor(theme_style::color(theme_style::Role::FieldError));
 
     // Dense: small padding inside the box.
     auto *inner = new QVBoxLayout(m_box);

@@ -248,8 +248,8 @@ void FormPage::refresh()
     for (FormField *field : std::as_const(m_fields))
         field->setErrorColor(theme.errorColor);
     if (m_submit) {
-        const QColor disabledFill = theme.dark ? QColor(0xFF1F1F1F) : QColor(0xFFE0E0E0);
-        const QColor disabledInk = theme.dark ? QColor(0xFF616161) : QColor(0xFF9E9E9E);
+        const QColor disabledFill = theme_style::color(theme, theme_style::Role::DisabledFill);
+        const QColor disabledInk = theme_style::color(theme, theme_style::Role::DisabledInk);
         m_submit->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                            " border-radius: 4px; font-size: 16px; padding: 10px; }"

@@ -1,4 +1,5 @@
 #include "views/components/sidebar_entry.h"
+#include "constants/theme_style.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -72,14 +73,14 @@ void SideBarEntry::paintEvent(QPaintEvent *)
     p.setBrush(m_shown);
     p.drawRoundedRect(QRectF(rect()), 6, 6);
     if (hasFocus()) {
-        p.setPen(QPen(QColor(0x66FFFFFF), 1));
+        p.setPen(QPen(theme_style::color(theme_style::Role::FocusRing), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     }
     const int iconSize = 22;
     const QRect iconRect(12, (height() - iconSize) / 2, iconSize, iconSize);
     m_icon.paint(&p, iconRect);
-    p.setPen(QColor(0xFFEEEEEE)); // grey 200
+    p.setPen(theme_style::color(theme_style::Role::SideBarText));
     const QRect textRect = rect().adjusted(iconRect.right() + 14, 0, -8, 0);
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));

@@ -1,4 +1,5 @@
 #include "views/components/sidebar_menu.h"
+#include "constants/constants.h"
 
 #include "app/page_stack.h"
 #include "app/session_actions.h"
@@ -89,12 +90,14 @@ SideBarMenu::SideBarMenu(Providers &providers, ChangeRoute changeRoute,
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
     // A slim bar that keeps the panel's width for its content.
-    verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
-        " QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); border-radius: 3px;"
-        " min-height: 30px; }"
-        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    verticalScrollBar()->setStyleSheet(
+        QStringLiteral(
+            "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+            " QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
+            " min-height: 30px; }"
+            " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(theme_style::css(theme_style::color(theme_style::Role::ScrollHandle))));
     m_column->setObjectName(QStringLiteral("sideBarColumn"));
     m_columnLayout->setContentsMargins(12, 20, 12, 20);
     m_columnLayout->setSpacing(0);
@@ -207,7 +210,7 @@ int SideBarMenu::entriesHeight() const
 int SideBarMenu::headerTopMargin() const
 {
     // The drawer on a narrow window starts below where a phone's status bar sits.
-    return window()->width() < 801 ? 48 : 0;
+    return window()->width() < Constants::kSideBarMinWidth ? 48 : 0;
 }
 
 void SideBarMenu::refresh()

@@ -1,4 +1,5 @@
 #include "views/home/screen/dashboard.h"
+#include "constants/constants.h"
 
 #include "controllers/providers.h"
 #include "controllers/theme_provider.h"
@@ -42,7 +43,7 @@ void Dashboard::openDrawer()
 void Dashboard::updateMenuButton()
 {
     // The logical width is the width of the window the dashboard lays out in.
-    m_menuButton->setVisible(window()->width() < 801);
+    m_menuButton->setVisible(window()->width() < Constants::kSideBarMinWidth);
 }
 
 void Dashboard::resizeEvent(QResizeEvent *event)

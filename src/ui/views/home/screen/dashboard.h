@@ -4,8 +4,8 @@
 
 class QToolButton;
 
-// Placeholder of the dashboard until the screen itself is built. Below 801
-// pixels of logical width it offers the side bar as a drawer.
+// Placeholder of the dashboard until the screen itself is built. Below the
+// side bar's minimum window width it offers the side bar as a drawer.
 class Dashboard : public PlaceholderScreen
 {
     Q_OBJECT

@@ -137,8 +137,9 @@ void Entry::refresh()
                    "QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
                    " font-size: 16px; padding: 10px; }"
                    " QPushButton:hover { background: %3; }"
-                   " QPushButton:focus { border: 2px solid rgba(255, 255, 255, 150); }")
-            .arg(fill.name(), ink.name(), fill.lighter(115).name());
+                   " QPushButton:focus { border: 2px solid %4; }")
+            .arg(fill.name(), ink.name(), fill.lighter(115).name(),
+                 theme_style::css(theme_style::color(theme_style::Role::FocusBorder)));
     };
     m_createStore->setStyleSheet(style(theme.primaryColor, theme.primaryColorLight));
     const QColor ink = theme.dark ? theme.mediumTitleColor : theme.smallTitleColor;

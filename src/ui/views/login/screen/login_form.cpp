@@ -8,18 +8,11 @@
 #include "helper/email_pattern.h"
 #include "helper/fire_and_forget.h"
 
-#include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
-#include <chrono>
-#include <exception>
-
 namespace {
-constexpr std::chrono::milliseconds kPause{200};
-
 bool ownerMode(const QVariantMap &args)
 {
     return args.value(QStringLiteral("type")).toString() == QLatin1String("store");
@@ -84,14 +77,13 @@ void LoginForm::submit()
         fireAndForget(loginAsEmployee(), "employee sign-in");
 }
 
-bool LoginForm::beginSignIn(QString *email, QString *password)
+bool LoginForm::readFields(QString *email, QString *password)
 {
     dismissKeyboard();
     if (!validateForm())
         return false;
     *email = m_email->text().trimmed();
     *password = m_password->text(); // as typed, blanks included
-    setBusy(true);
     return true;
 }
 
@@ -99,30 +91,19 @@ QCoro::Task<> LoginForm::loginAsStoreOwnwer()
 {
     QString email;
     QString password;
-    if (!beginSignIn(&email, &password))
+    if (!readFields(&email, &password))
         co_return;
-    QPointer<LoginForm> self(this);
     Providers &providers = m_providers;
-
-    co_await QCoro::sleepFor(kPause);
-    if (!self || !self->isOpen())
-        co_return; // closed before anything was sent
-    int result = 0;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<int> signIn = providers.storeProvider().login(email, password, 0);
-        result = co_await signIn;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    StoreProvider &stores = providers.storeProvider();
+    const auto send = [&stores, email, password] { return stores.login(email, password, 0); };
+    auto request = guardedRequest("owner sign-in", send, kRequestPause);
     password.clear();
-    // A page closed meanwhile shows nothing: the sign-in itself stands.
-    if (!self || !self->isOpen())
+    // Empty when the page closed meanwhile: the sign-in itself stands.
+    const std::optional<int> result = co_await request;
+    if (!result)
         co_return;
-    if (error) {
-        showFailure("owner sign-in", error);
-    } else if (result != 0) {
-        const auto store = providers.storeProvider().fetchCacheStore();
+    if (*result != 0) {
+        const auto store = stores.fetchCacheStore();
         fireAndForget(providers.employeeProvider().fetchSellers(store->storeID.value_or(QString())),
                       "employee list");
         forgetPasswords();
@@ -130,42 +111,29 @@ QCoro::Task<> LoginForm::loginAsStoreOwnwer()
     } else {
         showMessage(QStringLiteral("Email/Password incorrect"), false);
     }
-    setBusy(false);
 }
 
 QCoro::Task<> LoginForm::loginAsEmployee()
 {
     QString email;
     QString password;
-    if (!beginSignIn(&email, &password))
+    if (!readFields(&email, &password))
         co_return;
-    QPointer<LoginForm> self(this);
-    Providers &providers = m_providers;
-
-    co_await QCoro::sleepFor(kPause);
-    if (!self || !self->isOpen())
-        co_return;
-    bool signedIn = false;
-    std::exception_ptr error;
-    try {
-        EmployeeProvider &employees = providers.employeeProvider();
-        QCoro::Task<bool> signIn =
-            employees.login(email, password, &employees, &providers.storeProvider());
-        signedIn = co_await signIn;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    EmployeeProvider &employees = m_providers.employeeProvider();
+    StoreProvider &stores = m_providers.storeProvider();
+    const auto send = [&employees, &stores, email, password] {
+        return employees.login(email, password, &employees, &stores);
+    };
+    auto request = guardedRequest("employee sign-in", send, kRequestPause);
     password.clear();
-    if (!self || !self->isOpen())
+    const std::optional<bool> signedIn = co_await request;
+    if (!signedIn)
         co_return;
-    if (error) {
-        showFailure("employee sign-in", error);
-    } else if (signedIn) {
+    if (*signedIn) {
         forgetPasswords();
         closePage();
     } else {
         // One text for every refusal, whatever its cause.
         showMessage(QStringLiteral("This account does not exist"), false);
     }
-    setBusy(false);
 }

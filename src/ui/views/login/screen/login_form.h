@@ -22,8 +22,8 @@ protected:
 private:
     QCoro::Task<> loginAsStoreOwnwer();
     QCoro::Task<> loginAsEmployee();
-    // Validates and saves the fields and sets the busy flag; false when a field failed.
-    bool beginSignIn(QString *email, QString *password);
+    // Validates and reads the fields; false when a field failed.
+    bool readFields(QString *email, QString *password);
 
     bool m_ownerMode;
     FormField *m_email;

@@ -4,10 +4,6 @@
 #include "controllers/store_provider.h"
 #include "helper/fire_and_forget.h"
 
-#include <QCoro/QCoroTimer>
-#include <QPointer>
-
-#include <chrono>
 
 ResetPasswordForm::ResetPasswordForm(Providers &providers, QVariantMap args, QWidget *parent)
     : FormPage(providers, QStringLiteral("Enter reset code"), args, Layout{}, parent)
@@ -49,32 +45,20 @@ QCoro::Task<> ResetPasswordForm::resetPassword()
         co_return;
     const QString resetCode = m_code->text();
     QString password = m_confirm->text(); // equal to the first field once valid
-    setBusy(true);
-    QPointer<ResetPasswordForm> self(this);
-    Providers &providers = m_providers;
-
-    co_await QCoro::sleepFor(std::chrono::milliseconds(200));
-    if (!self || !self->isOpen())
-        co_return;
-    bool reset = false;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<bool> request = providers.storeProvider().resetPassword(password, resetCode);
-        reset = co_await request;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    StoreProvider &stores = m_providers.storeProvider();
+    const auto send = [&stores, password, resetCode] {
+        return stores.resetPassword(password, resetCode);
+    };
+    auto request = guardedRequest("password reset", send, kRequestPause);
     password.clear();
-    if (!self || !self->isOpen())
+    const std::optional<bool> reset = co_await request;
+    if (!reset)
         co_return;
-    if (error) {
-        showFailure("password reset", error);
-    } else if (reset) {
+    if (*reset) {
         // Back to the sign-in page, in the mode and with the fields it had.
         forgetPasswords();
         closeUntil(QStringLiteral("login_form"));
     } else {
         showMessage(QStringLiteral("Reset code incorrect"), false);
     }
-    setBusy(false);
 }

@@ -10,20 +10,14 @@
 #include "helper/fire_and_forget.h"
 #include "helper/url_launcher.h"
 
-#include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
-
-#include <chrono>
 
 namespace {
 constexpr int kMinPassword = 8;
-const QColor kLinkBlue{0xFF448AFF}; // blue accent
 
 QString required(const QString &text, const QString &message)
 {
@@ -47,7 +41,7 @@ QPushButton *link(const QString &text, const QString &name, QWidget *parent)
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent;"
                                          " color: %1; font-size: 18px; padding: 0px; }"
                                          " QPushButton:hover { text-decoration: underline; }")
-                              .arg(kLinkBlue.name()));
+                              .arg(theme_style::color(theme_style::Role::Link).name()));
     return button;
 }
 } // namespace
@@ -179,37 +173,21 @@ QCoro::Task<> StoreRegistrationForm::submitForm()
     store->owner = m_fullName->text();
     store->email = m_email->text().trimmed();
     store->password = m_confirm->text(); // as typed, blanks included
-    setBusy(true);
-    QPointer<StoreRegistrationForm> self(this);
-    Providers &providers = m_providers;
-
-    co_await QCoro::sleepFor(std::chrono::milliseconds(200));
-    if (!self || !self->isOpen()) {
-        store->password.reset();
-        co_return;
-    }
-    qint64 rowid = 0;
-    std::exception_ptr error;
-    try {
-        QCoro::Task<qint64> registration = providers.storeProvider().insert(store);
-        rowid = co_await registration;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    // The record keeps no password once its request is done.
+    StoreProvider &stores = m_providers.storeProvider();
+    const auto send = [&stores, store] { return stores.insert(store); };
+    auto request = guardedRequest("store registration", send, kRequestPause);
+    const std::optional<qint64> rowid = co_await request;
+    // The record keeps no password once its request is done, or was never sent.
     store->password.reset();
-    if (!self || !self->isOpen())
+    if (!rowid)
         co_return;
-    if (error) {
-        showFailure("store registration", error);
-    } else if (rowid < 1) {
+    if (*rowid < 1) {
         showMessage(QStringLiteral("An error occurred"), false);
     } else {
         showMessage(QStringLiteral("Registration successful"), true);
         // A second press during the last second cannot register twice: the
         // passwords it would need are gone.
         forgetPasswords();
-        QTimer::singleShot(kCloseDelayMs, this, &StoreRegistrationForm::closePage);
+        delay::after(kCloseDelay, this, [this] { closePage(); });
     }
-    setBusy(false);
 }

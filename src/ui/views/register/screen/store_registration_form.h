@@ -18,7 +18,7 @@ class StoreRegistrationForm : public FormPage
 {
     Q_OBJECT
 public:
-    static constexpr int kCloseDelayMs = 1000;
+    static constexpr std::chrono::milliseconds kCloseDelay{1000};
 
     StoreRegistrationForm(Providers &providers, QVariantMap args = {}, QWidget *parent = nullptr);
 

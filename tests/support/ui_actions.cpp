@@ -1,0 +1,60 @@
+#include "ui_actions.h"
+
+#include "app_fixture.h"
+
+#include "app/page_stack.h"
+#include "views/components/form_block.h"
+#include "views/components/form_page.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QTest>
+
+namespace vantro_test {
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+FormPage *topForm(AppFixture &f)
+{
+    return qobject_cast<FormPage *>(f.pages().top());
+}
+
+QList<QWidget *> topRoots(AppFixture &f)
+{
+    QList<QWidget *> roots;
+    if (QWidget *top = f.pages().top())
+        roots << top;
+    if (FormPage *form = topForm(f); form && form->formBlock()->content())
+        roots << form->formBlock()->content();
+    return roots;
+}
+
+void type(AppFixture &f, const QString &field, const QString &text)
+{
+    QLineEdit *edit = onTop<QLineEdit>(f, field);
+    QVERIFY2(edit, qPrintable(field));
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+    QCOMPARE(edit->text(), text);
+}
+
+void click(AppFixture &f, const QString &button)
+{
+    auto *b = onTop<QAbstractButton>(f, button);
+    QVERIFY2(b && b->isEnabled(), qPrintable(button));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+} // namespace vantro_test
