@@ -1,6 +1,5 @@
 #include "views/invoice/item/order_action_widget_one.h"
 
-#include "constants/constants.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -109,9 +108,13 @@ void OrderActionWidgetOne::refresh()
         face.button->setAccessibleName(face.button->text());
         face.button->setEnabled(!m_busy);
     }
-    paint(m_dispatch, dispatched ? Constants::kGreen : Constants::kGrey, theme.mediumTitleColor, 8);
-    paint(m_delivery, delivered ? Constants::kGreen : Constants::kGrey, theme.mediumTitleColor, 8);
-    paint(m_payment, paid ? Constants::kGreen : Constants::kGrey, theme.mediumTitleColor, 8);
+    const auto status = [](bool done) {
+        return theme_style::color(done ? theme_style::Role::StatusDone
+                                       : theme_style::Role::StatusOpen);
+    };
+    paint(m_dispatch, status(dispatched), theme.mediumTitleColor, 8);
+    paint(m_delivery, status(delivered), theme.mediumTitleColor, 8);
+    paint(m_payment, status(paid), theme.mediumTitleColor, 8);
     paint(m_cancel, theme.errorColor, theme.mediumTitleColor, 20);
     // Only an order that is not yet paid for (paid below 0) can be cancelled.
     m_cancel->setVisible(order.paid.value_or(0) < 0);
@@ -213,7 +216,7 @@ QDialog *OrderActionWidgetOne::confirmation(const QString &title, const QString 
     no->setAccessibleName(QStringLiteral("NO"));
     no->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                      " border-radius: 4px; padding: 6px 12px; }")
-                          .arg(theme.errorColor.name(), Constants::kWhite.name()));
+                          .arg(theme.errorColor.name(), theme.mediumTitleColor.name()));
     actions->addWidget(yes);
     actions->addWidget(no);
     column->addLayout(actions);
@@ -232,7 +235,8 @@ QCoro::Task<> OrderActionWidgetOne::askPayment()
         co_return;
     QDialog *dialog = confirmation(
         QStringLiteral("Mark order from ") + customerName(*m_order) + QStringLiteral(" as paid?"),
-        QStringLiteral("Order will be irreversibly marked as paid"), Constants::kGreen);
+        QStringLiteral("Order will be irreversibly marked as paid"),
+        theme_style::color(theme_style::Role::StatusDone));
     QPointer<QDialog> guard(dialog);
     connect(dialog->findChild<QPushButton *>(QStringLiteral("confirmYesButton")),
             &QPushButton::clicked, this, [this, guard] { fireAndForget(settle(guard, true), "order payment"); });
