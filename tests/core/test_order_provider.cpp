@@ -35,8 +35,10 @@ QVariantMap textOrder()
             {"orderStatusDate", "2024-03-02"},
             {"createdAt", "March 1, 2024 9:15 AM"},
             {"store", QVariantMap{{"storeID", kStore}}},
-            {"customer", QVariantMap{{"customerID", "c-1"}, {"name", "Ada <b>Obi</b>"},
-                                     {"address", "4 Lake Road"}, {"mobile", QVariant()}}},
+            {"customer", QVariantMap{{"customerID", "c-1"},
+                                     {"name", "Ada <b>Obi</b>"},
+                                     {"address", "4 Lake Road"},
+                                     {"mobile", QVariant()}}},
             {"products", QVariantList{QVariantMap{{"productName", "Rice 5kg"},
                                                   {"costPrice", "8"},
                                                   {"sellingPrice", "10.0"},
@@ -55,10 +57,14 @@ QVariantMap textOrder()
 // no products, and no seen flag.
 QVariantMap numberOrder()
 {
-    return {{"invoiceID", "ord-2"}, {"genInvoiceID", "st7-AbCd-12345"},
-            {"amount", 1500},       {"totalPaid", 1500.0},
-            {"balanceLeft", 0},     {"paid", "1"},
-            {"delivered", 1},       {"dispatched", 1},
+    return {{"invoiceID", "ord-2"},
+            {"genInvoiceID", "st7-AbCd-12345"},
+            {"amount", 1500},
+            {"totalPaid", 1500.0},
+            {"balanceLeft", 0},
+            {"paid", "1"},
+            {"delivered", 1},
+            {"dispatched", 1},
             {"createdAt", "March 2, 2024 1:00 PM"},
             {"store", QVariantMap{{"storeID", kStore}}}};
 }
@@ -159,18 +165,24 @@ private slots:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("offline") << "offline" << "Network does not exist";
-        QTest::newRow("refused") << "refused" << "Refused";
-        QTest::newRow("not json") << "notjson" << "Network does not exist";
+        QTest::newRow("offline") << "offline"
+                                 << "Network does not exist";
+        QTest::newRow("refused") << "refused"
+                                 << "Refused";
+        QTest::newRow("not json") << "notjson"
+                                  << "Network does not exist";
     }
     void noOrdersWhenTheServiceCannotGiveThem()
     {
         QFETCH(QString, mode);
         QFETCH(QString, message);
         addOrder(textOrder());
-        await(DBHelper::insert("invoices", {{"invoiceID", "sale-1"}, {"storeID", kStore},
-                                            {"genInvoiceID", "st7Ab1234567"}, {"amount", "9.0"},
-                                            {"paid", 0}, {"customerName", "Walking Customer"}}));
+        await(DBHelper::insert("invoices", {{"invoiceID", "sale-1"},
+                                            {"storeID", kStore},
+                                            {"genInvoiceID", "st7Ab1234567"},
+                                            {"amount", "9.0"},
+                                            {"paid", 0},
+                                            {"customerName", "Walking Customer"}}));
         if (mode == "offline")
             qunsetenv("VANTRO_SERVICE_URL");
         else if (mode == "refused")
@@ -250,17 +262,17 @@ private slots:
 
         QTest::newRow("cancel") << "cancel" << 0 << "order/cancel" << QVariantMap{{"paid", "1"}};
         QTest::newRow("paid") << "paid" << 1 << "order/paid"
-                              << QVariantMap{{"paid", "1"}, {"totalPaid", "27.5"},
-                                             {"balanceLeft", "0.0"}};
+                              << QVariantMap{
+                                     {"paid", "1"}, {"totalPaid", "27.5"}, {"balanceLeft", "0.0"}};
         QTest::newRow("payment reversed")
             << "paid" << 0 << "order/paid"
             << QVariantMap{{"paid", "0"}, {"totalPaid", "0.0"}, {"balanceLeft", "27.5"}};
-        QTest::newRow("delivered") << "delivered" << 1 << "order/delivered"
-                                   << QVariantMap{{"delivered", "1"}};
-        QTest::newRow("delivery reversed") << "delivered" << 0 << "order/delivered"
-                                           << QVariantMap{{"delivered", "0"}};
-        QTest::newRow("dispatched") << "dispatched" << 1 << "order/dispatched"
-                                    << QVariantMap{{"dispatched", "1"}};
+        QTest::newRow("delivered")
+            << "delivered" << 1 << "order/delivered" << QVariantMap{{"delivered", "1"}};
+        QTest::newRow("delivery reversed")
+            << "delivered" << 0 << "order/delivered" << QVariantMap{{"delivered", "0"}};
+        QTest::newRow("dispatched")
+            << "dispatched" << 1 << "order/dispatched" << QVariantMap{{"dispatched", "1"}};
         QTest::newRow("seen") << "seen" << 0 << "order/seen"
                               << QVariantMap{{"seen", "1"}, {"genInvoiceID", "st7-?-?"}};
     }

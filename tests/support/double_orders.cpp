@@ -41,8 +41,8 @@ ServiceDouble::Handler statusPost(QStringList fields)
     return [fields](ServiceDouble &service, const Request &request, const QStringList &) {
         auto &orders = service.records[QStringLiteral("orders")];
         const auto it = orders.find(request.form.value(QStringLiteral("invoiceID")).toString());
-        if (it == orders.end() || orderStore(*it) != storeOf(service, request)
-            || request.form.value(QStringLiteral("storeID")).toString() != orderStore(*it))
+        if (it == orders.end() || orderStore(*it) != storeOf(service, request) ||
+            request.form.value(QStringLiteral("storeID")).toString() != orderStore(*it))
             return ServiceDouble::refused(QStringLiteral("Order not found"));
         for (const QString &field : fields)
             it->insert(field, request.form.value(field));
@@ -72,7 +72,8 @@ void addOrderEndpoints(ServiceDouble &service)
     service.on(QStringLiteral("POST"), QStringLiteral("order/cancel"), statusPost({"paid"}));
     service.on(QStringLiteral("POST"), QStringLiteral("order/paid"),
                statusPost({"paid", "totalPaid", "balanceLeft"}));
-    service.on(QStringLiteral("POST"), QStringLiteral("order/delivered"), statusPost({"delivered"}));
+    service.on(QStringLiteral("POST"), QStringLiteral("order/delivered"),
+               statusPost({"delivered"}));
     service.on(QStringLiteral("POST"), QStringLiteral("order/dispatched"),
                statusPost({"dispatched"}));
     service.on(QStringLiteral("POST"), QStringLiteral("order/seen"),

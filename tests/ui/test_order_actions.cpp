@@ -1,6 +1,6 @@
+#include "app_fixture.h"
 #include "await.h"
 #include "service_fixture.h"
-#include "app_fixture.h"
 #include "test_env.h"
 
 #include "controllers/employee_provider.h"
@@ -23,12 +23,16 @@ namespace {
 const QString kStore = QStringLiteral("st7-store");
 const QString kGreen = QStringLiteral("#4caf50");
 const QString kGrey = QStringLiteral("#616161");
-const QStringList kButtons{"dispatchButton", "deliveryButton", "paymentButton", "cancelOrderButton"};
+const QStringList kButtons{"dispatchButton", "deliveryButton", "paymentButton",
+                           "cancelOrderButton"};
 
 QVariantMap orderObject(int dispatched, int delivered, int paid)
 {
-    return {{"invoiceID", "ord-1"}, {"amount", "27.5"},
-            {"dispatched", dispatched}, {"delivered", delivered}, {"paid", paid},
+    return {{"invoiceID", "ord-1"},
+            {"amount", "27.5"},
+            {"dispatched", dispatched},
+            {"delivered", delivered},
+            {"paid", paid},
             {"store", QVariantMap{{"storeID", kStore}}},
             {"customer", QVariantMap{{"name", "Ada <b>Obi</b>"}}}};
 }
@@ -58,11 +62,10 @@ class TestOrderActions : public QObject
         m_order = await(m_providers->orderProvider().selectAllOrders(kStore)).first();
         m_host = std::make_unique<QWidget>();
         m_host->resize(900, 300);
-        m_bar = new OrderActionWidgetOne(*m_providers, m_order,
-                                         [this](const QString &route, const QVariantMap &) {
-                                             m_routes.append(route);
-                                         },
-                                         m_host.get());
+        m_bar = new OrderActionWidgetOne(
+            *m_providers, m_order,
+            [this](const QString &route, const QVariantMap &) { m_routes.append(route); },
+            m_host.get());
         m_host->show();
         m_service->clearLog();
     }
@@ -111,11 +114,13 @@ private slots:
         QTest::newRow("dispatched")
             << 1 << 0 << 0 << QStringList{"Reverse Dispatch", "Mark as Delivered", "Mark as Paid"}
             << QStringList{kGreen, kGrey, kGrey} << false;
-        QTest::newRow("all done")
-            << 1 << 1 << 1 << QStringList{"Reverse Dispatch", "Reverse Delivery", "Reverse Payment"}
-            << QStringList{kGreen, kGreen, kGreen} << false;
+        QTest::newRow("all done") << 1 << 1 << 1
+                                  << QStringList{"Reverse Dispatch", "Reverse Delivery",
+                                                 "Reverse Payment"}
+                                  << QStringList{kGreen, kGreen, kGreen} << false;
         QTest::newRow("payment open: cancellable")
-            << 0 << 1 << -1 << QStringList{"Mark as Dispatched", "Reverse Delivery", "Reverse Payment"}
+            << 0 << 1 << -1
+            << QStringList{"Mark as Dispatched", "Reverse Delivery", "Reverse Payment"}
             << QStringList{kGrey, kGreen, kGreen} << true;
         QTest::newRow("any non-zero flag counts as set")
             << 2 << 0 << 0 << QStringList{"Reverse Dispatch", "Mark as Delivered", "Mark as Paid"}
@@ -188,15 +193,21 @@ private slots:
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("paidSent");
-        QTest::newRow("payment") << 0 << "paymentButton" << "Mark order from Ada <b>Obi</b> as paid?"
-                                 << "Order will be irreversibly marked as paid" << "order/paid"
+        QTest::newRow("payment") << 0 << "paymentButton"
+                                 << "Mark order from Ada <b>Obi</b> as paid?"
+                                 << "Order will be irreversibly marked as paid"
+                                 << "order/paid"
                                  << "1";
         QTest::newRow("payment reversed") << -1 << "paymentButton"
                                           << "Mark order from Ada <b>Obi</b> as paid?"
                                           << "Order will be irreversibly marked as paid"
-                                          << "order/paid" << "0";
-        QTest::newRow("cancel") << -1 << "cancelOrderButton" << "Cancel order from Ada <b>Obi</b>?"
-                                << "This will totally delete the order" << "order/cancel" << "1";
+                                          << "order/paid"
+                                          << "0";
+        QTest::newRow("cancel") << -1 << "cancelOrderButton"
+                                << "Cancel order from Ada <b>Obi</b>?"
+                                << "This will totally delete the order"
+                                << "order/cancel"
+                                << "1";
     }
     // "NO" sends nothing; "YES" sends and, once the service took it, returns to the list.
     void confirmations()
@@ -263,8 +274,10 @@ private slots:
         QFETCH(QString, buttonName);
         QFETCH(QString, refusal);
         qunsetenv("VANTRO_SERVICE_URL"); // the employee list comes from the local table
-        await(EmployeeModel::restoreDB({EmployeeSchema::fromMap(
-            {{"employeeID", "e-1"}, {"storeID", kStore}, {"invoicePerm", 0}, {"productPerm", 1}})}));
+        await(EmployeeModel::restoreDB({EmployeeSchema::fromMap({{"employeeID", "e-1"},
+                                                                 {"storeID", kStore},
+                                                                 {"invoicePerm", 0},
+                                                                 {"productPerm", 1}})}));
         await(m_providers->employeeProvider().fetchSellers(kStore));
         settings::setValue(settings::kId, "e-1");
         m_service->install();

@@ -42,7 +42,8 @@ OrderProvider::OrderProvider(QObject *parent)
     : ChangeNotifier(parent)
     , m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); })
     , m_random(QRandomGenerator::securelySeeded())
-{}
+{
+}
 
 QCoro::Task<qint64> OrderProvider::selectOrderCount()
 {

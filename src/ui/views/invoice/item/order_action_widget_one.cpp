@@ -32,11 +32,12 @@ QString customerName(const InvoiceSchema &order)
 void paint(QPushButton *button, const QColor &tint, const QColor &text, int padding)
 {
     button->setProperty("tint", tint.name());
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1;"
-                                         " border-radius: 4px; padding: %3px; }"
-                                         " QPushButton:disabled { color: %2; }")
-                              .arg(tint.name(), text.name())
-                              .arg(padding));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1;"
+                       " border-radius: 4px; padding: %3px; }"
+                       " QPushButton:disabled { color: %2; }")
+            .arg(tint.name(), text.name())
+            .arg(padding));
 }
 
 } // namespace
@@ -99,8 +100,10 @@ void OrderActionWidgetOne::refresh()
     const bool delivered = isSet(order.delivered);
     const bool paid = isSet(order.paid);
     const Face faces[] = {
-        {m_dispatch, dispatched ? QStringLiteral("Reverse Dispatch") : QStringLiteral("Mark as Dispatched")},
-        {m_delivery, delivered ? QStringLiteral("Reverse Delivery") : QStringLiteral("Mark as Delivered")},
+        {m_dispatch,
+         dispatched ? QStringLiteral("Reverse Dispatch") : QStringLiteral("Mark as Dispatched")},
+        {m_delivery,
+         delivered ? QStringLiteral("Reverse Delivery") : QStringLiteral("Mark as Delivered")},
         {m_payment, paid ? QStringLiteral("Reverse Payment") : QStringLiteral("Mark as Paid")},
         {m_cancel, QStringLiteral("Cancel Order")}};
     for (const Face &face : faces) {
@@ -233,13 +236,14 @@ QCoro::Task<> OrderActionWidgetOne::askPayment()
     const bool granted = co_await allowed(refusal);
     if (!self || !granted || m_dialog)
         co_return;
-    QDialog *dialog = confirmation(
-        QStringLiteral("Mark order from ") + customerName(*m_order) + QStringLiteral(" as paid?"),
-        QStringLiteral("Order will be irreversibly marked as paid"),
-        theme_style::color(theme_style::Role::StatusDone));
+    QDialog *dialog = confirmation(QStringLiteral("Mark order from ") + customerName(*m_order) +
+                                       QStringLiteral(" as paid?"),
+                                   QStringLiteral("Order will be irreversibly marked as paid"),
+                                   theme_style::color(theme_style::Role::StatusDone));
     QPointer<QDialog> guard(dialog);
     connect(dialog->findChild<QPushButton *>(QStringLiteral("confirmYesButton")),
-            &QPushButton::clicked, this, [this, guard] { fireAndForget(settle(guard, true), "order payment"); });
+            &QPushButton::clicked, this,
+            [this, guard] { fireAndForget(settle(guard, true), "order payment"); });
     dialog->open();
 }
 
@@ -251,13 +255,14 @@ QCoro::Task<> OrderActionWidgetOne::askCancel()
     const bool granted = co_await allowed(refusal);
     if (!self || !granted || m_dialog)
         co_return;
-    QDialog *dialog = confirmation(
-        QStringLiteral("Cancel order from ") + customerName(*m_order) + QStringLiteral("?"),
-        QStringLiteral("This will totally delete the order"),
-        m_providers.themeProvider().getTheme().errorColor);
+    QDialog *dialog = confirmation(QStringLiteral("Cancel order from ") + customerName(*m_order) +
+                                       QStringLiteral("?"),
+                                   QStringLiteral("This will totally delete the order"),
+                                   m_providers.themeProvider().getTheme().errorColor);
     QPointer<QDialog> guard(dialog);
     connect(dialog->findChild<QPushButton *>(QStringLiteral("confirmYesButton")),
-            &QPushButton::clicked, this, [this, guard] { fireAndForget(settle(guard, false), "order cancellation"); });
+            &QPushButton::clicked, this,
+            [this, guard] { fireAndForget(settle(guard, false), "order cancellation"); });
     dialog->open();
 }
 
@@ -269,8 +274,9 @@ QCoro::Task<> OrderActionWidgetOne::settle(QPointer<QDialog> dialog, bool paymen
     QPointer<OrderActionWidgetOne> self(this);
     const OrderPtr order = m_order;
     OrderProvider &orders = m_providers.orderProvider();
-    QCoro::Task<OrderAnswer> request =
-        payment ? orders.markAsPaid(*order, isSet(order->paid) ? 0 : 1) : orders.cancelOrder(*order);
+    QCoro::Task<OrderAnswer> request = payment
+                                           ? orders.markAsPaid(*order, isSet(order->paid) ? 0 : 1)
+                                           : orders.cancelOrder(*order);
     const OrderAnswer answer = co_await request;
     // TODO(invoices): a payment change also empties InvoiceProvider::newInvoices once the
     // sales records keep that list.
