@@ -17,6 +17,7 @@ void registerCartBenchmarks();
 void registerReplayBenchmarks();
 void registerStartupBenchmarks();
 void registerListBenchmarks();
+void registerInvoiceBenchmarks();
 
 namespace bench {
 namespace {
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
     registerReplayBenchmarks();
     registerStartupBenchmarks();
     registerListBenchmarks();
+    registerInvoiceBenchmarks();
 
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());

@@ -5,9 +5,10 @@
 
 namespace bench {
 
-RawDatabase::RawDatabase(const QString &path)
+RawDatabase::RawDatabase(const QString &path, Mode mode)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         std::exit(1);
     }
@@ -15,7 +16,7 @@ RawDatabase::RawDatabase(const QString &path)
 
 RawDatabase::~RawDatabase() { sqlite3_close(m_db); }
 
-std::vector<std::vector<std::string>> RawDatabase::query(const char *sql, const QVariantList &args)
+sqlite3_stmt *RawDatabase::prepare(const char *sql, const QVariantList &args)
 {
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
@@ -28,6 +29,22 @@ std::vector<std::vector<std::string>> RawDatabase::query(const char *sql, const 
             sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         }
     }
+    return stmt;
+}
+
+void RawDatabase::exec(const char *sql, const QVariantList &args)
+{
+    sqlite3_stmt *stmt = prepare(sql, args);
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(m_db));
+        std::exit(1);
+    }
+    sqlite3_finalize(stmt);
+}
+
+std::vector<std::vector<std::string>> RawDatabase::query(const char *sql, const QVariantList &args)
+{
+    sqlite3_stmt *stmt = prepare(sql, args);
     std::vector<std::vector<std::string>> rows;
     const int columns = sqlite3_column_count(stmt);
     while (sqlite3_step(stmt) == SQLITE_ROW) {

@@ -18,11 +18,16 @@ namespace bench {
 class RawDatabase
 {
 public:
-    explicit RawDatabase(const QString &path);
+    enum class Mode { ReadOnly, ReadWrite };
+    explicit RawDatabase(const QString &path, Mode mode = Mode::ReadOnly);
     ~RawDatabase();
     std::vector<std::vector<std::string>> query(const char *sql, const QVariantList &args);
+    // A statement without rows (a write); exits on failure.
+    void exec(const char *sql, const QVariantList &args = {});
 
 private:
+    sqlite3_stmt *prepare(const char *sql, const QVariantList &args);
+
     sqlite3 *m_db = nullptr;
 };
 

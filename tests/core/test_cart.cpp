@@ -4,6 +4,7 @@
 #include "service_fixture.h"
 #include "test_env.h"
 
+#include "controllers/invoice_provider.h"
 #include "controllers/product_provider.h"
 #include "helper/db_helper.h"
 #include "helper/errors.h"
@@ -93,6 +94,21 @@ class TestCart : public QObject
     QString total()
     {
         return textform::ofDouble(m_provider->getSalesDetails().value("totalPrice").toDouble());
+    }
+
+    // Records the cart as a sale, as the sale completion does before it
+    // resets the cart: the stored stock drops by the sold quantities.
+    void recordSale()
+    {
+        auto invoice = std::make_shared<InvoiceSchema>();
+        invoice->storeID = kProductStore;
+        for (const ProductPtr &line : m_provider->cart())
+            invoice->products.append(*line);
+        invoice->amount = m_provider->totalPrice().toDouble();
+        invoice->totalPaid = invoice->amount;
+        invoice->balanceLeft = 0.0;
+        InvoiceProvider invoices;
+        await(invoices.insert(invoice));
     }
 
 private slots:
@@ -284,6 +300,7 @@ private slots:
         m_provider->changePrice(3.0, "P1", "c1");
         QCOMPARE(total(), QString("1505.8")); // 2 x 2.5 + 1500 + 4 x 0.20
         m_provider->setAmountPaid(Money::parse("1505.8"));
+        recordSale();
         m_service->clearLog();
 
         QSignalSpy changed(m_provider.get(), &ChangeNotifier::changed);
@@ -314,7 +331,7 @@ private slots:
         for (const auto &request : m_service->requestsTo("update_product"))
             sent.append(request.form.value("productID").toString());
         sent.sort();
-        QStringList queued = vantro_test::syncQueue();
+        QStringList queued = vantro_test::syncQueue().filter("products/");
         queued.sort();
         if (mode == "offline") {
             QVERIFY(m_service->requests.isEmpty());
@@ -350,13 +367,14 @@ private slots:
         const ProductPtr bread = cached(*m_provider, "c2", "P3");
         m_provider->addToCart(2, cached(*m_provider, "c1", "P1"));
         m_provider->addToCart(1, bread);
+        recordSale();
         await(DBHelper::rawQuery(
             "CREATE TRIGGER refuse_bread BEFORE UPDATE ON products "
             "WHEN OLD.productID = 'P3' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
 
         VERIFY_THROWS(await(m_provider->resetProducts(*m_provider)), DbError);
         QCOMPARE(storedStock("P1"), QString("3/3/0"));
-        QCOMPARE(storedStock("P3"), QString("3/3/0"));
+        QCOMPARE(storedStock("P3"), QString("2/2/0")); // as the sale stored it
         QCOMPARE(cartText(*m_provider), QString("P3:1:2")); // not lost, not sold twice
         QCOMPARE(stock(bread), QString("3/2/1"));
         QVERIFY(!m_provider->isCleared());

@@ -1,69 +1,17 @@
-#include "service_double.h"
+#include "double_records.h"
 
 #include "helper/text_forms.h"
 
 #include <optional>
 
 // Products, categories and units: records kept in records["products"],
-// records["categories"] and records["units"], keyed by identifier. Reads
-// serve the store that the token belongs to; pictures sent as file parts are
-// kept as addresses on an image host, as the real service does.
-// A test makes one write path refuse with its own message through
-// records["refusals"][path]["message"].
+// records["categories"] and records["units"] (see double_records.h).
 namespace {
 
 using Request = ServiceDouble::Request;
-const QString kImageHost = QStringLiteral("https://images.vantro.test/");
-
-QString storeOf(ServiceDouble &service, const Request &request)
-{
-    return service.tokenUser(request.header(QStringLiteral("token")));
-}
-
-QVariantList rowsOf(ServiceDouble &service, const QString &table, const QString &storeID)
-{
-    QVariantList rows;
-    for (const QVariantMap &row : std::as_const(service.records[table])) {
-        if (row.value(QStringLiteral("storeID")).toString() == storeID)
-            rows.append(row);
-    }
-    return rows;
-}
-
-// The form's text fields, then each picture part as an address in its column.
-// Answers the name of the first stored picture.
-QString applyForm(QVariantMap &record, const Request &request,
-                  const QList<QPair<QString, QString>> &imageParts)
-{
-    for (auto it = request.form.cbegin(); it != request.form.cend(); ++it)
-        record.insert(it.key(), it.value());
-    QString imageName;
-    for (const auto &[part, column] : imageParts) {
-        const ServiceDouble::Part *file = request.part(part);
-        if (!file || file->fileName.isEmpty())
-            continue;
-        const QString name = QStringLiteral("%1-%2").arg(column, file->fileName);
-        record.insert(column, kImageHost + name);
-        if (imageName.isEmpty())
-            imageName = name;
-    }
-    return imageName;
-}
-
-std::optional<QVariantMap> scriptedRefusal(ServiceDouble &service, const Request &request)
-{
-    const auto &refusals = service.records[QStringLiteral("refusals")];
-    if (!refusals.contains(request.path))
-        return std::nullopt;
-    return ServiceDouble::refused(
-        refusals.value(request.path).value(QStringLiteral("message")).toString());
-}
-
-QVariantMap withImageName(QVariantMap answer, const QString &imageName)
-{
-    answer.insert(QStringLiteral("imageName"), imageName);
-    return answer;
-}
+using double_records::Kind;
+using double_records::rowsOf;
+using double_records::storeOf;
 
 const QList<QPair<QString, QString>> kProductImages{
     {QStringLiteral("imageFile"), QStringLiteral("image")},
@@ -72,63 +20,6 @@ const QList<QPair<QString, QString>> kProductImages{
     {QStringLiteral("imageFileFour"), QStringLiteral("imageFour")}};
 const QList<QPair<QString, QString>> kCategoryImage{
     {QStringLiteral("imageFile"), QStringLiteral("image")}};
-
-// Add, update and delete of one kind of record, the service's way.
-struct Kind
-{
-    QString table;
-    QString idKey;
-    QString label; // "Product", "Category", "Unit"
-    QList<QPair<QString, QString>> images;
-
-    QVariantMap add(ServiceDouble &service, const Request &request) const
-    {
-        if (const auto refusal = scriptedRefusal(service, request))
-            return *refusal;
-        const QString id = request.form.value(idKey).toString();
-        if (id.isEmpty())
-            return ServiceDouble::refused(QStringLiteral("%1 identifier missing").arg(idKey));
-        if (service.records[table].contains(id))
-            return ServiceDouble::refused(QStringLiteral("%1 already exists").arg(label));
-        QVariantMap record;
-        const QString imageName = applyForm(record, request, images);
-        service.records[table].insert(id, record);
-        return withImageName(ServiceDouble::ok(record), imageName);
-    }
-
-    // The record named by the identifier and store fields, or nullptr.
-    QVariantMap *find(ServiceDouble &service, const Request &request) const
-    {
-        const QString id = request.form.value(idKey).toString();
-        auto &rows = service.records[table];
-        auto it = rows.find(id);
-        if (it == rows.end() || it->value(QStringLiteral("storeID")).toString() !=
-                                    request.form.value(QStringLiteral("storeID")).toString())
-            return nullptr;
-        return &*it;
-    }
-
-    QVariantMap update(ServiceDouble &service, const Request &request) const
-    {
-        if (const auto refusal = scriptedRefusal(service, request))
-            return *refusal;
-        QVariantMap *record = find(service, request);
-        if (!record)
-            return ServiceDouble::refused(QStringLiteral("%1 not found").arg(label));
-        const QString imageName = applyForm(*record, request, images);
-        return withImageName(ServiceDouble::ok(*record), imageName);
-    }
-
-    QVariantMap remove(ServiceDouble &service, const Request &request) const
-    {
-        if (const auto refusal = scriptedRefusal(service, request))
-            return *refusal;
-        if (!find(service, request))
-            return ServiceDouble::refused(QStringLiteral("%1 not found").arg(label));
-        service.records[table].remove(request.form.value(idKey).toString());
-        return ServiceDouble::ok();
-    }
-};
 
 const Kind kProducts{QStringLiteral("products"), QStringLiteral("productID"),
                      QStringLiteral("Product"), kProductImages};
@@ -243,36 +134,15 @@ void addProductEndpoints(ServiceDouble &service)
                });
 }
 
-void addListAndWrites(ServiceDouble &service, const Kind &kind, const QString &list,
-                      const QString &add, const QString &update, const QString &remove)
-{
-    service.on(QStringLiteral("GET"), list,
-               [table = kind.table](ServiceDouble &s, const Request &r, const QStringList &) {
-                   return ServiceDouble::ok(rowsOf(s, table, storeOf(s, r)));
-               });
-    service.on(QStringLiteral("POST"), add,
-               [&kind](ServiceDouble &s, const Request &r, const QStringList &) {
-                   return kind.add(s, r);
-               });
-    service.on(QStringLiteral("POST"), update,
-               [&kind](ServiceDouble &s, const Request &r, const QStringList &) {
-                   return kind.update(s, r);
-               });
-    service.on(QStringLiteral("POST"), remove,
-               [&kind](ServiceDouble &s, const Request &r, const QStringList &) {
-                   return kind.remove(s, r);
-               });
-}
-
 } // namespace
 
 void addCatalogueEndpoints(ServiceDouble &service)
 {
     addProductEndpoints(service);
-    addListAndWrites(service, kCategories, QStringLiteral("select_store_categories"),
+    double_records::addListAndWrites(service, kCategories, QStringLiteral("select_store_categories"),
                      QStringLiteral("add_category"), QStringLiteral("update_category"),
                      QStringLiteral("delete_category"));
-    addListAndWrites(service, kUnits, QStringLiteral("select_store_units"),
+    double_records::addListAndWrites(service, kUnits, QStringLiteral("select_store_units"),
                      QStringLiteral("add_unit"), QStringLiteral("update_unit"),
                      QStringLiteral("delete_unit"));
 }

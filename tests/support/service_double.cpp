@@ -110,8 +110,12 @@ void ServiceDouble::install() { qputenv("VANTRO_SERVICE_URL", baseUrl().toUtf8()
 
 void ServiceDouble::on(const QString &method, const QString &path, Handler handler, bool requireToken)
 {
-    m_routes.append({method, path.split(QLatin1Char('/'), Qt::SkipEmptyParts), std::move(handler),
-                     requireToken});
+    // A test may replace an endpoint: the newer handler serves it.
+    const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    m_routes.removeIf([&](const Route &route) {
+        return route.method == method && route.segments == segments;
+    });
+    m_routes.append({method, segments, std::move(handler), requireToken});
 }
 
 void ServiceDouble::setMode(Mode mode, const QString &onlyPath)
@@ -261,5 +265,7 @@ void ServiceDouble::addEndpoints()
     addBasicEndpoints(*this);
     addCatalogueEndpoints(*this);
     addAccountEndpoints(*this);
+    addInvoiceEndpoints(*this);
+    addCustomerEndpoints(*this);
     addOrderEndpoints(*this);
 }

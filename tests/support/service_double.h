@@ -117,4 +117,6 @@ private:
 void addBasicEndpoints(ServiceDouble &service);
 void addCatalogueEndpoints(ServiceDouble &service);
 void addAccountEndpoints(ServiceDouble &service);
+void addInvoiceEndpoints(ServiceDouble &service);
+void addCustomerEndpoints(ServiceDouble &service);
 void addOrderEndpoints(ServiceDouble &service);

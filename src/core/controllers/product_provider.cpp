@@ -492,6 +492,24 @@ QVariantMap ProductProvider::getSalesDetails()
     return {{QStringLiteral("totalPrice"), total.toDouble()}};
 }
 
+QCoro::Task<QHash<QString, QString>> ProductProvider::storedStock(ProductList lines)
+{
+    QHash<QString, QStringList> idsByStore;
+    for (const ProductPtr &line : lines)
+        idsByStore[line->storeID.value_or(QString())].append(line->productID.value_or(QString()));
+    QHash<QString, QString> stock;
+    for (auto it = idsByStore.cbegin(); it != idsByStore.cend(); ++it) {
+        const QList<QVariantMap> rows =
+            co_await ProductModel::fetchByIDsLocal(it.key(), it.value().join(QStringLiteral(", ")));
+        for (const QVariantMap &row : rows) {
+            const QVariant left = row.value(QStringLiteral("itemsLeft"));
+            if (!left.isNull())
+                stock.insert(row.value(QStringLiteral("productID")).toString(), textform::of(left));
+        }
+    }
+    co_return stock;
+}
+
 QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider)
 {
     // Every sold line is written, whether or not its product is still cached:
@@ -500,9 +518,14 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider)
     ProductList sold;
     std::vector<QCoro::Task<QVariantMap>> writes;
     const ProductList lines = m_cart;
+    // The recorded sale has lowered the stored stock already: that figure is
+    // written and shown, so that a retry neither undoes nor repeats the sale.
+    const QHash<QString, QString> stored = co_await storedStock(lines);
     for (const ProductPtr &line : lines) {
         if (wholeNumber(line->itemsSelected, QStringLiteral("Quantity")) <= 0)
             continue;
+        if (const auto it = stored.constFind(line->productID.value_or(QString())); it != stored.cend())
+            line->itemsLeft = *it;
         const QString productID = line->productID.value_or(QString());
         ProductPtr cached =
             productProvider.cachedRecord(line->categoryID.value_or(QString()), productID);

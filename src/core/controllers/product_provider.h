@@ -119,6 +119,9 @@ public:
     void setIsCleared();
 
 private:
+    // The stored stock of the lines' products, by identifier (products not held
+    // locally are left out).
+    static QCoro::Task<QHash<QString, QString>> storedStock(ProductList lines);
     ProductPtr cachedRecord(const QString &categoryID, const QString &productID) const;
     ProductPtr stepRecord(const ProductPtr &product) const;
     void applyStep(qint64 quantity, const ProductPtr &product, bool removing);

@@ -19,6 +19,10 @@ QStringList indexStatements()
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS products_store_stock "
             "ON products (storeID, (COALESCE(itemsLeft, 0) - COALESCE(alertQuantity, 0)))"),
+        // Invoice pages of a store in the order stored, and the lines of a page.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS invoices_store ON invoices (storeID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS invoice_products_invoice "
+                       "ON invoice_products (invoiceID)"),
     };
 }
 

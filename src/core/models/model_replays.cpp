@@ -1,5 +1,7 @@
 #include "helper/sync_registry.h"
 #include "models/category_model.h"
+#include "models/invoice_model.h"
+#include "models/customer_model.h"
 #include "models/product_model.h"
 #include "models/unit_model.h"
 
@@ -15,4 +17,6 @@ void registerModelReplays()
     sync_registry::add({QStringLiteral("products")}, &ProductModel::syncData);
     sync_registry::add({"stores"}, &StoreModel::syncData);
     sync_registry::add({"employees"}, &EmployeeModel::syncData);
+    sync_registry::add({QStringLiteral("invoices")}, &InvoiceModel::syncData);
+    sync_registry::add({QStringLiteral("customers")}, &CustomerModel::syncData);
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// How money is shown: the store's currency text straight before the amount,
+// United States English grouping ("$1,234.50"), and "-" before the currency
+// for a negative amount ("-$5.00"). Amounts are decimal text as records keep
+// them (or numbers); empty or unreadable text counts as 0. Rounding to the
+// shown decimals is exact, half away from zero ("2.675" shows as "$2.68").
+namespace money_format {
+
+// Decimals shown for a currency text: the ISO 4217 minor unit of a currency
+// code ("JPY" 0, "KWD" 3), 2 for every other text ("$", "₦", "GHS").
+int decimalsFor(const QString &currency);
+
+// An empty currency is shown as "$", the store form's default.
+QString format(const QVariant &amount, const QString &currency);
+
+} // namespace money_format

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "schema/customer_schema.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+// Data access of the store's customers: reads ask the service first and fall
+// back to the local `customers` table; writes go to the service and then,
+// whatever it said, to the local table, and every write the service did not
+// take waits in the sync queue. Keeps nothing between calls.
+//
+// Reads yield column maps; none means the service did not answer with
+// success and the local table had no row, while an empty list is a service
+// that answered with no customer.
+class CustomerModel
+{
+public:
+    using Rows = QList<QVariantMap>;
+
+    static constexpr int kPageSize = 100;
+
+    // The first page of 100.
+    static QCoro::Task<std::optional<Rows>> selectDB(QString storeID);
+    // The page of 100 that starts at `offset`.
+    static QCoro::Task<std::optional<Rows>> selectByLimit(QString storeID, int offset);
+    static QCoro::Task<std::optional<Rows>> selectAll(QString storeID);
+    // The one customer, as a one-row list.
+    static QCoro::Task<std::optional<Rows>> selectCustomer(QString storeID, QString customerID);
+    // Customers whose name contains the text; "%" and "_" typed by the user are
+    // wildcards of the local search.
+    static QCoro::Task<std::optional<Rows>> searchCustomer(QString storeID, QString text);
+    // Local rows of the identifiers joined by ", "; an empty text reads nothing.
+    static QCoro::Task<Rows> getByCustomerIDs(QString storeID, QString ids);
+    // The number of the store's customers: the service's whole list when it
+    // answers, else the local rows.
+    static QCoro::Task<qint64> countCustomers(QString storeID);
+    // The totals as stored: the local row, else the service's record; none
+    // when neither can be read.
+    struct Totals
+    {
+        QString totalSpent;
+        QString debt;
+    };
+    static QCoro::Task<std::optional<Totals>> storedTotals(QString storeID, QString customerID);
+
+    // Gives the customer a new identifier (the record is left as it is).
+    // {"id", "cd" (createdAt), "status", "response"}.
+    static QCoro::Task<QVariantMap> insertDB(CustomerSchema customer);
+    // Sends and stores the record's fields and totals as it holds them; a
+    // customer without a local row is stored whole. {"status", "response"}.
+    static QCoro::Task<QVariantMap> updateDB(CustomerSchema customer);
+    // The number of local rows deleted.
+    static QCoro::Task<int> deleteDB(QString storeID, QString customerID);
+    // Replaces every local customer (all stores) in one transaction. The new
+    // rows' ids; a set that cannot be stored fails and leaves the table as it was.
+    static QCoro::Task<QVariantList> restoreDB(QList<CustomerSchema> customers);
+
+    // Replay of a queued write; true when nothing more needs sending.
+    static QCoro::Task<bool> syncData(QString action, QString dataID);
+    static QCoro::Task<std::optional<Rows>> syncSelectCustomer(QString customerID);
+    static QCoro::Task<bool> syncInsert(CustomerSchema customer);
+    static QCoro::Task<bool> syncUpdate(CustomerSchema customer);
+    static QCoro::Task<bool> syncDelete(QString storeID, QString customerID);
+};

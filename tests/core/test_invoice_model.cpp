@@ -1,0 +1,856 @@
+#include "await.h"
+#include "product_fixture.h"
+#include "service_double.h"
+#include "test_env.h"
+
+#include "controllers/invoice_provider.h"
+#include "controllers/product_provider.h"
+#include "helper/db_helper.h"
+#include "helper/errors.h"
+#include "helper/func_helper.h"
+#include "helper/khttp.h"
+#include "helper/settings.h"
+#include "models/invoice_model.h"
+#include "models/login_model.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <csignal>
+
+using vantro_test::await;
+using vantro_test::kProductStore;
+using vantro_test::localProduct;
+using vantro_test::productRow;
+using vantro_test::syncQueue;
+
+namespace {
+
+const QString kStore = QStringLiteral("store-1"); // the fixture's store
+const QString kEmployee = QStringLiteral("employee-7");
+const QString kWalkInID = QStringLiteral("1c973630a00311eb9497f785aa161222");
+
+ProductSchema line(const QString &productID, const QString &quantity, const QString &price = "1500",
+                   const QString &cost = "1000")
+{
+    ProductSchema l;
+    l.productID = productID;
+    l.productName = "Name " + productID;
+    l.categoryID = "c1";
+    l.sellingPrice = price;
+    l.costPrice = cost;
+    l.tax = "0.5";
+    l.itemsSelected = quantity;
+    return l;
+}
+
+InvoicePtr sale(const QList<ProductSchema> &lines, double amount, double paid,
+                std::optional<CustomerSchema> customer = std::nullopt)
+{
+    auto invoice = std::make_shared<InvoiceSchema>();
+    invoice->storeID = kStore;
+    invoice->employeeID = "record-employee";
+    invoice->products = lines;
+    invoice->amount = amount;
+    invoice->totalPaid = paid;
+    invoice->balanceLeft = amount - paid;
+    invoice->customer = customer;
+    return invoice;
+}
+
+CustomerSchema customer(const QString &id, const QString &name, const QString &spent,
+                        const QString &debt)
+{
+    CustomerSchema c;
+    c.customerID = id;
+    c.storeID = kStore;
+    c.name = name;
+    c.mobile = "555-0100";
+    c.address = "1 Main Street";
+    c.totalSpent = spent;
+    c.debt = debt;
+    return c;
+}
+
+void seedCustomer(const CustomerSchema &c)
+{
+    QVariantMap row = c.toMap();
+    row.remove("isRegistered");
+    await(DBHelper::insert("customers", row));
+}
+
+QVariantMap storedCustomer(const QString &id)
+{
+    const auto rows = await(DBHelper::rawQuery("SELECT * FROM customers WHERE customerID = ?", {id}));
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+QString totals(const QString &customerID)
+{
+    const QVariantMap row = storedCustomer(customerID);
+    return row.value("totalSpent").toString() + "/" + row.value("debt").toString();
+}
+
+QList<QVariantMap> rows(const QString &sql, const QVariantList &args = {})
+{
+    return await(DBHelper::rawQuery(sql, args));
+}
+
+QString stock(const QString &productID)
+{
+    const QVariantMap row = localProduct(productID);
+    return row.value("itemsLeft").toString() + "/" + row.value("oldItemsLeft").toString();
+}
+
+// Everything a sale, payment or deletion may touch, for "as before" checks.
+QStringList state()
+{
+    QStringList out;
+    for (const auto &row : rows("SELECT invoiceID, totalPaid, balanceLeft FROM invoices ORDER BY rowid"))
+        out << "invoice " + row.value("invoiceID").toString() + " " + row.value("totalPaid").toString()
+                   + " " + row.value("balanceLeft").toString();
+    for (const auto &row : rows("SELECT invoiceID, productID, itemsSelected FROM invoice_products ORDER BY rowid"))
+        out << "line " + row.value("invoiceID").toString() + " " + row.value("productID").toString();
+    for (const auto &row : rows("SELECT productID, itemsLeft, oldItemsLeft FROM products ORDER BY productID"))
+        out << "product " + row.value("productID").toString() + " " + row.value("itemsLeft").toString()
+                   + "/" + row.value("oldItemsLeft").toString();
+    for (const auto &row : rows("SELECT customerID, totalSpent, debt FROM customers ORDER BY customerID"))
+        out << "customer " + row.value("customerID").toString() + " " + row.value("totalSpent").toString()
+                   + "/" + row.value("debt").toString();
+    out << syncQueue();
+    return out;
+}
+
+// A stored invoice with its lines, as another device or an earlier sale left it.
+void addInvoice(DbBatch &batch, const QString &id, const QString &customerID, const QString &name,
+                const QString &amount, const QString &paid, const QString &balance,
+                const QList<QPair<QString, QString>> &lines = {}, const QString &gen = {})
+{
+    const QString number = gen.isEmpty() ? "gen" + id : gen;
+    batch.insert("invoices", {{"invoiceID", id}, {"storeID", kStore}, {"employeeID", kEmployee},
+                              {"genInvoiceID", number}, {"amount", amount}, {"totalPaid", paid},
+                              {"balanceLeft", balance}, {"note", ""}, {"customerName", name},
+                              {"customerID", customerID}, {"dateRecord", "2024-01-02"},
+                              {"createdAt", "January 2, 2024 9:00 AM"},
+                              {"seen", 0}, {"paid", 0}, {"delivered", 0}, {"dispatched", 0}});
+    int n = 0;
+    for (const auto &[productID, quantity] : lines) {
+        batch.insert("invoice_products",
+                     {{"invoiceProductID", id + "-" + QString::number(n++)}, {"invoiceID", id},
+                      {"storeID", kStore}, {"productID", productID}, {"productName", "Name " + productID},
+                      {"sellingPrice", "2.5"}, {"costPrice", "1.25"}, {"tax", "0"}, {"categoryID", "c1"},
+                      {"genInvoiceID", number}, {"itemsSelected", quantity},
+                      {"dateRecord", "2024-01-02"}, {"createdAt", "January 2, 2024 9:00 AM"}});
+    }
+}
+
+void storeInvoice(const QString &id, const QString &customerID, const QString &name,
+                  const QString &amount, const QString &paid, const QString &balance,
+                  const QList<QPair<QString, QString>> &lines = {}, const QString &gen = {})
+{
+    DbBatch batch;
+    addInvoice(batch, id, customerID, name, amount, paid, balance, lines, gen);
+    await(DBHelper::transaction(batch));
+}
+
+InvoicePtr readBack(const QString &invoiceID)
+{
+    const auto map = await(InvoiceModel::selectLocal(invoiceID));
+    if (!map)
+        return nullptr;
+    return InvoiceProvider::setInvoice({*map}).first();
+}
+
+QJsonArray jsonArray(const QVariant &text)
+{
+    return QJsonDocument::fromJson(text.toString().toUtf8()).array();
+}
+
+QStringList idsOf(const InvoiceList &list)
+{
+    QStringList ids;
+    for (const InvoicePtr &i : list)
+        ids << i->invoiceID.value_or("?");
+    return ids;
+}
+
+} // namespace
+
+class TestInvoiceModel : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+    QString m_mode;
+
+    void setMode(const QString &mode)
+    {
+        m_mode = mode;
+        if (mode == "offline")
+            qunsetenv("VANTRO_SERVICE_URL");
+        else if (mode == "refused")
+            m_service->setMode(ServiceDouble::Mode::Refuse);
+    }
+    static void addModes()
+    {
+        QTest::addColumn<QString>("mode");
+        for (const char *mode : {"online", "refused", "offline"})
+            QTest::newRow(mode) << QString(mode);
+    }
+    void seedStock()
+    {
+        vantro_test::seedProduct(nullptr, productRow("A", "c1", "Apples", 10, "2.5"));
+        vantro_test::seedProduct(nullptr, productRow("B", "c1", "Bread", 0, "3"));
+    }
+    QList<ServiceDouble::Request> sent(const QString &path) const { return m_service->requestsTo(path); }
+
+private slots:
+    void init()
+    {
+        vantro_test::resetData();
+        KHTTP::setTimeoutMs(5000);
+        m_service = new ServiceDouble(this);
+        m_service->install();
+        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        settings::setValue(settings::kId, kEmployee);
+        m_mode.clear();
+    }
+    void cleanup()
+    {
+        delete m_service;
+        m_service = nullptr;
+    }
+
+    // --- sale ---
+
+    void walkInSale_data() { addModes(); }
+    void walkInSale()
+    {
+        QFETCH(QString, mode);
+        seedStock();
+        setMode(mode);
+        InvoiceProvider provider;
+        const InvoicePtr invoice = sale({line("A", "2"), line("B", "1", "3"), line("A", "3", "2.5", "1.5")}, 30, 30);
+        QCOMPARE(await(provider.insert(invoice)), 1);
+
+        const auto stored = rows("SELECT * FROM invoices");
+        QCOMPARE(stored.size(), 1);
+        const QVariantMap row = stored.first();
+        const QString invoiceID = row.value("invoiceID").toString();
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        QCOMPARE(row.value("employeeID").toString(), kEmployee); // the signed-in user, not the record's
+        QCOMPARE(row.value("amount").toString(), "30.0");
+        QCOMPARE(row.value("balanceLeft").toString(), "0.0");
+        QCOMPARE(row.value("customerName").toString(), "Walking Customer");
+        QCOMPARE(row.value("customerID").toString(), kWalkInID);
+        QCOMPARE(row.value("dateRecord").toString(), today);
+        QCOMPARE(row.value("seen").toInt() + row.value("paid").toInt() + row.value("dispatched").toInt(), 0);
+        QVERIFY(row.value("isSynced").isNull());
+
+        // Local lines keep the texts as they were, in line order.
+        const auto lines = rows("SELECT * FROM invoice_products ORDER BY rowid");
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0).value("sellingPrice").toString(), "1500");
+        QCOMPARE(lines.at(1).value("productID").toString(), "B");
+        QCOMPARE(lines.at(2).value("itemsSelected").toString(), "3");
+        QCOMPARE(lines.at(2).value("genInvoiceID"), row.value("genInvoiceID"));
+
+        // Two lines of one product lower its stock by both.
+        QCOMPARE(stock("A"), "5/5");
+        QCOMPARE(stock("B"), "-1/-1");
+
+        if (mode == "offline") {
+            QVERIFY(sent("add").isEmpty());
+        } else {
+            const auto posts = sent("add");
+            QCOMPARE(posts.size(), 1);
+            const QVariantMap form = posts.first().form;
+            QCOMPARE(form.size(), 13);
+            for (const char *key : {"invoiceID", "storeID", "employeeID", "genInvoiceID", "amount",
+                                    "totalPaid", "balanceLeft", "note", "customerName", "customerID",
+                                    "dateRecord", "createdAt"})
+                QCOMPARE(form.value(key).toString(), row.value(key).toString());
+            QCOMPARE(form.value("totalPaid").toString(), "30.0");
+            // The lines: members in order, prices as numbers, quantities as whole numbers.
+            const QString text = form.value("products").toString();
+            QVERIFY(text.contains("\"sellingPrice\":1500.0,\"costPrice\":1000.0,"));
+            QVERIFY(text.contains("\"itemsSelected\":2,"));
+            const QJsonArray served = jsonArray(text);
+            QCOMPARE(served.size(), 3);
+            QCOMPARE(served.at(0).toObject().keys().size(), 13);
+            QVERIFY(text.startsWith("[{\"invoiceProductID\":"));
+            QVERIFY(served.at(0).toObject().value("tax").isDouble());
+            QCOMPARE(served.at(2).toObject().value("itemsSelected").toInt(), 3);
+            QVERIFY(served.at(0).toObject().value("invoiceProductID").toString()
+                    != lines.at(0).value("invoiceProductID").toString());
+        }
+        const QStringList expectedQueue =
+            mode == "online" ? QStringList() : QStringList{"invoices/" + invoiceID + "/insert"};
+        QCOMPARE(syncQueue(), expectedQueue);
+
+        // Listed as stored; the page cache was never read, so the sale stays out of it.
+        QCOMPARE(idsOf(provider.newInvoices()), QStringList{invoiceID});
+        QVERIFY(provider.invoices().isEmpty());
+        QCOMPARE(provider.newInvoices().first()->products.size(), 3);
+        QCOMPARE(provider.newInvoices().first()->customer->name, "Walking Customer");
+    }
+
+    void customerSale_data() { addModes(); }
+    void customerSale()
+    {
+        QFETCH(QString, mode);
+        seedStock();
+        seedCustomer(customer("C1", "Ada", "100", "5.0"));
+        m_service->records["customers"].insert("C1", {{"customerID", "C1"}, {"storeID", kStore}});
+        setMode(mode);
+        InvoiceProvider provider;
+        // The sale completion raised the totals on its copy already: the stored row decides.
+        const InvoicePtr invoice = sale({line("A", "1", "30")}, 30, 10, customer("C1", "Ada", "130.0", "25.0"));
+        await(provider.insert(invoice));
+
+        QCOMPARE(totals("C1"), "130.0/25.0");
+        QCOMPARE(invoice->customer->debt, "25.0");
+        QCOMPARE(invoice->customer->totalSpent, "130.0");
+        if (mode != "online") // online, the queue pass that follows may have sent it already
+            QVERIFY(syncQueue().contains("customers/C1/update"));
+        const QVariantMap row = rows("SELECT * FROM invoices").first();
+        QCOMPARE(row.value("customerID").toString(), "C1");
+        QCOMPARE(row.value("customerName").toString(), "Ada");
+        QCOMPARE(row.value("balanceLeft").toString(), "20.0");
+        QCOMPARE(provider.newInvoices().first()->customer->address, "1 Main Street");
+        // The queue pass that follows the sale takes the stored totals to the service.
+        if (mode == "online") {
+            QTRY_VERIFY_WITH_TIMEOUT(!sent("update_customer").isEmpty(), 10000);
+            const QVariantMap form = sent("update_customer").first().form;
+            QCOMPARE(form.value("debt").toString(), "25.0");
+            QCOMPARE(form.value("totalSpent").toString(), "130.0");
+            QTRY_VERIFY_WITH_TIMEOUT(syncQueue().isEmpty(), 10000);
+        }
+    }
+
+    void customerCases()
+    {
+        seedStock();
+        qunsetenv("VANTRO_SERVICE_URL");
+        InvoiceProvider provider;
+        // Not held: stored from the given record, whose totals include the sale.
+        await(provider.insert(sale({line("A", "1")}, 12.5, 2.5, customer("C2", "Bo", "12.5", "10.0"))));
+        QCOMPARE(totals("C2"), "12.5/10.0");
+        QCOMPARE(storedCustomer("C2").value("mobile").toString(), "555-0100");
+        // A customer named "Walking Customer" is left as it is.
+        seedCustomer(customer("W", "Walking Customer", "0", "0"));
+        await(provider.insert(sale({line("A", "1")}, 5, 0, customer("W", "Walking Customer", "0", "0"))));
+        QCOMPARE(totals("W"), "0/0");
+        QVERIFY(!syncQueue().contains("customers/W/update"));
+        // Exact money: ten sales of 0.1 raise the debt by exactly 1.
+        seedCustomer(customer("C3", "Cy", "0", "0"));
+        for (int i = 0; i < 10; ++i)
+            await(provider.insert(sale({}, 0.1, 0, customer("C3", "Cy", "x", "x"))));
+        QCOMPARE(totals("C3"), "1.0/1.0");
+    }
+
+    void invoiceNumber()
+    {
+        qunsetenv("VANTRO_SERVICE_URL");
+        InvoiceProvider first;
+        InvoiceProvider second;
+        first.setRandomSeed(7);
+        second.setRandomSeed(7);
+        first.setClock([] { return qint64(1718123456789); });
+        const InvoicePtr invoice = sale({}, 0, 0);
+        invoice->storeID = "abcdef";
+        await(first.insert(invoice));
+        const QString number = rows("SELECT genInvoiceID FROM invoices").first().value("genInvoiceID").toString();
+        QCOMPARE(number.size(), 12);
+        QVERIFY(number.startsWith("abc"));
+        QVERIFY(number.endsWith("18123"));
+        // The same seed gives the same four characters; they come from the alphabet.
+        QCOMPARE(number.mid(3, 4), second.getRandomString());
+        const QRegularExpression alphabet("^[A-Za-z0-9]{4}$");
+        QSet<QString> seen;
+        for (int i = 0; i < 50; ++i) {
+            const QString text = first.getRandomString();
+            QVERIFY(alphabet.match(text).hasMatch());
+            seen.insert(text);
+        }
+        QVERIFY(seen.size() > 40);
+        // A sale without lines writes no lines and posts an empty list.
+        QCOMPARE(rows("SELECT * FROM invoice_products").size(), 0);
+    }
+
+    void failedSaleStoresNothing_data() { addModes(); }
+    void failedSaleStoresNothing()
+    {
+        QFETCH(QString, mode);
+        seedStock();
+        seedCustomer(customer("C1", "Ada", "100", "5.0"));
+        await(InvoiceProvider().insert(sale({line("A", "1")}, 1, 0, customer("C1", "Ada", "", ""))));
+        setMode(mode);
+        const QStringList before = state();
+        // The second line fails inside the transaction.
+        await(DBHelper::rawQuery("CREATE TRIGGER fail_line BEFORE INSERT ON invoice_products "
+                                 "WHEN NEW.productID = 'B' BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+        InvoiceProvider provider;
+        VERIFY_THROWS(await(provider.insert(sale({line("A", "2"), line("B", "1")}, 9, 1,
+                                                 customer("C1", "Ada", "", "")))),
+                      DbError);
+        QCOMPARE(state(), before);
+        QVERIFY(provider.newInvoices().isEmpty());
+
+        // A line that does not parse fails before anything is sent or stored.
+        m_service->clearLog();
+        VERIFY_THROWS(await(provider.insert(sale({line("A", "1"), line("A", "1.5")}, 9, 1))), FormatError);
+        VERIFY_THROWS(await(provider.insert(sale({line("A", "1", "abc")}, 9, 1))), FormatError);
+        QVERIFY(sent("add").isEmpty());
+        QCOMPARE(state(), before);
+    }
+
+    // Sales in a child process killed at random moments: each sale is whole or absent.
+    void killedSales()
+    {
+        const QString dbPath = DBHelper::databasePath();
+        qunsetenv("VANTRO_SERVICE_URL");
+        for (const QString id : {"A", "B", "C", "D"})
+            vantro_test::seedProduct(nullptr, productRow(id, "c1", id, 100000, "1"));
+        seedCustomer(customer("C1", "Ada", "0", "0"));
+        DBHelper::closeForTesting();
+
+        auto *random = QRandomGenerator::global();
+        for (int round = 0; round < 6; ++round) {
+            QProcess child;
+            child.setProgram(QCoreApplication::applicationFilePath());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("VANTRO_CHILD_DB", dbPath);
+            env.insert("VANTRO_CHILD_APP", QCoreApplication::applicationName());
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start();
+            QVERIFY(child.waitForStarted(10000));
+            // Wait for its first sale, then a random moment more.
+            QVERIFY(child.waitForReadyRead(30000));
+            vantro_test::spin(int(random->bounded(5, 120)));
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(10000));
+        }
+
+        // Every stored sale is whole: four lines, one of each product, one unit each.
+        const auto invoices = rows("SELECT invoiceID FROM invoices");
+        QVERIFY(!invoices.isEmpty());
+        const int n = int(invoices.size());
+        for (const auto &invoice : invoices) {
+            QCOMPARE(rows("SELECT * FROM invoice_products WHERE invoiceID = ?",
+                          {invoice.value("invoiceID")}).size(), 4);
+        }
+        for (const QString id : {"A", "B", "C", "D"})
+            QCOMPARE(stock(id), QString("%1/%1").arg(100000 - n));
+        QCOMPARE(totals("C1"), QString("%1.0/%1.0").arg(n));
+        const QStringList queue = syncQueue();
+        QCOMPARE(queue.filter("/insert").size(), n);
+        QCOMPARE(queue.filter("customers/C1/update").size(), 1);
+    }
+
+    // --- reads ---
+
+    void pages()
+    {
+        qunsetenv("VANTRO_SERVICE_URL");
+        DbBatch batch;
+        for (int i = 0; i < 250; ++i) {
+            const QString id = QString("I%1").arg(i, 3, 10, QChar('0'));
+            addInvoice(batch, id, kWalkInID, "Walking Customer", "10", "10", "0",
+                       {{"A", QString::number(i)}, {"B", "1"}});
+        }
+        await(DBHelper::transaction(batch));
+        storeInvoice("X1", kWalkInID, "Walking Customer", "1", "1", "0", {{"A", "1"}});
+        await(DBHelper::rawQuery("UPDATE invoices SET storeID = 'other' WHERE invoiceID = 'X1'"));
+
+        QStringList all;
+        for (int offset : {0, 100, 200, 300}) {
+            const auto page = await(InvoiceModel::selectByLimit(kStore, offset));
+            QCOMPARE(page.size(), qBound(0, 250 - offset, 100));
+            for (const QVariantMap &map : page) {
+                const QString id = map.value("invoiceID").toString();
+                all << id;
+                const QVariantList lines = map.value("products").toList();
+                QCOMPARE(lines.size(), 2);
+                QCOMPARE(lines.at(0).toMap().value("invoiceID").toString(), id);
+                QCOMPARE(lines.at(0).toMap().value("itemsSelected").toString(), QString::number(id.mid(1).toInt()));
+                QCOMPARE(map.value("customer").toMap().value("customerID").toString(), kWalkInID);
+            }
+        }
+        QCOMPARE(all.size(), 250);
+        QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 250);
+        QCOMPARE(all.first(), "I000");
+        QCOMPARE(all.last(), "I249");
+        QVERIFY(await(InvoiceModel::getProductByIDs(kStore, "")).isEmpty());
+
+        // The holder: a sale before the first read does not stand in for the first page.
+        seedStock();
+        InvoiceProvider provider;
+        QSignalSpy changed(&provider, &ChangeNotifier::changed);
+        await(provider.insert(sale({line("A", "1")}, 1, 1)));
+        const InvoiceList first = await(provider.fetchByLimit(kStore, 0));
+        QCOMPARE(first.size(), 100);
+        QCOMPARE(first.first()->invoiceID, "I000");
+        QCOMPARE(changed.count(), 1);
+        const InvoiceList again = await(provider.fetchByLimit(kStore, 0)); // the cache, not read again
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(again.first().get() == first.first().get());
+        // A sale after the read is appended; the next page still starts after I099.
+        await(provider.insert(sale({line("A", "1")}, 2, 2)));
+        QCOMPARE(provider.invoices().size(), 101);
+        QCOMPARE(await(provider.fetchByLimit(kStore, 101)).size(), 201);
+        QCOMPARE(provider.invoices().at(101)->invoiceID, "I100");
+        await(provider.fetchByLimit(kStore, 201));
+        const QStringList ids = idsOf(provider.invoices());
+        QCOMPARE(ids.size(), 252); // 250, the sale made before the read, the one after: no repeats
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), 252);
+        provider.clearSession();
+        QVERIFY(provider.invoices().isEmpty() && provider.newInvoices().isEmpty());
+    }
+
+    void search()
+    {
+        storeInvoice("L1", "C9", "Gone Customer", "10", "10", "0", {{"A", "1"}}, "abcXy1234567");
+        storeInvoice("L2", kWalkInID, "Walking Customer", "10", "10", "0", {}, "abcQQ7654321");
+        // The service's own invoice, answered with numbers for amounts and flags.
+        m_service->records["invoices"].insert("S1", {{"invoiceID", "S1"}, {"storeID", kStore},
+                                                     {"genInvoiceID", "srvXY0000001"}, {"amount", 1500},
+                                                     {"totalPaid", "1500.0"}, {"seen", "1"}, {"_order", 0}});
+        InvoiceProvider provider;
+        const InvoiceList online = await(provider.search(kStore, "xy"));
+        QCOMPARE(idsOf(online), QStringList{"S1"});
+        QCOMPARE(online.first()->amount, 1500.0);
+        QCOMPARE(online.first()->balanceLeft, 0.0);
+        QCOMPARE(online.first()->seen, 1);
+
+        qunsetenv("VANTRO_SERVICE_URL");
+        QCOMPARE(idsOf(await(provider.search(kStore, "XY"))), QStringList{"L1"});
+        QCOMPARE(idsOf(await(provider.search(kStore, "abc"))), (QStringList{"L1", "L2"}));
+        const InvoicePtr gone = await(provider.search(kStore, "1234")).first();
+        QCOMPARE(gone->customer->name, "Gone Customer"); // its customer row is gone
+        QCOMPARE(gone->customer->customerID, "C9");
+        QCOMPARE(gone->products.size(), 1);
+        QVERIFY(await(provider.search(kStore, "zzz")).isEmpty());
+    }
+
+    void badServiceAnswers()
+    {
+        m_service->on("GET", "invoice", [](ServiceDouble &, const ServiceDouble::Request &, const QStringList &) {
+            return ServiceDouble::ok(QVariantMap{{"invoiceID", "x"}});
+        });
+        VERIFY_THROWS(await(InvoiceModel::selectByLimit(kStore, 0)), FormatError);
+        VERIFY_THROWS(InvoiceProvider::setInvoice({{{"amount", "lots"}}}), FormatError);
+        VERIFY_THROWS(InvoiceProvider::setInvoice({{{"paid", "yes"}}}), FormatError);
+        const InvoicePtr plain = InvoiceProvider::setInvoice({{{"products", QVariantList{QVariantMap{
+                                     {"sellingPrice", 1500}, {"costPrice", 1500.0}}}}}}).first();
+        QCOMPARE(plain->amount, 0.0);
+        QCOMPARE(plain->products.first().sellingPrice, "1500");
+        QCOMPARE(plain->products.first().costPrice, "1500.0");
+        QCOMPARE(plain->products.first().tax, "null");
+    }
+
+    // --- payment ---
+
+    void payment_data() { addModes(); }
+    void payment()
+    {
+        QFETCH(QString, mode);
+        seedCustomer(customer("C1", "Ada", "1500.0", "700.0"));
+        storeInvoice("I1", "C1", "Ada", "1500.0", "1000.0", "500.0");
+        m_service->records["invoices"].insert("I1", {{"invoiceID", "I1"}, {"storeID", kStore}});
+        setMode(mode);
+        InvoicePtr invoice = readBack("I1");
+        invoice->totalPaid = 0.0; // a stale record: the stored row decides
+        auto given = std::make_shared<CustomerSchema>(customer("C1", "Ada", "1500.0", "999"));
+        InvoiceProvider provider;
+        QVERIFY(await(provider.update(invoice, 500, given)));
+        const QVariantMap row = rows("SELECT * FROM invoices").first();
+        QCOMPARE(row.value("totalPaid").toString(), "1500.0");
+        QCOMPARE(row.value("balanceLeft").toString(), "0.0");
+        QCOMPARE(totals("C1"), "1500.0/200.0");
+        QCOMPARE(invoice->totalPaid, 1500.0);
+        QCOMPARE(given->debt, "200.0");
+        if (mode != "offline") {
+            const QVariantMap form = sent("update").first().form;
+            QCOMPARE(form.value("totalPaid").toString(), "1500.0");
+            QCOMPARE(form.value("balanceLeft").toString(), "0.0");
+            QCOMPARE(form.value("customerID").toString(), "C1");
+        }
+        // A second payment builds on the first; above the balance is accepted.
+        QVERIFY(await(provider.update(invoice, 50.25, nullptr)));
+        QCOMPARE(rows("SELECT balanceLeft FROM invoices").first().value("balanceLeft").toString(), "-50.25");
+        QCOMPARE(totals("C1"), "1500.0/149.75");
+        QVERIFY(!rows("SELECT * FROM invoices WHERE customerID = 'C1'").isEmpty());
+        QStringList expected{"customers/C1/update"};
+        if (mode != "online")
+            expected.prepend("invoices/I1/update");
+        QCOMPARE(syncQueue(), expected);
+    }
+
+    void paymentCases()
+    {
+        // Walk-in: no customer changes.
+        seedCustomer(customer(kWalkInID, "Walking Customer", "0", "0"));
+        storeInvoice("W1", kWalkInID, "Walking Customer", "10", "0", "10");
+        m_service->setMode(ServiceDouble::Mode::Refuse);
+        InvoiceProvider provider;
+        QVERIFY(await(provider.update(readBack("W1"), 4, nullptr)));
+        QCOMPARE(totals(kWalkInID), "0/0");
+        QCOMPARE(syncQueue(), QStringList{"invoices/W1/update"});
+        // Refused and not held: false, nothing queued, nothing stored.
+        const QStringList before = state();
+        auto foreign = std::make_shared<InvoiceSchema>();
+        foreign->invoiceID = "NOPE";
+        foreign->storeID = kStore;
+        foreign->totalPaid = 1;
+        foreign->balanceLeft = 1;
+        QVERIFY(!await(provider.update(foreign, 1, nullptr)));
+        QCOMPARE(state(), before);
+    }
+
+    // --- deletion ---
+
+    void deletion_data() { addModes(); }
+    void deletion()
+    {
+        QFETCH(QString, mode);
+        vantro_test::seedProduct(nullptr, productRow("A", "c1", "Apples", 10, "2.5"));
+        vantro_test::seedProduct(nullptr, productRow("B", "c1", "Bread", 0, "3"));
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        storeInvoice("I1", "C1", "Ada", "30.0", "10.0", "20.0", {{"A", "2"}, {"B", "1"}, {"A", "3"}, {"Z", "4"}});
+        storeInvoice("I2", "C1", "Ada", "1", "1", "0", {{"A", "1"}});
+        m_service->records["invoices"].insert("I1", {{"invoiceID", "I1"}, {"storeID", kStore}});
+        setMode(mode);
+        ProductProvider products;
+        await(products.fetchProductsByCategory(kStore, "c1"));
+        QVERIFY(!products.productsByCategory().isEmpty());
+        InvoiceProvider provider;
+        QSignalSpy changed(&provider, &ChangeNotifier::changed);
+        QVERIFY(await(provider.delete_(readBack("I1"), products)));
+
+        QCOMPARE(stock("A"), "15/15");
+        QCOMPARE(stock("B"), "1/1");
+        QVERIFY(localProduct("Z").isEmpty());
+        QCOMPARE(rows("SELECT invoiceID FROM invoices").size(), 1);
+        QCOMPARE(rows("SELECT * FROM invoice_products WHERE invoiceID = 'I1'").size(), 0);
+        QCOMPARE(totals("C1"), "70.0/20.0");
+        QVERIFY(products.productsByCategory().isEmpty());
+        QCOMPARE(changed.count(), 1);
+        QStringList expected{"customers/C1/update"};
+        if (mode != "online")
+            expected.prepend("invoices/I1/delete");
+        QCOMPARE(syncQueue(), expected);
+        if (mode != "offline")
+            QCOMPARE(sent("invoice/delete").first().form.value("storeID").toString(), kStore);
+
+        // Offline, then replayed: the delete goes out without local rows.
+        if (mode == "offline") {
+            m_service->install();
+            m_service->records["invoices"].insert("I1", {{"invoiceID", "I1"}, {"storeID", kStore}});
+            await(func_helper::syncData(kStore));
+            QCOMPARE(sent("invoice/delete").first().form.value("storeID").toString(), kStore);
+            QVERIFY(!m_service->records["invoices"].contains("I1"));
+            QVERIFY(!syncQueue().contains("invoices/I1/delete"));
+        }
+    }
+
+    void deletionFailures()
+    {
+        vantro_test::seedProduct(nullptr, productRow("A", "c1", "Apples", 10, "2.5"));
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        storeInvoice("I1", "C1", "Ada", "30.0", "10.0", "20.0", {{"A", "2"}});
+        m_service->setMode(ServiceDouble::Mode::Refuse);
+        const QStringList before = state();
+        ProductProvider products;
+        InvoiceProvider provider;
+        // A failure inside the transaction: false, all as before.
+        await(DBHelper::rawQuery("CREATE TRIGGER fail_delete BEFORE DELETE ON invoice_products "
+                                 "BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+        QVERIFY(!await(provider.delete_(readBack("I1"), products)));
+        QCOMPARE(state(), before);
+        // A quantity that does not parse: nothing asked of the service.
+        await(DBHelper::rawQuery("DROP TRIGGER fail_delete"));
+        InvoicePtr bad = readBack("I1");
+        bad->products.first().itemsSelected = "two";
+        m_service->clearLog();
+        VERIFY_THROWS(await(provider.delete_(bad, products)), FormatError);
+        QVERIFY(sent("invoice/delete").isEmpty());
+        QCOMPARE(state(), before);
+    }
+
+    // --- replay ---
+
+    void replays()
+    {
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        storeInvoice("I1", "C1", "Ada", "30.0", "10.0", "20.0", {{"A", "2"}, {"B", "1"}});
+        // insert: the stored header and lines, the customer from its stored row.
+        QVERIFY(await(InvoiceModel::syncData("insert", "I1")));
+        const QVariantMap add = sent("add").first().form;
+        QCOMPARE(add.value("amount").toString(), "30.0");
+        QCOMPARE(add.value("dateRecord").toString(), "2024-01-02");
+        QCOMPARE(add.value("customerID").toString(), "C1");
+        const QJsonArray lines = jsonArray(add.value("products"));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).toObject().value("costPrice").toDouble(), 1.25);
+        QCOMPARE(lines.at(0).toObject().value("createdAt").toString(), "January 2, 2024 9:00 AM");
+        QCOMPARE(lines.at(0).toObject().value("itemsSelected").toInt(), 2);
+        const QJsonObject buyer = QJsonDocument::fromJson(add.value("customer").toString().toUtf8()).object();
+        QCOMPARE(buyer.value("customerName").toString(), "Ada");
+        QCOMPARE(buyer.value("mobile").toString(), "555-0100");
+        QCOMPARE(buyer.value("debt").toString(), "40.0");
+        QCOMPARE(m_service->records["invoice_products"].size(), 2);
+
+        // update, with the customer's identifier.
+        QVERIFY(await(InvoiceModel::syncData("update", "I1")));
+        const QVariantMap update = sent("update").first().form;
+        QCOMPARE(update.value("customerID").toString(), "C1");
+        QCOMPARE(update.value("storeID").toString(), kStore);
+        QCOMPARE(update.value("balanceLeft").toString(), "20.0");
+
+        // An unknown action, and a refused write: false; a gone invoice: true.
+        QVERIFY(!await(InvoiceModel::syncData("archive", "I1")));
+        m_service->setMode(ServiceDouble::Mode::Refuse);
+        QVERIFY(!await(InvoiceModel::syncData("insert", "I1")));
+        QVERIFY(await(InvoiceModel::syncData("update", "GONE")));
+
+        // A walk-in sale without a name sends "Walking Customer" and an empty buyer only without one.
+        m_service->resetMode();
+        storeInvoice("W1", "", "", "5", "5", "0");
+        await(DBHelper::rawQuery("UPDATE invoices SET customerID = NULL, customerName = NULL WHERE invoiceID = 'W1'"));
+        QVERIFY(await(InvoiceModel::syncData("insert", "W1")));
+        const QVariantMap walkIn = sent("add").last().form;
+        QCOMPARE(walkIn.value("customerName").toString(), "Walking Customer");
+        QCOMPARE(walkIn.value("customerID").toString(), "0");
+        QCOMPARE(walkIn.value("customer").toString(), "{}");
+        QCOMPARE(walkIn.value("products").toString(), "[]");
+    }
+
+    void offlineSaleThenPayment()
+    {
+        seedStock();
+        qunsetenv("VANTRO_SERVICE_URL");
+        InvoiceProvider provider;
+        await(provider.insert(sale({line("A", "2", "15")}, 30, 10)));
+        const InvoicePtr invoice = provider.newInvoices().first();
+        QVERIFY(await(provider.update(invoice, 5, nullptr)));
+        const QString id = *invoice->invoiceID;
+        QCOMPARE(syncQueue(), QStringList{"invoices/" + id + "/insert"});
+
+        m_service->install();
+        await(func_helper::syncData(kStore));
+        QCOMPARE(sent("add").size(), 1);
+        QVERIFY(sent("update").isEmpty());
+        QCOMPARE(sent("add").first().form.value("totalPaid").toString(), "15.0");
+        QCOMPARE(sent("add").first().form.value("balanceLeft").toString(), "15.0");
+        QVERIFY(syncQueue().isEmpty());
+    }
+
+    // --- backup ---
+
+    void backupAndRestore()
+    {
+        storeInvoice("OLD", "C1", "Ada", "1", "1", "0", {{"A", "1"}});
+        await(DBHelper::rawQuery("UPDATE invoices SET storeID = 'other'"));
+        await(DBHelper::rawQuery("UPDATE invoice_products SET storeID = 'other'"));
+        storeInvoice("MINE", "C1", "Ada", "1", "1", "0", {{"A", "1"}});
+        qunsetenv("VANTRO_SERVICE_URL");
+        InvoiceProvider provider;
+        QCOMPARE(await(provider.selectAllForBackup(kStore)).size(), 1);
+        QCOMPARE(await(provider.selectAllProductForBackup(kStore)).size(), 1);
+
+        InvoiceSchema good;
+        good.invoiceID = "R1";
+        good.storeID = kStore;
+        good.amount = 1500;
+        good.totalPaid = 1500;
+        good.balanceLeft = 0;
+        good.customer = customer("C1", "Ada", "0", "0");
+        ProductSchema goodLine = line("A", "3");
+        goodLine.invoiceProductID = "RL1";
+        goodLine.invoiceID = "R1";
+        goodLine.storeID = kStore;
+        await(provider.restore({good}, {goodLine}));
+        const auto restored = rows("SELECT * FROM invoices");
+        QCOMPARE(restored.size(), 1); // every store's rows were replaced
+        QCOMPARE(restored.first().value("amount").toString(), "1500.0");
+        QCOMPARE(restored.first().value("customerName").toString(), "Ada");
+        QCOMPARE(rows("SELECT * FROM invoice_products").size(), 1);
+
+        // A bad set (one identifier twice) leaves the tables as they were.
+        const QStringList before = state();
+        VERIFY_THROWS(await(provider.restore({good, good}, {goodLine})), DbError);
+        QCOMPARE(state(), before);
+    }
+
+    // --- the sale completion's stock write-back ---
+
+    void resetShowsStoredStock()
+    {
+        qunsetenv("VANTRO_SERVICE_URL");
+        vantro_test::seedCategory(nullptr, "c1", "Fruit");
+        vantro_test::seedProduct(nullptr, productRow("A", "c1", "Apples", 10, "2.5"));
+        ProductProvider products;
+        const ProductList page = await(products.fetchProductsByCategory(kStore, "c1"));
+        // Another write lowered the stored stock after the page was read.
+        await(DBHelper::rawQuery("UPDATE products SET itemsLeft = 8, oldItemsLeft = 8"));
+        products.addToCart(3, page.first());
+        const ProductPtr sold = products.cart().first();
+        ProductSchema soldLine = *sold;
+        InvoiceProvider provider;
+        await(provider.insert(sale({soldLine}, 7.5, 7.5)));
+        QCOMPARE(stock("A"), "5/5");
+        await(products.resetProducts(products));
+        QCOMPARE(stock("A"), "5/5");
+        QCOMPARE(page.first()->itemsLeft, "5");
+        QVERIFY(products.cart().isEmpty());
+    }
+};
+
+namespace {
+// The child of killedSales: sells one walk-in and one customer sale after another.
+int runChildSales()
+{
+    qunsetenv("VANTRO_SERVICE_URL");
+    if (DBHelper::databasePath() != qEnvironmentVariable("VANTRO_CHILD_DB"))
+        return 2;
+    InvoiceProvider provider;
+    QTextStream out(stdout);
+    for (int i = 0;; ++i) {
+        QList<ProductSchema> lines;
+        for (const QString id : {"A", "B", "C", "D"})
+            lines << line(id, "1", "1");
+        const InvoicePtr invoice = sale(lines, 1, 0, customer("C1", "Ada", "", ""));
+        await(provider.insert(invoice));
+        out << "sold " << i << Qt::endl;
+    }
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const bool child = qEnvironmentVariableIsSet("VANTRO_CHILD_DB");
+    if (!child)
+        vantro_test::prepareEnvironment("TestInvoiceModel");
+    QApplication app(argc, argv);
+    if (child) {
+        // The parent's data folder: the child opens the same file.
+        QCoreApplication::setOrganizationName(QStringLiteral("VantroTest"));
+        QCoreApplication::setApplicationName(qEnvironmentVariable("VANTRO_CHILD_APP"));
+        QStandardPaths::setTestModeEnabled(true);
+        return runChildSales();
+    }
+    vantro_test::prepareApplication("TestInvoiceModel");
+    TestInvoiceModel tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "test_invoice_model.moc"
