@@ -163,8 +163,7 @@ const ServiceDouble::Route *ServiceDouble::match(const Request &request, QString
             continue;
         if (request.segments.mid(0, route.segments.size()) != route.segments)
             continue;
-        // On equal length the later route wins, so a test can replace an endpoint.
-        if (!best || route.segments.size() >= best->segments.size())
+        if (!best || route.segments.size() >= best->segments.size()) // a later one replaces
             best = &route;
     }
     if (best)
@@ -267,5 +266,4 @@ void ServiceDouble::addEndpoints()
     addAccountEndpoints(*this);
     addInvoiceEndpoints(*this);
     addCustomerEndpoints(*this);
-    addOrderEndpoints(*this);
 }

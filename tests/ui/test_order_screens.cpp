@@ -17,7 +17,7 @@
 #include "views/invoice/item/row_product.h"
 #include "views/invoice/screen/order_detail_screen.h"
 #include "views/invoice/screen/order_screen.h"
-#include "widget/store_logo.h"
+#include "widget/record_picture.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QBuffer>
@@ -159,7 +159,6 @@ private slots:
         m_app.reset();
         delete m_service;
         m_service = nullptr;
-        store_logo::setNetworkLoader([](QString url) { return store_logo::download(url); });
     }
 
     void listShowsTilesAndOpensTheDetail()
@@ -357,7 +356,7 @@ private slots:
     {
         QFETCH(QString, logo);
         QFETCH(bool, shown);
-        store_logo::setNetworkLoader(pictureAt);
+        record_picture::setNetworkLoader(pictureAt);
         addOrder(orderObject("ord-1", "Ada"));
         start(QSize(1280, 800), false, logo);
         OrderDetailScreen *detail = openDetail(readOrder());

@@ -6,7 +6,7 @@
 #include "controllers/providers.h"
 #include "helper/route.h"
 #include "views/components/form_page.h"
-#include "views/components/placeholder_screen.h"
+#include "views/components/screen.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -149,13 +149,14 @@ private slots:
         std::unique_ptr<RouteScope> scope(
             MRoute::setScreen(providers, route, {recorder(last)}, data));
         QCOMPARE(QString(scope->screen()->metaObject()->className()), screen);
-        auto *routed = qobject_cast<Screen *>(scope->screen());
-        QVERIFY(routed);
-        QCOMPARE(routed->routeData(), receivesData ? data : QVariantMap());
+        // Every routed screen (placeholders too) is a Screen.
+        auto *placeholder = qobject_cast<Screen *>(scope->screen());
+        QVERIFY(placeholder);
+        QCOMPARE(placeholder->routeData(), receivesData ? data : QVariantMap());
         // Every screen but the store page can switch the route.
-        QCOMPARE(bool(routed->changeRoute()), screen != "StoreScreen");
-        if (routed->changeRoute()) {
-            routed->changeRoute()("/pos", {});
+        QCOMPARE(bool(placeholder->changeRoute()), screen != "StoreScreen");
+        if (placeholder->changeRoute()) {
+            placeholder->changeRoute()("/pos", {});
             QCOMPARE(last.route, QString("/pos"));
         }
 

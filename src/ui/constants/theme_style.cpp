@@ -31,6 +31,8 @@ QColor color(Role role, bool dark)
         return QColor(0xFF9E9E9E); // grey 500
     case Role::Panel:
         return QColor(0xFFFFFFFF);
+    case Role::PictureArea:
+        return QColor(0xFFEEEEEE); // grey 200
     case Role::CardShadow:
         return QColor(0x20, 0x20, 0x20, 0x0C); // grey 32 at opacity 0.05
     case Role::ErrorBackground:

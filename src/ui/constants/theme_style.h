@@ -26,6 +26,7 @@ enum class Role {
     Panel,           // a dialog's panel
     CardShadow,      // the faint shadow under a card
     ErrorBackground, // the bar of an error message
+    PictureArea,     // behind a record's picture on a card
     Paper,           // a printed sheet (invoice, order): white in both modes
     PaperText,       // the black text of a printed sheet
     PaperMutedText,  // a sheet's heading ("ORDER"): black at 45 %

@@ -25,6 +25,10 @@ enum class Role {
     SignOut,
     Menu,
     ArrowBack,
+    Add,
+    Delete,
+    Edit,
+    DeleteSweep,
     Checklist,
 };
 

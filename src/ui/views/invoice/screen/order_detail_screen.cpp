@@ -15,7 +15,7 @@
 #include "views/invoice/item/row_subtotal.h"
 #include "views/invoice/item/row_tax.h"
 #include "views/invoice/item/row_total.h"
-#include "widget/store_logo.h"
+#include "widget/record_picture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,11 +49,6 @@ QLabel *sheetText(const QString &text, QWidget *parent, int pixelSize = 14, int 
         QStringLiteral("color: %1; background: transparent;")
             .arg(theme_style::css(theme_style::color(theme_style::Role::PaperText))));
     return label;
-}
-
-bool isAddress(const QString &logo)
-{
-    return logo.startsWith(QLatin1String("http://")) || logo.startsWith(QLatin1String("https://"));
 }
 
 } // namespace
@@ -155,7 +150,7 @@ void OrderDetailScreen::loadLogo()
     }
     if (logo.isEmpty() || !m_logo.isNull())
         return;
-    if (isAddress(logo)) {
+    if (record_picture::isAddress(logo)) {
         if (!m_logoLoading) {
             m_logoLoading = true;
             fireAndForget(downloadLogo(logo), "order sheet logo");
@@ -163,7 +158,7 @@ void OrderDetailScreen::loadLogo()
         return;
     }
     // Base64 text; text that holds no picture gives no logo.
-    const QImage image = store_logo::decodeBase64(logo);
+    const QImage image = record_picture::imageFromBase64(logo);
     if (!image.isNull())
         m_logo = image;
 }
@@ -171,17 +166,13 @@ void OrderDetailScreen::loadLogo()
 QCoro::Task<> OrderDetailScreen::downloadLogo(QString url)
 {
     QPointer<OrderDetailScreen> self(this);
-    QByteArray bytes;
-    try {
-        QCoro::Task<QByteArray> download = store_logo::download(url);
-        bytes = co_await download;
-    } catch (const std::exception &) {
-        bytes.clear(); // no logo; the sheet starts with the store's name
-    }
+    QCoro::Task<std::optional<QByteArray>> download = record_picture::download(url);
+    const std::optional<QByteArray> bytes = co_await download;
     if (!self)
         co_return;
     m_logoLoading = false;
-    const QImage image = QImage::fromData(bytes);
+    // No picture: the sheet starts with the store's name.
+    const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
     if (url != m_logoSource || image.isNull())
         co_return;
     m_logo = image;
