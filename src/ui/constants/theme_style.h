@@ -27,6 +27,14 @@ enum class Role {
     CardShadow,      // the faint shadow under a card
     ErrorBackground, // the bar of an error message
     PictureArea,     // behind a record's picture on a card
+    Card,            // a card of a list or grid
+    OwnBubble,       // the store's own chat messages
+    OtherBubble,     // the customer's chat messages
+    ChatDateLine,    // the day label between chat messages
+    ChatAvatar,      // the customer's letter beside a message
+    Warning,         // a figure that needs attention (soon to expire)
+    AlertChip,       // the stock chip of a product at its alert quantity
+    StockChip,       // the stock chip of a product with enough left
     Paper,           // a printed sheet (invoice, order): white in both modes
     PaperText,       // the black text of a printed sheet
     PaperMutedText,  // a sheet's heading ("ORDER"): black at 45 %
