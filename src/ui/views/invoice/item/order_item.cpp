@@ -105,7 +105,7 @@ void OrderItem::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    QColor card = theme.dark ? theme.primaryColorLight : theme.backgroundColor;
+    QColor card = theme_style::color(theme, theme_style::Role::Card);
     if (underMouse() || hasFocus())
         card = card.darker(104);
     painter.setBrush(card);
