@@ -299,4 +299,5 @@ void ServiceDouble::addEndpoints()
     addMessageEndpoints(*this);
     addSupplierEndpoints(*this);
     addPurchaseEndpoints(*this);
+    addOrderEndpoints(*this);
 }

@@ -138,3 +138,4 @@ void addMessageEndpoints(ServiceDouble &service);
 QString addChatMessage(ServiceDouble &service, QVariantMap row);
 void addSupplierEndpoints(ServiceDouble &service);
 void addPurchaseEndpoints(ServiceDouble &service);
+void addOrderEndpoints(ServiceDouble &service);

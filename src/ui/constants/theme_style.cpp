@@ -52,6 +52,19 @@ QColor color(Role role, bool dark)
         return dark ? QColor(0xFFFFFFFF) : QColor(0xFFFFEBEE); // red 50
     case Role::StockChip:
         return dark ? QColor(0xFFFFFFFF) : QColor(0xFFEDEEF5);
+    case Role::Paper:
+        return QColor(0xFFFFFFFF);
+    case Role::PaperText:
+        return QColor(0xFF000000);
+    case Role::PaperMutedText:
+        return QColor(0, 0, 0, 115);
+    case Role::TableText:
+    case Role::StatusOpen:
+        return QColor(0xFF616161); // grey 700
+    case Role::TableHeading:
+        return QColor(0xFFEEEEEE); // grey 200
+    case Role::StatusDone:
+        return QColor(0xFF4CAF50); // green
     }
     return {};
 }

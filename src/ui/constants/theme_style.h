@@ -35,6 +35,13 @@ enum class Role {
     Warning,         // a figure that needs attention (soon to expire)
     AlertChip,       // the stock chip of a product at its alert quantity
     StockChip,       // the stock chip of a product with enough left
+    Paper,           // a printed sheet (invoice, order): white in both modes
+    PaperText,       // the black text of a printed sheet
+    PaperMutedText,  // a sheet's heading ("ORDER"): black at 45 %
+    TableText,       // the cells and rules of an invoice table: grey 700
+    TableHeading,    // the ground of an invoice table's heading row: grey 200
+    StatusDone,      // a status button whose step is done: green
+    StatusOpen,      // a status button whose step is still open: grey 700
 };
 
 // The role's colour in light or dark mode.

@@ -38,6 +38,7 @@ enum class Role {
     Mail,
     Person,
     Cart,
+    Checklist,
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);
