@@ -163,7 +163,8 @@ const ServiceDouble::Route *ServiceDouble::match(const Request &request, QString
             continue;
         if (request.segments.mid(0, route.segments.size()) != route.segments)
             continue;
-        if (!best || route.segments.size() > best->segments.size())
+        // On equal length the later route wins, so a test can replace an endpoint.
+        if (!best || route.segments.size() >= best->segments.size())
             best = &route;
     }
     if (best)
@@ -264,6 +265,10 @@ void ServiceDouble::addEndpoints()
     addBasicEndpoints(*this);
     addCatalogueEndpoints(*this);
     addAccountEndpoints(*this);
+<<<<<<< HEAD
     addInvoiceEndpoints(*this);
     addCustomerEndpoints(*this);
+=======
+    addOrderEndpoints(*this);
+>>>>>>> i19
 }

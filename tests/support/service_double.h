@@ -64,6 +64,7 @@ public:
 
     // method "GET" or "POST"; path without "api/" (e.g. "store/auth").
     // A token is required unless requireToken is false (sign-in endpoints).
+    // A later handler for the same path replaces the earlier one.
     void on(const QString &method, const QString &path, Handler handler, bool requireToken = true);
 
     // Failure switches; an empty path applies the mode to every request.
@@ -118,3 +119,4 @@ void addCatalogueEndpoints(ServiceDouble &service);
 void addAccountEndpoints(ServiceDouble &service);
 void addInvoiceEndpoints(ServiceDouble &service);
 void addCustomerEndpoints(ServiceDouble &service);
+void addOrderEndpoints(ServiceDouble &service);

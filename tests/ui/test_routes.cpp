@@ -149,13 +149,13 @@ private slots:
         std::unique_ptr<RouteScope> scope(
             MRoute::setScreen(providers, route, {recorder(last)}, data));
         QCOMPARE(QString(scope->screen()->metaObject()->className()), screen);
-        auto *placeholder = qobject_cast<PlaceholderScreen *>(scope->screen());
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->routeData(), receivesData ? data : QVariantMap());
+        auto *routed = qobject_cast<Screen *>(scope->screen());
+        QVERIFY(routed);
+        QCOMPARE(routed->routeData(), receivesData ? data : QVariantMap());
         // Every screen but the store page can switch the route.
-        QCOMPARE(bool(placeholder->changeRoute()), screen != "StoreScreen");
-        if (placeholder->changeRoute()) {
-            placeholder->changeRoute()("/pos", {});
+        QCOMPARE(bool(routed->changeRoute()), screen != "StoreScreen");
+        if (routed->changeRoute()) {
+            routed->changeRoute()("/pos", {});
             QCOMPARE(last.route, QString("/pos"));
         }
 

@@ -35,6 +35,19 @@ QColor color(Role role, bool dark)
         return QColor(0x20, 0x20, 0x20, 0x0C); // grey 32 at opacity 0.05
     case Role::ErrorBackground:
         return dark ? QColor(0xFFB71C1C) : QColor(0xFFD32F2F);
+    case Role::Paper:
+        return QColor(0xFFFFFFFF);
+    case Role::PaperText:
+        return QColor(0xFF000000);
+    case Role::PaperMutedText:
+        return QColor(0, 0, 0, 115);
+    case Role::TableText:
+    case Role::StatusOpen:
+        return QColor(0xFF616161); // grey 700
+    case Role::TableHeading:
+        return QColor(0xFFEEEEEE); // grey 200
+    case Role::StatusDone:
+        return QColor(0xFF4CAF50); // green
     }
     return {};
 }

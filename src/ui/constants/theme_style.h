@@ -26,6 +26,13 @@ enum class Role {
     Panel,           // a dialog's panel
     CardShadow,      // the faint shadow under a card
     ErrorBackground, // the bar of an error message
+    Paper,           // a printed sheet (invoice, order): white in both modes
+    PaperText,       // the black text of a printed sheet
+    PaperMutedText,  // a sheet's heading ("ORDER"): black at 45 %
+    TableText,       // the cells and rules of an invoice table: grey 700
+    TableHeading,    // the ground of an invoice table's heading row: grey 200
+    StatusDone,      // a status button whose step is done: green
+    StatusOpen,      // a status button whose step is still open: grey 700
 };
 
 // The role's colour in light or dark mode.

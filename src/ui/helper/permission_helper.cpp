@@ -73,6 +73,8 @@ QString PermissionHelper::refusalText(Action action, const QString &area)
         return prefix + QStringLiteral("edit ") + area.toLower();
     case Action::Delete:
         return prefix + QStringLiteral("delete ") + area.toLower();
+    case Action::Cancel:
+        return prefix + QStringLiteral("cancel ") + area.toLower();
     case Action::ChangePermission:
         return prefix + QStringLiteral("change permission");
     case Action::Backup:

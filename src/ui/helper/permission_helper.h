@@ -36,6 +36,6 @@ public:
                                            QString area);
 
     // What a screen shows when the check refuses its action.
-    enum class Action { Add, Edit, Delete, ChangePermission, Backup, Restore };
+    enum class Action { Add, Edit, Delete, Cancel, ChangePermission, Backup, Restore };
     static QString refusalText(Action action, const QString &area);
 };

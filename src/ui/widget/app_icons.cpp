@@ -107,6 +107,14 @@ void draw(QPainter &p, Role role, const QColor &color)
     case Role::Check:
         p.drawPolyline(QPolygonF({QPointF(4, 12.5), QPointF(9.5, 18), QPointF(20, 6)}));
         break;
+    case Role::Checklist:
+        // Two ticked lines and one open line.
+        for (const qreal y : {6.0, 12.0}) {
+            p.drawPolyline(QPolygonF({QPointF(3, y), QPointF(5, y + 2), QPointF(9, y - 2)}));
+            p.drawLine(QPointF(12, y), QPointF(21, y));
+        }
+        p.drawLine(QPointF(12, 18), QPointF(21, 18));
+        break;
     case Role::Error:
         p.drawEllipse(QPointF(12, 12), 9, 9);
         p.drawLine(QPointF(12, 7), QPointF(12, 13));

@@ -25,6 +25,7 @@ enum class Role {
     SignOut,
     Menu,
     ArrowBack,
+    Checklist,
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);

@@ -4,6 +4,7 @@
 
 #include "helper/func_helper.h"
 
+#include "helper/errors.h"
 #include "helper/fire_and_forget.h"
 #include "schema/store_schema.h"
 
@@ -13,7 +14,9 @@ namespace {
 store_logo::NetworkLoader &networkLoader()
 {
     // Pictures come from the image host; tests may swap in their own loader.
-    static store_logo::NetworkLoader loader = [](QString url) { return func_helper::urlImageToByte(url); };
+    static store_logo::NetworkLoader loader = [](QString url) {
+        return func_helper::urlImageToByte(url);
+    };
     return loader;
 }
 
@@ -24,19 +27,6 @@ QImage placeholderImage()
     return image;
 }
 
-QImage decodeBase64(const QString &text)
-{
-    for (const auto options : {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding}) {
-        const auto decoded = QByteArray::fromBase64Encoding(
-            text.trimmed().toLatin1(), options | QByteArray::AbortOnBase64DecodingErrors);
-        if (decoded) {
-            const QImage image = QImage::fromData(*decoded);
-            if (!image.isNull())
-                return image;
-        }
-    }
-    return {};
-}
 } // namespace
 
 StoreLogo::StoreLogo(const StoreSchema *store, QWidget *parent)
@@ -46,7 +36,7 @@ StoreLogo::StoreLogo(const StoreSchema *store, QWidget *parent)
     setObjectName(QStringLiteral("storeLogo"));
     showPlaceholder();
     if (m_source == Source::Base64) {
-        const QImage image = decodeBase64(*store->logo);
+        const QImage image = store_logo::decodeBase64(*store->logo);
         if (!image.isNull()) {
             setImage(image);
             m_placeholder = false;
@@ -78,7 +68,7 @@ void StoreLogo::showPlaceholder()
 QCoro::Task<> StoreLogo::loadFromNetwork(QString url)
 {
     QPointer<StoreLogo> self(this);
-    QCoro::Task<QByteArray> download = networkLoader()(url);
+    QCoro::Task<QByteArray> download = store_logo::download(url);
     const QByteArray bytes = co_await download;
     if (!self)
         co_return;
@@ -91,6 +81,28 @@ QCoro::Task<> StoreLogo::loadFromNetwork(QString url)
 }
 
 namespace store_logo {
+
+QImage decodeBase64(const QString &text)
+{
+    for (const auto options : {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding}) {
+        const auto decoded = QByteArray::fromBase64Encoding(
+            text.trimmed().toLatin1(), options | QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded) {
+            const QImage image = QImage::fromData(*decoded);
+            if (!image.isNull())
+                return image;
+        }
+    }
+    return {};
+}
+
+QCoro::Task<QByteArray> download(QString url)
+{
+    const NetworkLoader &loader = networkLoader();
+    if (!loader)
+        throw NetworkError(QStringLiteral("no picture loader"));
+    return loader(std::move(url));
+}
 
 void setNetworkLoader(NetworkLoader loader)
 {

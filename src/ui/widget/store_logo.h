@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,11 @@ namespace store_logo {
 // Downloads a picture; the program sets it once at start.
 using NetworkLoader = std::function<QCoro::Task<QByteArray>(QString url)>;
 void setNetworkLoader(NetworkLoader loader);
+// Downloads a picture through that loader.
+QCoro::Task<QByteArray> download(QString url);
+// The picture held in base64 text (standard or URL-safe alphabet); a null
+// image when the text holds none.
+QImage decodeBase64(const QString &text);
 
 StoreLogo *getStoreLogo(const StoreSchema *store, QWidget *parent = nullptr);
 

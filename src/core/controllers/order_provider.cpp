@@ -1,0 +1,152 @@
+#include "controllers/order_provider.h"
+
+#include "helper/text_forms.h"
+#include "schema/record_map.h"
+
+#include <QDateTime>
+
+using namespace record_map;
+
+namespace {
+
+const QString kAlphabet =
+    QStringLiteral("AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz1234567890");
+
+QVariantMap objectOf(const QVariantMap &map, const QString &key)
+{
+    return map.value(key).toMap(); // absent or not an object: empty
+}
+
+// A line's number as the service sent it, in text form; absent is "null".
+std::optional<QString> numberText(const QVariantMap &map, const QString &key)
+{
+    return textform::of(map.value(key));
+}
+
+ProductSchema lineFromMap(const QVariantMap &map)
+{
+    ProductSchema line;
+    line.productName = readText(map, QStringLiteral("productName"));
+    line.costPrice = numberText(map, QStringLiteral("costPrice"));
+    line.sellingPrice = numberText(map, QStringLiteral("sellingPrice"));
+    line.itemsSelected = numberText(map, QStringLiteral("itemsSelected"));
+    line.itemsLeft = numberText(map, QStringLiteral("itemsLeft"));
+    line.tax = numberText(map, QStringLiteral("tax"));
+    line.dateRecord = readText(map, QStringLiteral("dateRecord"));
+    return line;
+}
+
+} // namespace
+
+OrderProvider::OrderProvider(QObject *parent)
+    : ChangeNotifier(parent)
+    , m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); })
+    , m_random(QRandomGenerator::securelySeeded())
+{
+}
+
+QCoro::Task<qint64> OrderProvider::selectOrderCount()
+{
+    if (cachedOrderCount > 0)
+        co_return cachedOrderCount;
+    cachedOrderCount = co_await OrderModel::orderCount();
+    co_return cachedOrderCount;
+}
+
+QCoro::Task<qint64> OrderProvider::selectCartCount()
+{
+    if (cachedCartCount > 0)
+        co_return cachedCartCount;
+    cachedCartCount = co_await OrderModel::cartCount();
+    co_return cachedCartCount;
+}
+
+QCoro::Task<OrderList> OrderProvider::selectAllOrders(QString storeID)
+{
+    const QList<QVariantMap> rows = co_await OrderModel::orders(storeID);
+    OrderList orders;
+    orders.reserve(rows.size());
+    for (const QVariantMap &row : rows)
+        orders.append(std::make_shared<InvoiceSchema>(orderFromMap(row)));
+    co_return orders;
+}
+
+QCoro::Task<OrderAnswer> OrderProvider::cancelOrder(InvoiceSchema order)
+{
+    return OrderModel::cancelOrder(std::move(order), m_nowMs());
+}
+
+QCoro::Task<OrderAnswer> OrderProvider::markAsPaid(InvoiceSchema order, int paid)
+{
+    return OrderModel::markAsPaid(std::move(order), paid, m_nowMs());
+}
+
+QCoro::Task<OrderAnswer> OrderProvider::markAsDelivered(InvoiceSchema order, int delivered)
+{
+    return OrderModel::markAsDelivered(std::move(order), delivered, m_nowMs());
+}
+
+QCoro::Task<OrderAnswer> OrderProvider::markAsDispatched(InvoiceSchema order, int dispatched)
+{
+    return OrderModel::markAsDispatched(std::move(order), dispatched, m_nowMs());
+}
+
+QCoro::Task<OrderAnswer> OrderProvider::markAsSeen(InvoiceSchema order)
+{
+    const QString number = orderNumber(order);
+    return OrderModel::markAsSeen(std::move(order), number, m_nowMs());
+}
+
+QString OrderProvider::orderNumber(const InvoiceSchema &order)
+{
+    const QString store = order.storeID.value_or(QString()).left(3);
+    const QString time = QString::number(m_nowMs()).mid(2, 5);
+    return store + QLatin1Char('-') + getRandomString() + QLatin1Char('-') + time;
+}
+
+QString OrderProvider::getRandomString()
+{
+    QString text;
+    for (int i = 0; i < 4; ++i)
+        text.append(kAlphabet.at(int(m_random.bounded(quint32(kAlphabet.size())))));
+    return text;
+}
+
+InvoiceSchema OrderProvider::orderFromMap(const QVariantMap &map)
+{
+    InvoiceSchema order;
+    order.invoiceID = readText(map, QStringLiteral("invoiceID"));
+    order.genInvoiceID = readText(map, QStringLiteral("genInvoiceID"));
+    order.employeeID = readText(map, QStringLiteral("employeeID"));
+    order.amount = readReal(map, QStringLiteral("amount"));
+    order.totalPaid = readReal(map, QStringLiteral("totalPaid"));
+    order.balanceLeft = readReal(map, QStringLiteral("balanceLeft"));
+    order.dateRecord = readText(map, QStringLiteral("dateRecord"));
+    order.note = readText(map, QStringLiteral("note"));
+    order.seen = readInt(map, QStringLiteral("seen")).value_or(0);
+    order.paid = readInt(map, QStringLiteral("paid"));
+    order.delivered = readInt(map, QStringLiteral("delivered"));
+    order.dispatched = readInt(map, QStringLiteral("dispatched"));
+    order.paymentRef = readText(map, QStringLiteral("paymentRef"));
+    order.orderStatusDate = readText(map, QStringLiteral("orderStatusDate"));
+    order.createdAt = readText(map, QStringLiteral("createdAt"));
+    order.storeID = readText(objectOf(map, QStringLiteral("store")), QStringLiteral("storeID"));
+
+    const QVariantMap buyer = objectOf(map, QStringLiteral("customer"));
+    CustomerSchema customer;
+    customer.customerID = readText(buyer, QStringLiteral("customerID"));
+    customer.name = readText(buyer, QStringLiteral("name"));
+    customer.address = readText(buyer, QStringLiteral("address"));
+    customer.mobile = readText(buyer, QStringLiteral("mobile"));
+    order.customer = customer;
+
+    for (const QVariant &line : map.value(QStringLiteral("products")).toList())
+        order.products.append(lineFromMap(line.toMap()));
+    return order;
+}
+
+void OrderProvider::clearSession()
+{
+    cachedOrderCount = 0;
+    cachedCartCount = 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "helper/text_forms.h"
+#include "schema/product_schema.h"
+
+#include <QList>
+
+namespace invoice {
+
+// The sums under an invoice's or an order's lines: quantity (a whole number)
+// times selling price, and quantity times the line's tax, which is an amount
+// per item. A missing or unreadable number ("null") counts as 0.
+struct LineTotals
+{
+    Money subTotal;
+    Money tax;
+};
+
+qint64 lineQuantity(const ProductSchema &line);
+Money lineAmount(const ProductSchema &line);
+LineTotals lineTotals(const QList<ProductSchema> &lines);
+
+} // namespace invoice

@@ -1,0 +1,297 @@
+#include "views/invoice/item/order_action_widget_one.h"
+
+#include "constants/theme_style.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/fire_and_forget.h"
+#include "helper/permission_helper.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kWait = QStringLiteral("Please wait...");
+const QString kOrderArea = QStringLiteral("order");
+
+bool isSet(const std::optional<qint64> &flag)
+{
+    return flag.value_or(0) != 0;
+}
+
+QString customerName(const InvoiceSchema &order)
+{
+    return order.customer ? order.customer->name.value_or(QString()) : QString();
+}
+
+void paint(QPushButton *button, const QColor &tint, const QColor &text, int padding)
+{
+    button->setProperty("tint", tint.name());
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1;"
+                       " border-radius: 4px; padding: %3px; }"
+                       " QPushButton:disabled { color: %2; }")
+            .arg(tint.name(), text.name())
+            .arg(padding));
+}
+
+} // namespace
+
+OrderActionWidgetOne::OrderActionWidgetOne(Providers &providers, OrderPtr order,
+                                           ChangeRoute changeRoute, QWidget *parent)
+    : QWidget(parent)
+    , m_providers(providers)
+    , m_order(std::move(order))
+    , m_changeRoute(std::move(changeRoute))
+{
+    setObjectName(QStringLiteral("orderActionBar"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 16);
+    row->setSpacing(0);
+    m_dispatch = makeButton(QStringLiteral("dispatchButton"));
+    m_delivery = makeButton(QStringLiteral("deliveryButton"));
+    m_payment = makeButton(QStringLiteral("paymentButton"));
+    m_cancel = makeButton(QStringLiteral("cancelOrderButton"));
+    row->addWidget(m_dispatch);
+    row->addSpacing(10);
+    row->addWidget(m_delivery);
+    row->addSpacing(10);
+    row->addWidget(m_payment);
+    row->addSpacing(20);
+    row->addWidget(m_cancel);
+    row->addStretch(1);
+
+    connect(m_dispatch, &QPushButton::clicked, this,
+            [this] { fireAndForget(changeStep(Step::Dispatch), "order dispatch"); });
+    connect(m_delivery, &QPushButton::clicked, this,
+            [this] { fireAndForget(changeStep(Step::Delivery), "order delivery"); });
+    connect(m_payment, &QPushButton::clicked, this,
+            [this] { fireAndForget(askPayment(), "order payment"); });
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { fireAndForget(askCancel(), "order cancellation"); });
+    connect(&m_providers.themeProvider(), &ChangeNotifier::changed, this,
+            &OrderActionWidgetOne::refresh);
+    refresh();
+}
+
+QPushButton *OrderActionWidgetOne::makeButton(const QString &objectName)
+{
+    auto *button = new QPushButton(this);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+void OrderActionWidgetOne::refresh()
+{
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    const InvoiceSchema &order = *m_order;
+    struct Face
+    {
+        QPushButton *button;
+        QString label;
+    };
+    const bool dispatched = isSet(order.dispatched);
+    const bool delivered = isSet(order.delivered);
+    const bool paid = isSet(order.paid);
+    const Face faces[] = {
+        {m_dispatch,
+         dispatched ? QStringLiteral("Reverse Dispatch") : QStringLiteral("Mark as Dispatched")},
+        {m_delivery,
+         delivered ? QStringLiteral("Reverse Delivery") : QStringLiteral("Mark as Delivered")},
+        {m_payment, paid ? QStringLiteral("Reverse Payment") : QStringLiteral("Mark as Paid")},
+        {m_cancel, QStringLiteral("Cancel Order")}};
+    for (const Face &face : faces) {
+        face.button->setText(m_busy ? kWait : face.label);
+        face.button->setAccessibleName(face.button->text());
+        face.button->setEnabled(!m_busy);
+    }
+    const auto status = [](bool done) {
+        return theme_style::color(done ? theme_style::Role::StatusDone
+                                       : theme_style::Role::StatusOpen);
+    };
+    paint(m_dispatch, status(dispatched), theme.mediumTitleColor, 8);
+    paint(m_delivery, status(delivered), theme.mediumTitleColor, 8);
+    paint(m_payment, status(paid), theme.mediumTitleColor, 8);
+    paint(m_cancel, theme.errorColor, theme.mediumTitleColor, 20);
+    // Only an order that is not yet paid for (paid below 0) can be cancelled.
+    m_cancel->setVisible(order.paid.value_or(0) < 0);
+}
+
+void OrderActionWidgetOne::setBusy(bool busy)
+{
+    m_busy = busy;
+    refresh();
+}
+
+void OrderActionWidgetOne::showError(const QString &text)
+{
+    truthy_snackbar::show(this, m_providers.themeProvider(), text, false);
+}
+
+QCoro::Task<bool> OrderActionWidgetOne::allowed(QString refusal)
+{
+    if (m_busy || m_checking)
+        co_return false;
+    m_checking = true;
+    QPointer<OrderActionWidgetOne> self(this);
+    bool granted = false;
+    try {
+        granted = co_await PermissionHelper::hasPermission(
+            m_providers, m_providers.storeProvider().fetchCacheStore(), PermissionHelper::kInvoice);
+    } catch (const std::exception &) {
+        granted = false;
+    }
+    if (!self)
+        co_return false;
+    m_checking = false;
+    if (!granted)
+        showError(refusal);
+    co_return granted;
+}
+
+QCoro::Task<> OrderActionWidgetOne::changeStep(Step step)
+{
+    const QString refusal =
+        PermissionHelper::refusalText(PermissionHelper::Action::Edit, kOrderArea);
+    QPointer<OrderActionWidgetOne> self(this);
+    const bool granted = co_await allowed(refusal);
+    if (!self || !granted)
+        co_return;
+    setBusy(true);
+    const OrderPtr order = m_order;
+    std::optional<qint64> &flag = step == Step::Dispatch ? order->dispatched : order->delivered;
+    const int value = isSet(flag) ? 0 : 1;
+    OrderProvider &orders = m_providers.orderProvider();
+    QCoro::Task<OrderAnswer> request = step == Step::Dispatch
+                                           ? orders.markAsDispatched(*order, value)
+                                           : orders.markAsDelivered(*order, value);
+    const OrderAnswer answer = co_await request;
+    if (answer.status)
+        flag = value; // the shared record: the list shows it too
+    if (!self)
+        co_return;
+    if (!answer.status)
+        showError(answer.message);
+    setBusy(false);
+}
+
+QDialog *OrderActionWidgetOne::confirmation(const QString &title, const QString &warning,
+                                            const QColor &yesColor)
+{
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    auto *dialog = new QDialog(window());
+    dialog->setObjectName(QStringLiteral("orderConfirmDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setModal(true);
+    dialog->setWindowTitle(title);
+    dialog->setAccessibleName(title);
+    auto *column = new QVBoxLayout(dialog);
+    auto *heading = new QLabel(title, dialog);
+    heading->setObjectName(QStringLiteral("confirmTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    theme_style::setFont(heading, 16);
+    auto *note = new QLabel(warning, dialog);
+    note->setObjectName(QStringLiteral("confirmWarning"));
+    note->setTextFormat(Qt::PlainText);
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(theme.errorColor.name()));
+    theme_style::setFont(note, 14);
+    column->addWidget(heading);
+    column->addSpacing(5);
+    column->addWidget(note);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *yes = new QPushButton(QStringLiteral("YES"), dialog);
+    yes->setObjectName(QStringLiteral("confirmYesButton"));
+    yes->setAccessibleName(QStringLiteral("YES"));
+    yes->setFlat(true);
+    yes->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }")
+                           .arg(yesColor.name()));
+    auto *no = new QPushButton(QStringLiteral("NO"), dialog);
+    no->setObjectName(QStringLiteral("confirmNoButton"));
+    no->setAccessibleName(QStringLiteral("NO"));
+    no->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                                     " border-radius: 4px; padding: 6px 12px; }")
+                          .arg(theme.errorColor.name(), theme.mediumTitleColor.name()));
+    actions->addWidget(yes);
+    actions->addWidget(no);
+    column->addLayout(actions);
+    connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+    m_dialog = dialog;
+    return dialog;
+}
+
+QCoro::Task<> OrderActionWidgetOne::askPayment()
+{
+    const QString refusal =
+        PermissionHelper::refusalText(PermissionHelper::Action::Edit, kOrderArea);
+    QPointer<OrderActionWidgetOne> self(this);
+    const bool granted = co_await allowed(refusal);
+    if (!self || !granted || m_dialog)
+        co_return;
+    QDialog *dialog = confirmation(QStringLiteral("Mark order from ") + customerName(*m_order) +
+                                       QStringLiteral(" as paid?"),
+                                   QStringLiteral("Order will be irreversibly marked as paid"),
+                                   theme_style::color(theme_style::Role::StatusDone));
+    QPointer<QDialog> guard(dialog);
+    connect(dialog->findChild<QPushButton *>(QStringLiteral("confirmYesButton")),
+            &QPushButton::clicked, this,
+            [this, guard] { fireAndForget(settle(guard, true), "order payment"); });
+    dialog->open();
+}
+
+QCoro::Task<> OrderActionWidgetOne::askCancel()
+{
+    const QString refusal =
+        PermissionHelper::refusalText(PermissionHelper::Action::Cancel, kOrderArea);
+    QPointer<OrderActionWidgetOne> self(this);
+    const bool granted = co_await allowed(refusal);
+    if (!self || !granted || m_dialog)
+        co_return;
+    QDialog *dialog = confirmation(QStringLiteral("Cancel order from ") + customerName(*m_order) +
+                                       QStringLiteral("?"),
+                                   QStringLiteral("This will totally delete the order"),
+                                   m_providers.themeProvider().getTheme().errorColor);
+    QPointer<QDialog> guard(dialog);
+    connect(dialog->findChild<QPushButton *>(QStringLiteral("confirmYesButton")),
+            &QPushButton::clicked, this,
+            [this, guard] { fireAndForget(settle(guard, false), "order cancellation"); });
+    dialog->open();
+}
+
+QCoro::Task<> OrderActionWidgetOne::settle(QPointer<QDialog> dialog, bool payment)
+{
+    if (m_busy)
+        co_return;
+    setBusy(true);
+    QPointer<OrderActionWidgetOne> self(this);
+    const OrderPtr order = m_order;
+    OrderProvider &orders = m_providers.orderProvider();
+    QCoro::Task<OrderAnswer> request = payment
+                                           ? orders.markAsPaid(*order, isSet(order->paid) ? 0 : 1)
+                                           : orders.cancelOrder(*order);
+    const OrderAnswer answer = co_await request;
+    // TODO(invoices): a payment change also empties InvoiceProvider::newInvoices once the
+    // sales records keep that list.
+    if (dialog)
+        dialog->accept();
+    if (!self)
+        co_return;
+    if (answer.status) {
+        // The list reads the orders again; this screen goes.
+        const ChangeRoute changeRoute = m_changeRoute;
+        changeRoute(QStringLiteral("/order"), {});
+        if (!self)
+            co_return;
+    } else {
+        showError(answer.message);
+    }
+    setBusy(false);
+}
