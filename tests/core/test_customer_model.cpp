@@ -1,4 +1,5 @@
 #include "await.h"
+#include "customer_fixture.h"
 #include "service_double.h"
 #include "test_env.h"
 
@@ -14,19 +15,13 @@ using vantro_test::await;
 
 namespace {
 
-const QString kStore = QStringLiteral("store-1");
-const QString kCreated = QStringLiteral("June 1, 2023 8:00 AM");
-const QString kUpdated = QStringLiteral("June 2, 2023 9:00 AM");
+using vantro_test::customerRow;
+using vantro_test::customerRows;
+const QString kStore = vantro_test::kCustomerStore;
+const QString kCreated = vantro_test::kCustomerCreated;
+const QString kUpdated = vantro_test::kCustomerUpdated;
 const QRegularExpression kTimestamp(
     QStringLiteral("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$"));
-
-QVariantMap customerRow(const QString &id, const QString &store, const QString &name)
-{
-    return {{"customerID", id},       {"storeID", store},     {"name", name},
-            {"employeeID", "emp-1"},  {"mobile", "0801"},     {"address", "1 Main St"},
-            {"gender", "Female"},     {"email", "a@b.test"},  {"totalSpent", "1500.0"},
-            {"debt", "5"},            {"createdAt", kCreated}, {"updatedAt", kUpdated}};
-}
 
 QStringList idsOf(const QList<QVariantMap> &rows)
 {
@@ -137,13 +132,9 @@ private slots:
 
     void pagesOfAHundred()
     {
-        QList<QVariantMap> rows;
-        for (int i = 0; i < 150; ++i) {
-            const QVariantMap row = customerRow(QStringLiteral("C%1").arg(i, 3, 10, QChar('0')), kStore, "N");
-            rows.append(row);
-            serviceHas(row);
-        }
-        await(DBHelper::batchInsert("customers", rows));
+        const QList<QVariantMap> rows = customerRows(150);
+        vantro_test::seedServiceCustomers(*m_service, rows);
+        vantro_test::seedLocalCustomers(rows);
         for (const QString mode : {"online", "offline"}) {
             setMode(mode);
             QCOMPARE(await(CustomerModel::selectDB(kStore))->size(), 100);
@@ -182,6 +173,8 @@ private slots:
         // Quotes and SQL in the text are only text.
         QVERIFY(!await(CustomerModel::searchCustomer(kStore, "'; DROP TABLE customers; --")));
         QCOMPARE(localRows().size(), 3);
+        // A NUL would end SQLite's pattern and find every name.
+        QVERIFY(!await(CustomerModel::searchCustomer(kStore, QString(QChar(u'\0')))));
     }
 
     void getByCustomerIDs_data()
@@ -425,15 +418,9 @@ private slots:
 
     void countIsTheStoresNumber()
     {
-        QList<QVariantMap> rows;
-        for (int i = 0; i < 120; ++i) {
-            const QVariantMap row = customerRow(QStringLiteral("C%1").arg(i), kStore, "N");
-            serviceHas(row);
-            if (i < 110)
-                rows.append(row);
-        }
-        rows.append(customerRow("O1", "store-2", "Other"));
-        await(DBHelper::batchInsert("customers", rows));
+        const QList<QVariantMap> rows = customerRows(120);
+        vantro_test::seedServiceCustomers(*m_service, rows);
+        vantro_test::seedLocalCustomers(rows.mid(0, 110) << customerRow("O1", "store-2", "Other"));
         QCOMPARE(await(CustomerModel::countCustomers(kStore)), 120);
         goOffline();
         QCOMPARE(await(CustomerModel::countCustomers(kStore)), 110);

@@ -1,14 +1,22 @@
 #include "models/customer_model.h"
 
 #include "helper/db_helper.h"
-#include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/uuid.h"
-#include "models/catalogue_support.h"
+#include "models/record_access.h"
 #include "schema/record_map.h"
 
-using catalogue::numberOrZero;
-using catalogue::putPresent;
+using record_access::containsPattern;
+using record_access::dataRows;
+using record_access::DeleteOutcome;
+using record_access::nowText;
+using record_access::numberOrZero;
+using record_access::Pictures;
+using record_access::putPresent;
+using record_access::queueUnlessTaken;
+using record_access::rowsOrNone;
+using record_access::serviceOrLocal;
+using record_access::splitIds;
 
 namespace {
 
@@ -17,11 +25,6 @@ const QString kAddFailed = QStringLiteral("An error occured while adding custome
 const QString kUpdateFailed = QStringLiteral("An error occured while updating customer");
 
 using Rows = CustomerModel::Rows;
-
-QVariant orNull(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
-}
 
 // The fields of an added customer; the same names are the columns.
 QVariantMap insertForm(const CustomerSchema &c)
@@ -63,29 +66,22 @@ QVariantMap identifiers(const CustomerSchema &c)
             {QStringLiteral("storeID"), c.storeID.value_or(QString())}};
 }
 
-// Customers carry no picture: every write the service did not take is queued.
-QCoro::Task<> queueUnlessTaken(QVariantMap result, QString customerID, QString action)
+// Stores the row of a changed customer that the device does not hold yet
+// (only the service had it), so that a queued change has something to send.
+// Runs after the update in the same batch; a held row is left as updated.
+void storeIfMissing(DbBatch &batch, const QVariantMap &columns)
 {
-    if (!KHTTP::isSuccess(result))
-        co_await func_helper::setSync(kTable, customerID, action);
-}
-
-QCoro::Task<std::optional<Rows>> localRows(QString sql, QVariantList arguments)
-{
-    const Rows rows = co_await DBHelper::rawQuery(sql, arguments);
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows;
-}
-
-// The service's rows when it answers with success, else the local statement's.
-QCoro::Task<std::optional<Rows>> serviceOrLocal(QString path, QVariantList params, QString sql,
-                                                QVariantList arguments)
-{
-    const QVariantMap result = co_await KHTTP::getData(path, params);
-    if (KHTTP::isSuccess(result))
-        co_return catalogue::dataRows(result);
-    co_return co_await localRows(sql, arguments);
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        names.append(it.key()); // our own column names, never outside text
+        marks.append(QStringLiteral("?"));
+        values.append(it.value());
+    }
+    batch.raw(QStringLiteral("INSERT OR IGNORE INTO customers (%1) VALUES (%2)")
+                  .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+              values);
 }
 
 } // namespace
@@ -126,13 +122,17 @@ QCoro::Task<std::optional<Rows>> CustomerModel::searchCustomer(QString storeID, 
     const QString path = QStringLiteral("search_store_customers");
     const QString sql = QStringLiteral("SELECT * FROM customers WHERE storeID = ? AND name LIKE ?");
     const QVariantList params{text};
+    // Typed "%" and "_" stay wildcards; a text no name can hold (a NUL, or
+    // longer than any name) finds nothing.
+    if (!containsPattern(text))
+        co_return std::nullopt;
     const QVariantList arguments{storeID, QLatin1Char('%') + text + QLatin1Char('%')};
     co_return co_await serviceOrLocal(path, params, sql, arguments);
 }
 
 QCoro::Task<Rows> CustomerModel::getByCustomerIDs(QString storeID, QString ids)
 {
-    const QStringList pieces = catalogue::splitIds(ids);
+    const QStringList pieces = splitIds(ids);
     if (pieces.isEmpty())
         co_return Rows{};
     QStringList tests;
@@ -152,7 +152,7 @@ QCoro::Task<qint64> CustomerModel::countCustomers(QString storeID)
     const QString path = QStringLiteral("select_all_store_customers");
     const QVariantMap result = co_await KHTTP::getData(path);
     if (KHTTP::isSuccess(result))
-        co_return catalogue::dataRows(result).size();
+        co_return dataRows(result).size();
     const QVariantList arguments{storeID};
     const Rows rows = co_await DBHelper::rawQuery(
         QStringLiteral("SELECT COUNT(*) AS n FROM customers WHERE storeID = ?"), arguments);
@@ -172,7 +172,7 @@ QCoro::Task<std::optional<CustomerModel::Totals>> CustomerModel::storedTotals(QS
         const QString path = QStringLiteral("select_store_customer");
         const QVariantList params{customerID};
         const QVariantMap result = co_await KHTTP::getData(path, params);
-        const Rows found = catalogue::dataRows(result);
+        const Rows found = dataRows(result);
         if (!KHTTP::isSuccess(result) || found.size() != 1)
             co_return std::nullopt;
         row = found.first();
@@ -185,11 +185,16 @@ QCoro::Task<QVariantMap> CustomerModel::insertDB(CustomerSchema customer)
 {
     CustomerSchema stored = customer;
     stored.customerID = UUID::getID();
-    stored.createdAt = catalogue::nowText();
+    stored.createdAt = nowText();
     const QVariantMap form = insertForm(stored);
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("add_customer"), form);
-    co_await queueUnlessTaken(result, *stored.customerID, QStringLiteral("insert"));
-    const qint64 n = co_await DBHelper::insert(kTable, form);
+    DbBatch batch;
+    batch.insert(kTable, form);
+    // Customers carry no picture: every write the service did not take is queued.
+    queueUnlessTaken(batch, result, kTable, *stored.customerID, QStringLiteral("insert"),
+                     Pictures::No);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    const qint64 n = results.first().toLongLong();
     if (n < 0)
         co_return QVariantMap{{QStringLiteral("status"), false},
                               {QStringLiteral("response"), kAddFailed}};
@@ -202,30 +207,30 @@ QCoro::Task<QVariantMap> CustomerModel::insertDB(CustomerSchema customer)
 QCoro::Task<QVariantMap> CustomerModel::updateDB(CustomerSchema customer)
 {
     CustomerSchema stored = customer;
-    stored.updatedAt = catalogue::nowText();
+    stored.updatedAt = nowText();
     const QVariantMap ids = identifiers(stored);
     QVariantMap columns = updateForm(stored);
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("update_customer"), columns, ids);
     const QString customerID = ids.value(QStringLiteral("customerID")).toString();
     const QString storeID = ids.value(QStringLiteral("storeID")).toString();
-    co_await queueUnlessTaken(result, customerID, QStringLiteral("update"));
     columns.insert(ids);
-    const QVariantList where{customerID, storeID};
-    int n = co_await DBHelper::update(kTable, columns,
-                                      QStringLiteral("customerID = ? AND storeID = ?"), where);
-    if (n == 0 && !customerID.isEmpty() && !storeID.isEmpty()) {
-        // Not held here (only the service has it): keep the row, so that a
-        // queued change has something to send and later reads find it.
+    DbBatch batch;
+    batch.update(kTable, columns, QStringLiteral("customerID = ? AND storeID = ?"),
+                 {customerID, storeID});
+    if (!customerID.isEmpty() && !storeID.isEmpty()) {
         putPresent(columns, QStringLiteral("createdAt"), stored.createdAt);
-        n = co_await DBHelper::insert(kTable, columns) > 0 ? 1 : 0;
+        storeIfMissing(batch, columns);
     }
+    queueUnlessTaken(batch, result, kTable, customerID, QStringLiteral("update"), Pictures::No);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    const int n = results.first().toInt();
     co_return QVariantMap{{QStringLiteral("status"), n >= 0},
                           {QStringLiteral("response"), n >= 0 ? QString() : kUpdateFailed}};
 }
 
 QCoro::Task<int> CustomerModel::deleteDB(QString storeID, QString customerID)
 {
-    const catalogue::DeleteOutcome outcome = co_await catalogue::deleteRecord(
+    const DeleteOutcome outcome = co_await record_access::deleteRecord(
         kTable, QStringLiteral("delete_customer"), QStringLiteral("customerID"), storeID,
         customerID);
     co_return outcome.removed;
@@ -233,31 +238,21 @@ QCoro::Task<int> CustomerModel::deleteDB(QString storeID, QString customerID)
 
 QCoro::Task<QVariantList> CustomerModel::restoreDB(QList<CustomerSchema> customers)
 {
-    DbBatch batch;
-    batch.delete_(kTable);
-    for (const CustomerSchema &c : customers) {
-        batch.insert(kTable, {{QStringLiteral("customerID"), orNull(c.customerID)},
-                              {QStringLiteral("employeeID"), orNull(c.employeeID)},
-                              {QStringLiteral("storeID"), orNull(c.storeID)},
-                              {QStringLiteral("name"), orNull(c.name)},
-                              {QStringLiteral("mobile"), orNull(c.mobile)},
-                              {QStringLiteral("gender"), orNull(c.gender)},
-                              {QStringLiteral("email"), orNull(c.email)},
-                              {QStringLiteral("address"), orNull(c.address)},
-                              {QStringLiteral("totalSpent"), numberOrZero(c.totalSpent)},
-                              {QStringLiteral("debt"), numberOrZero(c.debt)},
-                              {QStringLiteral("createdAt"), orNull(c.createdAt)},
-                              {QStringLiteral("updatedAt"), orNull(c.updatedAt)}});
+    QList<QVariantMap> rows;
+    for (const CustomerSchema &c : std::as_const(customers)) {
+        QVariantMap row = c.toMap();
+        row.insert(QStringLiteral("totalSpent"), numberOrZero(c.totalSpent));
+        row.insert(QStringLiteral("debt"), numberOrZero(c.debt));
+        rows.append(row);
     }
-    // One transaction: a set that fails leaves the table as it was.
-    const QVariantList results = co_await DBHelper::transaction(batch);
-    co_return results.mid(1);
+    // Every store's rows go; a set that fails leaves the table as it was.
+    co_return co_await record_access::replaceTable(kTable, rows);
 }
 
 QCoro::Task<bool> CustomerModel::syncData(QString action, QString dataID)
 {
     const std::optional<Rows> rows = co_await syncSelectCustomer(dataID);
-    co_return co_await catalogue::replayQueued<CustomerModel, CustomerSchema>(
+    co_return co_await record_access::replayQueued<CustomerModel, CustomerSchema>(
         action, dataID, rows, &CustomerSchema::fromMap);
 }
 
@@ -265,7 +260,7 @@ QCoro::Task<std::optional<Rows>> CustomerModel::syncSelectCustomer(QString custo
 {
     const QString sql = QStringLiteral("SELECT * FROM customers WHERE customerID = ?");
     const QVariantList arguments{customerID};
-    co_return co_await localRows(sql, arguments);
+    co_return rowsOrNone(co_await DBHelper::rawQuery(sql, arguments));
 }
 
 QCoro::Task<bool> CustomerModel::syncInsert(CustomerSchema customer)
