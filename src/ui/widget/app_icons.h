@@ -26,6 +26,10 @@ enum class Role {
     Menu,
     ArrowBack,
     Checklist,
+    Search,
+    Close,
+    Edit,
+    Print,
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);
