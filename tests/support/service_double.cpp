@@ -265,10 +265,7 @@ void ServiceDouble::addEndpoints()
     addBasicEndpoints(*this);
     addCatalogueEndpoints(*this);
     addAccountEndpoints(*this);
-<<<<<<< HEAD
     addInvoiceEndpoints(*this);
     addCustomerEndpoints(*this);
-=======
     addOrderEndpoints(*this);
->>>>>>> i19
 }

@@ -268,8 +268,10 @@ QCoro::Task<> InvoiceScreen::delete_(InvoicePtr invoice)
     }
     progress.close();
     InvoiceList &cached = providers.invoiceProvider().invoices();
+    // A search result is a record of its own: the cached one goes by its identifier.
+    const QString id = invoiceID(*invoice);
     if (deleted)
-        cached.removeIf([&invoice](const InvoicePtr &held) { return held == invoice; });
+        cached.removeIf([&id](const InvoicePtr &held) { return invoiceID(*held) == id; });
     if (!self)
         co_return;
     if (!deleted) {
@@ -277,5 +279,5 @@ QCoro::Task<> InvoiceScreen::delete_(InvoicePtr invoice)
         co_return;
     }
     // Gone from the loaded invoices and from search results alike.
-    m_model->remove(invoiceID(*invoice));
+    m_model->remove(id);
 }
