@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCoro/QCoroSignal>
 #include <QDir>
+#include <QFont>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPrintDialog>
@@ -32,16 +33,18 @@ QString money(const Money &amount, const QString &currency)
     return money_format::format(amount.text(), currency).toHtmlEscaped();
 }
 
-// One table row of four cells, 50, 200, 100 and 200 wide.
-QString tableRow(const QStringList &cells, const QString &style, const QString &background = {})
+// One table row of four cells, 50, 200, 100 and 200 points wide on the
+// 552 points between the margins (as shares: HTML widths in pixels would not
+// be points on the page).
+QString tableRow(const QStringList &cells, const QString &style, const QString &background = {},
+                 const QStringList &cellStyles = {})
 {
-    static const int widths[4] = {50, 200, 100, 200};
+    static const char *widths[4] = {"9%", "36%", "18%", "37%"};
     QString row = background.isEmpty() ? QStringLiteral("<tr>")
                                        : QStringLiteral("<tr bgcolor=\"%1\">").arg(background);
     for (int i = 0; i < 4; ++i)
         row += QStringLiteral("<td width=\"%1\" align=\"center\" style=\"%2\">%3</td>")
-                   .arg(widths[i])
-                   .arg(style, cells.value(i));
+                   .arg(QLatin1String(widths[i]), style + cellStyles.value(i), cells.value(i));
     return row + QStringLiteral("</tr>");
 }
 
@@ -60,7 +63,7 @@ QString buildTableRowHead(const ProductSchema &line, int index, const QString &c
     return tableRow({QString::number(index), esc(line.productName),
                      QStringLiteral("x ") + esc(line.itemsSelected),
                      money(invoice::lineAmount(line), currency)},
-                    kTableText + QStringLiteral("font-size:14pt; padding:8px;"));
+                    kTableText + QStringLiteral("font-size:14px; padding:8px;"));
 }
 
 std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
@@ -73,6 +76,12 @@ std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
 
     auto doc = std::make_unique<QTextDocument>();
     doc->setDocumentMargin(0);
+    // One layout unit is one point on the page: the content area of a US
+    // Letter page inside its margins, with sizes given in pixels.
+    doc->setPageSize(QSizeF(612 - 2 * kMargin, 792 - 2 * kMargin));
+    QFont body = doc->defaultFont();
+    body.setPixelSize(12);
+    doc->setDefaultFont(body);
     QString html = QStringLiteral("<html><body style=\"color:#000000;\">");
     // Top band: the store at the left, "INVOICE" with date and number at the right.
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
@@ -86,12 +95,12 @@ std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
                     .arg(kLogoUrl.toString())
                     .arg(width);
     }
-    html += QStringLiteral("<p style=\"font-size:20pt; font-weight:bold;\">%1</p>").arg(esc(store.storeName));
+    html += QStringLiteral("<p style=\"font-size:20px; font-weight:bold;\">%1</p>").arg(esc(store.storeName));
     html += QStringLiteral("<p>%1</p><p>%2</p><p>%3/%4</p>")
                 .arg(esc(store.address), esc(store.mobile), config::webshopUrl().toHtmlEscaped(),
                      esc(store.storeSlug));
     html += QStringLiteral("</td><td width=\"40%\" valign=\"middle\">"
-                           "<p style=\"font-size:20pt; font-weight:bold; color:#9E9E9E;\">INVOICE</p>"
+                           "<p style=\"font-size:20px; font-weight:bold; color:#9E9E9E;\">INVOICE</p>"
                            "<p>Date: %1</p><p>ID: %2</p><p></p></td></tr></table>")
                 .arg(esc(inv.createdAt), esc(inv.genInvoiceID));
     // Bill To: a 5-point gap before the address and the mobile only when present.
@@ -107,22 +116,21 @@ std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">");
     html += tableRow({QStringLiteral("SN."), QStringLiteral("Product Name"), QStringLiteral("Quantity"),
                       QStringLiteral("Price")},
-                     kTableText + QStringLiteral("font-size:15pt; font-weight:bold; padding:8px;"),
+                     kTableText + QStringLiteral("font-size:15px; font-weight:bold; padding:8px;"),
                      QStringLiteral("#EEEEEE"));
     for (int i = 0; i < inv.products.size(); ++i)
         html += buildTableRowHead(inv.products.at(i), i + 1, currency);
-    const QString totalStyle = kTableText + QStringLiteral("font-size:15pt; font-weight:bold;");
+    // The totals: two empty cells, the label and the amount; rules above
+    // the sub total and the tax amount.
+    const QString totalStyle = kTableText + QStringLiteral("font-size:15px; font-weight:bold;");
     const QString rule = QStringLiteral("border-top:2px solid #616161;");
-    html += QStringLiteral("<tr><td></td><td></td>"
-                           "<td align=\"center\" style=\"%1%2\">sub total</td>"
-                           "<td align=\"center\" style=\"%1%2\">%3</td></tr>")
-                .arg(totalStyle, rule, money(totals.subTotal, currency));
-    html += QStringLiteral("<tr><td></td><td></td><td align=\"center\" style=\"%1\">taxable</td>"
-                           "<td align=\"center\" style=\"%1%2\">%3</td></tr>")
-                .arg(totalStyle, rule, money(totals.tax, currency));
-    html += QStringLiteral("<tr><td></td><td></td><td align=\"center\" style=\"%1\">Total</td>"
-                           "<td align=\"center\" style=\"%1\">%2</td></tr>")
-                .arg(totalStyle, money(totals.subTotal + totals.tax, currency));
+    html += tableRow({QString(), QString(), QStringLiteral("sub total"), money(totals.subTotal, currency)},
+                     totalStyle, {}, {QString(), QString(), rule, rule});
+    html += tableRow({QString(), QString(), QStringLiteral("taxable"), money(totals.tax, currency)},
+                     totalStyle, {}, {QString(), QString(), QString(), rule});
+    html += tableRow({QString(), QString(), QStringLiteral("Total"),
+                      money(totals.subTotal + totals.tax, currency)},
+                     totalStyle);
     html += QStringLiteral("</table>");
     html += QStringLiteral("<p align=\"center\" style=\"margin-top:50px; font-style:italic;\">%1</p>")
                 .arg(esc(store.invoiceFooter));
