@@ -1,6 +1,6 @@
+#include "app_fixture.h"
 #include "await.h"
 #include "test_env.h"
-#include "app_fixture.h"
 #include "ui_actions.h"
 
 #include "controllers/providers.h"
@@ -38,7 +38,8 @@ ProductSchema line(const QString &name, const QString &quantity, const QString &
     return p;
 }
 
-InvoicePtr invoiceOf(QList<ProductSchema> lines, const QString &number = QStringLiteral("AB12CD34EF56"))
+InvoicePtr invoiceOf(QList<ProductSchema> lines,
+                     const QString &number = QStringLiteral("AB12CD34EF56"))
 {
     auto invoice = std::make_shared<InvoiceSchema>();
     invoice->invoiceID = "I1";
@@ -167,7 +168,8 @@ private slots:
         QTest::newRow("two lines")
             << QList<ProductSchema>{line("Tea", "2", "10", "1"), line("Rice", "3", "5.5")}
             << QStringList{"$20.00", "$16.50", "$36.50", "$2.00", "$38.50"};
-        QTest::newRow("no lines") << QList<ProductSchema>{} << QStringList{"$0.00", "$0.00", "$0.00"};
+        QTest::newRow("no lines") << QList<ProductSchema>{}
+                                  << QStringList{"$0.00", "$0.00", "$0.00"};
         QTest::newRow("unreadable numbers")
             << QList<ProductSchema>{line("Tea", "abc", "10", "1"), line("Rice", "1", "x", "y")}
             << QStringList{"$0.00", "$0.00", "$0.00", "$0.00", "$0.00"};
@@ -198,8 +200,10 @@ private slots:
     {
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QString>("total");
-        QTest::newRow("USD") << "USD" << "USD1,234.50";
-        QTest::newRow("JPY") << "JPY" << "JPY1,235";
+        QTest::newRow("USD") << "USD"
+                             << "USD1,234.50";
+        QTest::newRow("JPY") << "JPY"
+                             << "JPY1,235";
     }
     void currencies()
     {
@@ -302,11 +306,16 @@ private slots:
         QCOMPARE(all.count("Product Name"), 1);
         QVERIFY(all.contains("<b>Tea</b> & Co"));
         QVERIFY(all.contains("USD7.50"));
-        QStringList order{"Corner Shop", "1 Main Road", "INVOICE", "Date: 2024-01-02 09:00",
-                          "ID: AB12CD34EF56", "Bill To", "<b>Tea</b> & Co", "Product Name"};
+        QStringList order{
+            "Corner Shop",      "1 Main Road", "INVOICE",         "Date: 2024-01-02 09:00",
+            "ID: AB12CD34EF56", "Bill To",     "<b>Tea</b> & Co", "Product Name"};
         for (int i = 1; i <= 60; ++i)
             order << QStringLiteral("Item%1").arg(i, 2, 10, QLatin1Char('0'));
-        order << "sub total" << "USD450.00" << "taxable" << "Total" << "Thank you";
+        order << "sub total"
+              << "USD450.00"
+              << "taxable"
+              << "Total"
+              << "Thank you";
         // Text extraction breaks lines where it likes: compare without blanks.
         const auto squash = [](QString text) {
             text.removeIf([](QChar c) { return c.isSpace() || !c.isPrint(); });

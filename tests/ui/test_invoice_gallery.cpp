@@ -26,23 +26,39 @@ void storeInvoices()
     for (int i = 0; i < 7; ++i) {
         const QString id = QStringLiteral("I%1").arg(i);
         const QString number = QStringLiteral("Q7rT%1x9KpL2").arg(i);
-        batch.insert("invoices",
-                     {{"invoiceID", id}, {"storeID", "s1"}, {"employeeID", "s1"},
-                      {"genInvoiceID", number}, {"amount", "38.5"}, {"totalPaid", i % 2 ? "38.5" : "20"},
-                      {"balanceLeft", i % 2 ? "0" : "18.5"}, {"note", ""},
-                      {"customerName", i % 3 ? "Ada Lovelace" : "Walking Customer"},
-                      {"customerID", i % 3 ? "C1" : "W"}, {"dateRecord", "2024-01-02"},
-                      {"createdAt", "2024-01-02 09:30"},
-                      {"seen", 0}, {"paid", 0}, {"delivered", 0}, {"dispatched", 0}});
-        const QList<QStringList> lines{{"Green tea", "2", "10", "1"}, {"Basmati rice", "3", "5.5", "0"}};
+        batch.insert("invoices", {{"invoiceID", id},
+                                  {"storeID", "s1"},
+                                  {"employeeID", "s1"},
+                                  {"genInvoiceID", number},
+                                  {"amount", "38.5"},
+                                  {"totalPaid", i % 2 ? "38.5" : "20"},
+                                  {"balanceLeft", i % 2 ? "0" : "18.5"},
+                                  {"note", ""},
+                                  {"customerName", i % 3 ? "Ada Lovelace" : "Walking Customer"},
+                                  {"customerID", i % 3 ? "C1" : "W"},
+                                  {"dateRecord", "2024-01-02"},
+                                  {"createdAt", "2024-01-02 09:30"},
+                                  {"seen", 0},
+                                  {"paid", 0},
+                                  {"delivered", 0},
+                                  {"dispatched", 0}});
+        const QList<QStringList> lines{{"Green tea", "2", "10", "1"},
+                                       {"Basmati rice", "3", "5.5", "0"}};
         int n = 0;
         for (const QStringList &l : lines)
-            batch.insert("invoice_products",
-                         {{"invoiceProductID", id + QString::number(n++)}, {"invoiceID", id},
-                          {"storeID", "s1"}, {"productID", "P" + l[0]}, {"productName", l[0]},
-                          {"sellingPrice", l[2]}, {"costPrice", "1"}, {"tax", l[3]},
-                          {"categoryID", "c1"}, {"genInvoiceID", number}, {"itemsSelected", l[1]},
-                          {"dateRecord", "2024-01-02"}, {"createdAt", "x"}});
+            batch.insert("invoice_products", {{"invoiceProductID", id + QString::number(n++)},
+                                              {"invoiceID", id},
+                                              {"storeID", "s1"},
+                                              {"productID", "P" + l[0]},
+                                              {"productName", l[0]},
+                                              {"sellingPrice", l[2]},
+                                              {"costPrice", "1"},
+                                              {"tax", l[3]},
+                                              {"categoryID", "c1"},
+                                              {"genInvoiceID", number},
+                                              {"itemsSelected", l[1]},
+                                              {"dateRecord", "2024-01-02"},
+                                              {"createdAt", "x"}});
     }
     await(DBHelper::transaction(batch));
 }

@@ -1,6 +1,6 @@
+#include "app_fixture.h"
 #include "await.h"
 #include "test_env.h"
-#include "app_fixture.h"
 #include "ui_actions.h"
 
 #include "controllers/invoice_provider.h"
@@ -39,19 +39,36 @@ void storeInvoices(int count, int named = 0, const QString &balance = QStringLit
         const QString id = QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0'));
         const bool customer = i < named;
         batch.insert("invoices",
-                     {{"invoiceID", id}, {"storeID", kStore}, {"employeeID", kStore},
+                     {{"invoiceID", id},
+                      {"storeID", kStore},
+                      {"employeeID", kStore},
                       {"genInvoiceID", QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'))},
-                      {"amount", "20"}, {"totalPaid", "5"}, {"balanceLeft", balance}, {"note", ""},
+                      {"amount", "20"},
+                      {"totalPaid", "5"},
+                      {"balanceLeft", balance},
+                      {"note", ""},
                       {"customerName", customer ? "Ada" : "Walking Customer"},
-                      {"customerID", customer ? "C1" : "W"}, {"dateRecord", "2024-01-02"},
+                      {"customerID", customer ? "C1" : "W"},
+                      {"dateRecord", "2024-01-02"},
                       {"createdAt", QStringLiteral("2024-01-02 09:%1").arg(i % 60)},
-                      {"seen", 0}, {"paid", 0}, {"delivered", 0}, {"dispatched", 0}});
+                      {"seen", 0},
+                      {"paid", 0},
+                      {"delivered", 0},
+                      {"dispatched", 0}});
         batch.insert("invoice_products",
-                     {{"invoiceProductID", id + "-0"}, {"invoiceID", id}, {"storeID", kStore},
-                      {"productID", "P1"}, {"productName", "Tea"}, {"sellingPrice", "10"},
-                      {"costPrice", "5"}, {"tax", "0"}, {"categoryID", "c1"},
+                     {{"invoiceProductID", id + "-0"},
+                      {"invoiceID", id},
+                      {"storeID", kStore},
+                      {"productID", "P1"},
+                      {"productName", "Tea"},
+                      {"sellingPrice", "10"},
+                      {"costPrice", "5"},
+                      {"tax", "0"},
+                      {"categoryID", "c1"},
                       {"genInvoiceID", QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'))},
-                      {"itemsSelected", "2"}, {"dateRecord", "2024-01-02"}, {"createdAt", "x"}});
+                      {"itemsSelected", "2"},
+                      {"dateRecord", "2024-01-02"},
+                      {"createdAt", "x"}});
     }
     await(DBHelper::transaction(batch));
 }
@@ -120,7 +137,7 @@ private slots:
     {
         vantro_test::resetData();
         qputenv("VANTRO_SERVICE_URL", ""); // the local database alone
-        settings::setValue("id", kStore);   // the owner is signed in
+        settings::setValue("id", kStore);  // the owner is signed in
         m_providers = std::make_unique<Providers>();
         auto store = std::make_shared<StoreSchema>();
         store->storeID = kStore;
@@ -163,7 +180,8 @@ private slots:
             waitUntil([&] { return !screen->model()->isLoading(); });
             QCoreApplication::processEvents();
         }
-        QVERIFY(waitUntil([&] { return screen->model()->atEnd() && !screen->model()->isLoading(); }));
+        QVERIFY(
+            waitUntil([&] { return screen->model()->atEnd() && !screen->model()->isLoading(); }));
         QCOMPARE(screen->model()->rowCount(), count);
         QSet<QString> numbers;
         for (const InvoicePtr &invoice : screen->model()->records())
@@ -320,14 +338,17 @@ private slots:
     void payment()
     {
         delay::ScopedMode immediate(delay::Mode::Immediate);
-        await(DBHelper::insert("customers", {{"customerID", "C1"}, {"storeID", kStore}, {"name", "Ada"},
-                                             {"totalSpent", "2000"}, {"debt", "1500"}}));
+        await(DBHelper::insert("customers", {{"customerID", "C1"},
+                                             {"storeID", kStore},
+                                             {"name", "Ada"},
+                                             {"totalSpent", "2000"},
+                                             {"debt", "1500"}}));
         storeInvoices(1, 1, "1500");
-        InvoicePtr invoice =
-            await(m_providers->invoiceProvider().fetchByLimit(kStore, 0)).first();
+        InvoicePtr invoice = await(m_providers->invoiceProvider().fetchByLimit(kStore, 0)).first();
         m_shown->window.resize(600, 900);
-        auto *form = new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
-                                           {{"invoice", QVariant::fromValue(invoice)}}, &m_shown->window);
+        auto *form =
+            new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
+                                  {{"invoice", QVariant::fromValue(invoice)}}, &m_shown->window);
         form->resize(600, 900);
         m_shown->window.show();
         auto *due = form->findChild<QLineEdit *>("amountDue");
@@ -356,7 +377,8 @@ private slots:
         const auto row = await(DBHelper::rawQuery(
             "SELECT totalPaid, balanceLeft FROM invoices WHERE invoiceID = 'I0000'"));
         QCOMPARE(row.first().value("balanceLeft").toDouble(), 500.0);
-        const auto customer = await(DBHelper::rawQuery("SELECT debt FROM customers WHERE customerID = 'C1'"));
+        const auto customer =
+            await(DBHelper::rawQuery("SELECT debt FROM customers WHERE customerID = 'C1'"));
         QCOMPARE(customer.first().value("debt").toDouble(), 500.0);
     }
 
@@ -365,8 +387,9 @@ private slots:
         storeInvoices(1, 0, "10");
         settings::setValue("id", "employee-without-rights");
         InvoicePtr invoice = await(m_providers->invoiceProvider().fetchByLimit(kStore, 0)).first();
-        auto *form = new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
-                                           {{"invoice", QVariant::fromValue(invoice)}}, &m_shown->window);
+        auto *form =
+            new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
+                                  {{"invoice", QVariant::fromValue(invoice)}}, &m_shown->window);
         m_shown->window.show();
         form->submitButton()->click();
         QVERIFY(waitUntil([&] { return !truthy_snackbar::lastMessages().isEmpty(); }));

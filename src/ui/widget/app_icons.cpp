@@ -142,8 +142,8 @@ void draw(QPainter &p, Role role, const QColor &color)
         p.drawLine(QPointF(18, 6), QPointF(6, 18));
         break;
     case Role::Edit:
-        p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15), QPointF(15, 5), QPointF(19, 9),
-                                 QPointF(9, 19)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(4, 20), QPointF(5, 15), QPointF(15, 5), QPointF(19, 9), QPointF(9, 19)}));
         break;
     case Role::Print:
         p.drawRect(QRectF(7, 3, 10, 5));

@@ -91,8 +91,9 @@ void InvoiceItem::setInvoice(InvoicePtr invoice, const QString &currency, const 
                                          " #invoiceItemFace QLabel { color: %2; }"
                                          " #invoiceItemFace QLabel#invoiceBadge { color: white; }")
                               .arg(theme_style::css(card), theme_style::css(text)));
-    m_chip->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 12px; padding: 4px 10px;")
-                              .arg(theme_style::css(text)));
+    m_chip->setStyleSheet(
+        QStringLiteral("border: 1px solid %1; border-radius: 12px; padding: 4px 10px;")
+            .arg(theme_style::css(text)));
     m_icon->setPixmap(app_icons::icon(app_icons::Role::Receipt, text).pixmap(24, 24));
     setRevealColor(theme.errorColor);
     setAccessibleName(QStringLiteral("Invoice %1, %2, %3")
@@ -130,16 +131,16 @@ void InvoiceItem::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint moved = event->position().toPoint() - m_pressAt;
     SwipeToDeleteCard::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && moved.manhattanLength() < kTapSlop && offset() == 0
-        && !isAsking() && m_invoice)
+    if (event->button() == Qt::LeftButton && moved.manhattanLength() < kTapSlop && offset() == 0 &&
+        !isAsking() && m_invoice)
         emit tapped(m_invoice);
 }
 
 void InvoiceItem::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-         || event->key() == Qt::Key_Space)
-        && m_invoice) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+         event->key() == Qt::Key_Space) &&
+        m_invoice) {
         emit tapped(m_invoice);
         return;
     }

@@ -45,7 +45,8 @@ HeaderRow::HeaderRow(QWidget *parent)
                {QStringLiteral("SN."), QStringLiteral("Product Name"), QStringLiteral("Quantity"),
                 QStringLiteral("Price")},
                15, 500, parent)
-{}
+{
+}
 
 ProductRow::ProductRow(const ProductSchema &product, int index, const QString &currency,
                        QWidget *parent)
@@ -54,35 +55,41 @@ ProductRow::ProductRow(const ProductSchema &product, int index, const QString &c
                 QStringLiteral("x ") + product.itemsSelected.value_or(QString()),
                 money_format::format(lineAmount(product).text(), currency)},
                14, 400, parent)
-{}
+{
+}
 
 SubTotalRow::SubTotalRow(const QString &currency, const QString &subTotal, QWidget *parent)
     : TableRow(QStringLiteral("subTotalRow"),
-               {QString(), QString(), QStringLiteral("sub total"), money_format::format(subTotal, currency)},
+               {QString(), QString(), QStringLiteral("sub total"),
+                money_format::format(subTotal, currency)},
                15, 500, parent)
 {
-    const QString rule = QStringLiteral("border-top: 1px solid %1;")
-                             .arg(theme_style::css(theme_style::color(theme_style::Role::TableText)));
+    const QString rule =
+        QStringLiteral("border-top: 1px solid %1;")
+            .arg(theme_style::css(theme_style::color(theme_style::Role::TableText)));
     for (int i : {2, 3})
         cell(i)->setStyleSheet(cell(i)->styleSheet() + rule);
 }
 
 TaxRow::TaxRow(const QString &currency, const QString &tax, QWidget *parent)
-    : TableRow(QStringLiteral("taxRow"),
-               {QString(), QString(), QStringLiteral("taxable"), money_format::format(tax, currency)},
-               15, 500, parent)
+    : TableRow(
+          QStringLiteral("taxRow"),
+          {QString(), QString(), QStringLiteral("taxable"), money_format::format(tax, currency)},
+          15, 500, parent)
 {
-    cell(3)->setStyleSheet(cell(3)->styleSheet()
-                           + QStringLiteral("border-bottom: 1px solid %1;")
-                                 .arg(theme_style::css(theme_style::color(theme_style::Role::TableText))));
+    cell(3)->setStyleSheet(cell(3)->styleSheet() + QStringLiteral("border-bottom: 1px solid %1;")
+                                                       .arg(theme_style::css(theme_style::color(
+                                                           theme_style::Role::TableText))));
 }
 
 TotalRow::TotalRow(const QString &currency, const QString &subTotal, const QString &tax,
                    QWidget *parent)
-    : TableRow(QStringLiteral("totalRow"),
-               {QString(), QString(), QStringLiteral("Total"),
-                money_format::format((Money::parse(subTotal) + Money::parse(tax)).text(), currency)},
-               15, 700, parent)
-{}
+    : TableRow(
+          QStringLiteral("totalRow"),
+          {QString(), QString(), QStringLiteral("Total"),
+           money_format::format((Money::parse(subTotal) + Money::parse(tax)).text(), currency)},
+          15, 700, parent)
+{
+}
 
 } // namespace invoice

@@ -16,7 +16,8 @@ InvoiceDeleteDialog::InvoiceDeleteDialog(QWidget *parent, const ThemeData &theme
     setObjectName(QStringLiteral("deleteInvoiceDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
-    const QString title = QStringLiteral("Delete %1?").arg(invoice.genInvoiceID.value_or(QString()));
+    const QString title =
+        QStringLiteral("Delete %1?").arg(invoice.genInvoiceID.value_or(QString()));
     setWindowTitle(title);
     setAccessibleName(title);
     auto *layout = new QVBoxLayout(this);

@@ -51,8 +51,8 @@ InvoiceDetailScreen::InvoiceDetailScreen(Providers &providers, ChangeRoute chang
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_titleBar = new TitleBar(QStringLiteral("Invoice"),
-                              [this] { m_changeRoute(QStringLiteral("/invoice"), {}); }, this);
+    m_titleBar = new TitleBar(
+        QStringLiteral("Invoice"), [this] { m_changeRoute(QStringLiteral("/invoice"), {}); }, this);
     auto *bar = qobject_cast<QHBoxLayout *>(m_titleBar->layout());
     m_edit = new QToolButton(m_titleBar);
     m_edit->setObjectName(QStringLiteral("editInvoiceButton"));
@@ -93,8 +93,8 @@ void InvoiceDetailScreen::updateLogo()
             m_logoAsked = true;
             downloadLogo(logo);
         }
-    } else if (!logo.isEmpty() && !logo.contains(QStringLiteral("https"))
-               && !logo.contains(QStringLiteral("://"))) {
+    } else if (!logo.isEmpty() && !logo.contains(QStringLiteral("https")) &&
+               !logo.contains(QStringLiteral("://"))) {
         // Base64 text; text that holds no picture gives no logo.
         m_logo = store_logo::decodeBase64(logo);
     }
@@ -161,9 +161,10 @@ QWidget *InvoiceDetailScreen::buildPaper()
     auto *paper = new QWidget;
     paper->setObjectName(QStringLiteral("invoicePaper"));
     paper->setAttribute(Qt::WA_StyledBackground);
-    paper->setStyleSheet(QStringLiteral("#invoicePaper { background: %1; } QLabel { color: %2; }")
-                             .arg(theme_style::css(theme_style::color(theme_style::Role::Paper)),
-                                  theme_style::css(theme_style::color(theme_style::Role::PaperText))));
+    paper->setStyleSheet(
+        QStringLiteral("#invoicePaper { background: %1; } QLabel { color: %2; }")
+            .arg(theme_style::css(theme_style::color(theme_style::Role::Paper)),
+                 theme_style::css(theme_style::color(theme_style::Role::PaperText))));
     auto *column = new QVBoxLayout(paper);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
@@ -176,15 +177,21 @@ QWidget *InvoiceDetailScreen::buildPaper()
         logo->setPixmap(QPixmap::fromImage(m_logo.scaledToWidth(50, Qt::SmoothTransformation)));
         left->addWidget(logo);
     }
-    left->addWidget(paperLabel(paper, QStringLiteral("storeName"), store.storeName.value_or(QString()), 20, 500));
-    left->addWidget(paperLabel(paper, QStringLiteral("storeAddress"), store.address.value_or(QString())));
-    left->addWidget(paperLabel(paper, QStringLiteral("storeMobile"), store.mobile.value_or(QString())));
-    left->addWidget(paperLabel(paper, QStringLiteral("storeWebshop"),
-                               config::webshopUrl() + QLatin1Char('/') + store.storeSlug.value_or(QString())));
+    left->addWidget(paperLabel(paper, QStringLiteral("storeName"),
+                               store.storeName.value_or(QString()), 20, 500));
+    left->addWidget(
+        paperLabel(paper, QStringLiteral("storeAddress"), store.address.value_or(QString())));
+    left->addWidget(
+        paperLabel(paper, QStringLiteral("storeMobile"), store.mobile.value_or(QString())));
+    left->addWidget(
+        paperLabel(paper, QStringLiteral("storeWebshop"),
+                   config::webshopUrl() + QLatin1Char('/') + store.storeSlug.value_or(QString())));
     auto *right = new QVBoxLayout;
-    QLabel *heading = paperLabel(paper, QStringLiteral("invoiceHeading"), QStringLiteral("INVOICE"), 20, 700);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(
-        theme_style::css(theme_style::color(theme_style::Role::PaperMutedText))));
+    QLabel *heading =
+        paperLabel(paper, QStringLiteral("invoiceHeading"), QStringLiteral("INVOICE"), 20, 700);
+    heading->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(theme_style::css(theme_style::color(theme_style::Role::PaperMutedText))));
     right->addWidget(heading);
     right->addWidget(paperLabel(paper, QStringLiteral("invoiceDate"),
                                 QStringLiteral("Date: ") + inv.createdAt.value_or(QString())));
@@ -196,19 +203,24 @@ QWidget *InvoiceDetailScreen::buildPaper()
 
     const CustomerSchema customer = inv.customer.value_or(CustomerSchema());
     column->addSpacing(30);
-    column->addWidget(paperLabel(paper, QStringLiteral("billTo"), QStringLiteral("Bill To"), 14, 600));
+    column->addWidget(
+        paperLabel(paper, QStringLiteral("billTo"), QStringLiteral("Bill To"), 14, 600));
     column->addSpacing(5);
-    column->addWidget(paperLabel(paper, QStringLiteral("customerName"), customer.name.value_or(QString())));
+    column->addWidget(
+        paperLabel(paper, QStringLiteral("customerName"), customer.name.value_or(QString())));
     if (customer.address)
         column->addSpacing(5);
-    column->addWidget(paperLabel(paper, QStringLiteral("customerAddress"), customer.address.value_or(QString())));
+    column->addWidget(
+        paperLabel(paper, QStringLiteral("customerAddress"), customer.address.value_or(QString())));
     if (customer.mobile)
         column->addSpacing(5);
-    column->addWidget(paperLabel(paper, QStringLiteral("customerMobile"), customer.mobile.value_or(QString())));
+    column->addWidget(
+        paperLabel(paper, QStringLiteral("customerMobile"), customer.mobile.value_or(QString())));
     column->addSpacing(20);
     if (!inv.paymentRef.value_or(QString()).isEmpty()) {
         auto *ref = new QHBoxLayout;
-        ref->addWidget(paperLabel(paper, QStringLiteral("paymentRefLabel"), QStringLiteral("Payment Ref,"), 14, 600));
+        ref->addWidget(paperLabel(paper, QStringLiteral("paymentRefLabel"),
+                                  QStringLiteral("Payment Ref,"), 14, 600));
         ref->addWidget(paperLabel(paper, QStringLiteral("paymentRef"), *inv.paymentRef), 1);
         column->addLayout(ref);
         column->addSpacing(30);
@@ -216,17 +228,20 @@ QWidget *InvoiceDetailScreen::buildPaper()
 
     auto *header = new invoice::HeaderRow(paper);
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#headerRow { background: %1; }")
-                              .arg(theme_style::css(theme_style::color(theme_style::Role::TableHeading))));
+    header->setStyleSheet(
+        QStringLiteral("#headerRow { background: %1; }")
+            .arg(theme_style::css(theme_style::color(theme_style::Role::TableHeading))));
     column->addWidget(header);
     for (int i = 0; i < inv.products.size(); ++i)
         column->addWidget(new invoice::ProductRow(inv.products.at(i), i + 1, currency, paper));
     const invoice::LineTotals totals = invoice::lineTotals(inv.products);
     column->addWidget(new invoice::SubTotalRow(currency, totals.subTotal.text(), paper));
     column->addWidget(new invoice::TaxRow(currency, totals.tax.text(), paper));
-    column->addWidget(new invoice::TotalRow(currency, totals.subTotal.text(), totals.tax.text(), paper));
+    column->addWidget(
+        new invoice::TotalRow(currency, totals.subTotal.text(), totals.tax.text(), paper));
     column->addSpacing(50);
-    QLabel *footer = paperLabel(paper, QStringLiteral("invoiceFooter"), store.invoiceFooter.value_or(QString()), 14, 600);
+    QLabel *footer = paperLabel(paper, QStringLiteral("invoiceFooter"),
+                                store.invoiceFooter.value_or(QString()), 14, 600);
     QFont italic = footer->font();
     italic.setItalic(true);
     footer->setFont(italic);

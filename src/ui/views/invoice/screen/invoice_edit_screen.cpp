@@ -18,8 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <cmath>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 const QString kWalkIn = QStringLiteral("Walking Customer");
@@ -35,7 +35,8 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new TitleBar(QStringLiteral("Update Due"), [this] { onBackPressed(); }, this);
+    m_titleBar = new TitleBar(
+        QStringLiteral("Update Due"), [this] { onBackPressed(); }, this);
     layout->addWidget(m_titleBar);
 
     auto *scroll = new QScrollArea(this);
@@ -101,8 +102,8 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
 QString InvoiceEditScreen::amountText(double amount)
 {
     QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))
-        && !text.contains(QLatin1String("inf")) && !text.contains(QLatin1String("nan")))
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
+        !text.contains(QLatin1String("inf")) && !text.contains(QLatin1String("nan")))
         text += QStringLiteral(".0");
     return text;
 }
@@ -179,8 +180,8 @@ QCoro::Task<> InvoiceEditScreen::submitForm()
         showMessage(QStringLiteral("Invoice could not be updated"), false);
 }
 
-QCoro::Task<bool> InvoiceEditScreen::recordPayment(QPointer<InvoiceEditScreen> self, InvoicePtr invoice,
-                                                   double payment)
+QCoro::Task<bool> InvoiceEditScreen::recordPayment(QPointer<InvoiceEditScreen> self,
+                                                   InvoicePtr invoice, double payment)
 {
     CustomerPtr customer;
     if (self) {
@@ -201,11 +202,12 @@ void InvoiceEditScreen::refresh()
     theme_style::setBackground(this, theme_style::pageColor(theme));
     for (FormField *field : {m_name, m_amountDue, m_payment})
         field->setErrorColor(theme.errorColor);
-    m_submit->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
-                                           " QPushButton:disabled { background: %2; color: %3; }")
-                                .arg(theme_style::css(theme.primaryColor),
-                                     theme_style::css(theme_style::color(theme, theme_style::Role::DisabledFill)),
-                                     theme_style::css(theme_style::color(theme, theme_style::Role::DisabledInk))));
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; }"
+                       " QPushButton:disabled { background: %2; color: %3; }")
+            .arg(theme_style::css(theme.primaryColor),
+                 theme_style::css(theme_style::color(theme, theme_style::Role::DisabledFill)),
+                 theme_style::css(theme_style::color(theme, theme_style::Role::DisabledInk))));
 }
 
 void InvoiceEditScreen::resizeEvent(QResizeEvent *event)

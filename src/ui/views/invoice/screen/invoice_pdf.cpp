@@ -88,21 +88,22 @@ std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
                            "<td width=\"60%\" valign=\"middle\">");
     if (!content.logo.isNull()) {
         doc->addResource(QTextDocument::ImageResource, kLogoUrl, content.logo);
-        const int width = content.logo.height() > 0
-                              ? content.logo.width() * 50 / content.logo.height()
-                              : 50;
+        const int width =
+            content.logo.height() > 0 ? content.logo.width() * 50 / content.logo.height() : 50;
         html += QStringLiteral("<p><img src=\"%1\" height=\"50\" width=\"%2\"></p>")
                     .arg(kLogoUrl.toString())
                     .arg(width);
     }
-    html += QStringLiteral("<p style=\"font-size:20px; font-weight:bold;\">%1</p>").arg(esc(store.storeName));
+    html += QStringLiteral("<p style=\"font-size:20px; font-weight:bold;\">%1</p>")
+                .arg(esc(store.storeName));
     html += QStringLiteral("<p>%1</p><p>%2</p><p>%3/%4</p>")
                 .arg(esc(store.address), esc(store.mobile), config::webshopUrl().toHtmlEscaped(),
                      esc(store.storeSlug));
-    html += QStringLiteral("</td><td width=\"40%\" valign=\"middle\">"
-                           "<p style=\"font-size:20px; font-weight:bold; color:#9E9E9E;\">INVOICE</p>"
-                           "<p>Date: %1</p><p>ID: %2</p><p></p></td></tr></table>")
-                .arg(esc(inv.createdAt), esc(inv.genInvoiceID));
+    html +=
+        QStringLiteral("</td><td width=\"40%\" valign=\"middle\">"
+                       "<p style=\"font-size:20px; font-weight:bold; color:#9E9E9E;\">INVOICE</p>"
+                       "<p>Date: %1</p><p>ID: %2</p><p></p></td></tr></table>")
+            .arg(esc(inv.createdAt), esc(inv.genInvoiceID));
     // Bill To: a 5-point gap before the address and the mobile only when present.
     html += QStringLiteral("<p style=\"margin-top:30px; font-weight:bold;\">Bill To</p>");
     html += QStringLiteral("<p style=\"margin-top:5px;\">%1</p>").arg(esc(customer.name));
@@ -114,8 +115,8 @@ std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
                 .arg(esc(customer.mobile));
     // The table: its heading once, the lines, the totals.
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">");
-    html += tableRow({QStringLiteral("SN."), QStringLiteral("Product Name"), QStringLiteral("Quantity"),
-                      QStringLiteral("Price")},
+    html += tableRow({QStringLiteral("SN."), QStringLiteral("Product Name"),
+                      QStringLiteral("Quantity"), QStringLiteral("Price")},
                      kTableText + QStringLiteral("font-size:15px; font-weight:bold; padding:8px;"),
                      QStringLiteral("#EEEEEE"));
     for (int i = 0; i < inv.products.size(); ++i)
@@ -124,16 +125,18 @@ std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
     // the sub total and the tax amount.
     const QString totalStyle = kTableText + QStringLiteral("font-size:15px; font-weight:bold;");
     const QString rule = QStringLiteral("border-top:2px solid #616161;");
-    html += tableRow({QString(), QString(), QStringLiteral("sub total"), money(totals.subTotal, currency)},
-                     totalStyle, {}, {QString(), QString(), rule, rule});
+    html += tableRow(
+        {QString(), QString(), QStringLiteral("sub total"), money(totals.subTotal, currency)},
+        totalStyle, {}, {QString(), QString(), rule, rule});
     html += tableRow({QString(), QString(), QStringLiteral("taxable"), money(totals.tax, currency)},
                      totalStyle, {}, {QString(), QString(), QString(), rule});
     html += tableRow({QString(), QString(), QStringLiteral("Total"),
                       money(totals.subTotal + totals.tax, currency)},
                      totalStyle);
     html += QStringLiteral("</table>");
-    html += QStringLiteral("<p align=\"center\" style=\"margin-top:50px; font-style:italic;\">%1</p>")
-                .arg(esc(store.invoiceFooter));
+    html +=
+        QStringLiteral("<p align=\"center\" style=\"margin-top:50px; font-style:italic;\">%1</p>")
+            .arg(esc(store.invoiceFooter));
     html += QStringLiteral("</body></html>");
     doc->setHtml(html);
     return doc;
@@ -155,7 +158,8 @@ QByteArray writePdf(const PdfContent &content)
     {
         QPdfWriter writer(&buffer);
         writer.setPageLayout(letterLayout());
-        writer.setTitle(QStringLiteral("Invoice ") + content.invoice.genInvoiceID.value_or(QString()));
+        writer.setTitle(QStringLiteral("Invoice ") +
+                        content.invoice.genInvoiceID.value_or(QString()));
         const std::unique_ptr<QTextDocument> doc = buildDocument(content);
         doc->print(&writer);
     }
@@ -177,8 +181,8 @@ bool saveFile(const QString &path, const QByteArray &bytes)
 
 QString pdfPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-           + QStringLiteral("/invoice.pdf");
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/invoice.pdf");
 }
 
 } // namespace invoice_detail_screen

@@ -44,8 +44,8 @@ InvoiceScreen::InvoiceScreen(Providers &providers, ChangeRoute changeRoute, QWid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_titleBar = new TitleBar(QStringLiteral("Invoice"), [this] { m_changeRoute(QStringLiteral("/"), {}); },
-                              this);
+    m_titleBar = new TitleBar(
+        QStringLiteral("Invoice"), [this] { m_changeRoute(QStringLiteral("/"), {}); }, this);
     auto *bar = qobject_cast<QHBoxLayout *>(m_titleBar->layout());
     m_search = new QLineEdit(m_titleBar);
     m_search->setObjectName(QStringLiteral("invoiceSearch"));
@@ -81,13 +81,14 @@ InvoiceScreen::InvoiceScreen(Providers &providers, ChangeRoute changeRoute, QWid
     m_grid = new RecordGridView;
     m_grid->setObjectName(QStringLiteral("invoiceGrid"));
     m_grid->setAccessibleName(QStringLiteral("Invoices"));
-    m_grid->setRule(GridRule(grid_columns::records(), WidthTable::constant(16),
-                             WidthTable::constant(100)));
+    m_grid->setRule(
+        GridRule(grid_columns::records(), WidthTable::constant(16), WidthTable::constant(100)));
     m_grid->setCardWidgets([this](QWidget *parent) { return makeCard(parent); },
                            [this](QWidget *card, const QModelIndex &index) {
                                const StoreProvider &stores = m_providers.storeProvider();
                                static_cast<InvoiceItem *>(card)->setInvoice(
-                                   m_model->record(index), stores.fetchCacheStore()->currency.value_or(QString()),
+                                   m_model->record(index),
+                                   stores.fetchCacheStore()->currency.value_or(QString()),
                                    m_providers.themeProvider().getTheme());
                            });
     auto *more = new MyCircularProgressIndicator;
@@ -127,7 +128,8 @@ QWidget *InvoiceScreen::makeCard(QWidget *parent)
 QCoro::Task<InvoiceListModel::Records> InvoiceScreen::readPage(int offset)
 {
     InvoiceProvider &invoices = m_providers.invoiceProvider();
-    const QString storeID = m_providers.storeProvider().fetchCacheStore()->storeID.value_or(QString());
+    const QString storeID =
+        m_providers.storeProvider().fetchCacheStore()->storeID.value_or(QString());
     // The provider answers with every invoice it holds; the grid takes the
     // ones after what it shows.
     const InvoiceList all = co_await invoices.fetchByLimit(storeID, offset);
@@ -146,9 +148,9 @@ void InvoiceScreen::refresh()
     for (QWidget *card : m_grid->cards()) {
         auto *item = static_cast<InvoiceItem *>(card);
         if (item->invoice())
-            item->setInvoice(item->invoice(),
-                             m_providers.storeProvider().fetchCacheStore()->currency.value_or(QString()),
-                             theme);
+            item->setInvoice(
+                item->invoice(),
+                m_providers.storeProvider().fetchCacheStore()->currency.value_or(QString()), theme);
     }
     updateTitleBar();
     updateBody();
@@ -168,7 +170,8 @@ void InvoiceScreen::updateTitleBar()
 {
     const bool narrow = window()->width() < Constants::kSideBarMinWidth;
     m_titleBar->backButton()->setVisible(narrow);
-    m_titleBar->titleLabel()->setText(m_isSearching && narrow ? QString() : QStringLiteral("Invoice"));
+    m_titleBar->titleLabel()->setText(m_isSearching && narrow ? QString()
+                                                              : QStringLiteral("Invoice"));
     m_search->setVisible(m_isSearching);
     m_search->setFixedWidth(narrow ? std::max(120, window()->width() - 152) : 300);
 }
@@ -219,7 +222,8 @@ QCoro::Task<> InvoiceScreen::runSearch(QString text)
 {
     const quint64 round = ++m_searchRound;
     InvoiceProvider &invoices = m_providers.invoiceProvider();
-    const QString storeID = m_providers.storeProvider().fetchCacheStore()->storeID.value_or(QString());
+    const QString storeID =
+        m_providers.storeProvider().fetchCacheStore()->storeID.value_or(QString());
     const auto send = [&invoices, storeID, text] { return invoices.search(storeID, text); };
     auto request = guardedRequest("searching invoices", send);
     const std::optional<InvoiceList> found = co_await request;
@@ -233,7 +237,8 @@ QCoro::Task<> InvoiceScreen::askDelete(InvoicePtr invoice)
     QPointer<InvoiceScreen> self(this);
     Providers &providers = m_providers;
     const std::shared_ptr<StoreSchema> store = providers.storeProvider().fetchCacheStore();
-    const bool allowed = co_await PermissionHelper::hasPermission(providers, store, PermissionHelper::kInvoice);
+    const bool allowed =
+        co_await PermissionHelper::hasPermission(providers, store, PermissionHelper::kInvoice);
     if (!self)
         co_return;
     if (!allowed) {
@@ -253,9 +258,8 @@ QCoro::Task<> InvoiceScreen::delete_(InvoicePtr invoice)
     co_await delay::pause(kDeletePause);
     if (!self)
         co_return;
-    loading_dialog::Handle progress =
-        loading_dialog::showMDialog(this, providers.themeProvider(),
-                                    QStringLiteral("deleting invoice..."));
+    loading_dialog::Handle progress = loading_dialog::showMDialog(
+        this, providers.themeProvider(), QStringLiteral("deleting invoice..."));
     invoice->storeID = store->storeID;
     bool deleted = false;
     try {
