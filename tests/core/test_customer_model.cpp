@@ -1,6 +1,6 @@
 #include "await.h"
 #include "customer_fixture.h"
-#include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 
 #include "helper/db_helper.h"
@@ -34,12 +34,7 @@ QStringList idsOf(const QList<QVariantMap> &rows)
 
 QStringList queue()
 {
-    QStringList rows;
-    for (const auto &row : await(DBHelper::rawQuery(
-             "SELECT tableName, dataID, action FROM sync_history ORDER BY syncID")))
-        rows.append(row.value("tableName").toString() + "/" + row.value("dataID").toString() + "/"
-                    + row.value("action").toString());
-    return rows;
+    return vantro_test::queuedEntries();
 }
 
 QList<QVariantMap> localRows()
@@ -79,11 +74,7 @@ class TestCustomerModel : public QObject
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        m_service = vantro_test::startService(this, kStore);
     }
     void cleanup()
     {

@@ -1,9 +1,9 @@
 #include "double_records.h"
 
 namespace double_records {
-namespace {
 
-const QString kImageHost = QStringLiteral("https://images.vantro.test/");
+// Addresses of the tests' picture host (picture_host.h), under its account segment.
+const QString kImageHost = QStringLiteral("https://images.vantro.test/vantro/");
 
 // The form's text fields, then each picture part as an address in its column.
 // Answers the name of the first stored picture.
@@ -24,6 +24,8 @@ QString applyForm(QVariantMap &record, const Request &request,
     }
     return imageName;
 }
+
+namespace {
 
 QVariantMap withImageName(QVariantMap answer, const QString &imageName)
 {

@@ -6,7 +6,7 @@
 #include "controllers/providers.h"
 #include "helper/route.h"
 #include "views/components/form_page.h"
-#include "views/components/placeholder_screen.h"
+#include "views/components/screen.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -23,6 +23,14 @@ QStringList indexStatements()
         QStringLiteral("CREATE INDEX IF NOT EXISTS invoices_store ON invoices (storeID)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS invoice_products_invoice "
                        "ON invoice_products (invoiceID)"),
+        // Purchases: the ledgers' day ranges, a purchase's header and lines by
+        // its group identifier, the supplier check before a delete.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS purchases_store_day "
+                       "ON purchases (storeID, dateRecord)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS purchases_gen ON purchases (genID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS purchases_supplier ON purchases (supplierID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS purchase_products_store_gen "
+                       "ON purchase_products (storeID, genID)"),
     };
 }
 

@@ -173,6 +173,16 @@ QCoro::Task<QList<QVariantMap>> ProductModel::fetchOneCategoryProduct(QString st
     co_return rows;
 }
 
+QCoro::Task<QList<QVariantMap>> ProductModel::fetchOneLocalCategoryProduct(QString storeID,
+                                                                           QString categoryID)
+{
+    const QVariantList arguments{storeID, categoryID};
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM products WHERE storeID = ? AND categoryID = ? LIMIT 1"),
+        arguments);
+    co_return rows;
+}
+
 QCoro::Task<std::optional<qint64>> ProductModel::getProductCount(QString storeID)
 {
     const QVariantMap result = co_await KHTTP::getData(QStringLiteral("product/count"));

@@ -28,6 +28,9 @@ public:
     // At most one product: whether the category still holds any.
     static QCoro::Task<QList<QVariantMap>> fetchOneCategoryProduct(QString storeID,
                                                                    QString categoryID);
+    // The local table alone: a product added offline waits there for its replay.
+    static QCoro::Task<QList<QVariantMap>> fetchOneLocalCategoryProduct(QString storeID,
+                                                                        QString categoryID);
     static QCoro::Task<std::optional<qint64>> getProductCount(QString storeID);
     // `ids`: identifiers joined by ", ".
     static QCoro::Task<QList<QVariantMap>> selectWhereInDB(QString storeID, QString ids);

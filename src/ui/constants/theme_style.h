@@ -33,6 +33,15 @@ enum class Role {
     TableHeading,    // the ground of an invoice table's heading row: grey 200
     StatusDone,      // a status button whose step is done: green
     StatusOpen,      // a status button whose step is still open: grey 700
+    PictureArea,     // behind a record's picture on a card
+    Card,            // a card of a list or grid
+    OwnBubble,       // the store's own chat messages
+    OtherBubble,     // the customer's chat messages
+    ChatDateLine,    // the day label between chat messages
+    ChatAvatar,      // the customer's letter beside a message
+    Warning,         // a figure that needs attention (soon to expire)
+    AlertChip,       // the stock chip of a product at its alert quantity
+    StockChip,       // the stock chip of a product with enough left
 };
 
 // The role's colour in light or dark mode.

@@ -141,14 +141,45 @@ void draw(QPainter &p, Role role, const QColor &color)
         p.drawLine(QPointF(6, 6), QPointF(18, 18));
         p.drawLine(QPointF(18, 6), QPointF(6, 18));
         break;
-    case Role::Edit:
-        p.drawPolygon(QPolygonF(
-            {QPointF(4, 20), QPointF(5, 15), QPointF(15, 5), QPointF(19, 9), QPointF(9, 19)}));
-        break;
     case Role::Print:
         p.drawRect(QRectF(7, 3, 10, 5));
         p.drawRoundedRect(QRectF(3, 8, 18, 9), 2, 2);
         p.drawRect(QRectF(7, 14, 10, 7));
+    case Role::Add:
+        p.drawLine(QPointF(12, 4), QPointF(12, 20));
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        break;
+    case Role::Delete: // an outlined bin
+        p.drawLine(QPointF(4, 6), QPointF(20, 6));
+        p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(9, 3), QPointF(15, 3), QPointF(15, 6)}));
+        p.drawPolygon(QPolygonF({QPointF(6, 6), QPointF(7, 21), QPointF(17, 21), QPointF(18, 6)}));
+        p.drawLine(QPointF(10, 10), QPointF(10, 17));
+        p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        break;
+    case Role::Edit: // a pen
+        p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15), QPointF(16, 4), QPointF(20, 8),
+                                 QPointF(9, 19)}));
+        p.drawLine(QPointF(13, 7), QPointF(17, 11));
+        break;
+    case Role::DeleteSweep:
+        p.drawPolygon(QPolygonF({QPointF(3, 9), QPointF(4, 20), QPointF(11, 20), QPointF(12, 9)}));
+        p.drawLine(QPointF(2, 6), QPointF(13, 6));
+        for (qreal y : {8.0, 13.0, 18.0})
+            p.drawLine(QPointF(15, y), QPointF(22 - (y - 8) / 2, y));
+        break;
+    case Role::ArrowDown:
+        p.drawLine(QPointF(12, 4), QPointF(12, 20));
+        p.drawPolyline(QPolygonF({QPointF(5, 13), QPointF(12, 20), QPointF(19, 13)}));
+        break;
+    case Role::Send:
+        p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 12), QPointF(3, 20), QPointF(6, 12)}));
+        p.drawLine(QPointF(6, 12), QPointF(13, 12));
+        break;
+    case Role::Calendar:
+        p.drawRoundedRect(QRectF(4, 6, 16, 14), 2, 2);
+        p.drawLine(QPointF(4, 10), QPointF(20, 10));
+        p.drawLine(QPointF(8, 3), QPointF(8, 7));
+        p.drawLine(QPointF(16, 3), QPointF(16, 7));
         break;
     }
 }

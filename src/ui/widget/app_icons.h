@@ -28,8 +28,14 @@ enum class Role {
     Checklist,
     Search,
     Close,
-    Edit,
     Print,
+    Add,
+    Delete,
+    Edit,
+    DeleteSweep,
+    ArrowDown,
+    Send,
+    Calendar,
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);

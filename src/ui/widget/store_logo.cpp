@@ -1,6 +1,7 @@
 #include "widget/store_logo.h"
 
 #include "widget/asset_image.h"
+#include "widget/record_picture.h"
 
 #include "helper/func_helper.h"
 
@@ -36,7 +37,7 @@ StoreLogo::StoreLogo(const StoreSchema *store, QWidget *parent)
     setObjectName(QStringLiteral("storeLogo"));
     showPlaceholder();
     if (m_source == Source::Base64) {
-        const QImage image = store_logo::decodeBase64(*store->logo);
+        const QImage image = record_picture::imageFromBase64(*store->logo);
         if (!image.isNull()) {
             setImage(image);
             m_placeholder = false;

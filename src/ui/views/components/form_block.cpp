@@ -12,7 +12,13 @@
 #include <cmath>
 
 FormBlock::FormBlock(QWidget *parent)
+    : FormBlock(kMaxWidth, parent)
+{}
+
+FormBlock::FormBlock(int maxWidth, QWidget *parent)
     : QWidget(parent)
+    , m_maxWidth(qMax(int(kMinWidth), maxWidth))
+    , m_size{m_maxWidth, 1.0}
 {
     setObjectName(QStringLiteral("formBlock"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -20,13 +26,13 @@ FormBlock::FormBlock(QWidget *parent)
 
 FormBlock::~FormBlock() = default;
 
-LogicalSize FormBlock::layoutFor(int availableWidth)
+LogicalSize FormBlock::layoutFor(int availableWidth, int maxWidth)
 {
     // The width breakpoints of the form pages (MOBILE 200 resize, TABLET 800
     // and 4K 2460 autoscale, DESKTOP 1000 resize, each at factor 1) all lie
     // outside the bounds, so inside them the content takes the space it has.
-    if (availableWidth >= kMaxWidth)
-        return {kMaxWidth, 1.0};
+    if (availableWidth >= maxWidth)
+        return {maxWidth, 1.0};
     if (availableWidth >= kMinWidth)
         return {availableWidth, 1.0};
     return {kMinWidth, qMax(1, availableWidth) / qreal(kMinWidth)};
@@ -54,19 +60,19 @@ int FormBlock::contentHeight(int logicalWidth) const
 
 int FormBlock::heightForWidth(int width) const
 {
-    const LogicalSize size = layoutFor(width);
+    const LogicalSize size = layoutFor(width, m_maxWidth);
     return int(std::ceil(contentHeight(size.width) * size.scale));
 }
 
 QSize FormBlock::sizeHint() const
 {
-    return {kMaxWidth, heightForWidth(width() > 0 ? width() : kMaxWidth)};
+    return {m_maxWidth, heightForWidth(width() > 0 ? width() : m_maxWidth)};
 }
 
 QSize FormBlock::minimumSizeHint() const
 {
     // Never wider than the space it gets: below the minimum the content scales.
-    return {0, heightForWidth(width() > 0 ? width() : kMaxWidth)};
+    return {0, heightForWidth(width() > 0 ? width() : m_maxWidth)};
 }
 
 bool FormBlock::eventFilter(QObject *watched, QEvent *event)
@@ -88,7 +94,7 @@ void FormBlock::relayout()
     if (!m_holder || m_relayingOut)
         return;
     m_relayingOut = true;
-    m_size = layoutFor(width());
+    m_size = layoutFor(width(), m_maxWidth);
     const bool scaled = m_size.scale < 1.0;
     if (scaled && !m_proxy)
         embedScaled();

@@ -22,14 +22,18 @@ class FormBlock : public QWidget
     Q_OBJECT
 public:
     static constexpr int kMinWidth = 480;
+    // The sign-in and account forms; the catalogue's edit forms are 700 wide.
     static constexpr int kMaxWidth = 500;
+    static constexpr int kEditMaxWidth = 700;
 
     explicit FormBlock(QWidget *parent = nullptr);
+    explicit FormBlock(int maxWidth, QWidget *parent = nullptr);
     ~FormBlock() override;
 
     // The width the content is laid out at for the available width, and the
     // factor it is drawn at (below 1 only when the space is narrower than the minimum).
-    static LogicalSize layoutFor(int availableWidth);
+    static LogicalSize layoutFor(int availableWidth, int maxWidth = kMaxWidth);
+    int maxWidth() const { return m_maxWidth; }
 
     // Takes ownership of the content.
     void setContent(QWidget *content);
@@ -57,6 +61,7 @@ private:
     QGraphicsView *m_view = nullptr;
     QGraphicsScene *m_scene = nullptr;
     QGraphicsProxyWidget *m_proxy = nullptr;
+    int m_maxWidth = kMaxWidth;
     LogicalSize m_size{kMaxWidth, 1.0};
     bool m_relayingOut = false;
 };

@@ -1,6 +1,255 @@
 #include "views/category/screen/category_screen.h"
 
+#include "app/home.h"
+#include "constants/theme_style.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/fire_and_forget.h"
+#include "views/category/item/category_item.h"
+#include "views/components/grid_rule.h"
+#include "views/components/record_grid_view.h"
+#include "widget/app_icons.h"
+#include "widget/confirm_delete_dialog.h"
+#include "widget/loading_dialog.h"
+#include "widget/my_circular_progress_indicator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kArea = PermissionHelper::kCategory;
+const QString kEditRoute = QStringLiteral("/category_edit_screen");
+} // namespace
+
 CategoryScreen::CategoryScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
-    : PlaceholderScreen(providers, QStringLiteral("Categories"), std::move(changeRoute), {}, parent)
+    : Screen(providers, std::move(changeRoute), {}, parent)
+    , m_back(new QToolButton(this))
+    , m_title(new QLabel(QStringLiteral("Categories"), this))
+    , m_add(new QPushButton(QStringLiteral("Add"), this))
+    , m_body(new QStackedWidget(this))
+    , m_ring(new MyCircularProgressIndicator(m_body))
+    , m_empty(new QLabel(QStringLiteral("Empty category list"), m_body))
+    , m_grid(new RecordGridView(m_body))
+    , m_model(new RecordListModel<CategorySchema>(
+          [](const CategorySchema &c) { return c.categoryID.value_or(QString()); }, this))
 {
+    setObjectName(QStringLiteral("categoryScreen"));
+
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setAccessibleName(QStringLiteral("Back"));
+    m_back->setToolTip(QStringLiteral("Back"));
+    m_back->setAutoRaise(true);
+    connect(m_back, &QToolButton::clicked, this,
+            [this] { m_changeRoute(QStringLiteral("/"), {}); });
+    m_title->setObjectName(QStringLiteral("screenTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    theme_style::setFont(m_title, 24, 600);
+    m_add->setObjectName(QStringLiteral("addCategoryButton"));
+    m_add->setAccessibleName(QStringLiteral("Add"));
+    m_add->setFlat(true);
+    connect(m_add, &QPushButton::clicked, this,
+            [this] { fireAndForget(add(), "adding a category"); });
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(m_back);
+    bar->addWidget(m_title, 1);
+    bar->addWidget(m_add);
+
+    m_empty->setObjectName(QStringLiteral("emptyCategoryList"));
+    m_empty->setTextFormat(Qt::PlainText);
+    m_empty->setAlignment(Qt::AlignCenter);
+    theme_style::setFont(m_empty, 22);
+
+    GridRule rule;
+    rule.columns = grid_columns::catalogue();
+    rule.spacing = WidthTable::constant(16);
+    rule.cellHeight = WidthTable::constant(CategoryItem::kHeight);
+    m_grid->setObjectName(QStringLiteral("categoryGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Categories"));
+    m_grid->setRule(rule);
+    m_grid->setModel(m_model);
+    const ThemeProvider &theme = m_providers.themeProvider();
+    m_grid->setCardWidgets(
+        [this, &theme](QWidget *parent) -> QWidget * {
+            return new CategoryItem(
+                theme,
+                [this](CategoryPtr c) { fireAndForget(edit(std::move(c)), "editing a category"); },
+                [this](CategoryPtr c) {
+                    fireAndForget(remove(std::move(c)), "deleting a category");
+                },
+                parent);
+        },
+        [this](QWidget *card, const QModelIndex &index) {
+            static_cast<CategoryItem *>(card)->setCategory(m_model->record(index));
+        });
+
+    m_body->addWidget(m_ring);
+    m_body->addWidget(m_empty);
+    m_body->addWidget(m_grid);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->addLayout(bar);
+    column->addWidget(m_body, 1);
+
+    watch(m_providers.categoryProvider());
+    // A new store (a sign-in, a reload) asks for its categories.
+    connect(&m_providers.storeProvider(), &ChangeNotifier::changed, this,
+            [this] { fireAndForget(load(), "loading the categories"); });
+    connect(&theme, &ChangeNotifier::changed, this, &CategoryScreen::applyTheme);
+    applyTheme();
+    refresh();
+    fireAndForget(load(), "loading the categories");
+}
+
+QString CategoryScreen::emptyText() const
+{
+    return m_body->currentWidget() == m_empty ? m_empty->text() : QString();
+}
+
+QCoro::Task<> CategoryScreen::load()
+{
+    QPointer<CategoryScreen> self(this);
+    const quint64 load = ++m_loads;
+    CategoryProvider &holder = m_providers.categoryProvider();
+    const QString storeID =
+        m_providers.storeProvider().fetchCacheStore()->storeID.value_or(QString());
+    const auto send = [&holder, storeID] { return holder.fetchCategories(storeID); };
+    auto request = guardedRequest("loading the categories", send);
+    const auto answer = co_await request;
+    if (!self || load != m_loads)
+        co_return;
+    // A failed load ends the ring too (its message is shown).
+    m_loaded = true;
+    Q_UNUSED(answer);
+    refresh();
+}
+
+void CategoryScreen::refresh()
+{
+    if (!m_loaded) {
+        m_body->setCurrentWidget(m_ring);
+        return;
+    }
+    // The grid shows the holder's list itself: an entry removed there leaves it.
+    const CategoryRecords &categories = m_providers.categoryProvider().categories();
+    if (categories != m_model->records())
+        m_model->setRecords(categories, true);
+    m_body->setCurrentWidget(categories.isEmpty() ? static_cast<QWidget *>(m_empty) : m_grid);
+}
+
+QCoro::Task<bool> CategoryScreen::permitted(PermissionHelper::Action action)
+{
+    QPointer<CategoryScreen> self(this);
+    Providers &providers = m_providers;
+    const auto store = providers.storeProvider().fetchCacheStore();
+    const auto send = [&providers, store] {
+        return PermissionHelper::hasPermission(providers, store, kArea);
+    };
+    auto request = guardedRequest("checking a permission", send);
+    const auto granted = co_await request;
+    if (!self || !granted)
+        co_return false;
+    if (!*granted)
+        showMessage(PermissionHelper::refusalText(action, kArea), false);
+    co_return *granted;
+}
+
+QCoro::Task<> CategoryScreen::add()
+{
+    QPointer<CategoryScreen> self(this);
+    QCoro::Task<bool> asking = permitted(PermissionHelper::Action::Add);
+    const bool granted = co_await asking;
+    if (self && granted)
+        m_changeRoute(kEditRoute, {{QStringLiteral("page"), QStringLiteral("category")}});
+}
+
+QCoro::Task<> CategoryScreen::edit(CategoryPtr category)
+{
+    QPointer<CategoryScreen> self(this);
+    QCoro::Task<bool> asking = permitted(PermissionHelper::Action::Edit);
+    const bool granted = co_await asking;
+    if (!self || !granted)
+        co_return;
+    m_changeRoute(kEditRoute,
+                  {{QStringLiteral("category_id"), category->categoryID.value_or(QString())},
+                   {QStringLiteral("category"), QVariant::fromValue(category)},
+                   {QStringLiteral("page"), QStringLiteral("category")}});
+}
+
+QCoro::Task<> CategoryScreen::remove(CategoryPtr category)
+{
+    QPointer<CategoryScreen> self(this);
+    QCoro::Task<bool> asking = permitted(PermissionHelper::Action::Delete);
+    const bool granted = co_await asking;
+    if (!self || !granted)
+        co_return;
+    const ThemeProvider &theme = m_providers.themeProvider();
+    const QString title =
+        QStringLiteral("Delete %1 Category?").arg(category->category.value_or(QString()));
+    QCoro::Task<bool> confirming = ConfirmDeleteDialog::ask(this, theme, title);
+    const bool confirmed = co_await confirming;
+    if (!self || !confirmed)
+        co_return;
+    refresh();
+
+    CategoryProvider &holder = m_providers.categoryProvider();
+    const QString storeID = category->storeID.value_or(QString());
+    const QString categoryID = category->categoryID.value_or(QString());
+    // The progress dialog opens after the pause and closes on every path.
+    loading_dialog::Handle progress;
+    loading_dialog::Handle *shown = &progress;
+    const auto send = [this, shown, &theme, &holder, storeID, categoryID] {
+        *shown = loading_dialog::showMDialog(this, theme, QStringLiteral("deleting category..."));
+        return holder.delete_(storeID, categoryID);
+    };
+    auto request = guardedRequest("deleting a category", send, kDeletePause);
+    const auto answer = co_await request;
+    progress.close();
+    if (!self || !answer)
+        co_return;
+    if (*answer > 0) {
+        holder.removeCategory(categoryID);
+        refresh();
+    } else {
+        showMessage(QStringLiteral("Product has been added to this category"), false);
+    }
+}
+
+void CategoryScreen::updateBackButton()
+{
+    // Beside the side bar there is no way back to show.
+    m_back->setVisible(window()->width() < Home::kSideBarMinWidth);
+}
+
+void CategoryScreen::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    updateBackButton();
+}
+
+void CategoryScreen::showEvent(QShowEvent *event)
+{
+    Screen::showEvent(event);
+    updateBackButton();
+}
+
+void CategoryScreen::applyTheme()
+{
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    const QColor icon = theme.dark ? theme.iconColor : theme.primaryIconColor;
+    m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack, icon));
+    // A text button in the primary colour (the icon colour on the dark page).
+    const QColor text = theme.dark ? theme.iconColor : theme.primaryColor;
+    m_add->setIcon(app_icons::icon(app_icons::Role::Add, text));
+    QPalette palette = m_add->palette();
+    palette.setColor(QPalette::ButtonText, text);
+    m_add->setPalette(palette);
+    m_ring->setColor(theme.primaryColor);
 }

@@ -12,7 +12,7 @@
 #include "views/invoice/item/line_totals.h"
 #include "views/invoice/item/table_rows.h"
 #include "widget/app_icons.h"
-#include "widget/store_logo.h"
+#include "widget/record_picture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,7 +96,7 @@ void InvoiceDetailScreen::updateLogo()
     } else if (!logo.isEmpty() && !logo.contains(QStringLiteral("https")) &&
                !logo.contains(QStringLiteral("://"))) {
         // Base64 text; text that holds no picture gives no logo.
-        m_logo = store_logo::decodeBase64(logo);
+        m_logo = record_picture::imageFromBase64(logo);
     }
 }
 

@@ -1,0 +1,122 @@
+#include "controllers/unit_provider.h"
+
+#include "helper/errors.h"
+#include "helper/uuid.h"
+#include "helper/func_helper.h"
+#include "models/unit_model.h"
+
+#include <QMetaType>
+
+namespace {
+
+const QStringList kFields{QStringLiteral("unitID"),      QStringLiteral("storeID"),
+                          QStringLiteral("employeeID"),  QStringLiteral("unit"),
+                          QStringLiteral("description"), QStringLiteral("status"),
+                          QStringLiteral("createdAt")};
+
+// A unit's fields are all text: a number or a list in their place is a fault
+// of the data, not something to show.
+void requireText(const QVariantMap &row)
+{
+    for (const QString &key : kFields) {
+        const QVariant value = row.value(key);
+        if (value.isNull() || value.typeId() == QMetaType::QString)
+            continue;
+        throw FormatError(QStringLiteral("The unit field %1 is not text").arg(key));
+    }
+}
+
+} // namespace
+
+UnitRecords UnitProvider::setUnits(const QList<QVariantMap> &rows)
+{
+    UnitRecords records;
+    records.reserve(rows.size());
+    for (const QVariantMap &row : rows) {
+        requireText(row);
+        records.append(std::make_shared<UnitSchema>(UnitSchema::fromMap(row)));
+    }
+    return records;
+}
+
+QCoro::Task<UnitRecords> UnitProvider::fetchUnits(QString storeID)
+{
+    const quint64 session = m_session;
+    const std::optional<QList<QVariantMap>> rows = co_await UnitModel::selectDB(storeID);
+    if (!rows || session != m_session)
+        co_return UnitRecords{};
+    m_units = setUnits(*rows);
+    notifyListeners();
+    co_return kept();
+}
+
+UnitPtr UnitProvider::getUnit(const QString &unitID) const
+{
+    for (const UnitPtr &unit : m_units) {
+        if (unit->unitID == unitID)
+            return unit;
+    }
+    return nullptr;
+}
+
+QCoro::Task<qint64> UnitProvider::insert(QString storeID, QString employeeID, QString unit,
+                                         QString description, QString status)
+{
+    auto record = std::make_shared<UnitSchema>();
+    record->unitID = UUID::getID();
+    record->storeID = storeID;
+    record->employeeID = employeeID;
+    record->unit = unit;
+    record->description = description;
+    record->status = status;
+    record->createdAt = func_helper::nowText();
+    const UnitSchema copy = *record;
+    const qint64 id = co_await UnitModel::insertDB(copy);
+    if (id >= 0)
+        m_units.append(record);
+    notifyListeners();
+    co_return id;
+}
+
+QCoro::Task<int> UnitProvider::update(QString storeID, QString employeeID, QString unitID,
+                                      QString unit, QString description, QString status)
+{
+    const int changed =
+        co_await UnitModel::updateDB(storeID, employeeID, unitID, unit, description, status);
+    for (const UnitPtr &entry : std::as_const(m_units)) {
+        if (entry->unitID != unitID)
+            continue;
+        entry->unit = unit;
+        entry->description = description;
+        entry->status = status;
+    }
+    notifyListeners();
+    co_return changed;
+}
+
+QCoro::Task<int> UnitProvider::delete_(QString storeID, QString unitID)
+{
+    const int removed = co_await UnitModel::deleteDB(storeID, unitID);
+    m_units.removeIf([&](const UnitPtr &entry) { return entry->unitID == unitID; });
+    notifyListeners();
+    co_return removed;
+}
+
+QCoro::Task<std::optional<QList<QVariantMap>>> UnitProvider::selectAllUnits(QString storeID)
+{
+    const std::optional<QList<QVariantMap>> rows = co_await UnitModel::selectDB(storeID);
+    co_return rows;
+}
+
+QCoro::Task<QVariantList> UnitProvider::restore(QList<UnitSchema> units)
+{
+    const QVariantList result = co_await UnitModel::restoreDB(units);
+    co_return result;
+}
+
+void UnitProvider::clearSession()
+{
+    ++m_session;
+    m_units.clear();
+    notifyListeners();
+}

@@ -1,0 +1,140 @@
+#include "views/category/item/category_item.h"
+
+#include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
+#include "widget/app_icons.h"
+#include "widget/record_picture.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// At most two lines of the name, the second ending in an ellipsis when cut.
+QString twoLines(const QString &name, const QFont &font, int width)
+{
+    const QFontMetrics metrics(font);
+    if (width <= 0 || metrics.horizontalAdvance(name) <= width)
+        return name;
+    // Break the first line at the last word that fits.
+    int cut = 0;
+    for (int i = 1; i <= name.size(); ++i) {
+        if (metrics.horizontalAdvance(name.left(i)) > width)
+            break;
+        cut = i;
+    }
+    const int space = name.left(cut + 1).lastIndexOf(QLatin1Char(' '));
+    if (space > 0 && cut < name.size())
+        cut = space + 1;
+    const QString first = name.left(cut).trimmed();
+    const QString rest = metrics.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width);
+    return first + QLatin1Char('\n') + rest;
+}
+
+} // namespace
+
+CategoryItem::CategoryItem(const ThemeProvider &theme, std::function<void(CategoryPtr)> onEdit,
+                           std::function<void(CategoryPtr)> onDelete, QWidget *parent)
+    : QFrame(parent)
+    , m_theme(theme)
+    , m_delete(new QToolButton(this))
+    , m_edit(new QToolButton(this))
+    , m_picture(new RecordPicture(this))
+    , m_name(new QLabel(this))
+{
+    setObjectName(QStringLiteral("categoryItem"));
+    setFixedHeight(kHeight);
+    setFrameShape(QFrame::StyledPanel);
+
+    m_delete->setObjectName(QStringLiteral("categoryDeleteButton"));
+    m_delete->setAccessibleName(tr("Delete"));
+    m_delete->setToolTip(tr("Delete"));
+    m_edit->setObjectName(QStringLiteral("categoryEditButton"));
+    m_edit->setAccessibleName(tr("Edit"));
+    m_edit->setToolTip(tr("Edit"));
+    for (QToolButton *button : {m_delete, m_edit}) {
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(22, 22));
+        button->setCursor(Qt::PointingHandCursor);
+    }
+    connect(m_delete, &QToolButton::clicked, this, [this, onDelete = std::move(onDelete)] {
+        if (onDelete && m_category)
+            onDelete(m_category);
+    });
+    connect(m_edit, &QToolButton::clicked, this, [this, onEdit = std::move(onEdit)] {
+        if (onEdit && m_category)
+            onEdit(m_category);
+    });
+
+    auto *icons = new QHBoxLayout;
+    icons->setContentsMargins(8, 0, 8, 0);
+    icons->addWidget(m_delete);
+    icons->addStretch(1);
+    icons->addWidget(m_edit);
+
+    m_picture->setObjectName(QStringLiteral("categoryPicture"));
+    m_picture->setFixedHeight(kPictureHeight);
+    m_picture->setAutoFillBackground(true);
+
+    m_name->setObjectName(QStringLiteral("categoryName"));
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setAlignment(Qt::AlignCenter);
+    m_name->setFixedHeight(kNameHeight);
+    theme_style::setFont(m_name, 16);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *iconRow = new QWidget(this);
+    iconRow->setFixedHeight(kIconRowHeight);
+    iconRow->setLayout(icons);
+    column->addWidget(iconRow);
+    column->addWidget(m_picture);
+    column->addWidget(m_name);
+
+    connect(&m_theme, &ChangeNotifier::changed, this, &CategoryItem::applyTheme);
+    applyTheme();
+}
+
+void CategoryItem::setCategory(CategoryPtr category)
+{
+    m_category = std::move(category);
+    refresh();
+}
+
+QString CategoryItem::nameText() const
+{
+    return m_name->text();
+}
+
+void CategoryItem::refresh()
+{
+    showName();
+    m_picture->setPictureText(m_category ? m_category->image : std::nullopt);
+}
+
+void CategoryItem::showName()
+{
+    const QString name = m_category ? m_category->category.value_or(QString()) : QString();
+    m_name->setToolTip(name);
+    m_name->setAccessibleName(name);
+    m_name->setText(twoLines(name, m_name->font(), width() - 16));
+}
+
+void CategoryItem::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    showName();
+}
+
+void CategoryItem::applyTheme()
+{
+    const ThemeData &data = m_theme.getTheme();
+    m_delete->setIcon(app_icons::icon(app_icons::Role::Delete, data.errorColor, 22));
+    m_edit->setIcon(app_icons::icon(app_icons::Role::Edit,
+                                    data.dark ? data.iconColor : data.primaryIconColor, 22));
+    theme_style::setBackground(m_picture, theme_style::color(data, theme_style::Role::PictureArea));
+}

@@ -1,0 +1,129 @@
+#include "views/customers/item/customer_item.h"
+
+#include "controllers/theme_provider.h"
+#include "constants/constants.h"
+#include "constants/theme_style.h"
+#include "helper/money_format.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *plainLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A line of contact data: a symbol, the text, and an optional chip at the end.
+QHBoxLayout *contactLine(const QString &symbol, QLabel *text, QLabel *chip = nullptr)
+{
+    auto *row = new QHBoxLayout;
+    auto *icon = new QLabel(symbol);
+    icon->setTextFormat(Qt::PlainText);
+    row->addWidget(icon);
+    row->addWidget(text, 1);
+    if (chip)
+        row->addWidget(chip);
+    return row;
+}
+
+QString orBlank(const std::optional<QString> &text)
+{
+    return text.value_or(QString());
+}
+
+} // namespace
+
+CustomerItem::CustomerItem(QWidget *parent)
+    : QWidget(parent)
+    , m_name(plainLabel(QStringLiteral("customerName"), this))
+    , m_edit(new QPushButton(tr("Edit"), this))
+    , m_bar(new QWidget(this))
+    , m_address(plainLabel(QStringLiteral("customerAddress"), this))
+    , m_mobile(plainLabel(QStringLiteral("customerMobile"), this))
+    , m_email(plainLabel(QStringLiteral("customerEmail"), this))
+    , m_spent(plainLabel(QStringLiteral("customerSpent"), this))
+    , m_debt(plainLabel(QStringLiteral("customerDebt"), this))
+{
+    setObjectName(QStringLiteral("customerItem"));
+    setAutoFillBackground(true);
+    QFont nameFont = m_name->font();
+    nameFont.setPixelSize(20);
+    nameFont.setWeight(QFont::Medium);
+    m_name->setFont(nameFont);
+    m_edit->setObjectName(QStringLiteral("editCustomer"));
+    m_edit->setAccessibleName(tr("Edit"));
+    m_bar->setFixedHeight(3);
+    m_bar->setAutoFillBackground(true);
+    for (QLabel *chip : {m_spent, m_debt}) {
+        chip->setContentsMargins(8, 2, 8, 2);
+        chip->setAutoFillBackground(true);
+    }
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_name, 1);
+    top->addWidget(m_edit);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->addLayout(top);
+    column->addWidget(m_bar);
+    column->addLayout(contactLine(QStringLiteral("⌂"), m_address));
+    column->addLayout(contactLine(QStringLiteral("☎"), m_mobile, m_spent));
+    column->addLayout(contactLine(QStringLiteral("✉"), m_email, m_debt));
+    column->addStretch(1);
+
+    connect(m_edit, &QPushButton::clicked, this, [this] {
+        if (m_customer)
+            emit editRequested(m_customer);
+    });
+}
+
+void CustomerItem::setCustomer(CustomerPtr customer, const QString &currency)
+{
+    m_customer = std::move(customer);
+    if (!m_customer)
+        return;
+    const CustomerSchema &c = *m_customer;
+    m_name->setText(orBlank(c.name));
+    m_address->setText(orBlank(c.address));
+    m_mobile->setText(orBlank(c.mobile));
+    m_email->setText(orBlank(c.email));
+    m_spent->setText(money_format::format(orBlank(c.totalSpent), currency));
+    m_debt->setText(QStringLiteral("- ") + money_format::format(orBlank(c.debt), currency));
+    setAccessibleName(orBlank(c.name));
+    m_edit->setAccessibleDescription(orBlank(c.name));
+}
+
+void CustomerItem::applyTheme(const ThemeData &theme)
+{
+    QPalette page = palette();
+    page.setColor(QPalette::Window, theme.dark ? theme.primaryColorDark : Constants::kWhite);
+    page.setColor(QPalette::WindowText, theme.dark ? theme.mediumTitleColor : theme.smallTitleColor);
+    setPalette(page);
+    QPalette bar = m_bar->palette();
+    bar.setColor(QPalette::Window, theme.backgroundColor);
+    m_bar->setPalette(bar);
+    const auto chip = [&](QLabel *label, const QColor &background) {
+        label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
+                                 .arg(theme_style::css(background),
+                                      theme_style::css(theme.mediumTitleColor)));
+    };
+    chip(m_spent, Constants::kGreen);
+    chip(m_debt, theme.errorColor);
+}
+
+QString CustomerItem::spentText() const
+{
+    return m_spent->text();
+}
+
+QString CustomerItem::debtText() const
+{
+    return m_debt->text();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "controllers/customer_provider.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+struct ThemeData;
+
+// The face of one customer tile: name and "Edit", the address, the mobile
+// number with the total spent, the e-mail address with the debt. Names and
+// contact data come from customers (web-shop customers type them) and are
+// shown as plain text.
+class CustomerItem : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CustomerItem(QWidget *parent = nullptr);
+
+    // Shows the record with money in the store's currency.
+    void setCustomer(CustomerPtr customer, const QString &currency);
+    CustomerPtr customer() const { return m_customer; }
+    void applyTheme(const ThemeData &theme);
+
+    QPushButton *editButton() const { return m_edit; }
+    QString spentText() const;
+    QString debtText() const;
+
+signals:
+    void editRequested(CustomerPtr customer);
+
+private:
+    CustomerPtr m_customer;
+    QLabel *m_name;
+    QPushButton *m_edit;
+    QWidget *m_bar;
+    QLabel *m_address;
+    QLabel *m_mobile;
+    QLabel *m_email;
+    QLabel *m_spent;
+    QLabel *m_debt;
+};

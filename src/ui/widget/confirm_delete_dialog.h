@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class ThemeProvider;
+
+// The question before a record is deleted from a list: the title (the
+// record's name in it) with "YES" in the error colour and "NO". Opened with
+// open(); ask() answers once the user has chosen, after the dialog closed.
+class ConfirmDeleteDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ConfirmDeleteDialog(QWidget *context, const ThemeProvider &theme, const QString &title);
+
+    QString title() const;
+    QPushButton *yesButton() const { return m_yes; }
+    QPushButton *noButton() const { return m_no; }
+
+    // Opens the dialog and answers true for "YES", false for "NO" or a
+    // dismissal. The dialog is deleted once it has answered.
+    static QCoro::Task<bool> ask(QWidget *context, const ThemeProvider &theme, QString title);
+
+private:
+    QLabel *m_title;
+    QPushButton *m_yes;
+    QPushButton *m_no;
+};

@@ -1,0 +1,60 @@
+#include "widget/image_chooser.h"
+
+#include <QCoro/QCoroSignal>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace {
+std::unique_ptr<ImageChooser> &installed()
+{
+    static std::unique_ptr<ImageChooser> chooser;
+    return chooser;
+}
+} // namespace
+
+ImageChooser &ImageChooser::current()
+{
+    std::unique_ptr<ImageChooser> &chooser = installed();
+    if (!chooser)
+        chooser = std::make_unique<FileDialogImageChooser>();
+    return *chooser;
+}
+
+void ImageChooser::install(std::unique_ptr<ImageChooser> chooser)
+{
+    installed() = std::move(chooser);
+}
+
+QString FileDialogImageChooser::imageFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    return QObject::tr("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QCoro::Task<std::optional<QString>> FileDialogImageChooser::choose(QWidget *context, Source source)
+{
+    Q_UNUSED(source); // a desktop system has no camera action of its own
+    QPointer<QFileDialog> dialog = new QFileDialog(
+        context ? context->window() : nullptr, QObject::tr("Choose a picture"),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), imageFilter());
+    dialog->setObjectName(QStringLiteral("imageChooserDialog"));
+    dialog->setAccessibleName(QObject::tr("Choose a picture"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->open();
+    QFileDialog *shown = dialog.data();
+    // Deleted once answered, not on close: the answer reaches this coroutine
+    // through the dialog after it has closed.
+    const int result = co_await qCoro(shown, &QDialog::finished);
+    if (!dialog)
+        co_return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    dialog->deleteLater();
+    if (result != QDialog::Accepted || files.isEmpty())
+        co_return std::nullopt;
+    co_return files.constFirst();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "widget/image_chooser.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vantro_test {
+
+// Answers the forms' picture choices in place of the file dialog: the
+// prepared answers in turn (a path, or none for a cancel), then cancels.
+// Remembers which action asked.
+class PreparedImageChooser : public ImageChooser
+{
+public:
+    QCoro::Task<std::optional<QString>> choose(QWidget *context, Source source) override;
+
+    QList<std::optional<QString>> answers;
+    QList<Source> asked;
+
+    // Installs a new chooser for the run and returns it (owned by the run).
+    static PreparedImageChooser &install();
+};
+
+// Writes a small picture of one colour as a PNG file under the test's home
+// folder and returns its path.
+QString writePicture(const QString &name, const QColor &color, int size = 40);
+
+} // namespace vantro_test
