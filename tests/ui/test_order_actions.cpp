@@ -4,6 +4,7 @@
 #include "test_env.h"
 
 #include "controllers/employee_provider.h"
+#include "controllers/invoice_provider.h"
 #include "controllers/order_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -234,6 +235,7 @@ private slots:
 
         QTest::mouseClick(button(buttonName), Qt::LeftButton);
         waitForDialog();
+        m_providers->invoiceProvider().newInvoices().append(std::make_shared<InvoiceSchema>());
         QTest::mouseClick(dialog()->findChild<QPushButton *>("confirmYesButton"), Qt::LeftButton);
         QCOMPARE(button("dispatchButton")->text(), QString("Please wait..."));
         QTRY_VERIFY_WITH_TIMEOUT(!m_routes.isEmpty(), 10000);
@@ -242,6 +244,8 @@ private slots:
         const auto sent = m_service->requestsTo(path);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().form.value("paid"), QVariant(paidSent));
+        // A payment change clears the sales recorded since start.
+        QCOMPARE(m_providers->invoiceProvider().newInvoices().isEmpty(), path == "order/paid");
     }
 
     void refusedPaymentStaysWithAMessage()

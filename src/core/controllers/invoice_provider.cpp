@@ -2,6 +2,7 @@
 
 #include "controllers/product_provider.h"
 #include "helper/errors.h"
+#include "helper/record_number.h"
 #include "helper/text_forms.h"
 #include "helper/uuid.h"
 #include "schema/record_map.h"
@@ -12,9 +13,6 @@
 #include <exception>
 
 namespace {
-
-const QString kAlphabet =
-    QStringLiteral("AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz1234567890");
 
 std::optional<double> amountOf(const QVariantMap &map, const QString &key)
 {
@@ -117,17 +115,14 @@ void InvoiceProvider::clearSession()
 
 QString InvoiceProvider::getRandomString()
 {
-    QString text;
-    for (int i = 0; i < 4; ++i)
-        text.append(kAlphabet.at(int(m_random.bounded(quint32(kAlphabet.size())))));
-    return text;
+    return record_number::randomPart(m_random);
 }
 
 QCoro::Task<int> InvoiceProvider::insert(InvoicePtr invoice)
 {
     const QString invoiceID = UUID::getID();
-    const QString genInvoiceID = invoice->storeID.value_or(QString()).left(3) + getRandomString()
-                                 + QString::number(m_clock()).mid(2, 5);
+    const QString genInvoiceID =
+        record_number::make(invoice->storeID.value_or(QString()), m_random, m_clock());
     const int result = co_await InvoiceModel::insertDB(invoice, genInvoiceID, invoiceID);
 
     // Listed as stored, whether or not the service took it.

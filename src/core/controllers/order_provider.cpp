@@ -1,5 +1,6 @@
 #include "controllers/order_provider.h"
 
+#include "helper/record_number.h"
 #include "helper/text_forms.h"
 #include "schema/record_map.h"
 
@@ -8,9 +9,6 @@
 using namespace record_map;
 
 namespace {
-
-const QString kAlphabet =
-    QStringLiteral("AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz1234567890");
 
 QVariantMap objectOf(const QVariantMap &map, const QString &key)
 {
@@ -99,17 +97,13 @@ QCoro::Task<OrderAnswer> OrderProvider::markAsSeen(InvoiceSchema order)
 
 QString OrderProvider::orderNumber(const InvoiceSchema &order)
 {
-    const QString store = order.storeID.value_or(QString()).left(3);
-    const QString time = QString::number(m_nowMs()).mid(2, 5);
-    return store + QLatin1Char('-') + getRandomString() + QLatin1Char('-') + time;
+    return record_number::make(order.storeID.value_or(QString()), m_random, m_nowMs(),
+                               QStringLiteral("-"));
 }
 
 QString OrderProvider::getRandomString()
 {
-    QString text;
-    for (int i = 0; i < 4; ++i)
-        text.append(kAlphabet.at(int(m_random.bounded(quint32(kAlphabet.size())))));
-    return text;
+    return record_number::randomPart(m_random);
 }
 
 InvoiceSchema OrderProvider::orderFromMap(const QVariantMap &map)

@@ -1,6 +1,7 @@
 #include "views/invoice/item/order_action_widget_one.h"
 
 #include "constants/theme_style.h"
+#include "controllers/invoice_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
@@ -273,13 +274,15 @@ QCoro::Task<> OrderActionWidgetOne::settle(QPointer<QDialog> dialog, bool paymen
     setBusy(true);
     QPointer<OrderActionWidgetOne> self(this);
     const OrderPtr order = m_order;
-    OrderProvider &orders = m_providers.orderProvider();
+    Providers &providers = m_providers; // outlives the bar
+    OrderProvider &orders = providers.orderProvider();
     QCoro::Task<OrderAnswer> request = payment
                                            ? orders.markAsPaid(*order, isSet(order->paid) ? 0 : 1)
                                            : orders.cancelOrder(*order);
     const OrderAnswer answer = co_await request;
-    // TODO(invoices): a payment change also empties InvoiceProvider::newInvoices once the
-    // sales records keep that list.
+    // A payment the service took also clears the list of sales recorded since start.
+    if (payment && answer.status)
+        providers.invoiceProvider().newInvoices().clear();
     if (dialog)
         dialog->accept();
     if (!self)

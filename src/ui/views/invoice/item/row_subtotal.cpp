@@ -1,0 +1,15 @@
+#include "views/invoice/item/row_subtotal.h"
+
+#include "helper/money_format.h"
+
+namespace invoice {
+
+SubTotalRow::SubTotalRow(const QString &currencyFormat, Money subTotal, QWidget *parent)
+    : InvoiceTableRow({QString(), QString(), QStringLiteral("sub total"),
+                       money_format::format(subTotal.text(), currencyFormat)},
+                      15, 500, Rule::AboveTexts, parent)
+{
+    setObjectName(QStringLiteral("subTotalRow"));
+}
+
+} // namespace invoice

@@ -1,0 +1,15 @@
+#include "views/invoice/item/row_tax.h"
+
+#include "helper/money_format.h"
+
+namespace invoice {
+
+TaxRow::TaxRow(const QString &currencyFormat, Money tax, QWidget *parent)
+    : InvoiceTableRow({QString(), QString(), QStringLiteral("taxable"),
+                       money_format::format(tax.text(), currencyFormat)},
+                      15, 500, Rule::BelowAmount, parent)
+{
+    setObjectName(QStringLiteral("taxRow"));
+}
+
+} // namespace invoice

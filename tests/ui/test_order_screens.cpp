@@ -1,0 +1,397 @@
+#include "app_fixture.h"
+#include "await.h"
+#include "gallery.h"
+#include "service_fixture.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "app/home.h"
+#include "controllers/order_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/khttp.h"
+#include "helper/settings.h"
+#include "views/components/record_grid_view.h"
+#include "views/invoice/item/order_item.h"
+#include "views/invoice/item/row_product.h"
+#include "views/invoice/screen/order_detail_screen.h"
+#include "views/invoice/screen/order_screen.h"
+#include "widget/store_logo.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QToolButton>
+
+using namespace vantro_test;
+
+namespace {
+
+const QString kStore = QStringLiteral("st7-store");
+
+QVariantMap line(const QString &name, const QVariant &quantity, const QVariant &price,
+                 const QVariant &tax)
+{
+    return {{"productName", name},
+            {"itemsSelected", quantity},
+            {"sellingPrice", price},
+            {"tax", tax},
+            {"costPrice", "1"}};
+}
+
+QVariantMap orderObject(const QString &id, const QString &name, const QVariantList &lines = {})
+{
+    return {{"invoiceID", id},
+            {"amount", "1234.5"},
+            {"createdAt", "March 1, 2024 9:15 AM"},
+            {"paid", 0},
+            {"seen", 0},
+            {"store", QVariantMap{{"storeID", kStore}}},
+            {"customer", QVariantMap{{"name", name}, {"address", "4 Lake Road"}}},
+            {"products", lines}};
+}
+
+QByteArray pngBytes()
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QCoro::Task<QByteArray> pictureAt(QString url)
+{
+    Q_UNUSED(url);
+    co_return pngBytes();
+}
+
+QString lastError()
+{
+    const auto messages = truthy_snackbar::lastMessages();
+    return messages.isEmpty() || messages.last().ok ? QString() : messages.last().text;
+}
+
+QStringList cells(const invoice::InvoiceTableRow *row)
+{
+    return {row->text(0), row->text(1), row->text(2), row->text(3)};
+}
+
+} // namespace
+
+class TestOrderScreens : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+    std::unique_ptr<AppFixture> m_app;
+    QPointer<OrderDetailScreen> m_detail;
+
+    void addOrder(const QVariantMap &order)
+    {
+        m_service->records["orders"].insert(order.value("invoiceID").toString(), order);
+    }
+    // The shell of a signed-in owner whose store sells in `currency`.
+    void start(QSize size = QSize(1280, 800), bool dark = false, const QString &logo = {})
+    {
+        m_app = std::make_unique<AppFixture>(size, dark);
+        m_app->setStore(kStore, "Corner Shop");
+        StoreSchema &store = *m_app->providers().storeProvider().store;
+        store.currency = QStringLiteral("₦");
+        store.address = QStringLiteral("1 Market Street");
+        store.mobile = QStringLiteral("0800 000");
+        if (!logo.isEmpty())
+            store.logo = logo;
+        QVERIFY(m_app->waitForState(Home::State::Shell));
+    }
+    OrderScreen *openList()
+    {
+        m_app->home()->changeRoute("/order", {});
+        OrderScreen *list = nullptr;
+        [&] { QTRY_VERIFY((list = m_app->find<OrderScreen>("orderScreen"))); }();
+        return list;
+    }
+    bool waitForList(OrderScreen *list, OrderScreen::State state)
+    {
+        return waitUntil([&] { return list->state() == state; }, 10000);
+    }
+    // The detail of this very order, once the screen it replaces is gone.
+    OrderDetailScreen *openDetail(const OrderPtr &order)
+    {
+        m_app->home()->changeRoute("/order_detail", {{"genInvoiceID", QVariant()},
+                                                     {"invoice", QVariant::fromValue(order)}});
+        m_detail = nullptr;
+        waitUntil([&] {
+            const auto screens = m_app->home()->findChildren<OrderDetailScreen *>();
+            if (screens.size() == 1 && screens.first()->invoice() == order)
+                m_detail = screens.first();
+            return bool(m_detail);
+        });
+        return m_detail;
+    }
+    OrderPtr readOrder(int i = 0)
+    {
+        return await(m_app->providers().orderProvider().selectAllOrders(kStore)).at(i);
+    }
+    template<typename T = QLabel>
+    T *onSheet(const QString &objectName)
+    {
+        return m_detail ? m_detail->findChild<T *>(objectName) : nullptr;
+    }
+    QString shown(const QString &objectName)
+    {
+        auto *label = onSheet(objectName);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+
+private slots:
+    void init()
+    {
+        m_service = vantro_test::startService(this, kStore);
+        settings::setValue(settings::kId, kStore);
+        truthy_snackbar::clearMessages();
+    }
+    void cleanup()
+    {
+        m_detail = nullptr;
+        m_app.reset();
+        delete m_service;
+        m_service = nullptr;
+        store_logo::setNetworkLoader([](QString url) { return store_logo::download(url); });
+    }
+
+    void listShowsTilesAndOpensTheDetail()
+    {
+        addOrder(orderObject("ord-1", "Ada <b>Obi</b>"));
+        addOrder(orderObject("ord-2", "Ben Eze"));
+        start();
+        OrderScreen *list = openList();
+        QVERIFY(waitForList(list, OrderScreen::State::Listed));
+        QCOMPARE(list->orders().rowCount(), 2);
+        QTRY_VERIFY(!list->grid()->cards().isEmpty());
+        auto *card = static_cast<OrderItem *>(list->grid()->cardFor(list->orders().index(0)));
+        QVERIFY(card);
+        QCOMPARE(card->nameText(), QString("Ada <b>Obi</b>"));
+        QCOMPARE(card->findChild<QLabel *>("orderCustomerName")->textFormat(), Qt::PlainText);
+        QCOMPARE(card->dateText(), QString("March 1, 2024 9:15 AM"));
+        QCOMPARE(card->amountText(), QString("₦1,234.50"));
+
+        const OrderPtr record = card->order();
+        QTest::mouseClick(card, Qt::LeftButton);
+        OrderDetailScreen *detail = nullptr;
+        QTRY_VERIFY((detail = m_app->find<OrderDetailScreen>("orderDetailScreen")));
+        QCOMPARE(detail->invoice().get(), record.get()); // the list's own record
+        m_detail = detail;
+        QCOMPARE(shown("customerName"), QString("Ada <b>Obi</b>"));
+
+        // Back to the list, which reads the orders again.
+        const int reads = m_service->requestsTo("order/store").size();
+        QTest::mouseClick(detail->findChild<QToolButton *>("backButton"), Qt::LeftButton);
+        QTRY_VERIFY((list = m_app->find<OrderScreen>("orderScreen")));
+        QVERIFY(waitForList(list, OrderScreen::State::Listed));
+        QCOMPARE(m_service->requestsTo("order/store").size(), reads + 1);
+    }
+
+    void loadingEmptyAndFailure()
+    {
+        start();
+        m_service->setMode(ServiceDouble::Mode::Hang, "order/store");
+        OrderScreen *list = openList();
+        QTRY_VERIFY(m_service->requestsTo("order/store").size() == 1);
+        QCOMPARE(list->state(), OrderScreen::State::Loading);
+        QVERIFY(list->findChild<QWidget *>("ordersLoading")->isVisible());
+
+        m_service->setMode(ServiceDouble::Mode::Refuse, "order/store");
+        list->reload();
+        QVERIFY(waitForList(list, OrderScreen::State::Failed));
+        QVERIFY(list->findChild<QWidget *>("ordersLoading")->isVisible());
+        QCOMPARE(lastError(), QString("Refused"));
+
+        m_service->resetMode();
+        list->reload();
+        QVERIFY(waitForList(list, OrderScreen::State::Empty));
+        QVERIFY(list->findChild<QLabel *>("emptyOrders")->isVisible());
+        QCOMPARE(list->findChild<QLabel *>("emptyOrders")->text(), QString("Empty Order list"));
+    }
+
+    // A read still on its way when a newer one has answered is dropped.
+    void onlyTheLatestReadShows()
+    {
+        addOrder(orderObject("ord-1", "Ada"));
+        start();
+        KHTTP::setTimeoutMs(1500);
+        m_service->setMode(ServiceDouble::Mode::Hang, "order/store");
+        OrderScreen *list = openList();
+        QVERIFY(waitUntil([&] { return m_service->requestsTo("order/store").size() == 1; }));
+        m_service->resetMode();
+        list->reload();
+        QVERIFY(waitForList(list, OrderScreen::State::Listed));
+        // The first read ends as unreachable once its time is up.
+        QVERIFY(waitUntil([] { return Screen::runningRequests() == 0; }, 10000));
+        QCOMPARE(list->state(), OrderScreen::State::Listed);
+        QCOMPARE(lastError(), QString());
+    }
+
+    // By the shell's logical width: windows from 800 to 1199 pixels are laid
+    // out at 800 and scaled, so they keep the narrow layout (no side bar).
+    void columnsAndBackArrow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("back");
+        QTest::newRow("800") << 800 << 1 << true;
+        QTest::newRow("801, laid out at 800") << 801 << 1 << true;
+        QTest::newRow("1200") << 1200 << 2 << false;
+        QTest::newRow("1400") << 1400 << 2 << false;
+        QTest::newRow("1401") << 1401 << 3 << false;
+    }
+    void columnsAndBackArrow()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(bool, back);
+        addOrder(orderObject("ord-1", "Ada"));
+        start(QSize(width, 800));
+        OrderScreen *list = openList();
+        QVERIFY(waitForList(list, OrderScreen::State::Listed));
+        QTRY_COMPARE(list->grid()->columnCount(), columns);
+        QCOMPARE(list->findChild<QToolButton *>("backButton")->isVisible(), back);
+    }
+
+    void sheetShowsTheOrder()
+    {
+        QVariantMap object = orderObject(
+            "ord-1", "Ada <i>Obi</i>", {line("Rice", "2", "10.0", "1.5"), line("Salt", 1, 4.0, 0)});
+        object.insert("paymentRef", "PAY-<77>");
+        addOrder(object);
+        QVariantMap plain = orderObject("ord-2", "Ben", {});
+        plain.insert("paymentRef", "");
+        plain.insert("genInvoiceID", "st7-AbCd-12345");
+        addOrder(plain);
+        start();
+        OrderDetailScreen *detail = openDetail(readOrder(0));
+        QCOMPARE(shown("orderNumber"), QString("ID: -------"));
+        QCOMPARE(shown("orderDate"), QString("Date: March 1, 2024 9:15 AM"));
+        QCOMPARE(shown("paymentRef"), QString("PAY-<77>"));
+        QCOMPARE(shown("customerAddress"), QString("4 Lake Road"));
+        QVERIFY(!onSheet("customerMobile"));
+
+        auto checkTotals = [&] {
+            QCOMPARE(detail->rows().size(), 2);
+            QCOMPARE(cells(detail->rows().at(0)), (QStringList{"1", "Rice", "x 2", "₦20.00"}));
+            QCOMPARE(cells(detail->rows().at(1)), (QStringList{"2", "Salt", "x 1", "₦4.00"}));
+            QCOMPARE(cells(onSheet<invoice::InvoiceTableRow>("subTotalRow")).at(3),
+                     QString("₦24.00"));
+            QCOMPARE(cells(onSheet<invoice::InvoiceTableRow>("taxRow")).at(3), QString("₦3.00"));
+            QCOMPARE(cells(onSheet<invoice::InvoiceTableRow>("totalRow")).at(3), QString("₦27.00"));
+        };
+        checkTotals();
+        m_app->providers().themeProvider().setMode(true);
+        settle();
+        checkTotals();
+
+        // No reference, no lines, a number.
+        detail = openDetail(readOrder(1));
+        QCOMPARE(shown("orderNumber"), QString("ID: st7-AbCd-12345"));
+        QVERIFY(!onSheet<QWidget>("paymentRefRow"));
+        QVERIFY(detail->rows().isEmpty());
+        QVERIFY(onSheet<QWidget>("headerRow"));
+        for (const char *row : {"subTotalRow", "taxRow", "totalRow"})
+            QCOMPARE(cells(onSheet<invoice::InvoiceTableRow>(row)).at(3), QString("₦0.00"));
+    }
+
+    void missingNumbersCountAsZero()
+    {
+        addOrder(orderObject("ord-1", "Ada",
+                             {line("Gift", QVariant(), "9.0", "1"),
+                              line("Rice", "3", QVariant(), QVariant()),
+                              line("Salt", "2", "1.25", "null")}));
+        start();
+        OrderDetailScreen *detail = openDetail(readOrder());
+        QCOMPARE(detail->rows().size(), 3);
+        QCOMPARE(detail->subtotal().text(), QString("2.5"));
+        QCOMPARE(detail->tax().text(), QString("0.0"));
+    }
+
+    void seenMarkOncePerOpening()
+    {
+        addOrder(orderObject("ord-1", "Ada"));
+        QVariantMap seen = orderObject("ord-2", "Ben");
+        seen.insert("seen", 1);
+        addOrder(seen);
+        start();
+        const OrderPtr order = readOrder(0);
+        openDetail(order);
+        QTRY_COMPARE(m_service->requestsTo("order/seen").size(), 1);
+        // Theme, size and store changes rebuild the sheet without a second mark.
+        m_app->providers().themeProvider().setMode(true);
+        m_app->resize(700, 800);
+        m_app->providers().storeProvider().notifyListeners();
+        settle();
+        QCOMPARE(shown("orderNumber"), QString("ID: -------"));
+        const auto marks = m_service->requestsTo("order/seen");
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first().form.value("genInvoiceID").toString().size(), 14);
+        QCOMPARE(order->seen, 0); // the record keeps what it was loaded with
+
+        // A new opening marks it again; a seen order is never marked.
+        openDetail(order);
+        QTRY_COMPARE(m_service->requestsTo("order/seen").size(), 2);
+        openDetail(readOrder(1));
+        settle(300);
+        QCOMPARE(m_service->requestsTo("order/seen").size(), 2);
+    }
+
+    void logo_data()
+    {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("base64") << QString::fromLatin1(pngBytes().toBase64()) << true;
+        QTest::newRow("address") << "https://images.vantro.test/logo.png" << true;
+        QTest::newRow("not base64") << "my logo" << false;
+        QTest::newRow("none") << QString() << false;
+    }
+    void logo()
+    {
+        QFETCH(QString, logo);
+        QFETCH(bool, shown);
+        store_logo::setNetworkLoader(pictureAt);
+        addOrder(orderObject("ord-1", "Ada"));
+        start(QSize(1280, 800), false, logo);
+        OrderDetailScreen *detail = openDetail(readOrder());
+        if (shown) {
+            QTRY_VERIFY(!detail->logo().isNull());
+            QTRY_VERIFY(onSheet("sheetLogo"));
+        } else {
+            settle(200);
+            QVERIFY(detail->logo().isNull());
+            QVERIFY(!onSheet("sheetLogo"));
+        }
+    }
+
+    void gallery_data() { addGalleryRows(); }
+    void gallery()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        const QString suffix = QString(QTest::currentDataTag());
+        addOrder(orderObject(
+            "ord-1", "Ada Obi",
+            {line("Rice 5kg", "2", "10.0", "1.5"), line("Table salt", "1", "4.0", "0")}));
+        addOrder(orderObject("ord-2", "Ben Eze"));
+        addOrder(orderObject("ord-3", "Chioma Nwosu"));
+        start(size, dark);
+        OrderScreen *list = openList();
+        QVERIFY(waitForList(list, OrderScreen::State::Listed));
+        renderGallery(*m_app, "orders_" + suffix);
+        OrderPtr order = list->orders().record(0);
+        order->paymentRef = "PAY-0042";
+        openDetail(order);
+        renderGallery(*m_app, "order_detail_" + suffix);
+    }
+};
+
+VANTRO_TEST_MAIN(TestOrderScreens)
+#include "test_order_screens.moc"
