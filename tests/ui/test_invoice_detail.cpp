@@ -7,7 +7,10 @@
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/settings.h"
-#include "views/invoice/item/table_rows.h"
+#include "views/invoice/item/row_product.h"
+#include "views/invoice/item/row_subtotal.h"
+#include "views/invoice/item/row_tax.h"
+#include "views/invoice/item/row_total.h"
 #include "views/invoice/screen/invoice_detail_screen.h"
 #include "views/invoice/screen/invoice_pdf.h"
 #include "widget/truthy_snackbar.h"
@@ -91,9 +94,11 @@ QStringList pdfPages(const QString &path, QSizeF *firstPageSize = nullptr)
     return pages;
 }
 
-QString rowText(InvoiceDetailScreen *screen, const QString &rowName, int column, int which = 0)
+// The text of a cell of the table's rows of one kind on the sheet.
+template<typename Row>
+QString rowText(InvoiceDetailScreen *screen, int column, int which = 0)
 {
-    const auto rows = screen->paper()->findChildren<invoice::TableRow *>(rowName);
+    const auto rows = screen->paper()->findChildren<Row *>();
     return which < rows.size() ? rows.at(which)->text(column) : QStringLiteral("<none>");
 }
 
@@ -182,13 +187,14 @@ private slots:
         for (bool dark : {false, true}) {
             QStringList shown;
             for (int i = 0; i < lines.size(); ++i)
-                shown << rowText(screen, "productRow", 3, i);
-            shown << rowText(screen, "subTotalRow", 3) << rowText(screen, "taxRow", 3)
-                  << rowText(screen, "totalRow", 3);
+                shown << rowText<invoice::ProductRow>(screen, 3, i);
+            shown << rowText<invoice::SubTotalRow>(screen, 3) << rowText<invoice::TaxRow>(screen, 3)
+                  << rowText<invoice::TotalRow>(screen, 3);
             QCOMPARE(shown, amounts);
             if (!lines.isEmpty()) {
-                QCOMPARE(rowText(screen, "productRow", 0, 1), "2");
-                QCOMPARE(rowText(screen, "productRow", 2, 0), "x " + *lines.first().itemsSelected);
+                QCOMPARE(rowText<invoice::ProductRow>(screen, 0, 1), "2");
+                QCOMPARE(rowText<invoice::ProductRow>(screen, 2, 0),
+                         "x " + *lines.first().itemsSelected);
             }
             m_providers->themeProvider().setMode(!dark);
             QVERIFY(waitUntil([&] { return screen->paper() && screen->paper()->isVisible(); }));
@@ -211,7 +217,7 @@ private slots:
         QFETCH(QString, total);
         store().currency = currency;
         InvoiceDetailScreen *screen = open(invoiceOf({line("Tea", "1", "1234.5")}));
-        QCOMPARE(rowText(screen, "totalRow", 3), total);
+        QCOMPARE(rowText<invoice::TotalRow>(screen, 3), total);
     }
 
     // Outside text shows as typed; "Payment Ref," only when set.
@@ -224,7 +230,7 @@ private slots:
         auto *name = screen->paper()->findChild<QLabel *>("customerName");
         QCOMPARE(name->textFormat(), Qt::PlainText);
         QCOMPARE(name->text(), "<i>Ada</i>");
-        QCOMPARE(rowText(screen, "productRow", 1), "<b>Tea</b> & Co");
+        QCOMPARE(rowText<invoice::ProductRow>(screen, 1), "<b>Tea</b> & Co");
         delete screen;
         invoice->paymentRef = "REF-9";
         screen = open(invoice);

@@ -190,6 +190,27 @@ private slots:
         QVERIFY(!screen->grid()->endCell() || !screen->grid()->endCell()->isVisible());
     }
 
+    void columnsByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("back");
+        QTest::newRow("800") << 800 << 1 << true;
+        QTest::newRow("801") << 801 << 2 << false;
+        QTest::newRow("1400") << 1400 << 2 << false;
+        QTest::newRow("1401") << 1401 << 3 << false;
+    }
+    void columnsByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(bool, back);
+        InvoiceScreen *screen = openList(width);
+        QVERIFY(QTest::qWaitForWindowExposed(&m_shown->window));
+        QCOMPARE(screen->grid()->columnCount(), columns);
+        QCOMPARE(screen->findChild<QToolButton *>("backButton")->isVisible(), back);
+    }
+
     void emptyList()
     {
         InvoiceScreen *screen = openList(800);

@@ -10,7 +10,11 @@
 #include "helper/permission_helper.h"
 #include "views/components/title_bar.h"
 #include "views/invoice/item/line_totals.h"
-#include "views/invoice/item/table_rows.h"
+#include "views/invoice/item/row_header.h"
+#include "views/invoice/item/row_product.h"
+#include "views/invoice/item/row_subtotal.h"
+#include "views/invoice/item/row_tax.h"
+#include "views/invoice/item/row_total.h"
 #include "widget/app_icons.h"
 #include "widget/record_picture.h"
 
@@ -235,10 +239,9 @@ QWidget *InvoiceDetailScreen::buildPaper()
     for (int i = 0; i < inv.products.size(); ++i)
         column->addWidget(new invoice::ProductRow(inv.products.at(i), i + 1, currency, paper));
     const invoice::LineTotals totals = invoice::lineTotals(inv.products);
-    column->addWidget(new invoice::SubTotalRow(currency, totals.subTotal.text(), paper));
-    column->addWidget(new invoice::TaxRow(currency, totals.tax.text(), paper));
-    column->addWidget(
-        new invoice::TotalRow(currency, totals.subTotal.text(), totals.tax.text(), paper));
+    column->addWidget(new invoice::SubTotalRow(currency, totals.subTotal, paper));
+    column->addWidget(new invoice::TaxRow(currency, totals.tax, paper));
+    column->addWidget(new invoice::TotalRow(currency, totals.subTotal, totals.tax, paper));
     column->addSpacing(50);
     QLabel *footer = paperLabel(paper, QStringLiteral("invoiceFooter"),
                                 store.invoiceFooter.value_or(QString()), 14, 600);
