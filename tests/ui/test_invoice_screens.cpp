@@ -3,12 +3,14 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "controllers/customer_provider.h"
 #include "controllers/invoice_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
 #include "helper/settings.h"
+#include "helper/text_forms.h"
 #include "views/components/form_field.h"
 #include "views/components/record_grid_view.h"
 #include "views/invoice/item/invoice_item.h"
@@ -327,6 +329,7 @@ private slots:
         }));
         for (const InvoicePtr &held : m_providers->invoiceProvider().invoices())
             QVERIFY(held->invoiceID != QStringLiteral("I0001"));
+        QVERIFY(m_providers->customerProvider().customers().isEmpty());
     }
 
     // A deletion the database refuses: the progress dialog closes, a
@@ -366,6 +369,9 @@ private slots:
                                              {"debt", "1500"}}));
         storeInvoices(1, 1, "1500");
         InvoicePtr invoice = await(m_providers->invoiceProvider().fetchByLimit(kStore, 0)).first();
+        const CustomerList loaded =
+            await(m_providers->customerProvider().fetchCacheCustomers(kStore));
+        QCOMPARE(loaded.size(), 1);
         m_shown->window.resize(600, 900);
         auto *form =
             new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
@@ -401,6 +407,8 @@ private slots:
         const auto customer =
             await(DBHelper::rawQuery("SELECT debt FROM customers WHERE customerID = 'C1'"));
         QCOMPARE(customer.first().value("debt").toDouble(), 500.0);
+        QCOMPARE(Money::parse(loaded.first()->debt.value_or("")).toDouble(),
+                 500.0); // the list's record
     }
 
     void paymentRefusedWithoutPermission()

@@ -2,6 +2,7 @@
 
 #include "constants/constants.h"
 #include "constants/theme_style.h"
+#include "controllers/customer_provider.h"
 #include "controllers/invoice_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -136,6 +137,11 @@ QCoro::Task<CustomerPtr> InvoiceEditScreen::customerRecord()
         m_providers.storeProvider().fetchCacheStore()->storeID.value_or(QString()));
     if (customerID.isEmpty())
         co_return CustomerPtr();
+    // The loaded record, so the customer list shows the lower debt too.
+    for (const CustomerPtr &held : m_providers.customerProvider().customers()) {
+        if (held && held->customerID == customerID)
+            co_return held;
+    }
     const std::optional<CustomerModel::Rows> rows =
         co_await CustomerModel::selectCustomer(storeID, customerID);
     if (!rows || rows->isEmpty())

@@ -2,6 +2,7 @@
 
 #include "constants/constants.h"
 #include "constants/theme_style.h"
+#include "controllers/customer_provider.h"
 #include "controllers/invoice_provider.h"
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
@@ -274,8 +275,11 @@ QCoro::Task<> InvoiceScreen::delete_(InvoicePtr invoice)
     InvoiceList &cached = providers.invoiceProvider().invoices();
     // A search result is a record of its own: the cached one goes by its identifier.
     const QString id = invoiceID(*invoice);
-    if (deleted)
+    if (deleted) {
         cached.removeIf([&id](const InvoicePtr &held) { return invoiceID(*held) == id; });
+        // The customer screens read the changed totals again.
+        providers.customerProvider().clearCustomers();
+    }
     if (!self)
         co_return;
     if (!deleted) {
