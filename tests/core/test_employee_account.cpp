@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(employeeRow(newID).value("password").toString(), formBefore);
         QCOMPARE(employeeRow(newID).value("employee").toString(), QString("Bea Senior"));
 
-        QCOMPARE(await(employees.delete_(kStoreID, newID)), 1);
+        QCOMPARE(await(employees.delete_(kStoreID, newID)).removed, 1);
         QVERIFY(!m_service->records["employees"].contains(newID));
         QVERIFY(employeeRow(newID).isEmpty());
         QCOMPARE(vantro_test::queuedEntries(), QStringList());
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(pending(kEmployeeID).value_or(""), QString("new-pw"));
         QVERIFY(passwords::verify(employeeRow(kEmployeeID).value("password").toString(), "new-pw"));
 
-        QCOMPARE(await(employees.delete_(kStoreID, "e-0")), 1);
+        QCOMPARE(await(employees.delete_(kStoreID, "e-0")).removed, 1);
         QCOMPARE(vantro_test::queuedEntries(), QStringList({"employees/" + newID + "/insert", "employees/e-1/update",
                                        "employees/e-0/delete"}));
 
@@ -314,7 +314,7 @@ private slots:
         await(EmployeeModel::insertDB(added));
         const QString id = await(DBHelper::rawQuery("SELECT employeeID FROM employees")).first().value("employeeID").toString();
         QVERIFY(pending(id));
-        QCOMPARE(await(EmployeeModel::deleteDB(kStoreID, id)), 1);
+        QCOMPARE(await(EmployeeModel::deleteDB(kStoreID, id)).removed, 1);
         QVERIFY(!pending(id));
         QCOMPARE(vantro_test::queuedEntries(), QStringList()); // never reached the service: nothing to send
     }

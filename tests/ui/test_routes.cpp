@@ -152,12 +152,10 @@ private slots:
         auto *routed = qobject_cast<Screen *>(scope->screen());
         QVERIFY(routed);
         QCOMPARE(routed->routeData(), receivesData ? data : QVariantMap());
-        // Every screen but the store page can switch the route.
-        QCOMPARE(bool(routed->changeRoute()), screen != "StoreScreen");
-        if (routed->changeRoute()) {
-            routed->changeRoute()("/pos", {});
-            QCOMPARE(last.route, QString("/pos"));
-        }
+        // Every screen can switch the route (the store page's "Edit" does).
+        QVERIFY(routed->changeRoute());
+        routed->changeRoute()("/pos", {});
+        QCOMPARE(last.route, QString("/pos"));
 
         // The system back action, as a person gives it.
         scope->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/change_notifier.h"
+#include "models/record_access.h"
 #include "schema/employee_schema.h"
 
 #include <QCoro/QCoroTask>
@@ -40,7 +41,9 @@ public:
 
     QCoro::Task<QVariantMap> insert(EmployeeSchema employee);
     QCoro::Task<QVariantMap> update(EmployeeSchema employee);
-    QCoro::Task<int> delete_(QString storeID, QString employeeID);
+    // Deletes on the service (queued when it did not take it) and locally;
+    // says whether the service took it and how many local rows went.
+    QCoro::Task<record_access::DeleteOutcome> delete_(QString storeID, QString employeeID);
     // Rows for the export: the service's, else the local ones.
     QCoro::Task<std::optional<QList<QVariantMap>>> selectAllSellers(QString storeID);
     QCoro::Task<QVariantList> restore(QList<EmployeeSchema> employees);

@@ -174,13 +174,13 @@ QCoro::Task<QVariantMap> EmployeeModel::updateDB(EmployeeSchema employee)
                                : QStringLiteral("An error occured while updating employee")}};
 }
 
-QCoro::Task<int> EmployeeModel::deleteDB(QString storeID, QString employeeID)
+QCoro::Task<record_access::DeleteOutcome> EmployeeModel::deleteDB(QString storeID, QString employeeID)
 {
     const DeleteOutcome outcome =
         co_await deleteRecord(kTable, QStringLiteral("delete_employee"),
                               QStringLiteral("employeeID"), storeID, employeeID);
     co_await dropPendingPassword(kTable, employeeID);
-    co_return outcome.removed;
+    co_return outcome;
 }
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectDB(QString storeID)

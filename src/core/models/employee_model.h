@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/record_access.h"
 #include "schema/employee_schema.h"
 
 #include <QCoro/QCoroTask>
@@ -24,7 +25,8 @@ public:
     // in the row only.
     static QCoro::Task<QVariantMap> insertDB(EmployeeSchema employee);
     static QCoro::Task<QVariantMap> updateDB(EmployeeSchema employee);
-    static QCoro::Task<int> deleteDB(QString storeID, QString employeeID);
+    // Says whether the service took the delete and how many local rows went.
+    static QCoro::Task<record_access::DeleteOutcome> deleteDB(QString storeID, QString employeeID);
     // The store's employees: the service's list, else the local rows. No
     // row carries a password the service may have sent.
     static QCoro::Task<Rows> selectDB(QString storeID);

@@ -94,11 +94,6 @@ QWidget *withData(Providers &providers, const ChangeRoute &changeRoute, const QV
     return new Screen(providers, changeRoute, data);
 }
 
-QWidget *storeScreen(Providers &providers, const ChangeRoute &, const QVariantMap &)
-{
-    return new StoreScreen(providers);
-}
-
 template<const char *Target>
 BackTarget to(const QVariantMap &)
 {
@@ -190,7 +185,7 @@ const Row kRows[] = {
     {"/employees", false, plain<EmployeeScreen>, to<kHome>},
     {"/employee_edit_screen", true, withData<EmployeeEditScreen>, to<kEmployees>},
     {"/employee_permission_screen", true, withData<EmployeePermissionScreen>, to<kEmployees>},
-    {"/store", false, storeScreen, to<kHome>},
+    {"/store", false, plain<StoreScreen>, to<kHome>},
     {"/store_edit_screen", false, plain<StoreEditScreen>, to<kHome>},
     {"/purchase", false, plain<PurchaseScreen>, to<kHome>},
     {"/purchase_edit_screen", true, withData<PurchaseEditScreen>, to<kPurchase>},

@@ -181,6 +181,38 @@ void draw(QPainter &p, Role role, const QColor &color)
         p.drawLine(QPointF(8, 3), QPointF(8, 7));
         p.drawLine(QPointF(16, 3), QPointF(16, 7));
         break;
+    case Role::LockOpen:
+        p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
+        p.drawArc(QRectF(8, 3, 8, 10), 0, 180 * 16);
+        p.drawLine(QPointF(8, 8), QPointF(8, 11));
+        break;
+    case Role::Place:
+        p.drawEllipse(QPointF(12, 9), 2.5, 2.5);
+        p.drawArc(QRectF(5, 2, 14, 14), -30 * 16, 240 * 16);
+        p.drawLine(QPointF(6, 13), QPointF(12, 21));
+        p.drawLine(QPointF(18, 13), QPointF(12, 21));
+        break;
+    case Role::Phone:
+        p.drawRoundedRect(QRectF(7, 2, 10, 20), 2, 2);
+        p.drawLine(QPointF(11, 18), QPointF(13, 18));
+        break;
+    case Role::Mail:
+        p.drawRect(QRectF(3, 6, 18, 12));
+        p.drawPolyline(QPolygonF({QPointF(3, 6), QPointF(12, 13), QPointF(21, 6)}));
+        break;
+    case Role::Person:
+        p.drawRoundedRect(QRectF(2, 4, 20, 16), 2, 2);
+        p.drawEllipse(QPointF(8, 10), 2.5, 2.5);
+        p.drawArc(QRectF(4, 13, 8, 6), 0, 180 * 16);
+        p.drawLine(QPointF(14, 9), QPointF(19, 9));
+        p.drawLine(QPointF(14, 13), QPointF(19, 13));
+        break;
+    case Role::Cart:
+        p.drawPolyline(QPolygonF({QPointF(2, 4), QPointF(5, 4), QPointF(8, 15), QPointF(19, 15),
+                                  QPointF(21, 7), QPointF(6, 7)}));
+        p.drawEllipse(QPointF(9, 19), 1.5, 1.5);
+        p.drawEllipse(QPointF(18, 19), 1.5, 1.5);
+        break;
     }
 }
 

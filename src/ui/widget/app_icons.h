@@ -36,6 +36,12 @@ enum class Role {
     ArrowDown,
     Send,
     Calendar,
+    LockOpen,
+    Place,
+    Phone,
+    Mail,
+    Person,
+    Cart,
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);

@@ -117,7 +117,7 @@ CustomerEditScreen::CustomerEditScreen(Providers &providers, ChangeRoute changeR
     }
     column->addWidget(m_gender);
     column->addWidget(m_submit);
-    auto *block = new FormBlock;
+    auto *block = new FormBlock(FormBlock::kEditMaxWidth);
     block->setContent(content);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

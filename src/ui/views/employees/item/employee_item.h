@@ -1,0 +1,53 @@
+#pragma once
+
+#include "schema/employee_schema.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CoverImage;
+class QLabel;
+class QToolButton;
+class ThemeProvider;
+
+// The face of one employee card: the name with the permission (open lock)
+// and edit (pencil) actions, a rule, the photo and the address, phone and
+// e-mail lines.
+class EmployeeItem : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Photo { Placeholder, Base64, Network };
+
+    explicit EmployeeItem(const ThemeProvider &theme, QWidget *parent = nullptr);
+
+    void setEmployee(std::shared_ptr<EmployeeSchema> employee);
+    std::shared_ptr<EmployeeSchema> employee() const { return m_employee; }
+    void setPhoto(const QImage &image);
+    void applyTheme();
+
+    // Where the photo of a record comes from.
+    static Photo photoOf(const EmployeeSchema &employee);
+
+signals:
+    void editRequested(const QString &employeeID);
+    void permissionRequested(const QString &employeeID);
+
+private:
+    QLabel *line(int icon, const QString &name);
+
+    const ThemeProvider &m_theme;
+    std::shared_ptr<EmployeeSchema> m_employee;
+    QLabel *m_name;
+    QToolButton *m_permission;
+    QToolButton *m_edit;
+    QWidget *m_rule;
+    CoverImage *m_photo;
+    QList<QPair<QLabel *, int>> m_icons;
+    QLabel *m_address;
+    QLabel *m_mobile;
+    QLabel *m_email;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "schema/employee_schema.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class Providers;
+
+// Who may change which employee: the owner anything; an employee never their
+// own flags, only flags they hold themselves, and not the password of a
+// colleague who holds a right they lack.
+namespace employee_rights {
+
+using Flag = std::optional<qint64> EmployeeSchema::*;
+
+struct FlagRow
+{
+    QString label;
+    Flag flag;
+    QString name; // object name of its check box
+};
+// The nine flags in the order the permission screen lists them.
+const QList<FlagRow> &flags();
+
+bool holds(const EmployeeSchema &employee, Flag flag);
+// The signed-in user's identifier.
+QString signedInID(Providers &providers);
+bool isOwner(Providers &providers);
+// The signed-in employee's cached record; null for the owner or when not cached.
+std::shared_ptr<EmployeeSchema> signedInEmployee(Providers &providers);
+// True when the signed-in user may see and send the target's password.
+bool maySetPassword(Providers &providers, const EmployeeSchema &target);
+// True when the signed-in user may change this flag of the target.
+bool mayChangeFlag(Providers &providers, const EmployeeSchema &target, Flag flag);
+
+// The employee of the app-wide cache (loaded for the current store when the
+// cache is empty); null when the identifier names none.
+QCoro::Task<std::shared_ptr<EmployeeSchema>> findEmployee(Providers &providers, QString employeeID);
+
+// Adds or updates the record through a holder made for this save; the
+// holder's {"status", "response"} answer.
+QCoro::Task<QVariantMap> save(EmployeeSchema record, bool adding);
+
+// A saved copy becomes the cached record (without its password or picked
+// file) and the app-wide holder tells its listeners.
+void applySaved(Providers &providers, EmployeeSchema &cached, const EmployeeSchema &saved);
+
+} // namespace employee_rights

@@ -1,0 +1,681 @@
+#include "app_fixture.h"
+#include "await.h"
+#include "gallery.h"
+#include "service_fixture.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "app/start_screen.h"
+#include "controllers/employee_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/db_helper.h"
+#include "helper/delay.h"
+#include "helper/permission_helper.h"
+#include "helper/settings.h"
+#include "views/components/form_block.h"
+#include "views/components/record_grid_view.h"
+#include "views/employees/screen/employee_edit_screen.h"
+#include "views/employees/screen/employee_permission_screen.h"
+#include "views/employees/screen/employee_screen.h"
+#include "views/store/screen/store_edit_screen.h"
+#include "views/store/screen/store_screen.h"
+#include "widget/country_list.h"
+#include "widget/swipe_to_delete_card.h"
+#include "widget/toggle_switch.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace vantro_test;
+
+namespace {
+
+const QString kStoreID = QStringLiteral("s-1");
+
+QVariantMap employeeRecord(const QString &id, const QString &name, const QVariantMap &flags = {})
+{
+    QVariantMap e{{"employeeID", id},           {"storeID", kStoreID},
+                  {"employee", name},           {"email", id + "@shop.test"},
+                  {"mobile", "0800"},           {"address", "1 Lane"},
+                  {"gender", "Female"},         {"password", "secret"}};
+    for (const QString &flag : {"supplierPerm", "invoicePerm", "purchasePerm", "productPerm",
+                                "customerPerm", "categoryPerm", "employeePerm", "backupPerm",
+                                "storePerm"})
+        e.insert(flag, flags.value(flag, 0));
+    return e;
+}
+
+QStringList messages()
+{
+    QStringList texts;
+    for (const auto &m : truthy_snackbar::lastMessages())
+        texts << m.text;
+    return texts;
+}
+
+QVariantMap storeRow()
+{
+    const auto rows = await(DBHelper::rawQuery("SELECT * FROM stores WHERE storeID = ?", {kStoreID}));
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+QVariantMap employeeRow(const QString &id)
+{
+    const auto rows = await(DBHelper::rawQuery("SELECT * FROM employees WHERE employeeID = ?", {id}));
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+// A widget of a screen; a form's column may live in a scaled scene of its own.
+template<typename T>
+T *child(QWidget *screen, const QString &name)
+{
+    if (T *w = screen->findChild<T *>(name))
+        return w;
+    if (auto *form = qobject_cast<ProfileForm *>(screen); form && form->formBlock()->content())
+        return form->formBlock()->content()->findChild<T *>(name);
+    return nullptr;
+}
+
+} // namespace
+
+class TestStoreStaff : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+    std::unique_ptr<AppFixture> m_app;
+    std::unique_ptr<delay::ScopedMode> m_delays;
+
+    // The store on the service and in the local table, signed in as its owner.
+    void start(const QVariantMap &storeFields = {}, QSize size = {1280, 800}, bool dark = false)
+    {
+        m_service = startService(this, kStoreID);
+        QVariantMap store{{"storeID", kStoreID}, {"storeName", "Corner Shop"},
+                          {"owner", "Ada Owner"}, {"email", "owner@shop.test"}};
+        for (auto it = storeFields.cbegin(); it != storeFields.cend(); ++it)
+            store.insert(it.key(), it.value());
+        m_service->records["stores"][kStoreID] = store;
+        QVariantMap local = store;
+        local.remove("url");
+        local.insert("password", "stored-hash");
+        await(DBHelper::insert("stores", local));
+        m_service->records["employees"]["e-1"] =
+            employeeRecord("e-1", "Bea Clerk", {{"employeePerm", 1}, {"productPerm", 1}});
+        m_service->records["employees"]["e-2"] =
+            employeeRecord("e-2", "Cy Boss", {{"storePerm", 1}, {"employeePerm", 1}});
+        await(DBHelper::insert("employees", employeeRecord("e-1", "Bea Clerk", {{"employeePerm", 1}, {"productPerm", 1}})));
+        await(DBHelper::insert("employees", employeeRecord("e-2", "Cy Boss", {{"storePerm", 1}, {"employeePerm", 1}})));
+        settings::setValue(settings::kId, kStoreID);
+        settings::setValue(settings::kName, "Ada Owner");
+        settings::setValue(settings::kEmail, "owner@shop.test");
+        m_app = std::make_unique<AppFixture>(size, dark);
+        QVERIFY(m_app->waitForState(Home::State::Shell, 10000));
+        QVERIFY(waitUntil([this] { return bool(providers().storeProvider().store); }));
+        truthy_snackbar::clearMessages();
+        m_service->clearLog();
+    }
+
+    // Acts as the employee `id` of the store (their record cached, as after their sign-in).
+    void signInAs(const QString &id, const QString &name)
+    {
+        settings::setValue(settings::kId, id);
+        settings::setValue(settings::kName, name);
+        settings::setValue(settings::kEmail, id + "@shop.test");
+        providers().storeProvider().store->employeeID = id;
+        QCOMPARE(await(providers().employeeProvider().fetchSellers(kStoreID)).size(), 2);
+    }
+
+    Providers &providers() { return m_app->providers(); }
+
+    template<typename T>
+    T *open(const QString &route, const QString &name, const QVariantMap &data = {})
+    {
+        const QPointer<QWidget> before = m_app->home()->screen();
+        m_app->home()->changeRoute(route, data);
+        T *screen = nullptr;
+        waitUntil([&] {
+            QWidget *now = m_app->home()->screen();
+            screen = now != before ? qobject_cast<T *>(now) : nullptr;
+            return screen && screen->objectName() == name;
+        });
+        return screen;
+    }
+
+    bool routeIs(const QString &route)
+    {
+        return waitUntil([&] { return m_app->home()->route() == route && !m_app->home()->rebuildPending(); });
+    }
+
+    void pressButton(QWidget *screen, const QString &name)
+    {
+        auto *button = child<QAbstractButton>(screen, name);
+        QVERIFY2(button && button->isEnabled(), qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void setText(QWidget *screen, const QString &name, const QString &text)
+    {
+        auto *edit = child<QLineEdit>(screen, name);
+        QVERIFY2(edit, qPrintable(name));
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    // Presses "Update store" and waits for the form to leave and for both
+    // reloads of the current store (getStore and fetchStore) to end.
+    bool saveStore(QWidget *form)
+    {
+        QSignalSpy reloads(&providers().storeProvider(), &ChangeNotifier::changed);
+        pressButton(form, "updateStoreButton");
+        return routeIs("/") && waitUntil([&] { return reloads.count() >= 2; }, 10000);
+    }
+
+    QString fieldError(ProfileForm *form, const QString &name)
+    {
+        for (FormField *field : form->fields()) {
+            if (field->edit()->objectName() == name)
+                return field->errorText();
+        }
+        return "<none>";
+    }
+
+private slots:
+    void init()
+    {
+        m_delays = std::make_unique<delay::ScopedMode>(delay::Mode::Immediate);
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        delete m_service;
+        m_service = nullptr;
+        m_delays.reset();
+    }
+
+    void countriesByTheirOwnNames()
+    {
+        const auto &list = country_list::countries();
+        QVERIFY(list.size() > 150);
+        QCOMPARE(list.at(country_list::indexOf("AT")).name, QString("Österreich"));
+        QCOMPARE(list.at(country_list::indexOf("br")).name, QString("Brasil"));
+        QCOMPARE(list.at(country_list::indexOf("Brasil")).code, QString("BR"));
+        QCOMPARE(list.at(country_list::indexOf("AT")).dialCode, 43);
+        QCOMPARE(country_list::indexOf(""), -1);
+        QCOMPARE(country_list::indexOf("Atlantis"), -1);
+    }
+
+    void storeFormDefaultsChecksAndWhatIsSent()
+    {
+        start();
+        // The store as a sign-in leaves it: footer absent, currency and gender empty.
+        providers().storeProvider().store->invoiceFooter.reset();
+        auto *form = open<StoreEditScreen>("/store_edit_screen", "storeEditScreen");
+        QVERIFY(form);
+        QCOMPARE(form->record().currency, std::optional<QString>("$"));
+        QCOMPARE(form->record().gender, std::optional<QString>("Male"));
+        QCOMPARE(child<QLineEdit>(form, "invoiceFooterField")->text(),
+                 QString("Thanks for your patronage"));
+
+        // Without a country only that is said, whatever else is empty.
+        setText(form, "stateField", "");
+        pressButton(form, "updateStoreButton");
+        QCOMPARE(messages(), QStringList{"Select a country"});
+        QCOMPARE(fieldError(form, "stateField"), QString());
+        QVERIFY(m_service->requestsTo("store/update").isEmpty());
+
+        form->countryPicker("AT");
+        QCOMPARE(form->record().country, std::optional<QString>("Österreich"));
+        setText(form, "stateField", "Wien");
+        setText(form, "cityField", "Wien");
+        setText(form, "streetField", "Ring 1");
+        setText(form, "mobileField", "0699");
+        setText(form, "invoiceFooterField", "");
+        child<QCheckBox>(form, "usePaypalBox")->click();
+        setText(form, "passwordField", QString(36, 'x'));
+        pressButton(form, "updateStoreButton");
+        QCOMPARE(fieldError(form, "passwordField"), QString("Password is too long"));
+        QVERIFY(m_service->requestsTo("store/update").isEmpty());
+
+        const QString password(35, 'y');
+        setText(form, "passwordField", password);
+        QVERIFY(saveStore(form));
+        const auto sent = m_service->requestsTo("store/update");
+        QCOMPARE(sent.size(), 1);
+        const QVariantMap &fields = sent.first().form;
+        QCOMPARE(fields.value("country").toString(), QString("Österreich"));
+        QCOMPARE(fields.value("invoiceFooter").toString(), QString("Thank you for your patronage"));
+        QCOMPARE(fields.value("usePaypal").toString(), QString("1"));
+        QCOMPARE(fields.value("usePaystack").toString(), QString("0"));
+        QCOMPARE(fields.value("currency").toString(), QString("$"));
+        QCOMPARE(fields.value("gender").toString(), QString("Male"));
+        QCOMPARE(fields.value("password").toString(), password);
+        // No logo: the placeholder goes and becomes the store's logo.
+        QVERIFY(sent.first().part("logo"));
+        const QVariantMap row = storeRow();
+        QCOMPARE(row.value("country").toString(), QString("Österreich"));
+        QVERIFY(!row.value("logo").toString().isEmpty());
+        QVERIFY(!row.value("password").toString().contains(password));
+        QVERIFY(row.value("password").toString() != "stored-hash");
+    }
+
+    void storeFormEmptyPasswordAndPaypalOff()
+    {
+        start({{"country", "Brasil"}, {"state", "SP"}, {"city", "Santos"}, {"address", "Rua 1"},
+               {"mobile", "011"}, {"usePaypal", 1}, {"currency", "R$"}, {"gender", "Female"}});
+        auto *form = open<StoreEditScreen>("/store_edit_screen", "storeEditScreen");
+        QVERIFY(form);
+        QVERIFY(child<QCheckBox>(form, "usePaypalBox")->isChecked());
+        child<QCheckBox>(form, "usePaypalBox")->click();
+        QVERIFY(saveStore(form));
+        const QVariantMap fields = m_service->requestsTo("store/update").first().form;
+        QCOMPARE(fields.value("usePaypal").toString(), QString("0"));
+        QCOMPARE(fields.value("currency").toString(), QString("R$"));
+        QCOMPARE(fields.value("gender").toString(), QString("Female"));
+        QVERIFY(!fields.contains("password"));
+        QCOMPARE(storeRow().value("password").toString(), QString("stored-hash"));
+        QCOMPARE(storeRow().value("usePaypal").toInt(), 0);
+    }
+
+    void storeFormNeverLosesALogo_data()
+    {
+        QTest::addColumn<bool>("url");
+        QTest::newRow("address in the local row") << false;
+        QTest::newRow("download failed") << true;
+    }
+    void storeFormNeverLosesALogo()
+    {
+        QFETCH(bool, url);
+        qputenv("VANTRO_IMAGE_HOST", "127.0.0.1:9"); // nothing answers there
+        qputenv("VANTRO_IMAGE_ACCOUNT", "acct");
+        const QString address = "https://img.example.com/acct/logo.jpg";
+        start({{"country", "Brasil"}, {"state", "SP"}, {"city", "Santos"}, {"address", "Rua 1"},
+               {"mobile", "011"}, {"logo", address}});
+        providers().storeProvider().store->url = url;
+        auto *form = open<StoreEditScreen>("/store_edit_screen", "storeEditScreen");
+        QVERIFY(form);
+        QVERIFY(!form->hasLogoBytes());
+        QVERIFY(saveStore(form));
+        const auto sent = m_service->requestsTo("store/update");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(!sent.first().part("logo"));
+        QCOMPARE(storeRow().value("logo").toString(), address);
+    }
+
+    void storeFormForAnEmployee()
+    {
+        start({{"country", "Brasil"}, {"state", "SP"}, {"city", "Santos"}, {"address", "Rua 1"},
+               {"mobile", "011"}});
+        signInAs("e-2", "Cy Boss");
+        auto *form = open<StoreEditScreen>("/store_edit_screen", "storeEditScreen");
+        QVERIFY(form);
+        QVERIFY(!form->forOwner());
+        QVERIFY(child<QLineEdit>(form, "emailField")->isReadOnly());
+        QVERIFY(!child<QLineEdit>(form, "passwordField"));
+        // Typed in anyway (read-only fields take no keys; set it as a script would).
+        child<QLineEdit>(form, "emailField")->setText("thief@evil.test");
+        QVERIFY(saveStore(form));
+        const QVariantMap fields = m_service->requestsTo("store/update").first().form;
+        QCOMPARE(fields.value("email").toString(), QString("owner@shop.test"));
+        QVERIFY(!fields.contains("password"));
+        QCOMPARE(storeRow().value("email").toString(), QString("owner@shop.test"));
+    }
+
+    void storeAddressText_data()
+    {
+        QTest::addColumn<QStringList>("parts"); // street, city, state, country
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all") << QStringList{"Ring 1", "Wien", "W", "Österreich"} << "Ring 1, Wien, W, Österreich";
+        QTest::newRow("no city") << QStringList{"Ring 1", "", "W", "Österreich"} << "Ring 1, W, Österreich";
+        QTest::newRow("country only") << QStringList{"", "", "", "Brasil"} << "Brasil";
+        QTest::newRow("street only") << QStringList{"Ring 1", "", "", ""} << "Ring 1, ";
+        QTest::newRow("none") << QStringList{"", "", "", ""} << "";
+    }
+    void storeAddressText()
+    {
+        QFETCH(QStringList, parts);
+        QFETCH(QString, text);
+        StoreSchema s;
+        s.address = parts[0];
+        s.city = parts[1];
+        s.state = parts[2];
+        if (!parts[3].isEmpty())
+            s.country = parts[3];
+        QCOMPARE(StorePage::setAddress(s), text);
+    }
+
+    void storePageTilesCountsThemeAndEdit()
+    {
+        start();
+        auto *screen = open<StoreScreen>("/store", "storeScreen");
+        QVERIFY(screen);
+        auto label = [&](const char *name) { return child<QLabel>(screen, name)->text(); };
+        QCOMPARE(label("userTile"), QString("Ada Owner"));
+        QCOMPARE(label("phoneTile"), QString("Add phone detail"));
+        QCOMPARE(label("addressTile"), QString("Add address detail"));
+        QCOMPARE(label("storeTitle"), QString("Corner Shop"));
+        QVERIFY(waitUntil([&] { return screen->page()->countsArrived() == 4; }));
+        QCOMPARE(label("employeeCount"), QString("2 Employees"));
+        QCOMPARE(label("supplierCount"), QString("0 Suppliers"));
+        QCOMPARE(label("customerCount"), QString("0 Customers"));
+        QCOMPARE(label("productCount"), QString("0 Products"));
+        // The counts came from the page's own holders.
+        QVERIFY(providers().employeeProvider().sellers.isEmpty());
+
+        auto *toggle = child<ToggleSwitch>(screen, "themeSwitch");
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(providers().themeProvider().getMode());
+        QVERIFY(waitUntil([&] { return label("themeLabel") == "Dark Mode"; }));
+
+        pressButton(screen, "editStoreButton");
+        QVERIFY(routeIs("/store_edit_screen"));
+    }
+
+    void storePageForEmployees()
+    {
+        start();
+        signInAs("e-1", "Bea Clerk");
+        auto *screen = open<StoreScreen>("/store", "storeScreen");
+        QVERIFY(screen);
+        QCOMPARE(child<QLabel>(screen, "userTile")->text(), QString("Bea Clerk"));
+        QCOMPARE(child<QLabel>(screen, "emailTile")->text(), QString("e-1@shop.test"));
+        pressButton(screen, "editStoreButton");
+        QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
+        QCOMPARE(messages(), QStringList{"You do not have permission to edit store"});
+        QCOMPARE(m_app->home()->route(), QString("/store"));
+    }
+
+    void logoutLeavesNothingBehind()
+    {
+        start();
+        QCOMPARE(await(providers().employeeProvider().fetchSellers(kStoreID)).size(), 2);
+        auto *screen = open<StoreScreen>("/store", "storeScreen");
+        QVERIFY(screen);
+        pressButton(screen, "logoutButton");
+        QVERIFY(m_app->waitForState(Home::State::Entry, 10000));
+        QVERIFY(!settings::contains(settings::kId));
+        QVERIFY(!settings::contains(settings::kName));
+        QVERIFY(await(DBHelper::rawQuery("SELECT * FROM login")).isEmpty());
+        QVERIFY(!providers().storeProvider().store);
+        QVERIFY(providers().employeeProvider().sellers.isEmpty());
+    }
+
+    void employeeGridColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("backArrow");
+        QTest::newRow("800") << 800 << 1 << true;
+        QTest::newRow("801") << 801 << 2 << false;
+        QTest::newRow("1400") << 1400 << 2 << false;
+        QTest::newRow("1401") << 1401 << 3 << false;
+    }
+    void employeeGridColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(bool, backArrow);
+        start({}, QSize(width, 800));
+        auto *screen = open<EmployeeScreen>("/employees", "employeeScreen");
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 2; }));
+        QCOMPARE(screen->grid()->columnCount(), columns);
+        QCOMPARE(screen->grid()->cellHeight(), EmployeeScreen::kCardHeight);
+        QCOMPARE(child<QToolButton>(screen, "backButton")->isVisible(), backArrow);
+    }
+
+    // Which card actions pass for whom. "own" is the signed-in employee's card.
+    void employeeActionMatrix_data()
+    {
+        QTest::addColumn<QString>("user");   // "owner" or an employee id
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("action"); // editButton, permissionButton
+        QTest::addColumn<QString>("refusal"); // empty: allowed
+        const QString perm = "You do not have permission to change permission";
+        QTest::newRow("owner edits") << "owner" << "e-1" << "editButton" << "";
+        QTest::newRow("owner sets flags") << "owner" << "e-1" << "permissionButton" << "";
+        QTest::newRow("with Employee, other card") << "e-1" << "e-2" << "permissionButton" << "";
+        QTest::newRow("with Employee, own lock") << "e-1" << "e-1" << "permissionButton" << perm;
+        QTest::newRow("without Employee, own edit") << "e-3" << "e-3" << "editButton" << "";
+        QTest::newRow("without Employee, own lock") << "e-3" << "e-3" << "permissionButton" << perm;
+        QTest::newRow("without Employee, other edit") << "e-3" << "e-1" << "editButton"
+                                                      << "You do not have permission to edit employee";
+        QTest::newRow("without Employee, other lock") << "e-3" << "e-1" << "permissionButton" << perm;
+    }
+    void employeeActionMatrix()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, card);
+        QFETCH(QString, action);
+        QFETCH(QString, refusal);
+        start();
+        m_service->records["employees"]["e-3"] = employeeRecord("e-3", "Di New");
+        if (user != "owner")
+            settings::setValue(settings::kId, user), providers().storeProvider().store->employeeID = user;
+        auto *screen = open<EmployeeScreen>("/employees", "employeeScreen");
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 3; }));
+        QWidget *cardWidget = nullptr;
+        QVERIFY(waitUntil([&] { return (cardWidget = child<QWidget>(screen, "employeeCard_" + card)); }));
+        auto *button = child<QToolButton>(cardWidget, action);
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (refusal.isEmpty()) {
+            const QString route = action == "editButton" ? "/employee_edit_screen" : "/employee_permission_screen";
+            QVERIFY(routeIs(route));
+            QCOMPARE(m_app->home()->routeData().value("employeeID").toString(), card);
+        } else {
+            QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
+            QCOMPARE(messages(), QStringList{refusal});
+            QCOMPARE(m_app->home()->route(), QString("/employees"));
+        }
+    }
+
+    void permissionScreenSavesOnlyWhenSet()
+    {
+        start();
+        m_service->records["employees"]["e-3"] = employeeRecord("e-3", "Di New", {{"productPerm", 2}, {"backupPerm", 2}});
+        QCOMPARE(await(providers().employeeProvider().fetchSellers(kStoreID)).size(), 3);
+        auto *screen = open<EmployeePermissionScreen>("/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-3"}});
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->isReady(); }));
+        auto box = [&](const char *name) { return child<QCheckBox>(screen, name); };
+        QVERIFY(box("productPermBox")->isChecked());
+        QVERIFY(!box("storePermBox")->isChecked());
+
+        // Ticks left without "Set permission" change nothing.
+        box("storePermBox")->click();
+        QVERIFY(box("storePermBox")->isChecked());
+        pressButton(screen, "backButton");
+        QVERIFY(routeIs("/employees"));
+        QCOMPARE(providers().employeeProvider().getSeller("e-3")->storePerm.value_or(0), 0);
+        settings::setValue(settings::kId, "e-3");
+        QVERIFY(!await(PermissionHelper::hasPermission(providers(), providers().storeProvider().store, "Store")));
+        settings::setValue(settings::kId, kStoreID);
+
+        screen = open<EmployeePermissionScreen>("/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-3"}});
+        QVERIFY(waitUntil([&] { return screen->isReady(); }));
+        box("productPermBox")->click(); // off
+        box("productPermBox")->click(); // on again: 1
+        box("categoryPermBox")->click();
+        pressButton(screen, "setPermissionButton");
+        QVERIFY(routeIs("/employees"));
+        const QVariantMap sent = m_service->requestsTo("employee/update").last().form;
+        QCOMPARE(sent.value("productPerm").toString(), QString("1"));
+        QCOMPARE(sent.value("backupPerm").toString(), QString("2"));
+        QCOMPARE(sent.value("categoryPerm").toString(), QString("1"));
+        QCOMPARE(sent.value("storePerm").toString(), QString("0"));
+        QVERIFY(!sent.contains("password"));
+        QCOMPARE(providers().employeeProvider().getSeller("e-3")->categoryPerm.value_or(0), 1);
+    }
+
+    void anEmployeeGrantsOnlyWhatTheyHold()
+    {
+        start();
+        signInAs("e-1", "Bea Clerk"); // holds Employee and Product
+        auto *screen = open<EmployeePermissionScreen>("/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-2"}});
+        QVERIFY(waitUntil([&] { return screen->isReady(); }));
+        auto *product = child<QCheckBox>(screen, "productPermBox");
+        auto *backup = child<QCheckBox>(screen, "backupPermBox");
+        product->click();
+        QVERIFY(product->isChecked());
+        backup->click();
+        QVERIFY(!backup->isChecked());
+        QCOMPARE(messages(), QStringList{"You do not have permission to change permission"});
+
+        // Own flags: refused, the Employee flag notwithstanding.
+        screen = open<EmployeePermissionScreen>("/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-1"}});
+        QVERIFY(waitUntil([&] { return screen->isReady(); }));
+        auto *store = child<QCheckBox>(screen, "storePermBox");
+        store->click();
+        QVERIFY(!store->isChecked());
+    }
+
+    void employeeFormPasswordPanels()
+    {
+        start();
+        signInAs("e-1", "Bea Clerk");
+        // Cy holds "Store", which Bea lacks: no password to set.
+        auto *form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen", {{"employeeID", "e-2"}});
+        QVERIFY(waitUntil([&] { return form->isReady(); }));
+        QVERIFY(!form->hasPasswordPanel());
+        pressButton(form, "submitButton");
+        QVERIFY(routeIs("/employees"));
+        QVERIFY(!m_service->requestsTo("employee/update").last().form.contains("password"));
+
+        // Her own record: the panel is there.
+        form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen", {{"employeeID", "e-1"}});
+        QVERIFY(waitUntil([&] { return form->isReady(); }));
+        QVERIFY(form->hasPasswordPanel());
+    }
+
+    void employeeAddAndEdit()
+    {
+        start();
+        auto *form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen");
+        QVERIFY(form);
+        QCOMPARE(form->title(), QString("Add Employee"));
+        setText(form, "employeeNameField", "Eve New");
+        setText(form, "mobileField", "0700");
+        setText(form, "emailField", "eve@shop.test");
+        setText(form, "addressField", "2 Road");
+        pressButton(form, "submitButton");
+        QCOMPARE(fieldError(form, "passwordField"), QString("Enter employee's password"));
+        setText(form, "passwordField", QString(36, 'p'));
+        pressButton(form, "submitButton");
+        QCOMPARE(fieldError(form, "passwordField"), QString("Password is too long"));
+        setText(form, "passwordField", QString(35, 'p'));
+        pressButton(form, "submitButton");
+        QVERIFY(routeIs("/employees"));
+        const QVariantMap added = m_service->requestsTo("employee/add").last().form;
+        QCOMPARE(added.value("gender").toString(), QString("Male"));
+        QCOMPARE(added.value("storeID").toString(), kStoreID);
+        for (const QString &flag : {"storePerm", "employeePerm", "productPerm"})
+            QCOMPARE(added.value(flag).toString(), QString("0"));
+        const QString newID = added.value("employeeID").toString();
+        const QString storedForm = employeeRow(newID).value("password").toString();
+        QVERIFY(!storedForm.isEmpty() && !storedForm.contains(QString(35, 'p')));
+
+        // Edit: an empty password keeps the stored form.
+        auto *list = qobject_cast<EmployeeScreen *>(m_app->home()->screen());
+        QVERIFY(waitUntil([&] { return list->model()->rowCount() == 3; }));
+        form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen", {{"employeeID", newID}});
+        QVERIFY(waitUntil([&] { return form->isReady(); }));
+        QCOMPARE(form->title(), QString("Edit Employee"));
+        QCOMPARE(child<QLineEdit>(form, "passwordField")->text(), QString());
+        setText(form, "employeeNameField", "Eve Senior");
+        pressButton(form, "submitButton");
+        QVERIFY(routeIs("/employees"));
+        QVERIFY(!m_service->requestsTo("employee/update").last().form.contains("password"));
+        QCOMPARE(employeeRow(newID).value("password").toString(), storedForm);
+        QCOMPARE(employeeRow(newID).value("employee").toString(), QString("Eve Senior"));
+        QCOMPARE(*providers().employeeProvider().getSeller(newID)->employeeName, QString("Eve Senior"));
+    }
+
+    void unknownEmployeeReturnsToTheList()
+    {
+        start();
+        open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen", {{"employeeID", "nobody"}});
+        QVERIFY(routeIs("/employees"));
+        QVERIFY(messages().contains("Employee not found"));
+    }
+
+    void employeeDelete_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("online") << "online" << true;
+        QTest::newRow("offline") << "offline" << true;
+        QTest::newRow("service only") << "serviceOnly" << true;
+        QTest::newRow("neither") << "neither" << false;
+    }
+    void employeeDelete()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, gone);
+        start();
+        if (how == "serviceOnly" || how == "neither")
+            await(DBHelper::delete_("employees", "employeeID = ?", {"e-2"}));
+        auto *screen = open<EmployeeScreen>("/employees", "employeeScreen");
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 2; }));
+        if (how == "offline")
+            m_service->setMode(ServiceDouble::Mode::Refuse);
+        if (how == "neither")
+            m_service->records["employees"].remove("e-2");
+        SwipeToDeleteCard *card = nullptr;
+        QVERIFY(waitUntil([&] { return (card = child<SwipeToDeleteCard>(screen, "employeeCard_e-2")); }));
+        card->requestDelete();
+        QDialog *dialog = nullptr;
+        QVERIFY(waitUntil([&] { return (dialog = m_app->window().findChild<QDialog *>("confirmDialog")) && dialog->isVisible(); }));
+        QCOMPARE(child<QLabel>(dialog, "confirmTitle")->text(), QString("Delete Cy Boss?"));
+        child<QPushButton>(dialog, "yesButton")->click();
+        QVERIFY(waitUntil([&] { return Screen::runningRequests() == 0 && !screen->model()->isLoading() &&
+                                       (gone ? screen->model()->rowCount() == 1 : !messages().isEmpty()); }));
+        QCOMPARE(screen->model()->rowCount(), gone ? 1 : 2);
+        QCOMPARE(bool(providers().employeeProvider().getSeller("e-2")), !gone);
+        if (!gone)
+            QCOMPARE(messages(), QStringList{"An error occured while deleting employee"});
+        if (how == "offline")
+            QCOMPARE(queuedEntries(), QStringList{"employees/e-2/delete"});
+    }
+
+    void gallery_data()
+    {
+        addGalleryRows();
+    }
+    void gallery()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        start({{"country", "Brasil"}, {"city", "Santos"}, {"mobile", "011"}}, size, dark);
+        const QString suffix = QTest::currentDataTag();
+        const struct
+        {
+            const char *route;
+            const char *name;
+            QVariantMap data;
+        } screens[] = {
+            {"/store_edit_screen", "store_form", {}},
+            {"/store", "store_page", {}},
+            {"/employees", "employee_list", {}},
+            {"/employee_edit_screen", "employee_add", {}},
+            {"/employee_edit_screen", "employee_edit", {{"employeeID", "e-1"}}},
+            {"/employee_permission_screen", "employee_permission", {{"employeeID", "e-1"}}},
+        };
+        for (const auto &s : screens) {
+            m_app->home()->changeRoute(s.route, s.data);
+            QVERIFY(routeIs(s.route));
+            settle(150);
+            const QImage picture = renderGallery(*m_app, QString("%1_%2").arg(s.name, suffix));
+            QVERIFY(!picture.isNull());
+        }
+    }
+};
+
+VANTRO_TEST_MAIN(TestStoreStaff)
+#include "test_store_staff.moc"
