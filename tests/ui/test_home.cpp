@@ -10,6 +10,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
 #include "helper/route.h"
+#include "schema/invoice_schema.h"
 #include "schema/store_schema.h"
 #include "views/components/placeholder_screen.h"
 #include "views/components/sidebar_menu.h"
@@ -220,13 +221,15 @@ private slots:
         Home *home = f.home();
         QSignalSpy rebuilt(home, &Home::rebuilt);
         const QVariantMap first{{"page", "product"}};
-        const QVariantMap second{{"genInvoiceID", "INV-7"}};
+        // The detail of an invoice is opened with the invoice itself.
+        const QVariantMap second{{"genInvoiceID", "INV-7"},
+                                 {"invoice", QVariant::fromValue(std::make_shared<InvoiceSchema>())}};
         home->changeRoute("/product_detail", first);
         home->changeRoute("/invoice_detail", second);
         QTRY_COMPARE(rebuilt.count(), 1);
         QCOMPARE(home->route(), QString("/invoice_detail"));
         QCOMPARE(screenClass(home), QString("InvoiceDetailScreen"));
-        QCOMPARE(qobject_cast<PlaceholderScreen *>(home->screen())->routeData(), second);
+        QCOMPARE(qobject_cast<Screen *>(home->screen())->routeData(), second);
         QCOMPARE(home->sideBar()->currentRoute(), std::optional<QString>("/invoice_detail"));
     }
 

@@ -154,8 +154,8 @@ private slots:
         QVERIFY(placeholder);
         QCOMPARE(placeholder->routeData(), receivesData ? data : QVariantMap());
         // Every screen can switch the route (the store page's "Edit" does).
-        QVERIFY(placeholder->changeRoute());
-        placeholder->changeRoute()("/pos", {});
+        QVERIFY(routed->changeRoute());
+        routed->changeRoute()("/pos", {});
         QCOMPARE(last.route, QString("/pos"));
 
         // The system back action, as a person gives it.

@@ -133,6 +133,18 @@ void draw(QPainter &p, Role role, const QColor &color)
         p.drawLine(QPointF(4, 12), QPointF(20, 12));
         p.drawPolyline(QPolygonF({QPointF(11, 5), QPointF(4, 12), QPointF(11, 19)}));
         break;
+    case Role::Search:
+        p.drawEllipse(QPointF(10, 10), 6, 6);
+        p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+        break;
+    case Role::Close:
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    case Role::Print:
+        p.drawRect(QRectF(7, 3, 10, 5));
+        p.drawRoundedRect(QRectF(3, 8, 18, 9), 2, 2);
+        p.drawRect(QRectF(7, 14, 10, 7));
     case Role::Add:
         p.drawLine(QPointF(12, 4), QPointF(12, 20));
         p.drawLine(QPointF(4, 12), QPointF(20, 12));

@@ -1,8 +1,229 @@
 #include "views/invoice/screen/invoice_edit_screen.h"
 
+#include "constants/constants.h"
+#include "constants/theme_style.h"
+#include "controllers/customer_provider.h"
+#include "controllers/invoice_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/permission_helper.h"
+#include "models/customer_model.h"
+#include "views/components/form_block.h"
+#include "views/components/form_field.h"
+#include "views/components/title_bar.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+const QString kWalkIn = QStringLiteral("Walking Customer");
+}
+
 InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRoute,
                                      QVariantMap routeData, QWidget *parent)
-    : PlaceholderScreen(providers, QStringLiteral("Invoice Payment"), std::move(changeRoute),
-                        std::move(routeData), parent)
+    : Screen(providers, std::move(changeRoute), std::move(routeData), parent)
 {
+    setObjectName(QStringLiteral("invoiceEditScreen"));
+    m_invoice = m_routeData.value(QStringLiteral("invoice")).value<InvoicePtr>();
+    m_customer = m_routeData.value(QStringLiteral("customer")).value<CustomerPtr>();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_titleBar = new TitleBar(
+        QStringLiteral("Update Due"), [this] { onBackPressed(); }, this);
+    layout->addWidget(m_titleBar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("invoiceEditScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *body = new QWidget;
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(24, 24, 24, 24);
+    auto *block = new FormBlock;
+    auto *column = new QWidget;
+    auto *fields = new QVBoxLayout(column);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(20);
+
+    m_name = new FormField(QStringLiteral("Customer Name"), QStringLiteral("customerName"),
+                           FormField::Kind::Text, column);
+    m_amountDue = new FormField(QStringLiteral("Amount Due"), QStringLiteral("amountDue"),
+                                FormField::Kind::Number, column);
+    m_payment = new FormField(QStringLiteral("New payment"), QStringLiteral("newPayment"),
+                              FormField::Kind::Number, column);
+    m_name->edit()->setReadOnly(true);
+    m_amountDue->edit()->setReadOnly(true);
+    m_payment->setValidator([](const QString &text) {
+        return text.isEmpty() ? QStringLiteral("Enter new payment") : QString();
+    });
+    m_submit = new QPushButton(QStringLiteral("Update invoice"), column);
+    m_submit->setObjectName(QStringLiteral("updateInvoiceButton"));
+    m_submit->setAccessibleName(QStringLiteral("Update invoice"));
+    m_submit->setMinimumHeight(56);
+    fields->addWidget(m_name);
+    fields->addWidget(m_amountDue);
+    fields->addWidget(m_payment);
+    fields->addWidget(m_submit);
+    fields->addStretch(1);
+    block->setContent(column);
+    bodyLayout->addWidget(block);
+    bodyLayout->addStretch(1);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+
+    setBusyButton(m_submit, QStringLiteral("Updating invoice..."));
+    connect(m_submit, &QPushButton::clicked, this, [this] { submitForm(); });
+    connect(m_payment, &FormField::returnPressed, this, [this] {
+        if (m_submit->isEnabled())
+            submitForm();
+    });
+
+    if (m_invoice) {
+        const InvoiceSchema &inv = *m_invoice;
+        m_name->edit()->setText(inv.customer ? inv.customer->name.value_or(QString()) : QString());
+        const QString due = amountText(inv.balanceLeft.value_or(0.0));
+        m_amountDue->edit()->setText(due);
+        m_payment->edit()->setText(due);
+    } else {
+        // Nothing to pay on: back to the list once the route is in place.
+        QTimer::singleShot(0, this, [this] { onBackPressed(); });
+    }
+    watch(m_providers.themeProvider());
+    refresh();
+}
+
+QString InvoiceEditScreen::amountText(double amount)
+{
+    QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
+        !text.contains(QLatin1String("inf")) && !text.contains(QLatin1String("nan")))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+std::optional<double> InvoiceEditScreen::parsePayment(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+void InvoiceEditScreen::onBackPressed()
+{
+    m_changeRoute(QStringLiteral("/invoice"), {});
+}
+
+QCoro::Task<CustomerPtr> InvoiceEditScreen::customerRecord()
+{
+    // The payment lowers the debt of the customer's current record; a
+    // walk-in sale has none.
+    if (m_customer)
+        co_return m_customer;
+    const InvoicePtr invoice = m_invoice;
+    if (!invoice->customer || invoice->customer->name.value_or(QString()) == kWalkIn)
+        co_return CustomerPtr();
+    const QString customerID = invoice->customer->customerID.value_or(QString());
+    const QString storeID = invoice->storeID.value_or(
+        m_providers.storeProvider().fetchCacheStore()->storeID.value_or(QString()));
+    if (customerID.isEmpty())
+        co_return CustomerPtr();
+    // The loaded record, so the customer list shows the lower debt too.
+    for (const CustomerPtr &held : m_providers.customerProvider().customers()) {
+        if (held && held->customerID == customerID)
+            co_return held;
+    }
+    const std::optional<CustomerModel::Rows> rows =
+        co_await CustomerModel::selectCustomer(storeID, customerID);
+    if (!rows || rows->isEmpty())
+        co_return CustomerPtr();
+    co_return std::make_shared<CustomerSchema>(CustomerSchema::fromMap(rows->first()));
+}
+
+QCoro::Task<> InvoiceEditScreen::submitForm()
+{
+    if (isBusy() || !m_invoice)
+        co_return;
+    if (!m_payment->validate())
+        co_return;
+    const std::optional<double> payment = parsePayment(m_payment->text());
+    if (!payment)
+        co_return; // not a number: nothing is sent
+    QPointer<InvoiceEditScreen> self(this);
+    Providers &providers = m_providers;
+    const std::shared_ptr<StoreSchema> store = providers.storeProvider().fetchCacheStore();
+    const bool allowed =
+        co_await PermissionHelper::hasPermission(providers, store, PermissionHelper::kInvoice);
+    if (!self)
+        co_return;
+    if (!allowed) {
+        showMessage(PermissionHelper::refusalText(PermissionHelper::Action::Edit,
+                                                  PermissionHelper::kInvoice),
+                    false);
+        co_return;
+    }
+    const InvoicePtr invoice = m_invoice;
+    const double amount = *payment;
+    const auto send = [this, invoice, amount]() -> QCoro::Task<bool> {
+        return recordPayment(this, invoice, amount);
+    };
+    auto request = guardedRequest("updating the invoice", send, kRequestPause);
+    const std::optional<bool> updated = co_await request;
+    if (!updated)
+        co_return;
+    if (*updated)
+        onBackPressed();
+    else
+        showMessage(QStringLiteral("Invoice could not be updated"), false);
+}
+
+QCoro::Task<bool> InvoiceEditScreen::recordPayment(QPointer<InvoiceEditScreen> self,
+                                                   InvoicePtr invoice, double payment)
+{
+    CustomerPtr customer;
+    if (self) {
+        auto lookup = self->customerRecord();
+        customer = co_await lookup;
+    }
+    // The payment goes through a holder of its own; the list's record is
+    // the one given, so the list shows the new totals.
+    InvoiceProvider provider;
+    const bool updated = co_await provider.update(invoice, payment, customer);
+    co_return updated;
+}
+
+void InvoiceEditScreen::refresh()
+{
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    m_titleBar->applyTheme(theme);
+    theme_style::setBackground(this, theme_style::pageColor(theme));
+    for (FormField *field : {m_name, m_amountDue, m_payment})
+        field->setErrorColor(theme.errorColor);
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; }"
+                       " QPushButton:disabled { background: %2; color: %3; }")
+            .arg(theme_style::css(theme.primaryColor),
+                 theme_style::css(theme_style::color(theme, theme_style::Role::DisabledFill)),
+                 theme_style::css(theme_style::color(theme, theme_style::Role::DisabledInk))));
+}
+
+void InvoiceEditScreen::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    m_titleBar->backButton()->setVisible(window()->width() < Constants::kSideBarMinWidth);
+}
+
+void InvoiceEditScreen::showEvent(QShowEvent *event)
+{
+    Screen::showEvent(event);
+    m_titleBar->backButton()->setVisible(window()->width() < Constants::kSideBarMinWidth);
 }

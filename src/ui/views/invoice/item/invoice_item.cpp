@@ -1,0 +1,148 @@
+#include "views/invoice/item/invoice_item.h"
+
+#include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
+#include "helper/money_format.h"
+#include "widget/app_icons.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+// A press and release closer than this is a tap, not a swipe.
+constexpr int kTapSlop = 8;
+
+QLabel *plainLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+} // namespace
+
+InvoiceItem::InvoiceItem(QWidget *parent)
+    : SwipeToDeleteCard(parent)
+    , m_face(new QWidget)
+{
+    setObjectName(QStringLiteral("invoiceItem"));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    m_face->setObjectName(QStringLiteral("invoiceItemFace"));
+    m_face->setAttribute(Qt::WA_StyledBackground);
+    auto *row = new QHBoxLayout(m_face);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(16);
+    m_icon = plainLabel(m_face, QStringLiteral("invoiceIcon"));
+    row->addWidget(m_icon);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    m_name = plainLabel(m_face, QStringLiteral("invoiceCustomer"));
+    theme_style::setFont(m_name, 16, 500);
+    m_date = plainLabel(m_face, QStringLiteral("invoiceDate"));
+    m_badge = plainLabel(m_face, QStringLiteral("invoiceBadge"));
+    theme_style::setFont(m_badge, 12, 500);
+    column->addWidget(m_name);
+    column->addWidget(m_date);
+    column->addWidget(m_badge, 0, Qt::AlignLeft);
+    row->addLayout(column, 1);
+    m_chip = plainLabel(m_face, QStringLiteral("invoiceChip"));
+    row->addWidget(m_chip);
+    setContent(m_face);
+    setConfirm([this] { return confirm(this); });
+}
+
+QString InvoiceItem::badgeFor(double balanceLeft, const QString &currency)
+{
+    if (balanceLeft > 0)
+        return QStringLiteral("Due ") + money_format::format(balanceLeft, currency);
+    return QStringLiteral("Paid");
+}
+
+void InvoiceItem::setInvoice(InvoicePtr invoice, const QString &currency, const ThemeData &theme)
+{
+    m_invoice = std::move(invoice);
+    if (!m_invoice)
+        return;
+    const InvoiceSchema &inv = *m_invoice;
+    const QString name = inv.customer ? inv.customer->name.value_or(QString()) : QString();
+    const double balance = inv.balanceLeft.value_or(0.0);
+    m_name->setText(name);
+    m_date->setText(inv.createdAt.value_or(QString()));
+    m_badge->setText(badgeFor(balance, currency));
+    m_chip->setText(money_format::format(inv.totalPaid.value_or(0.0), currency));
+
+    const bool due = balance > 0;
+    QColor badge;
+    if (theme.dark)
+        badge = due ? QColor(0xFFB71C1C) : QColor(0xFF1B5E20); // red 900, green 900
+    else
+        badge = due ? theme.secondaryColor : QColor(0xFF4CAF50);
+    m_badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 4px;"
+                                          " padding: 2px 6px;")
+                               .arg(theme_style::css(badge)));
+    const QColor text = theme.dark ? theme.mediumTitleColor : theme.smallTitleColor;
+    const QColor card = theme.dark ? theme.primaryColorLight : theme.backgroundColor;
+    m_face->setStyleSheet(QStringLiteral("#invoiceItemFace { background: %1; border-radius: 8px; }"
+                                         " #invoiceItemFace QLabel { color: %2; }"
+                                         " #invoiceItemFace QLabel#invoiceBadge { color: white; }")
+                              .arg(theme_style::css(card), theme_style::css(text)));
+    m_chip->setStyleSheet(
+        QStringLiteral("border: 1px solid %1; border-radius: 12px; padding: 4px 10px;")
+            .arg(theme_style::css(text)));
+    m_icon->setPixmap(app_icons::icon(app_icons::Role::Receipt, text).pixmap(24, 24));
+    setRevealColor(theme.errorColor);
+    setAccessibleName(QStringLiteral("Invoice %1, %2, %3")
+                          .arg(inv.genInvoiceID.value_or(QString()), name, m_badge->text()));
+}
+
+QString InvoiceItem::badgeText() const
+{
+    return m_badge->text();
+}
+
+QString InvoiceItem::chipText() const
+{
+    return m_chip->text();
+}
+
+QCoro::Task<bool> InvoiceItem::confirm(InvoiceItem *self)
+{
+    // The tile slides back whatever is answered; a deletion that goes
+    // through removes it from the list.
+    const InvoicePtr invoice = self->m_invoice;
+    AskDelete ask = self->m_askDelete;
+    if (invoice && ask)
+        co_await ask(invoice);
+    co_return false;
+}
+
+void InvoiceItem::mousePressEvent(QMouseEvent *event)
+{
+    m_pressAt = event->position().toPoint();
+    SwipeToDeleteCard::mousePressEvent(event);
+}
+
+void InvoiceItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint moved = event->position().toPoint() - m_pressAt;
+    SwipeToDeleteCard::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && moved.manhattanLength() < kTapSlop && offset() == 0 &&
+        !isAsking() && m_invoice)
+        emit tapped(m_invoice);
+}
+
+void InvoiceItem::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+         event->key() == Qt::Key_Space) &&
+        m_invoice) {
+        emit tapped(m_invoice);
+        return;
+    }
+    SwipeToDeleteCard::keyPressEvent(event);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "models/invoice_model.h"
+#include "widget/swipe_to_delete_card.h"
+
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+struct StoreSchema;
+struct ThemeData;
+
+// One invoice in the invoice list: the customer's name, the date, a badge
+// ("Paid" or "Due" and the balance) and a chip with the amount paid. A tap
+// opens the invoice; a swipe from the end towards the start asks to delete
+// it. The tile never leaves by the swipe itself: the list removes it once
+// the deletion went through.
+class InvoiceItem : public SwipeToDeleteCard
+{
+    Q_OBJECT
+public:
+    // Asked when the tile was swiped far enough, with the invoice it shows.
+    using AskDelete = std::function<QCoro::Task<>(InvoicePtr invoice)>;
+
+    explicit InvoiceItem(QWidget *parent = nullptr);
+
+    void setAskDelete(AskDelete ask) { m_askDelete = std::move(ask); }
+    // Shows the invoice (the list rebinds tiles as rows scroll).
+    void setInvoice(InvoicePtr invoice, const QString &currency, const ThemeData &theme);
+    InvoicePtr invoice() const { return m_invoice; }
+
+    QString badgeText() const;
+    QString chipText() const;
+
+    // "Paid" for a balance of 0 or less, else "Due " and the balance.
+    static QString badgeFor(double balanceLeft, const QString &currency);
+
+signals:
+    void tapped(InvoicePtr invoice);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    static QCoro::Task<bool> confirm(InvoiceItem *self);
+
+    InvoicePtr m_invoice;
+    AskDelete m_askDelete;
+    QWidget *m_face;
+    QLabel *m_icon;
+    QLabel *m_name;
+    QLabel *m_date;
+    QLabel *m_badge;
+    QLabel *m_chip;
+    QPoint m_pressAt;
+};

@@ -1,0 +1,231 @@
+#include "views/invoice/screen/invoice_pdf.h"
+
+#include "helper/config.h"
+#include "helper/money_format.h"
+#include "views/invoice/item/line_totals.h"
+
+#include <QBuffer>
+#include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QFont>
+#include <QPdfWriter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace invoice_detail_screen {
+namespace {
+
+const QUrl kLogoUrl(QStringLiteral("vantro-pdf://logo"));
+constexpr double kMargin = 30.0;
+
+QString esc(const std::optional<QString> &text)
+{
+    return text.value_or(QString()).toHtmlEscaped();
+}
+
+QString money(const Money &amount, const QString &currency)
+{
+    return money_format::format(amount.text(), currency).toHtmlEscaped();
+}
+
+// One table row of four cells, 50, 200, 100 and 200 points wide on the
+// 552 points between the margins (as shares: HTML widths in pixels would not
+// be points on the page).
+QString tableRow(const QStringList &cells, const QString &style, const QString &background = {},
+                 const QStringList &cellStyles = {})
+{
+    static const char *widths[4] = {"9%", "36%", "18%", "37%"};
+    QString row = background.isEmpty() ? QStringLiteral("<tr>")
+                                       : QStringLiteral("<tr bgcolor=\"%1\">").arg(background);
+    for (int i = 0; i < 4; ++i)
+        row += QStringLiteral("<td width=\"%1\" align=\"center\" style=\"%2\">%3</td>")
+                   .arg(QLatin1String(widths[i]), style + cellStyles.value(i), cells.value(i));
+    return row + QStringLiteral("</tr>");
+}
+
+const QString kTableText = QStringLiteral("color:#616161;");
+
+QPageLayout letterLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                       QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point);
+}
+
+} // namespace
+
+QString buildTableRowHead(const ProductSchema &line, int index, const QString &currency)
+{
+    return tableRow({QString::number(index), esc(line.productName),
+                     QStringLiteral("x ") + esc(line.itemsSelected),
+                     money(invoice::lineAmount(line), currency)},
+                    kTableText + QStringLiteral("font-size:14px; padding:8px;"));
+}
+
+std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
+{
+    const StoreSchema &store = content.store;
+    const InvoiceSchema &inv = content.invoice;
+    const QString currency = store.currency.value_or(QString());
+    const invoice::LineTotals totals = invoice::lineTotals(inv.products);
+    const CustomerSchema customer = inv.customer.value_or(CustomerSchema());
+
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDocumentMargin(0);
+    // One layout unit is one point on the page: the content area of a US
+    // Letter page inside its margins, with sizes given in pixels.
+    doc->setPageSize(QSizeF(612 - 2 * kMargin, 792 - 2 * kMargin));
+    QFont body = doc->defaultFont();
+    body.setPixelSize(12);
+    doc->setDefaultFont(body);
+    QString html = QStringLiteral("<html><body style=\"color:#000000;\">");
+    // Top band: the store at the left, "INVOICE" with date and number at the right.
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+                           "<td width=\"60%\" valign=\"middle\">");
+    if (!content.logo.isNull()) {
+        doc->addResource(QTextDocument::ImageResource, kLogoUrl, content.logo);
+        const int width =
+            content.logo.height() > 0 ? content.logo.width() * 50 / content.logo.height() : 50;
+        html += QStringLiteral("<p><img src=\"%1\" height=\"50\" width=\"%2\"></p>")
+                    .arg(kLogoUrl.toString())
+                    .arg(width);
+    }
+    html += QStringLiteral("<p style=\"font-size:20px; font-weight:bold;\">%1</p>")
+                .arg(esc(store.storeName));
+    html += QStringLiteral("<p>%1</p><p>%2</p><p>%3/%4</p>")
+                .arg(esc(store.address), esc(store.mobile), config::webshopUrl().toHtmlEscaped(),
+                     esc(store.storeSlug));
+    html +=
+        QStringLiteral("</td><td width=\"40%\" valign=\"middle\">"
+                       "<p style=\"font-size:20px; font-weight:bold; color:#9E9E9E;\">INVOICE</p>"
+                       "<p>Date: %1</p><p>ID: %2</p><p></p></td></tr></table>")
+            .arg(esc(inv.createdAt), esc(inv.genInvoiceID));
+    // Bill To: a 5-point gap before the address and the mobile only when present.
+    html += QStringLiteral("<p style=\"margin-top:30px; font-weight:bold;\">Bill To</p>");
+    html += QStringLiteral("<p style=\"margin-top:5px;\">%1</p>").arg(esc(customer.name));
+    html += QStringLiteral("<p style=\"margin-top:%1px;\">%2</p>")
+                .arg(customer.address ? 5 : 0)
+                .arg(esc(customer.address));
+    html += QStringLiteral("<p style=\"margin-top:%1px; margin-bottom:20px;\">%2</p>")
+                .arg(customer.mobile ? 5 : 0)
+                .arg(esc(customer.mobile));
+    // The table: its heading once, the lines, the totals.
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"4\">");
+    html += tableRow({QStringLiteral("SN."), QStringLiteral("Product Name"),
+                      QStringLiteral("Quantity"), QStringLiteral("Price")},
+                     kTableText + QStringLiteral("font-size:15px; font-weight:bold; padding:8px;"),
+                     QStringLiteral("#EEEEEE"));
+    for (int i = 0; i < inv.products.size(); ++i)
+        html += buildTableRowHead(inv.products.at(i), i + 1, currency);
+    // The totals: two empty cells, the label and the amount; rules above
+    // the sub total and the tax amount.
+    const QString totalStyle = kTableText + QStringLiteral("font-size:15px; font-weight:bold;");
+    const QString rule = QStringLiteral("border-top:2px solid #616161;");
+    html += tableRow(
+        {QString(), QString(), QStringLiteral("sub total"), money(totals.subTotal, currency)},
+        totalStyle, {}, {QString(), QString(), rule, rule});
+    html += tableRow({QString(), QString(), QStringLiteral("taxable"), money(totals.tax, currency)},
+                     totalStyle, {}, {QString(), QString(), QString(), rule});
+    html += tableRow({QString(), QString(), QStringLiteral("Total"),
+                      money(totals.subTotal + totals.tax, currency)},
+                     totalStyle);
+    html += QStringLiteral("</table>");
+    html +=
+        QStringLiteral("<p align=\"center\" style=\"margin-top:50px; font-style:italic;\">%1</p>")
+            .arg(esc(store.invoiceFooter));
+    html += QStringLiteral("</body></html>");
+    doc->setHtml(html);
+    return doc;
+}
+
+void printTo(const PdfContent &content, QPrinter &printer)
+{
+    // The same pages as the saved file, whatever format the dialog suggested.
+    printer.setPageLayout(letterLayout());
+    const std::unique_ptr<QTextDocument> doc = buildDocument(content);
+    doc->print(&printer);
+}
+
+QByteArray writePdf(const PdfContent &content)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(letterLayout());
+        writer.setTitle(QStringLiteral("Invoice ") +
+                        content.invoice.genInvoiceID.value_or(QString()));
+        const std::unique_ptr<QTextDocument> doc = buildDocument(content);
+        doc->print(&writer);
+    }
+    return bytes;
+}
+
+bool saveFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString pdfPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/invoice.pdf");
+}
+
+} // namespace invoice_detail_screen
+
+namespace invoice_print {
+namespace {
+
+class SystemPrinter : public Printer
+{
+public:
+    QCoro::Task<bool> print(QWidget *parent, PrintJob job) override
+    {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setDocName(job.jobName);
+        printer->setPageLayout(job.suggestedLayout);
+        QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), parent);
+        dialog->setObjectName(QStringLiteral("printDialog"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+        const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+        if (result != QDialog::Accepted)
+            co_return false;
+        job.render(*printer);
+        co_return true;
+    }
+};
+
+std::shared_ptr<Printer> &current()
+{
+    static std::shared_ptr<Printer> printer = std::make_shared<SystemPrinter>();
+    return printer;
+}
+
+} // namespace
+
+Printer &printer()
+{
+    return *current();
+}
+
+void setPrinter(std::shared_ptr<Printer> printer)
+{
+    current() = printer ? std::move(printer) : std::make_shared<SystemPrinter>();
+}
+
+} // namespace invoice_print

@@ -1,0 +1,366 @@
+#include "app_fixture.h"
+#include "await.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/settings.h"
+#include "views/invoice/item/row_product.h"
+#include "views/invoice/item/row_subtotal.h"
+#include "views/invoice/item/row_tax.h"
+#include "views/invoice/item/row_total.h"
+#include "views/invoice/screen/invoice_detail_screen.h"
+#include "views/invoice/screen/invoice_pdf.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using vantro_test::waitUntil;
+
+namespace {
+
+const QString kStore = QStringLiteral("s-1");
+
+ProductSchema line(const QString &name, const QString &quantity, const QString &price,
+                   const QString &tax = QStringLiteral("0"))
+{
+    ProductSchema p;
+    p.productName = name;
+    p.itemsSelected = quantity;
+    p.sellingPrice = price;
+    p.tax = tax;
+    return p;
+}
+
+InvoicePtr invoiceOf(QList<ProductSchema> lines,
+                     const QString &number = QStringLiteral("AB12CD34EF56"))
+{
+    auto invoice = std::make_shared<InvoiceSchema>();
+    invoice->invoiceID = "I1";
+    invoice->storeID = kStore;
+    invoice->genInvoiceID = number;
+    invoice->createdAt = "2024-01-02 09:00";
+    invoice->products = std::move(lines);
+    CustomerSchema c;
+    c.name = "Ada";
+    invoice->customer = c;
+    return invoice;
+}
+
+// Stands in for the system print dialog: remembers the job and, as a
+// person accepting it with "Print to file", prints into a PDF file.
+class FilePrinter : public invoice_print::Printer
+{
+public:
+    QString jobName;
+    QPageLayout layout;
+    QString output;
+    int jobs = 0;
+
+    QCoro::Task<bool> print(QWidget *, invoice_print::PrintJob job) override
+    {
+        ++jobs;
+        jobName = job.jobName;
+        layout = job.suggestedLayout;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        printer.setPageLayout(job.suggestedLayout);
+        job.render(printer);
+        co_return true;
+    }
+};
+
+// Each page's text of a PDF.
+QStringList pdfPages(const QString &path, QSizeF *firstPageSize = nullptr)
+{
+    QPdfDocument pdf;
+    if (pdf.load(path) != QPdfDocument::Error::None)
+        return {};
+    if (firstPageSize)
+        *firstPageSize = pdf.pagePointSize(0);
+    QStringList pages;
+    for (int i = 0; i < pdf.pageCount(); ++i)
+        pages << pdf.getAllText(i).text().replace(QChar(0xA0), QLatin1Char(' '));
+    return pages;
+}
+
+// The text of a cell of the table's rows of one kind on the sheet.
+template<typename Row>
+QString rowText(InvoiceDetailScreen *screen, int column, int which = 0)
+{
+    const auto rows = screen->paper()->findChildren<Row *>();
+    return which < rows.size() ? rows.at(which)->text(column) : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class TestInvoiceDetail : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Providers> m_providers;
+    std::shared_ptr<FilePrinter> m_printer;
+    QWidget *m_window = nullptr;
+    QStringList m_routes;
+    QList<QVariantMap> m_routeData;
+
+    InvoiceDetailScreen *open(const QVariantMap &data, int width = 1280)
+    {
+        m_window->resize(width, 800);
+        auto *screen = new InvoiceDetailScreen(
+            *m_providers,
+            [this](const QString &route, const QVariantMap &d) {
+                m_routes << route;
+                m_routeData << d;
+            },
+            data, m_window);
+        screen->resize(m_window->size());
+        m_window->show();
+        return screen;
+    }
+    InvoiceDetailScreen *open(InvoicePtr invoice, int width = 1280)
+    {
+        return open({{"genInvoiceID", invoice->genInvoiceID.value_or(QString())},
+                     {"invoice", QVariant::fromValue(invoice)}},
+                    width);
+    }
+    StoreSchema &store() { return *m_providers->storeProvider().store; }
+
+private slots:
+    void init()
+    {
+        vantro_test::resetData();
+        qputenv("VANTRO_SERVICE_URL", "");
+        settings::setValue("id", kStore);
+        m_providers = std::make_unique<Providers>();
+        auto s = std::make_shared<StoreSchema>();
+        s->storeID = kStore;
+        s->storeName = "Corner Shop";
+        s->currency = "$";
+        s->invoiceFooter = "Thank you";
+        m_providers->storeProvider().store = s;
+        m_window = new QWidget;
+        m_routes.clear();
+        m_routeData.clear();
+        m_printer = std::make_shared<FilePrinter>();
+        m_printer->output = vantro_test::homePath() + "/printed.pdf";
+        invoice_print::setPrinter(m_printer);
+        truthy_snackbar::clearMessages();
+    }
+    void cleanup()
+    {
+        delete m_window;
+        m_providers.reset();
+        invoice_print::setPrinter(nullptr);
+    }
+
+    // Amounts from whole quantities and decimal prices; unreadable numbers
+    // count as 0; the same after a theme switch.
+    void totals_data()
+    {
+        QTest::addColumn<QList<ProductSchema>>("lines");
+        QTest::addColumn<QStringList>("amounts"); // line amounts, then sub total, tax, total
+        QTest::newRow("two lines")
+            << QList<ProductSchema>{line("Tea", "2", "10", "1"), line("Rice", "3", "5.5")}
+            << QStringList{"$20.00", "$16.50", "$36.50", "$2.00", "$38.50"};
+        QTest::newRow("no lines") << QList<ProductSchema>{}
+                                  << QStringList{"$0.00", "$0.00", "$0.00"};
+        QTest::newRow("unreadable numbers")
+            << QList<ProductSchema>{line("Tea", "abc", "10", "1"), line("Rice", "1", "x", "y")}
+            << QStringList{"$0.00", "$0.00", "$0.00", "$0.00", "$0.00"};
+    }
+    void totals()
+    {
+        QFETCH(QList<ProductSchema>, lines);
+        QFETCH(QStringList, amounts);
+        InvoiceDetailScreen *screen = open(invoiceOf(lines));
+        for (bool dark : {false, true}) {
+            QStringList shown;
+            for (int i = 0; i < lines.size(); ++i)
+                shown << rowText<invoice::ProductRow>(screen, 3, i);
+            shown << rowText<invoice::SubTotalRow>(screen, 3) << rowText<invoice::TaxRow>(screen, 3)
+                  << rowText<invoice::TotalRow>(screen, 3);
+            QCOMPARE(shown, amounts);
+            if (!lines.isEmpty()) {
+                QCOMPARE(rowText<invoice::ProductRow>(screen, 0, 1), "2");
+                QCOMPARE(rowText<invoice::ProductRow>(screen, 2, 0),
+                         "x " + *lines.first().itemsSelected);
+            }
+            m_providers->themeProvider().setMode(!dark);
+            QVERIFY(waitUntil([&] { return screen->paper() && screen->paper()->isVisible(); }));
+            vantro_test::settle();
+        }
+    }
+
+    void currencies_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("USD") << "USD"
+                             << "USD1,234.50";
+        QTest::newRow("JPY") << "JPY"
+                             << "JPY1,235";
+    }
+    void currencies()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, total);
+        store().currency = currency;
+        InvoiceDetailScreen *screen = open(invoiceOf({line("Tea", "1", "1234.5")}));
+        QCOMPARE(rowText<invoice::TotalRow>(screen, 3), total);
+    }
+
+    // Outside text shows as typed; "Payment Ref," only when set.
+    void plainTextAndPaymentRef()
+    {
+        InvoicePtr invoice = invoiceOf({line("<b>Tea</b> & Co", "1", "1")});
+        invoice->customer->name = "<i>Ada</i>";
+        InvoiceDetailScreen *screen = open(invoice);
+        QVERIFY(!screen->paper()->findChild<QLabel *>("paymentRefLabel"));
+        auto *name = screen->paper()->findChild<QLabel *>("customerName");
+        QCOMPARE(name->textFormat(), Qt::PlainText);
+        QCOMPARE(name->text(), "<i>Ada</i>");
+        QCOMPARE(rowText<invoice::ProductRow>(screen, 1), "<b>Tea</b> & Co");
+        delete screen;
+        invoice->paymentRef = "REF-9";
+        screen = open(invoice);
+        QCOMPARE(screen->paper()->findChild<QLabel *>("paymentRef")->text(), "REF-9");
+    }
+
+    void logo_data()
+    {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<bool>("shown");
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        QTest::newRow("base64") << QString::fromLatin1(png.toBase64()) << true;
+        QTest::newRow("not base64") << "not a picture!" << false;
+        QTest::newRow("an address is not base64") << "http://example.com/logo.png" << false;
+        QTest::newRow("none") << "" << false;
+    }
+    void logo()
+    {
+        QFETCH(QString, logo);
+        QFETCH(bool, shown);
+        store().logo = logo;
+        InvoiceDetailScreen *screen = open(invoiceOf({}));
+        QCOMPARE(screen->hasLogo(), shown);
+        QCOMPARE(screen->paper()->findChild<QLabel *>("invoiceLogo") != nullptr, shown);
+    }
+
+    void backAndMissingInvoice()
+    {
+        InvoiceDetailScreen *screen = open(invoiceOf({}), 800);
+        QVERIFY(screen->findChild<QToolButton *>("backButton")->isVisible());
+        delete screen;
+        screen = open(invoiceOf({}), 801);
+        QVERIFY(!screen->findChild<QToolButton *>("backButton")->isVisible());
+        open(QVariantMap{});
+        QVERIFY(waitUntil([&] { return m_routes == QStringList{"/invoice"}; }));
+    }
+
+    void editAsksPermission()
+    {
+        settings::setValue("id", "employee-without-rights");
+        InvoicePtr invoice = invoiceOf({});
+        InvoiceDetailScreen *screen = open(invoice);
+        screen->findChild<QToolButton *>("editInvoiceButton")->click();
+        QVERIFY(waitUntil([] { return !truthy_snackbar::lastMessages().isEmpty(); }));
+        QCOMPARE(truthy_snackbar::lastMessages().last().text,
+                 QStringLiteral("You do not have permission to edit invoice"));
+        QVERIFY(m_routes.isEmpty());
+        settings::setValue("id", kStore);
+        screen->findChild<QToolButton *>("editInvoiceButton")->click();
+        QVERIFY(waitUntil([&] { return m_routes == QStringList{"/invoice_edit_screen"}; }));
+        QCOMPARE(m_routeData.first().value("invoice").value<InvoicePtr>(), invoice);
+    }
+
+    // The PDF: US Letter; the blocks in order; a long table over several
+    // pages with its heading once; printed pages as many as the file's.
+    void pdfDocument()
+    {
+        store().currency = "USD";
+        store().address = "1 Main Road";
+        QList<ProductSchema> lines;
+        for (int i = 1; i <= 60; ++i)
+            lines << line(QStringLiteral("Item%1").arg(i, 2, 10, QLatin1Char('0')), "3", "2.5");
+        InvoicePtr invoice = invoiceOf(lines);
+        invoice->customer->name = "<b>Tea</b> & Co";
+        InvoiceDetailScreen *screen = open(invoice);
+        screen->findChild<QToolButton *>("printInvoiceButton")->click();
+        QVERIFY(waitUntil([&] { return m_printer->jobs == 1; }));
+
+        QSizeF size;
+        const QStringList pages = pdfPages(invoice_detail_screen::pdfPath(), &size);
+        QVERIFY(pages.size() > 1);
+        QCOMPARE(size, QSizeF(612, 792));
+        const QString all = pages.join('\n');
+        QCOMPARE(all.count("Product Name"), 1);
+        QVERIFY(all.contains("<b>Tea</b> & Co"));
+        QVERIFY(all.contains("USD7.50"));
+        QStringList order{
+            "Corner Shop",      "1 Main Road", "INVOICE",         "Date: 2024-01-02 09:00",
+            "ID: AB12CD34EF56", "Bill To",     "<b>Tea</b> & Co", "Product Name"};
+        for (int i = 1; i <= 60; ++i)
+            order << QStringLiteral("Item%1").arg(i, 2, 10, QLatin1Char('0'));
+        order << "sub total"
+              << "USD450.00"
+              << "taxable"
+              << "Total"
+              << "Thank you";
+        // Text extraction breaks lines where it likes: compare without blanks.
+        const auto squash = [](QString text) {
+            text.removeIf([](QChar c) { return c.isSpace() || !c.isPrint(); });
+            return text;
+        };
+        const QString squashed = squash(all);
+        qsizetype at = 0;
+        for (const QString &text : order) {
+            const QString piece = squash(text);
+            const qsizetype found = squashed.indexOf(piece, at);
+            QVERIFY2(found >= 0, qPrintable(piece + " in " + squashed.mid(at - 100, 300)));
+            at = found + piece.size();
+        }
+
+        QCOMPARE(m_printer->jobName, "Document");
+        QCOMPARE(m_printer->layout.pageSize().id(), QPageSize::A4);
+        QCOMPARE(pdfPages(m_printer->output).size(), pages.size());
+    }
+
+    // Every print is a new document of the invoice shown; the file holds the last one.
+    void printsReplaceTheFile()
+    {
+        store().currency = "USD";
+        InvoiceDetailScreen *first = open(invoiceOf({}, "FIRST0000001"));
+        first->findChild<QToolButton *>("printInvoiceButton")->click();
+        first->findChild<QToolButton *>("printInvoiceButton")->click();
+        QVERIFY(waitUntil([&] { return m_printer->jobs == 2; }));
+        QString text = pdfPages(invoice_detail_screen::pdfPath()).join('\n');
+        QCOMPARE(text.count("USD0.00"), 3);
+        QCOMPARE(text.count("FIRST0000001"), 1);
+        delete first;
+        InvoiceDetailScreen *second = open(invoiceOf({line("Tea", "1", "1")}, "SECOND000002"));
+        second->findChild<QToolButton *>("printInvoiceButton")->click();
+        QVERIFY(waitUntil([&] { return m_printer->jobs == 3; }));
+        text = pdfPages(invoice_detail_screen::pdfPath()).join('\n');
+        QVERIFY(text.contains("SECOND000002"));
+        QVERIFY(!text.contains("FIRST0000001"));
+    }
+};
+
+VANTRO_TEST_MAIN(TestInvoiceDetail)
+#include "test_invoice_detail.moc"

@@ -1,0 +1,433 @@
+#include "app_fixture.h"
+#include "await.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "controllers/customer_provider.h"
+#include "controllers/invoice_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "helper/db_helper.h"
+#include "helper/delay.h"
+#include "helper/settings.h"
+#include "helper/text_forms.h"
+#include "views/components/form_field.h"
+#include "views/components/record_grid_view.h"
+#include "views/invoice/item/invoice_item.h"
+#include "views/invoice/screen/invoice_edit_screen.h"
+#include "views/invoice/screen/invoice_screen.h"
+#include "widget/loading_dialog.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+using vantro_test::await;
+using vantro_test::waitUntil;
+
+namespace {
+
+const QString kStore = QStringLiteral("s-1");
+
+// Invoices as another device left them: number "N0000", "N0001", ...; the
+// first `named` belong to customer C1, the others are walk-in sales.
+void storeInvoices(int count, int named = 0, const QString &balance = QStringLiteral("0"))
+{
+    DbBatch batch;
+    for (int i = 0; i < count; ++i) {
+        const QString id = QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0'));
+        const bool customer = i < named;
+        batch.insert("invoices",
+                     {{"invoiceID", id},
+                      {"storeID", kStore},
+                      {"employeeID", kStore},
+                      {"genInvoiceID", QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'))},
+                      {"amount", "20"},
+                      {"totalPaid", "5"},
+                      {"balanceLeft", balance},
+                      {"note", ""},
+                      {"customerName", customer ? "Ada" : "Walking Customer"},
+                      {"customerID", customer ? "C1" : "W"},
+                      {"dateRecord", "2024-01-02"},
+                      {"createdAt", QStringLiteral("2024-01-02 09:%1").arg(i % 60)},
+                      {"seen", 0},
+                      {"paid", 0},
+                      {"delivered", 0},
+                      {"dispatched", 0}});
+        batch.insert("invoice_products",
+                     {{"invoiceProductID", id + "-0"},
+                      {"invoiceID", id},
+                      {"storeID", kStore},
+                      {"productID", "P1"},
+                      {"productName", "Tea"},
+                      {"sellingPrice", "10"},
+                      {"costPrice", "5"},
+                      {"tax", "0"},
+                      {"categoryID", "c1"},
+                      {"genInvoiceID", QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'))},
+                      {"itemsSelected", "2"},
+                      {"dateRecord", "2024-01-02"},
+                      {"createdAt", "x"}});
+    }
+    await(DBHelper::transaction(batch));
+}
+
+qint64 countRows(const QString &sql, const QVariantList &args = {})
+{
+    return await(DBHelper::rawQuery(sql, args)).first().first().toLongLong();
+}
+
+// A screen in a window of its own, as the home page's content would be.
+struct Shown
+{
+    QWidget window;
+    QStringList routes;
+    QList<QVariantMap> routeData;
+    ChangeRoute changeRoute()
+    {
+        return [this](const QString &route, const QVariantMap &data) {
+            routes << route;
+            routeData << data;
+        };
+    }
+};
+
+InvoiceItem *tileOf(InvoiceScreen *screen, const QString &number)
+{
+    for (QWidget *card : screen->grid()->cards()) {
+        auto *item = static_cast<InvoiceItem *>(card);
+        if (item->isVisible() && item->invoice() && item->invoice()->genInvoiceID == number)
+            return item;
+    }
+    return nullptr;
+}
+
+QDialog *openDialog(const QString &name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == name && d->isVisible())
+            return d;
+        if (auto *d = w->findChild<QDialog *>(name); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestInvoiceScreens : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Providers> m_providers;
+    std::unique_ptr<Shown> m_shown;
+
+    InvoiceScreen *openList(int width = 1280)
+    {
+        m_shown->window.resize(width, 800);
+        auto *screen = new InvoiceScreen(*m_providers, m_shown->changeRoute(), &m_shown->window);
+        screen->resize(m_shown->window.size());
+        m_shown->window.show();
+        return screen;
+    }
+
+private slots:
+    void init()
+    {
+        vantro_test::resetData();
+        qputenv("VANTRO_SERVICE_URL", ""); // the local database alone
+        settings::setValue("id", kStore);  // the owner is signed in
+        m_providers = std::make_unique<Providers>();
+        auto store = std::make_shared<StoreSchema>();
+        store->storeID = kStore;
+        store->currency = QStringLiteral("$");
+        m_providers->storeProvider().store = store;
+        m_shown = std::make_unique<Shown>();
+        truthy_snackbar::clearMessages();
+    }
+
+    void cleanup()
+    {
+        m_shown.reset();
+        m_providers.reset();
+        delay::setMode(delay::Mode::Real);
+    }
+
+    // Scrolling to the end reads the next page once; the end cell shows
+    // only while a further page may come.
+    void paging_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("moreAfterFirst");
+        QTest::newRow("37") << 37 << false;
+        QTest::newRow("100") << 100 << true;
+        QTest::newRow("250") << 250 << true;
+    }
+    void paging()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, moreAfterFirst);
+        storeInvoices(count);
+        InvoiceScreen *screen = openList();
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == std::min(count, 100); }));
+        QVERIFY(waitUntil([&] { return !screen->model()->isLoading(); }));
+        QCOMPARE(screen->model()->atEnd(), !moreAfterFirst);
+        QCOMPARE(screen->grid()->columnCount(), 2);
+        for (int round = 0; round < 8; ++round) {
+            QScrollBar *bar = screen->grid()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            waitUntil([&] { return !screen->model()->isLoading(); });
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(
+            waitUntil([&] { return screen->model()->atEnd() && !screen->model()->isLoading(); }));
+        QCOMPARE(screen->model()->rowCount(), count);
+        QSet<QString> numbers;
+        for (const InvoicePtr &invoice : screen->model()->records())
+            numbers.insert(*invoice->genInvoiceID);
+        QCOMPARE(numbers.size(), count); // nothing doubled
+        QVERIFY(!screen->grid()->endCell() || !screen->grid()->endCell()->isVisible());
+    }
+
+    void columnsByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("back");
+        QTest::newRow("800") << 800 << 1 << true;
+        QTest::newRow("801") << 801 << 2 << false;
+        QTest::newRow("1400") << 1400 << 2 << false;
+        QTest::newRow("1401") << 1401 << 3 << false;
+    }
+    void columnsByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(bool, back);
+        InvoiceScreen *screen = openList(width);
+        QVERIFY(QTest::qWaitForWindowExposed(&m_shown->window));
+        QCOMPARE(screen->grid()->columnCount(), columns);
+        QCOMPARE(screen->findChild<QToolButton *>("backButton")->isVisible(), back);
+    }
+
+    void emptyList()
+    {
+        InvoiceScreen *screen = openList(800);
+        QVERIFY(waitUntil([&] {
+            auto *empty = screen->findChild<QLabel *>("emptyInvoiceList");
+            return empty && empty->isVisible();
+        }));
+        QVERIFY(screen->findChild<QWidget *>("backButton")->isVisible());
+        screen->findChild<QToolButton *>("backButton")->click();
+        QCOMPARE(m_shown->routes, QStringList{"/"});
+    }
+
+    void badges_data()
+    {
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("0") << 0.0 << "Paid";
+        QTest::newRow("-1") << -1.0 << "Paid";
+        QTest::newRow("0.01") << 0.01 << "Due $0.01";
+        QTest::newRow("1234.5") << 1234.5 << "Due $1,234.50";
+    }
+    void badges()
+    {
+        QFETCH(double, balance);
+        QFETCH(QString, badge);
+        QCOMPARE(InvoiceItem::badgeFor(balance, "$"), badge);
+    }
+
+    // Two characters search nothing, three do, the cross brings back the
+    // loaded invoices; the tile shows its badge and chip and opens the detail.
+    void searchAndTap()
+    {
+        storeInvoices(30);
+        InvoiceScreen *screen = openList();
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 30; }));
+        screen->findChild<QToolButton *>("searchButton")->click();
+        auto *search = screen->findChild<QLineEdit *>("invoiceSearch");
+        QVERIFY(search->isVisible());
+        QTest::keyClicks(search, "N0");
+        vantro_test::settle();
+        QCOMPARE(screen->model()->rowCount(), 30);
+        QTest::keyClicks(search, "01");
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 10; })); // N0010..N0019
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QTest::keyClicks(search, "2"); // N002: the later search's answer stands
+        QVERIFY(waitUntil([&] { return Screen::runningRequests() == 0; }));
+        QCOMPARE(screen->model()->rowCount(), 10);
+        QVERIFY(screen->model()->find("I0025"));
+        screen->findChild<QToolButton *>("searchButton")->click();
+        QCOMPARE(screen->model()->rowCount(), 30);
+
+        InvoiceItem *tile = nullptr;
+        QVERIFY(waitUntil([&] { return (tile = tileOf(screen, "N0000")) != nullptr; }));
+        QCOMPARE(tile->badgeText(), QStringLiteral("Paid"));
+        QCOMPARE(tile->chipText(), QStringLiteral("$5.00"));
+        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(m_shown->routes, QStringList{"/invoice_detail"});
+        QCOMPARE(m_shown->routeData.first().value("genInvoiceID").toString(), "N0000");
+        QCOMPARE(m_shown->routeData.first().value("invoice").value<InvoicePtr>(),
+                 screen->model()->find("I0000"));
+    }
+
+    void deleteRefusedWithoutPermission()
+    {
+        storeInvoices(3);
+        settings::setValue("id", "employee-without-rights");
+        InvoiceScreen *screen = openList();
+        InvoiceItem *tile = nullptr;
+        QVERIFY(waitUntil([&] { return (tile = tileOf(screen, "N0001")) != nullptr; }));
+        tile->requestDelete();
+        QVERIFY(waitUntil([&] { return !truthy_snackbar::lastMessages().isEmpty(); }));
+        QCOMPARE(truthy_snackbar::lastMessages().last().text,
+                 QStringLiteral("You do not have permission to delete invoice"));
+        QVERIFY(!openDialog("deleteInvoiceDialog"));
+        QCOMPARE(screen->model()->rowCount(), 3);
+        QCOMPARE(countRows("SELECT COUNT(*) FROM invoices"), 3);
+    }
+
+    // NO keeps the invoice; YES waits the pause, shows the progress dialog,
+    // deletes the rows and the tile, also from shown search results.
+    void deleteConfirmed()
+    {
+        delay::ScopedMode manual(delay::Mode::Manual);
+        storeInvoices(3);
+        InvoiceScreen *screen = openList();
+        InvoiceItem *tile = nullptr;
+        QVERIFY(waitUntil([&] { return (tile = tileOf(screen, "N0001")) != nullptr; }));
+        tile->requestDelete();
+        QDialog *dialog = nullptr;
+        QVERIFY(waitUntil([&] { return (dialog = openDialog("deleteInvoiceDialog")) != nullptr; }));
+        QCOMPARE(dialog->findChild<QLabel *>("deleteInvoiceTitle")->text(), "Delete N0001?");
+        dialog->findChild<QPushButton *>("noButton")->click();
+        QVERIFY(waitUntil([&] { return !openDialog("deleteInvoiceDialog"); }));
+        QCOMPARE(screen->model()->rowCount(), 3);
+
+        // Search results shown: the deleted invoice leaves them too.
+        screen->findChild<QToolButton *>("searchButton")->click();
+        QTest::keyClicks(screen->findChild<QLineEdit *>("invoiceSearch"), "N00");
+        QVERIFY(waitUntil([&] { return Screen::runningRequests() == 0; }));
+        QVERIFY(waitUntil([&] { return (tile = tileOf(screen, "N0001")) != nullptr; }));
+        tile->requestDelete();
+        QVERIFY(waitUntil([&] { return (dialog = openDialog("deleteInvoiceDialog")) != nullptr; }));
+        dialog->findChild<QPushButton *>("yesButton")->click();
+        QVERIFY(waitUntil([] { return delay::pendingCount() == 1; }));
+        QVERIFY(!screen->findChild<loading_dialog::LoadingDialog *>()); // not before the pause
+        delay::firePending();
+        QVERIFY(waitUntil([&] { return !screen->model()->find("I0001"); }));
+        QCOMPARE(screen->model()->rowCount(), 2);
+        QCOMPARE(countRows("SELECT COUNT(*) FROM invoices WHERE invoiceID = 'I0001'"), 0);
+        QCOMPARE(countRows("SELECT COUNT(*) FROM invoice_products WHERE invoiceID = 'I0001'"), 0);
+        QVERIFY(waitUntil([&] {
+            auto *d = screen->findChild<loading_dialog::LoadingDialog *>();
+            return !d || !d->isVisible();
+        }));
+        for (const InvoicePtr &held : m_providers->invoiceProvider().invoices())
+            QVERIFY(held->invoiceID != QStringLiteral("I0001"));
+        QVERIFY(m_providers->customerProvider().customers().isEmpty());
+    }
+
+    // A deletion the database refuses: the progress dialog closes, a
+    // message shows, and the tile and the rows stay.
+    void deleteFails()
+    {
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        storeInvoices(2);
+        await(DBHelper::rawQuery("CREATE TRIGGER keep_invoices BEFORE DELETE ON invoices "
+                                 "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        InvoiceScreen *screen = openList();
+        InvoiceItem *tile = nullptr;
+        QVERIFY(waitUntil([&] { return (tile = tileOf(screen, "N0000")) != nullptr; }));
+        tile->requestDelete();
+        QDialog *dialog = nullptr;
+        QVERIFY(waitUntil([&] { return (dialog = openDialog("deleteInvoiceDialog")) != nullptr; }));
+        dialog->findChild<QPushButton *>("yesButton")->click();
+        QVERIFY(waitUntil([&] { return !truthy_snackbar::lastMessages().isEmpty(); }));
+        QCOMPARE(truthy_snackbar::lastMessages().last().ok, false);
+        QVERIFY(waitUntil([&] {
+            auto *d = screen->findChild<loading_dialog::LoadingDialog *>();
+            return !d || !d->isVisible();
+        }));
+        QCOMPARE(screen->model()->rowCount(), 2);
+        QCOMPARE(countRows("SELECT COUNT(*) FROM invoices"), 2);
+    }
+
+    // "Update Due": the amount due prefilled, an empty payment refused, a
+    // payment stored on the list's own record and the customer's debt.
+    void payment()
+    {
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        await(DBHelper::insert("customers", {{"customerID", "C1"},
+                                             {"storeID", kStore},
+                                             {"name", "Ada"},
+                                             {"totalSpent", "2000"},
+                                             {"debt", "1500"}}));
+        storeInvoices(1, 1, "1500");
+        InvoicePtr invoice = await(m_providers->invoiceProvider().fetchByLimit(kStore, 0)).first();
+        const CustomerList loaded =
+            await(m_providers->customerProvider().fetchCacheCustomers(kStore));
+        QCOMPARE(loaded.size(), 1);
+        m_shown->window.resize(600, 900);
+        auto *form =
+            new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
+                                  {{"invoice", QVariant::fromValue(invoice)}}, &m_shown->window);
+        form->resize(600, 900);
+        m_shown->window.show();
+        auto *due = form->findChild<QLineEdit *>("amountDue");
+        auto *pay = form->findChild<QLineEdit *>("newPayment");
+        QCOMPARE(form->findChild<QLineEdit *>("customerName")->text(), "Ada");
+        QCOMPARE(due->text(), "1500.0");
+        QCOMPARE(pay->text(), "1500.0");
+        QVERIFY(due->isReadOnly());
+
+        pay->clear();
+        form->submitButton()->click();
+        QCOMPARE(form->findChild<QLabel *>("newPaymentError")->text(), "Enter new payment");
+        QTest::keyClicks(pay, "abc");
+        form->submitButton()->click();
+        vantro_test::settle();
+        QVERIFY(!form->isBusy());
+        QVERIFY(m_shown->routes.isEmpty());
+
+        pay->setText("1000");
+        form->submitButton()->click();
+        QCOMPARE(form->submitButton()->text(), "Updating invoice...");
+        QVERIFY(!form->submitButton()->isEnabled());
+        QVERIFY(waitUntil([&] { return m_shown->routes == QStringList{"/invoice"}; }));
+        QCOMPARE(invoice->balanceLeft.value_or(-99), 500.0);
+        QCOMPARE(invoice->totalPaid.value_or(-99), 1005.0);
+        const auto row = await(DBHelper::rawQuery(
+            "SELECT totalPaid, balanceLeft FROM invoices WHERE invoiceID = 'I0000'"));
+        QCOMPARE(row.first().value("balanceLeft").toDouble(), 500.0);
+        const auto customer =
+            await(DBHelper::rawQuery("SELECT debt FROM customers WHERE customerID = 'C1'"));
+        QCOMPARE(customer.first().value("debt").toDouble(), 500.0);
+        QCOMPARE(Money::parse(loaded.first()->debt.value_or("")).toDouble(),
+                 500.0); // the list's record
+    }
+
+    void paymentRefusedWithoutPermission()
+    {
+        storeInvoices(1, 0, "10");
+        settings::setValue("id", "employee-without-rights");
+        InvoicePtr invoice = await(m_providers->invoiceProvider().fetchByLimit(kStore, 0)).first();
+        auto *form =
+            new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
+                                  {{"invoice", QVariant::fromValue(invoice)}}, &m_shown->window);
+        m_shown->window.show();
+        form->submitButton()->click();
+        QVERIFY(waitUntil([&] { return !truthy_snackbar::lastMessages().isEmpty(); }));
+        QCOMPARE(truthy_snackbar::lastMessages().last().text,
+                 QStringLiteral("You do not have permission to edit invoice"));
+        QCOMPARE(invoice->balanceLeft.value_or(0), 10.0);
+        QVERIFY(m_shown->routes.isEmpty());
+    }
+};
+
+VANTRO_TEST_MAIN(TestInvoiceScreens)
+#include "test_invoice_screens.moc"
