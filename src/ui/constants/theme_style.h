@@ -27,6 +27,7 @@ enum class Role {
     CardShadow,      // the faint shadow under a card
     ErrorBackground, // the bar of an error message
     PictureArea,     // behind a record's picture on a card
+    StockGood,       // a product card's stock line above its alert level
 };
 
 // The role's colour in light or dark mode.

@@ -99,6 +99,10 @@ void draw(QPainter &p, Role role, const QColor &color)
         p.drawPolygon(QPolygonF({QPointF(2, 5), QPointF(9, 5), QPointF(11, 8), QPointF(22, 8),
                                  QPointF(22, 20), QPointF(2, 20)}));
         break;
+    case Role::Search:
+        p.drawEllipse(QPointF(10, 10), 6, 6);
+        p.drawLine(QPointF(14.5, 14.5), QPointF(21, 21));
+        break;
     case Role::Camera:
         p.drawRoundedRect(QRectF(2, 7, 20, 14), 2, 2);
         p.drawRect(QRectF(8, 4, 8, 3));

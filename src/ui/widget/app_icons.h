@@ -29,6 +29,7 @@ enum class Role {
     Delete,
     Edit,
     DeleteSweep,
+    Search,
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);
