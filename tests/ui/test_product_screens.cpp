@@ -334,6 +334,182 @@ private slots:
         QTest::mouseClick(screen->findChild<QToolButton *>("searchButton"), Qt::LeftButton);
         QCOMPARE(m_switch.route, QString("/product_search"));
     }
+    // --- the product detail ---
+
+    ProductPtr detailRecord(const QString &left, const QString &alert)
+    {
+        auto p = std::make_shared<ProductSchema>();
+        p->productID = QString("p1");
+        p->storeID = kProductStore;
+        p->categoryID = QString("c1");
+        p->categoryName = QString("Drinks");
+        p->productName = QString("Cola");
+        p->itemsLeft = left;
+        p->alertQuantity = alert;
+        p->unit = QString("bottles");
+        p->sellingPrice = QString("1500");
+        p->costPrice = QString("999.999");
+        p->expiryDate = QString("2030-05-01");
+        p->views = 7;
+        return p;
+    }
+
+    std::unique_ptr<ProductDetailScreen> openDetail(ProductPtr product, const QString &page = "product")
+    {
+        auto screen = std::make_unique<ProductDetailScreen>(
+            *m_providers, recorder(), QVariantMap{{"product", QVariant::fromValue(product)}, {"page", page}});
+        screen->resize(1000, 800);
+        screen->show();
+        return screen;
+    }
+
+    void detailWarnsOfLowStock_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<bool>("low");
+        QTest::newRow("0 with alert -3") << "0" << "-3" << true;
+        QTest::newRow("5/5") << "5" << "5" << true;
+        QTest::newRow("6/5") << "6" << "5" << false;
+        QTest::newRow("letters") << "abc" << "5" << true;
+    }
+    void detailWarnsOfLowStock()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, alert);
+        QFETCH(bool, low);
+        auto product = detailRecord(left, alert);
+        auto screen = openDetail(product);
+        QCOMPARE(screen->showsLowStock(), low);
+        if (low) {
+            QTest::mouseClick(screen->findChild<QPushButton *>("lowStockLink"), Qt::LeftButton);
+            QCOMPARE(m_switch.route, QString("/purchase_edit_screen"));
+            QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), product);
+        }
+    }
+
+    void detailShowsFactsPicturesAndDescription()
+    {
+        auto product = detailRecord("6", "5");
+        product->image = QString::fromLatin1(pngBytes(Qt::red).toBase64());
+        // URL-safe alphabet in the third slot; an empty second slot has no thumbnail.
+        product->imageTwo = QString();
+        product->imageThree = QString::fromLatin1(
+            pngBytes(Qt::blue).toBase64(QByteArray::Base64UrlEncoding));
+        auto screen = openDetail(product);
+        const auto facts = screen->facts();
+        QCOMPARE(facts.value("Selling Price"), QString("$1,500.00"));
+        QCOMPARE(facts.value("Cost Price"), QString("$1,000.00"));
+        QCOMPARE(facts.value("Items Left"), QString("6 bottles"));
+        QCOMPARE(facts.value("Expiry Date"), QString("2030-05-01"));
+        QCOMPARE(facts.value("Views"), QString("7"));
+        QVERIFY(!screen->showsDescription());
+        QVERIFY(screen->thumbnails().at(0)->isVisible());
+        QVERIFY(!screen->thumbnails().at(1)->isVisible());
+        QVERIFY(screen->thumbnails().at(2)->isVisible());
+        QCOMPARE(screen->thumbnails().at(0)->lineWidth(), 3);
+        QTest::mouseClick(screen->thumbnails().at(2), Qt::LeftButton);
+        QCOMPARE(screen->selectedImage(), 3);
+        QCOMPARE(screen->thumbnails().at(2)->lineWidth(), 3);
+        QCOMPARE(screen->thumbnails().at(0)->lineWidth(), 0);
+        QCOMPARE(screen->largePicture()->image().pixelColor(screen->largePicture()->image().rect().center()),
+                 QColor(Qt::blue));
+
+        // Markdown is rendered, HTML written in it is not.
+        product->description = QString("**bold** <b>raw</b> <img src=\"http://127.0.0.1:1/x.png\">");
+        auto described = openDetail(product);
+        QVERIFY(described->showsDescription());
+        const QString shown = described->descriptionView()->toPlainText();
+        QVERIFY(shown.contains("bold"));
+        QVERIFY2(shown.contains("<b>raw</b>"), qPrintable(shown));
+        QVERIFY(!described->descriptionView()->toHtml().contains("<img"));
+    }
+
+    void backTargets()
+    {
+        auto screen = openDetail(detailRecord("6", "5"), "notification");
+        QTest::mouseClick(screen->findChild<QToolButton *>("backButton"), Qt::LeftButton);
+        QCOMPARE(m_switch.route, QString("/product"));
+    }
+
+    void editAndDeleteAskThePermission()
+    {
+        signIn(false);
+        auto screen = openDetail(detailRecord("6", "5"));
+        QTest::mouseClick(screen->findChild<QToolButton *>("editProductButton"), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            return messages().contains("You do not have permission to edit product")
+                   && messages().contains("You do not have permission to delete product");
+        }));
+        QVERIFY(!openDialog());
+        QCOMPARE(m_switch.count, 0);
+
+        signIn(true);
+        QTest::mouseClick(screen->findChild<QToolButton *>("editProductButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return m_switch.count == 1; }));
+        QCOMPARE(m_switch.route, QString("/product_edit_screen"));
+        QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), screen->product());
+        QCOMPARE(m_switch.data.value("page").toString(), QString("product"));
+    }
+
+    void deleteConfirmedOrNot_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << true;
+        QTest::newRow("offline") << false;
+    }
+    void deleteConfirmedOrNot()
+    {
+        QFETCH(bool, online);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedProduct(m_service, productRow("p1", "c1", "Cola", "6", "2"));
+        vantro_test::seedProduct(m_service, productRow("p2", "c1", "Tea", "6", "2"));
+        ProductProvider &holder = m_providers->productProvider();
+        const ProductList listed = await(holder.fetchProductsByCategory(kProductStore, "c1"));
+        QCOMPARE(listed.size(), 2);
+        auto screen = openDetail(listed.first());
+
+        // "NO" keeps everything.
+        QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
+        QCOMPARE(openDialog()->title(), QString("Delete Cola?"));
+        QTest::mouseClick(openDialog()->noButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return !openDialog(); }));
+        QVERIFY(!vantro_test::localProduct("p1").isEmpty());
+        QCOMPARE(m_switch.count, 0);
+
+        if (!online)
+            m_service->setMode(ServiceDouble::Mode::Refuse);
+        QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
+        QTest::mouseClick(openDialog()->yesButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return m_switch.count == 1; }, 10000));
+        QVERIFY(!progressShown());
+        QCOMPARE(m_switch.route, QString("/product"));
+        QVERIFY(vantro_test::localProduct("p1").isEmpty());
+        const ProductList left = holder.productsByCategory().value("c1");
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first()->productID.value(), QString("p2"));
+        if (online)
+            QCOMPARE(m_service->requestsTo("product/delete").size(), 1);
+        else
+            QVERIFY(vantro_test::syncQueue().contains("products/p1/delete"));
+    }
+
+    void failingDeleteStaysOnTheScreen()
+    {
+        // A product row the database cannot delete: the table is gone.
+        auto screen = openDetail(detailRecord("6", "5"));
+        m_service->setMode(ServiceDouble::Mode::Refuse);
+        await(DBHelper::rawQuery("DROP TABLE products"));
+        QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
+        QTest::mouseClick(openDialog()->yesButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return messages().contains("An error occurred"); }, 10000));
+        QVERIFY(waitUntil([] { return !progressShown(); }));
+        QCOMPARE(m_switch.count, 0);
+    }
 };
 
 VANTRO_TEST_MAIN(TestProductScreens)
