@@ -40,16 +40,37 @@ void registerCatalogueBenchmarks()
         },
         offline, offline);
 
-    setTarget(QStringLiteral("catalogue/name_search"), read);
+    // Name search against the plain LIKE scan of every name. A selective text
+    // comes from the trigram index: a tenth of the raw scan at most, under 1 ms.
+    const auto nameScan = [](const QString &text) {
+        return raw->query("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM products "
+                          "WHERE storeID = ? AND productName LIKE ? ESCAPE '\\')",
+                          {kStoreID, QStringLiteral("%%1%").arg(text)});
+    };
+    const auto search = [](const QString &text) {
+        auto rows = run(ProductModel::searchProductByName(kStoreID, text));
+        benchmark::DoNotOptimize(rows);
+    };
+    setTarget(QStringLiteral("catalogue/name_search"), {0.1, 1.0});
     addPair(QStringLiteral("catalogue/name_search"),
-        [] {
-            auto rows = run(ProductModel::searchProductByName(kStoreID, QStringLiteral("ice 123")));
+        [search] { search(QStringLiteral("ice 123")); },
+        [nameScan] {
+            auto rows = nameScan(QStringLiteral("ice 123"));
             benchmark::DoNotOptimize(rows);
         },
+        offline, offline);
+    // A text held by a tenth of the store (10,000 names, whose common
+    // trigrams make long index lists): the index must not be slower than the
+    // scan. Both sides read their rows through DBHelper, so that the pair
+    // compares the two ways of finding them.
+    setTarget(QStringLiteral("catalogue/name_search_10000"), {1.0, 0.0, 20});
+    addPair(QStringLiteral("catalogue/name_search_10000"),
+        [search] { search(QStringLiteral("Milk")); },
         [] {
-            auto rows = raw->query("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM products "
-                                   "WHERE storeID = ? AND productName LIKE ? ESCAPE '\\')",
-                                   {kStoreID, QStringLiteral("%ice 123%")});
+            auto rows = run(DBHelper::rawQuery(
+                QStringLiteral("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM products "
+                               "WHERE storeID = ? AND productName LIKE ? ESCAPE '\\')"),
+                {kStoreID, QStringLiteral("%Milk%")}));
             benchmark::DoNotOptimize(rows);
         },
         offline, offline);

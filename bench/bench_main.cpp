@@ -16,6 +16,7 @@ void registerCatalogueBenchmarks();
 void registerCartBenchmarks();
 void registerReplayBenchmarks();
 void registerStartupBenchmarks();
+void registerPurchaseBenchmarks();
 void registerListBenchmarks();
 void registerInvoiceBenchmarks();
 
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
     registerCartBenchmarks();
     registerReplayBenchmarks();
     registerStartupBenchmarks();
+    registerPurchaseBenchmarks();
     registerListBenchmarks();
     registerInvoiceBenchmarks();
 

@@ -23,14 +23,21 @@ int main(int argc, char *argv[])
     MyApp root;
     StartScreen *window = root.build();
     window->resize(1280, 800);
+    // A saved sign-in found (or not) in the local database answers at once:
+    // the home page takes its state before the window shows, so the first
+    // frame is the entry screen or the shell rather than a ring that is
+    // gone a moment later. A check waiting for the service still shows the ring.
+    QCoreApplication::processEvents();
     window->show();
     // For measuring start-up: end as soon as the first real page (entry
     // screen or shell) is up.
     if (qEnvironmentVariableIsSet("VANTRO_QUIT_WHEN_READY")) {
-        QObject::connect(window->home(), &Home::stateChanged, &app, [](Home::State state) {
+        const auto quitWhenReady = [](Home::State state) {
             if (state != Home::State::Checking)
                 QTimer::singleShot(0, qApp, &QApplication::quit);
-        });
+        };
+        QObject::connect(window->home(), &Home::stateChanged, &app, quitWhenReady);
+        quitWhenReady(window->home()->state()); // the page may be up already
     }
     return app.exec();
 }

@@ -34,7 +34,8 @@ private slots:
         QCOMPARE(QFileInfo(DBHelper::databasePath()).fileName(), QString("kelvatrond_db7"));
 
         const auto tables = await(DBHelper::rawQuery(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' ORDER BY rowid"));
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' "
+            "AND name NOT GLOB 'product_name_trigrams*' ORDER BY rowid")); // the name index is no record table
         QStringList names;
         for (const auto &row : tables)
             names << row.value("name").toString();

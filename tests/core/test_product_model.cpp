@@ -686,6 +686,13 @@ private slots:
                     .contains("products_store_category"));
         QVERIFY(plan("SELECT COUNT(*) AS count FROM products WHERE storeID = ?", {kStore})
                     .contains("INDEX"));
+        // The expiry list looks up each half of its condition in its own index.
+        const QString expiry = plan(
+            "SELECT * FROM products WHERE storeID = ? AND ((expiryDate > '' AND expiryDate < ?) OR "
+            "COALESCE(itemsLeft, 0) - COALESCE(alertQuantity, 0) <= 0)",
+            {kStore, "2024-01-05"});
+        QVERIFY2(expiry.contains("products_store_expiry") && expiry.contains("products_store_stock"),
+                 qPrintable(expiry));
     }
 };
 

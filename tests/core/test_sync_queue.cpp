@@ -113,8 +113,8 @@ private slots:
             << QStringList{"units/a/insert", "customers/b/update", "products/c/delete"} << QStringList{"a=throw"}
             << QStringList{"insert:a", "update:b", "delete:c"} << QStringList{"units/a/insert"};
         QTest::newRow("kinds nobody replays wait")
-            << QStringList{"purchases/i/insert", "units/a/insert"} << QStringList{}
-            << QStringList{"insert:a"} << QStringList{"purchases/i/insert"};
+            << QStringList{"login/i/insert", "units/a/insert"} << QStringList{}
+            << QStringList{"insert:a"} << QStringList{"login/i/insert"};
     }
     void replayPass()
     {

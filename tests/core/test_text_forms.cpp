@@ -1,5 +1,7 @@
+#include "await.h"
 #include "test_env.h"
 
+#include "helper/errors.h"
 #include "helper/text_forms.h"
 
 #include <QJsonDocument>
@@ -98,6 +100,44 @@ private slots:
         total -= Money::parse("0.01");
         QCOMPARE(total.text(), QString("19989.99"));
         QVERIFY(Money::parse("2.5") > Money::parse("2.49"));
+    }
+
+    // Typed numbers that are stored for good: a value, or "error" for FormatError.
+    void strictNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("decimal");
+        QTest::addColumn<QString>("whole");
+        QTest::newRow("whole") << " 17 " << "17.0" << "17";
+        QTest::newRow("fraction") << "3.5" << "3.5" << "error";
+        QTest::newRow("point first") << "-.25" << "-0.25" << "error";
+        QTest::newRow("rounded at the millionth") << "0.0000005" << "0.000001" << "error";
+        QTest::newRow("exponent") << "1e3" << "1000.0" << "error";
+        QTest::newRow("hexadecimal") << "0x1F" << "error" << "31";
+        QTest::newRow("NaN") << "NaN" << "error" << "error";
+        QTest::newRow("Infinity") << "Infinity" << "error" << "error";
+        QTest::newRow("empty") << "" << "error" << "error";
+        QTest::newRow("lone point") << "." << "error" << "error";
+        QTest::newRow("too large to hold") << "1e20" << "error" << "error";
+        QTest::newRow("trailing text") << "5kg" << "error" << "error";
+    }
+    void strictNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, decimal);
+        QFETCH(QString, whole);
+        try {
+            QCOMPARE(textform::decimalText(text).text(), decimal);
+        } catch (const FormatError &e) {
+            QCOMPARE(QString("error"), decimal);
+            QVERIFY(e.message().startsWith("Invalid double"));
+        }
+        try {
+            QCOMPARE(QString::number(textform::wholeText(text)), whole);
+        } catch (const FormatError &) {
+            QCOMPARE(QString("error"), whole);
+        }
+        VERIFY_THROWS(textform::decimalText(std::nullopt), FormatError);
     }
 };
 

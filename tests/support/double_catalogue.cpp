@@ -26,6 +26,8 @@ const Kind kProducts{QStringLiteral("products"), QStringLiteral("productID"),
 const Kind kCategories{QStringLiteral("categories"), QStringLiteral("categoryID"),
                        QStringLiteral("Category"), kCategoryImage};
 const Kind kUnits{QStringLiteral("units"), QStringLiteral("unitID"), QStringLiteral("Unit"), {}};
+const Kind kSuppliers{QStringLiteral("suppliers"), QStringLiteral("supplierID"),
+                      QStringLiteral("Supplier"), {}};
 
 QVariantMap withCategoryName(ServiceDouble &service, QVariantMap product)
 {
@@ -135,6 +137,13 @@ void addProductEndpoints(ServiceDouble &service)
 }
 
 } // namespace
+
+void addSupplierEndpoints(ServiceDouble &service)
+{
+    double_records::addListAndWrites(service, kSuppliers, QStringLiteral("select_store_suppliers"),
+                                     QStringLiteral("add_supplier"), QStringLiteral("update_supplier"),
+                                     QStringLiteral("delete_supplier"));
+}
 
 void addCatalogueEndpoints(ServiceDouble &service)
 {

@@ -1,7 +1,6 @@
 #include "double_records.h"
 
 namespace double_records {
-namespace {
 
 // Addresses of the tests' picture host (picture_host.h), under its account segment.
 const QString kImageHost = QStringLiteral("https://images.vantro.test/vantro/");
@@ -25,6 +24,8 @@ QString applyForm(QVariantMap &record, const Request &request,
     }
     return imageName;
 }
+
+namespace {
 
 QVariantMap withImageName(QVariantMap answer, const QString &imageName)
 {

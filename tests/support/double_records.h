@@ -20,7 +20,14 @@ namespace double_records {
 
 using Request = ServiceDouble::Request;
 
+// Pictures sent as file parts are kept as addresses under this host.
+extern const QString kImageHost;
+
 QString storeOf(ServiceDouble &service, const Request &request);
+// The form's text fields, then each (part, column) picture part as an address
+// in its column. Answers the name of the first stored picture.
+QString applyForm(QVariantMap &record, const Request &request,
+                  const QList<QPair<QString, QString>> &imageParts);
 QVariantList rowsOf(ServiceDouble &service, const QString &table, const QString &storeID);
 std::optional<QVariantMap> scriptedRefusal(ServiceDouble &service, const Request &request);
 

@@ -76,6 +76,13 @@ void writeJson(QHttpServerResponder &responder, const QVariantMap &answer, int s
 
 } // namespace
 
+struct ServiceDouble::Held
+{
+    Request request;
+    QPointer<QTcpSocket> socket;
+    QHttpServerResponder responder;
+};
+
 const ServiceDouble::Part *ServiceDouble::Request::part(const QString &name) const
 {
     for (const Part &p : parts) {
@@ -214,6 +221,10 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
         return true;
     }
     QHttpServerResponder responder = makeResponder(httpRequest, socket);
+    if (modeApplies && m_mode == Mode::Hold) {
+        m_held.push_back(Held{request, socket, std::move(responder)});
+        return true;
+    }
     if (modeApplies) {
         switch (m_mode) {
         case Mode::Refuse:
@@ -239,18 +250,37 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
         }
     }
 
+    answer(request, responder);
+    return true;
+}
+
+void ServiceDouble::answer(const Request &request, QHttpServerResponder &responder)
+{
     QStringList params;
     const Route *route = match(request, &params);
     if (!route) {
         writeJson(responder, refused(QStringLiteral("Not found")), 404);
-        return true;
+        return;
     }
     if (route->requireToken && !m_tokens.contains(request.header(QStringLiteral("token")))) {
         writeJson(responder, refused(QStringLiteral("Unauthorized")), 401);
-        return true;
+        return;
     }
     writeJson(responder, route->handler(*this, request, params));
-    return true;
+}
+
+int ServiceDouble::releaseHeld()
+{
+    std::list<Held> held;
+    held.swap(m_held);
+    int answered = 0;
+    for (Held &h : held) {
+        if (!h.socket)
+            continue; // the client gave up meanwhile
+        answer(h.request, h.responder);
+        ++answered;
+    }
+    return answered;
 }
 
 void ServiceDouble::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -266,4 +296,7 @@ void ServiceDouble::addEndpoints()
     addAccountEndpoints(*this);
     addInvoiceEndpoints(*this);
     addCustomerEndpoints(*this);
+    addMessageEndpoints(*this);
+    addSupplierEndpoints(*this);
+    addPurchaseEndpoints(*this);
 }

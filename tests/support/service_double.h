@@ -11,8 +11,10 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <list>
 
 class QHttpServerRequest;
+class QHttpServerResponder;
 class QTcpSocket;
 
 // A stand-in for Vantro's web service: a real HTTP server on 127.0.0.1 that
@@ -48,7 +50,9 @@ public:
     // How the double answers: as the service would, or one of the failures.
     // Drip: answers 200 with a long body and sends it one byte at a time,
     // a byte every dripIntervalMs, so that the client never sits silent.
-    enum class Mode { Normal, Refuse, Busy503, NginxPage, NotJson, Hang, Drip };
+    // Hold: the request is logged and answered only when the test calls
+    // releaseHeld() (for replies that overtake one another).
+    enum class Mode { Normal, Refuse, Busy503, NginxPage, NotJson, Hang, Drip, Hold };
 
     // What a handler sees and returns: the request, the decoded segments that
     // follow the endpoint's path, and the JSON object to answer with.
@@ -71,6 +75,10 @@ public:
     void setMode(Mode mode, const QString &onlyPath = {});
     void resetMode() { setMode(Mode::Normal); }
     void setDripIntervalMs(int ms) { m_dripIntervalMs = ms; }
+    // Answers the held requests, oldest first, as the service would now;
+    // returns how many were answered.
+    int releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
 
     // Tokens the double accepts. issueToken makes a new one for a user.
     QString issueToken(const QString &userID);
@@ -111,6 +119,9 @@ private:
     int m_tokenCounter = 0;
     int m_dripIntervalMs = 200;
     QList<QPointer<QTcpSocket>> m_hanging; // the server deletes a socket once its client gives up
+    struct Held;
+    std::list<Held> m_held;
+    void answer(const Request &request, QHttpServerResponder &responder);
 };
 
 // Endpoint families, each in its own file.
@@ -119,3 +130,11 @@ void addCatalogueEndpoints(ServiceDouble &service);
 void addAccountEndpoints(ServiceDouble &service);
 void addInvoiceEndpoints(ServiceDouble &service);
 void addCustomerEndpoints(ServiceDouble &service);
+void addMessageEndpoints(ServiceDouble &service);
+
+// A message as a customer or the store wrote it: the row gets the next
+// identifier and, unless given, now (UTC) as `createdAt` and `viewed` 0.
+// Returns the identifier.
+QString addChatMessage(ServiceDouble &service, QVariantMap row);
+void addSupplierEndpoints(ServiceDouble &service);
+void addPurchaseEndpoints(ServiceDouble &service);

@@ -100,6 +100,12 @@ QVariant runStatement(QSqlDatabase &db, const DbBatch::Statement &s)
         QSqlQuery query = run(db, s.where, s.args);
         return query.isSelect() ? QVariant() : QVariant(query.numRowsAffected());
     }
+    case DbBatch::Kind::Require: {
+        QSqlQuery query = run(db, s.where, s.args);
+        if (query.next())
+            throw DbError(s.table);
+        return 0;
+    }
     }
     return {};
 }
@@ -357,6 +363,13 @@ DbBatch &DbBatch::delete_(const QString &table, const QString &where, const QVar
 DbBatch &DbBatch::raw(const QString &sql, const QVariantList &arguments)
 {
     m_statements.append({Kind::Raw, {}, {}, sql, arguments});
+    return *this;
+}
+
+DbBatch &DbBatch::requireNone(const QString &sql, const QVariantList &arguments,
+                              const QString &failure)
+{
+    m_statements.append({Kind::Require, failure, {}, sql, arguments});
     return *this;
 }
 

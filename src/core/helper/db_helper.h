@@ -14,7 +14,7 @@ class QSqlDatabase;
 class DbBatch
 {
 public:
-    enum class Kind { Insert, Update, Delete, Raw };
+    enum class Kind { Insert, Update, Delete, Raw, Require };
     struct Statement
     {
         Kind kind;
@@ -31,6 +31,10 @@ public:
                      const QVariantList &whereArgs = {});
     // A statement written in code (never built from outside text), values bound.
     DbBatch &raw(const QString &sql, const QVariantList &arguments = {});
+    // A query written in code that must find no row at this point of the
+    // batch; when it finds one the whole batch is rolled back and fails with
+    // DbError(failure).
+    DbBatch &requireNone(const QString &sql, const QVariantList &arguments, const QString &failure);
 
     const QList<Statement> &statements() const { return m_statements; }
     bool isEmpty() const { return m_statements.isEmpty(); }

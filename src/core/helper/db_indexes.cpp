@@ -2,9 +2,44 @@
 
 namespace db_schema {
 
+namespace {
+
+QStringList productNameTrigramStatements()
+{
+    const QString fts = QString::fromLatin1(kProductNameTrigrams);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 "
+                       "USING fts5(productName, tokenize = 'trigram')")
+            .arg(fts),
+        // Rows follow their product by rowid. An update trigger on the name
+        // alone: stock and price writes, the busiest ones, leave the index be.
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS products_name_insert AFTER INSERT ON products "
+                       "BEGIN INSERT INTO %1 (rowid, productName) "
+                       "VALUES (new.rowid, new.productName); END")
+            .arg(fts),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS products_name_delete AFTER DELETE ON products "
+                       "BEGIN DELETE FROM %1 WHERE rowid = old.rowid; END")
+            .arg(fts),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS products_name_update "
+                       "AFTER UPDATE OF productName ON products "
+                       "BEGIN DELETE FROM %1 WHERE rowid = old.rowid; "
+                       "INSERT INTO %1 (rowid, productName) VALUES (new.rowid, new.productName); "
+                       "END")
+            .arg(fts),
+        // A file made before the index existed: an empty index next to
+        // products is filled once, in one statement. Afterwards the triggers
+        // keep at least one row in it whenever products has one.
+        QStringLiteral("INSERT INTO %1 (rowid, productName) SELECT rowid, productName FROM products "
+                       "WHERE NOT EXISTS (SELECT 1 FROM %1)")
+            .arg(fts),
+    };
+}
+
+} // namespace
+
 QStringList indexStatements()
 {
-    return {
+    QStringList statements{
         // Category pages and the per-store count.
         QStringLiteral("CREATE INDEX IF NOT EXISTS products_store_category "
                        "ON products (storeID, categoryID)"),
@@ -23,7 +58,28 @@ QStringList indexStatements()
         QStringLiteral("CREATE INDEX IF NOT EXISTS invoices_store ON invoices (storeID)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS invoice_products_invoice "
                        "ON invoice_products (invoiceID)"),
+        // Purchases: the ledgers' day ranges, a purchase's header and lines by
+        // its group identifier, the supplier check before a delete.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS purchases_store_day "
+                       "ON purchases (storeID, dateRecord)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS purchases_gen ON purchases (genID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS purchases_supplier ON purchases (supplierID)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS purchase_products_store_gen "
+                       "ON purchase_products (storeID, genID)"),
     };
+    statements += productNameTrigramStatements();
+    return statements;
+}
+
+std::optional<QString> trigramQuery(const QString &text)
+{
+    // The tokenizer counts Unicode characters, not UTF-16 units.
+    if (text.toUcs4().size() < 3)
+        return std::nullopt;
+    // One FTS5 string: only its own quote needs doubling.
+    QString phrase = text;
+    phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + phrase + QLatin1Char('"');
 }
 
 } // namespace db_schema

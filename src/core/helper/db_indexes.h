@@ -1,10 +1,26 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace db_schema {
 // Indexes that keep the busy reads fast on large catalogues. Each statement is
-// CREATE INDEX IF NOT EXISTS: it runs on every open and leaves the declared
-// tables as they are.
+// CREATE ... IF NOT EXISTS or fills what such a statement has just made: they
+// run on every open and leave the declared tables and the schema version as
+// they are.
 QStringList indexStatements();
+
+// The trigram index of product names (an FTS5 table whose rowids are those of
+// `products`). Triggers keep it in step with `products` inside the writing
+// transaction; a file from a build without it is filled on its first open.
+inline constexpr char kProductNameTrigrams[] = "product_name_trigrams";
+
+// The MATCH expression that finds the names holding `text` anywhere, every
+// character taken literally. The index is case-blind for all of Unicode, so
+// it finds a superset of LIKE's rows: the caller still applies its LIKE.
+// None for a text shorter than a trigram (three characters), which the index
+// cannot answer.
+std::optional<QString> trigramQuery(const QString &text);
 } // namespace db_schema

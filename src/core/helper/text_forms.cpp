@@ -1,6 +1,9 @@
 #include "helper/text_forms.h"
 
+#include "helper/errors.h"
+
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -144,3 +147,111 @@ Money Money::times(Money other) const
     const __int128 rounded = product >= 0 ? (product + half) / kScale : (product - half) / kScale;
     return Money(static_cast<qint64>(rounded));
 }
+
+namespace textform {
+
+namespace {
+// An optional sign, digits with an optional point and fraction (or a point and
+// digits), an optional exponent; white space around it.
+bool isDecimalText(QStringView t)
+{
+    t = t.trimmed();
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+        return i - from;
+    };
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    qsizetype mantissa = digits();
+    if (i < t.size() && t[i] == u'.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == t.size();
+}
+
+// Checked decimal text without an exponent, straight to millionths (rounded
+// half away from zero) without allocating; false when it does not fit.
+bool plainMicros(QStringView t, qint64 &micros)
+{
+    t = t.trimmed();
+    bool negative = false;
+    if (t.startsWith(u'+') || t.startsWith(u'-')) {
+        negative = t.front() == u'-';
+        t = t.mid(1);
+    }
+    qint64 whole = 0;
+    qsizetype i = 0;
+    for (; i < t.size() && t[i] != u'.'; ++i) {
+        if (whole > 9'000'000'000'000LL / 10)
+            return false;
+        whole = whole * 10 + (t[i].unicode() - u'0');
+    }
+    qint64 fraction = 0;
+    int places = 0;
+    bool roundUp = false;
+    for (++i; i < t.size(); ++i, ++places) {
+        if (places < 6)
+            fraction = fraction * 10 + (t[i].unicode() - u'0');
+        else if (places == 6)
+            roundUp = t[i] >= u'5';
+    }
+    for (; places < 6; ++places)
+        fraction *= 10;
+    const qint64 value = whole * Money::kScale + fraction + (roundUp ? 1 : 0);
+    micros = negative ? -value : value;
+    return true;
+}
+} // namespace
+
+Money decimalText(const std::optional<QString> &text)
+{
+    const auto invalid = [&] {
+        return FormatError(QStringLiteral("Invalid double: \"%1\"").arg(text.value_or(QString())));
+    };
+    if (!text || !isDecimalText(*text))
+        throw invalid();
+    qint64 micros = 0;
+    if (!text->contains(u'e', Qt::CaseInsensitive) && plainMicros(*text, micros))
+        return Money::fromMicros(micros);
+    bool ok = false;
+    const double real = text->trimmed().toDouble(&ok);
+    // Beyond this an amount can no longer be held to the millionth.
+    if (!ok || !std::isfinite(real) || std::abs(real) > 9.0e12)
+        throw invalid();
+    return Money::parse(text->trimmed());
+}
+
+qint64 wholeText(const std::optional<QString> &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*[+-]?(\\d+|0[xX][0-9a-fA-F]+)\\s*$"));
+    if (text && pattern.match(*text).hasMatch()) {
+        QString t = text->trimmed();
+        const bool negative = t.startsWith(QLatin1Char('-'));
+        if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+            t.remove(0, 1);
+        bool ok = false;
+        const qint64 value = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                                 ? t.mid(2).toLongLong(&ok, 16)
+                                 : t.toLongLong(&ok, 10);
+        if (ok)
+            return negative ? -value : value;
+    }
+    throw FormatError(
+        QStringLiteral("Invalid whole number: \"%1\"").arg(text.value_or(QString())));
+}
+
+} // namespace textform

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // The text forms that values take in columns, request fields and backup files,
 // and exact decimal arithmetic for money and quantities.
 namespace textform {
@@ -18,6 +20,8 @@ QString ofInt(qint64 value);
 // values give the fallback; "5.0" reads as the whole number 5.
 qint64 toInt(const QVariant &value, qint64 fallback = 0);
 double toDouble(const QVariant &value, double fallback = 0.0);
+
+
 
 } // namespace textform
 
@@ -64,3 +68,17 @@ private:
     {}
     qint64 m_micros = 0;
 };
+
+namespace textform {
+
+// Typed numbers that are stored for good (a purchase's prices and quantities),
+// read strictly. decimalText: an optional sign, digits with an optional point
+// and fraction, an optional exponent, white space around it; anything else
+// (empty, absent, "NaN", "Infinity", an amount too large to hold exactly) fails
+// with FormatError "Invalid double". wholeText: an optional sign and decimal
+// digits (or "0x" and hexadecimal digits); anything else ("1.5", "1e3", empty)
+// fails with FormatError "Invalid whole number".
+Money decimalText(const std::optional<QString> &text);
+qint64 wholeText(const std::optional<QString> &text);
+
+} // namespace textform

@@ -7,6 +7,8 @@
 
 #include "models/employee_model.h"
 #include "models/store_model.h"
+#include "models/purchase_model.h"
+#include "models/supplier_model.h"
 
 // One line per kind of record whose writes can wait in the sync queue.
 // Kept in one place so that a static build cannot drop a registration.
@@ -19,4 +21,6 @@ void registerModelReplays()
     sync_registry::add({"employees"}, &EmployeeModel::syncData);
     sync_registry::add({QStringLiteral("invoices")}, &InvoiceModel::syncData);
     sync_registry::add({QStringLiteral("customers")}, &CustomerModel::syncData);
+    sync_registry::add({"purchases", "purchase_products"}, &PurchaseModel::syncData);
+    sync_registry::add({"suppliers"}, &SupplierModel::syncData);
 }

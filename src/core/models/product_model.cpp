@@ -1,6 +1,7 @@
 #include "models/product_model.h"
 
 #include "helper/db_helper.h"
+#include "helper/db_indexes.h"
 #include "helper/khttp.h"
 #include "helper/text_forms.h"
 #include "models/record_access.h"
@@ -113,6 +114,33 @@ QVariantMap identifiers(const ProductSchema &p)
     putPresent(ids, QStringLiteral("productID"), p.productID);
     putPresent(ids, QStringLiteral("storeID"), p.storeID);
     return ids;
+}
+
+struct LocalQuery
+{
+    QString sql;
+    QVariantList arguments;
+};
+
+// The store's products whose name holds the text (`pattern`, its LIKE form),
+// in table order. The trigram index narrows the rows down to a few candidates;
+// LIKE then decides, so that both paths give exactly the same rows. A text
+// shorter than a trigram scans the small name index instead.
+LocalQuery localNameSearch(const QString &storeID, const QString &text, const QString &pattern)
+{
+    const std::optional<QString> trigrams = db_schema::trigramQuery(text);
+    if (!trigrams)
+        return {QStringLiteral("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM products "
+                               "WHERE storeID = ? AND productName LIKE ? ESCAPE '\\') "
+                               "ORDER BY rowid"),
+                {storeID, pattern}};
+    // "+storeID": the rows come by rowid from the index's candidates, never
+    // by a scan of the store's index.
+    return {QStringLiteral("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM %1 "
+                           "WHERE %1 MATCH ?) AND +storeID = ? AND productName LIKE ? ESCAPE '\\' "
+                           "ORDER BY rowid")
+                .arg(QLatin1String(db_schema::kProductNameTrigrams)),
+            {*trigrams, storeID, pattern}};
 }
 
 } // namespace
@@ -231,14 +259,10 @@ QCoro::Task<QList<QVariantMap>> ProductModel::searchProductByName(QString storeI
     const std::optional<QString> pattern = containsPattern(text);
     if (!pattern)
         co_return QList<QVariantMap>();
-    // The names are matched in the small name index; only the rows found are read.
     const QVariantList params{text};
-    const QVariantList arguments{storeID, *pattern};
-    const QList<QVariantMap> rows = co_await productRows(
-        QStringLiteral("product/name"), params,
-        QStringLiteral("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM products "
-                       "WHERE storeID = ? AND productName LIKE ? ESCAPE '\\')"),
-        arguments);
+    const LocalQuery local = localNameSearch(storeID, text, *pattern);
+    const QList<QVariantMap> rows =
+        co_await productRows(QStringLiteral("product/name"), params, local.sql, local.arguments);
     co_return rows;
 }
 

@@ -73,8 +73,10 @@ Home::Home(Providers &providers, QWidget *parent)
 
     rebuild();
     // The check starts once the page stands, so its first build is the ring.
-    QTimer::singleShot(0, this,
-                       [this] { fireAndForget(checkSavedSignIn(), "saved sign-in check"); });
+    // It starts at once: its local part (the saved sign-in row) answers before
+    // the window is first painted, so the first frame is already the entry
+    // screen or the shell; the ring shows while the service is asked.
+    fireAndForget(checkSavedSignIn(), "saved sign-in check");
 }
 
 QCoro::Task<> Home::checkSavedSignIn()

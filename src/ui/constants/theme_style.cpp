@@ -39,6 +39,21 @@ QColor color(Role role, bool dark)
         return QColor(0x20, 0x20, 0x20, 0x0C); // grey 32 at opacity 0.05
     case Role::ErrorBackground:
         return dark ? QColor(0xFFB71C1C) : QColor(0xFFD32F2F);
+    case Role::Card:
+        return dark ? QColor(0xFF303030) : QColor(0xFFFFFFFF);
+    case Role::OwnBubble:
+        return QColor(0xFF388E3C); // green 700
+    case Role::OtherBubble:
+        return QColor(0xFF1976D2); // blue 700
+    case Role::ChatDateLine:
+    case Role::ChatAvatar:
+        return QColor(0xFF9E9E9E); // grey 500
+    case Role::Warning:
+        return dark ? QColor(0xFFF44336) : QColor(0xFFD32F2F); // plain red; the error colour
+    case Role::AlertChip:
+        return dark ? QColor(0xFFFFFFFF) : QColor(0xFFFFEBEE); // red 50
+    case Role::StockChip:
+        return dark ? QColor(0xFFFFFFFF) : QColor(0xFFEDEEF5);
     }
     return {};
 }
@@ -46,8 +61,10 @@ QColor color(Role role, bool dark)
 QColor color(const ThemeData &theme, Role role)
 {
     // In light mode an error's bar takes the theme's own error colour.
-    if (role == Role::ErrorBackground && !theme.dark)
+    if ((role == Role::ErrorBackground || role == Role::Warning) && !theme.dark)
         return theme.errorColor;
+    if (role == Role::StockChip && !theme.dark)
+        return theme.backgroundColor;
     return color(role, theme.dark);
 }
 

@@ -28,6 +28,14 @@ enum class Role {
     ErrorBackground, // the bar of an error message
     PictureArea,     // behind a record's picture on a card
     StockGood,       // a product card's stock line above its alert level
+    Card,            // a card of a list or grid
+    OwnBubble,       // the store's own chat messages
+    OtherBubble,     // the customer's chat messages
+    ChatDateLine,    // the day label between chat messages
+    ChatAvatar,      // the customer's letter beside a message
+    Warning,         // a figure that needs attention (soon to expire)
+    AlertChip,       // the stock chip of a product at its alert quantity
+    StockChip,       // the stock chip of a product with enough left
 };
 
 // The role's colour in light or dark mode.

@@ -151,6 +151,20 @@ void draw(QPainter &p, Role role, const QColor &color)
         for (qreal y : {8.0, 13.0, 18.0})
             p.drawLine(QPointF(15, y), QPointF(22 - (y - 8) / 2, y));
         break;
+    case Role::ArrowDown:
+        p.drawLine(QPointF(12, 4), QPointF(12, 20));
+        p.drawPolyline(QPolygonF({QPointF(5, 13), QPointF(12, 20), QPointF(19, 13)}));
+        break;
+    case Role::Send:
+        p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 12), QPointF(3, 20), QPointF(6, 12)}));
+        p.drawLine(QPointF(6, 12), QPointF(13, 12));
+        break;
+    case Role::Calendar:
+        p.drawRoundedRect(QRectF(4, 6, 16, 14), 2, 2);
+        p.drawLine(QPointF(4, 10), QPointF(20, 10));
+        p.drawLine(QPointF(8, 3), QPointF(8, 7));
+        p.drawLine(QPointF(16, 3), QPointF(16, 7));
+        break;
     }
 }
 

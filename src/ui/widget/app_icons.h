@@ -29,6 +29,9 @@ enum class Role {
     Delete,
     Edit,
     DeleteSweep,
+    ArrowDown,
+    Send,
+    Calendar,
     Search,
 };
 

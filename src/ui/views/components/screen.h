@@ -97,6 +97,9 @@ protected:
     void watch(ChangeNotifier &holder);
     // Rebuilds what the screen shows from the holders it watches.
     virtual void refresh() {}
+    // Asks for refresh() once the current turn of the event loop is over
+    // (several asks in one turn give one refresh).
+    void scheduleRefresh() { m_refreshTimer.start(); }
 
     // The busy state: the button is disabled and shows the busy caption; the
     // other controls are disabled. Its own caption comes back at the end.

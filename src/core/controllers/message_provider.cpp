@@ -1,0 +1,106 @@
+#include "controllers/message_provider.h"
+
+#include "models/message_model.h"
+
+namespace {
+QString text(const QVariantMap &row, const char *key)
+{
+    const QVariant value = row.value(QString::fromLatin1(key));
+    return value.isNull() ? QString() : value.toString();
+}
+} // namespace
+
+QCoro::Task<std::optional<qint64>> MessageProvider::fetchUnreadCount(MessageSchema request)
+{
+    auto reading = MessageModel::fetchUnreadCount(request);
+    co_return co_await reading;
+}
+
+QCoro::Task<std::optional<QList<MessagePtr>>> MessageProvider::fetchAllMessages(
+    MessageSchema request)
+{
+    conversations.clear();
+    auto reading = MessageModel::fetchAllMessages(request);
+    const MessageModel::Rows rows = co_await reading;
+    if (!rows)
+        co_return std::nullopt;
+    // Replaces whatever an overlapping call left: one reply's rows only.
+    co_return setMessages(*rows);
+}
+
+QList<MessagePtr> MessageProvider::setMessages(const QList<QVariantMap> &rows)
+{
+    QList<MessagePtr> records;
+    records.reserve(rows.size());
+    for (const QVariantMap &row : rows)
+        records.append(std::make_shared<MessageSchema>(MessageSchema::fromMap(row)));
+    conversations = records;
+    return conversations;
+}
+
+QCoro::Task<ChatList> MessageProvider::fetchMessage(MessageSchema request)
+{
+    const QString uniqueID = request.uniqueID.value_or(QString());
+    if (const ChatList cached = chats.value(uniqueID))
+        co_return cached;
+    auto reading = MessageModel::fetchMessage(request);
+    const MessageModel::Rows rows = co_await reading;
+    if (!rows)
+        co_return ChatList();
+    // A tick and a reopening may both have asked: the first reply fills the cache.
+    if (const ChatList cached = chats.value(uniqueID))
+        co_return cached;
+    setChat(*rows, request);
+    co_return chats.value(uniqueID);
+}
+
+QCoro::Task<ChatList> MessageProvider::fetchByUniqueID(MessageSchema request)
+{
+    auto reading = MessageModel::fetchByUniqueID(request);
+    const MessageModel::Rows rows = co_await reading;
+    if (!rows)
+        co_return ChatList();
+    co_return appendReply(*rows, request);
+}
+
+QCoro::Task<ChatList> MessageProvider::sendMessage(MessageSchema request)
+{
+    auto sending = MessageModel::insertDB(request);
+    const QList<QVariantMap> rows = co_await sending;
+    co_return appendReply(rows, request);
+}
+
+ChatList MessageProvider::appendReply(const QList<QVariantMap> &rows, const MessageSchema &request)
+{
+    if (rows.isEmpty())
+        return std::make_shared<ChatConversation>();
+    setChat(rows, request);
+    return chats.value(request.uniqueID.value_or(QString()));
+}
+
+void MessageProvider::setChat(const QList<QVariantMap> &rows, const MessageSchema &request)
+{
+    const QString uniqueID = request.uniqueID.value_or(QString());
+    ChatList &list = chats[uniqueID];
+    if (!list)
+        list = std::make_shared<ChatConversation>();
+    QList<ChatEntry> entries;
+    entries.reserve(rows.size());
+    for (const QVariantMap &row : rows)
+        entries.append(entryOf(row));
+    list->append(entries);
+}
+
+ChatEntry MessageProvider::entryOf(const QVariantMap &row)
+{
+    ChatEntry entry;
+    entry.id = text(row, "messageID");
+    entry.text = text(row, "message");
+    entry.createdAt = QDateTime::fromString(text(row, "createdAt"),
+                                            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (text(row, "senderType") == QLatin1String("customer"))
+        entry.user = {text(row, "customerName"), text(row, "customerID")};
+    else
+        entry.user = {text(row, "storeName"), text(row, "storeID")};
+    return entry;
+}

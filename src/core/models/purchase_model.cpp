@@ -1,0 +1,548 @@
+#include "models/purchase_model.h"
+
+#include "helper/db_helper.h"
+#include "helper/errors.h"
+#include "helper/func_helper.h"
+#include "helper/khttp.h"
+#include "helper/uuid.h"
+#include "models/record_access.h"
+#include "schema/record_map.h"
+
+#include <QDate>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+using record_access::putPresent;
+using record_access::Pictures;
+
+namespace {
+
+const QString kPurchases = QStringLiteral("purchases");
+const QString kLines = QStringLiteral("purchase_products");
+const QString kImagePart = QStringLiteral("imageFile");
+
+// The keys of a service line and of a local line row, in their order.
+const QStringList kLineKeys{QStringLiteral("ppID"),     QStringLiteral("storeID"),
+                            QStringLiteral("genID"),    QStringLiteral("productID"),
+                            QStringLiteral("available"), QStringLiteral("quantity"),
+                            QStringLiteral("costPrice"), QStringLiteral("sellingPrice"),
+                            QStringLiteral("tax"),      QStringLiteral("amountPaid")};
+
+QCoro::Task<PurchaseModel::MaybeRows> localRows(QString sql, QVariantList arguments)
+{
+    QList<QVariantMap> rows = co_await DBHelper::rawQuery(sql, arguments);
+    co_return record_access::rowsOrNone(std::move(rows));
+}
+
+using record_access::serviceOrLocal;
+
+QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
+
+// The picked file goes as the part "imageFile"; without one, invoice image
+// text (base64) is turned into a file for the request. A browser build sends
+// the text itself.
+QCoro::Task<QVariantMap> postPurchase(QString path, QVariantMap fields, QVariantMap args,
+                                      std::optional<QString> fileText,
+                                      std::optional<QString> imageFile)
+{
+    QList<QPair<QString, QString>> webFiles;
+    if (fileText && !fileText->isEmpty())
+        webFiles.append({kImagePart, *fileText});
+    if (imageFile && !imageFile->isEmpty()) {
+        const QList<QPair<QString, QString>> files{{kImagePart, *imageFile}};
+        co_return co_await KHTTP::postWithFiles(path, fields, args, files, webFiles);
+    }
+    const QList<QPair<QString, std::optional<QString>>> images{{kImagePart, fileText}};
+    co_return co_await record_access::postWithStoredPictures(path, fields, args, images, webFiles);
+}
+
+// The stored stock of the store's products among the identifiers; products
+// not stored are missing from the answer.
+QCoro::Task<QHash<QString, qint64>> localStock(QString storeID, QStringList productIDs)
+{
+    QHash<QString, qint64> stock;
+    productIDs.removeDuplicates();
+    if (productIDs.isEmpty())
+        co_return stock;
+    QStringList marks;
+    QVariantList arguments;
+    for (const QString &id : std::as_const(productIDs)) {
+        marks.append(QStringLiteral("?"));
+        arguments.append(id);
+    }
+    arguments.append(storeID);
+    // The identifiers lead: "+storeID" keeps the planner off the store-wide
+    // indexes, which would walk every product of the store.
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT productID, itemsLeft FROM products WHERE productID IN (%1) AND +storeID = ?")
+            .arg(marks.join(QLatin1Char(','))),
+        arguments);
+    for (const QVariantMap &row : rows)
+        stock.insert(row.value(QStringLiteral("productID")).toString(),
+                     textform::toInt(row.value(QStringLiteral("itemsLeft"))));
+    co_return stock;
+}
+
+// Lines of one product add up; products in order of first appearance.
+QList<QPair<QString, qint64>> quantitiesByProduct(const PurchaseModel::Rows &lines)
+{
+    QList<QPair<QString, qint64>> sums;
+    QHash<QString, qsizetype> index;
+    for (const QVariantMap &line : lines) {
+        const QString productID = line.value(QStringLiteral("productID")).toString();
+        const qint64 quantity =
+            textform::wholeText(record_map::readText(line, QStringLiteral("quantity")));
+        if (!index.contains(productID)) {
+            index.insert(productID, sums.size());
+            sums.append({productID, 0});
+        }
+        sums[index.value(productID)].second += quantity;
+    }
+    return sums;
+}
+
+// Stock given back must not leave a product below zero.
+const QString kBelowZero = QStringLiteral("Not enough stock left to delete this purchase");
+
+} // namespace
+
+// --- reads ---
+
+QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectDB(QString storeID)
+{
+    co_return co_await selectByLimit(storeID, 0);
+}
+
+QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectByLimit(QString storeID, int offset)
+{
+    const QVariantList params{offset};
+    const QVariantList arguments{storeID, offset, kPageSize};
+    co_return co_await serviceOrLocal(QStringLiteral("select_limited_store_purchases"), params,
+                                      QStringLiteral("SELECT * FROM purchases WHERE storeID = ? LIMIT ?, ?"),
+                                      arguments);
+}
+
+QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectAllPurchases(QString storeID)
+{
+    const QVariantList params{};
+    const QVariantList arguments{storeID};
+    co_return co_await serviceOrLocal(QStringLiteral("select_store_purchases"), params,
+                                      QStringLiteral("SELECT * FROM purchases WHERE storeID = ?"),
+                                      arguments);
+}
+
+QCoro::Task<PurchaseModel::Rows> PurchaseModel::selectPurchaseInterval(QString storeID, QString from,
+                                                                       QString to)
+{
+    const QVariantList params{from, to};
+    const QVariantList arguments{storeID, from, to};
+    const MaybeRows rows = co_await serviceOrLocal(
+        QStringLiteral("select_store_purchases_by_date_interval"), params,
+        QStringLiteral("SELECT * FROM purchases WHERE storeID = ? AND dateRecord BETWEEN ? AND ?"),
+        arguments);
+    co_return rows.value_or(Rows{});
+}
+
+QCoro::Task<PurchaseModel::Rows> PurchaseModel::selectPurchaseAmountsInterval(QString storeID,
+                                                                              QString from, QString to)
+{
+    const QVariantList params{from, to};
+    const QVariantList arguments{storeID, from, to};
+    const MaybeRows rows = co_await serviceOrLocal(
+        QStringLiteral("select_store_purchases_by_date_interval"), params,
+        QStringLiteral("SELECT total, due, COUNT(*) AS n FROM purchases "
+                       "WHERE storeID = ? AND dateRecord BETWEEN ? AND ? GROUP BY total, due"),
+        arguments);
+    co_return rows.value_or(Rows{});
+}
+
+QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::searchPurchase(QString storeID, QString text)
+{
+    // "%" and "_" keep their wildcard meaning; the text is bound, never spliced.
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    const QVariantList params{text};
+    const QVariantList arguments{storeID, pattern};
+    co_return co_await serviceOrLocal(QStringLiteral("search_store_purchase"), params,
+                                      QStringLiteral("SELECT * FROM purchases WHERE storeID = ? AND invoiceID LIKE ?"),
+                                      arguments);
+}
+
+QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectBySupplierID(QString supplierID)
+{
+    const QVariantList params{supplierID};
+    const QVariantList arguments{supplierID};
+    co_return co_await serviceOrLocal(QStringLiteral("select_store_purchase_by_supplier_id"), params,
+                                      QStringLiteral("SELECT * FROM purchases WHERE supplierID = ?"),
+                                      arguments);
+}
+
+QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectPurchasedProductDB(QString storeID,
+                                                                              QString genID)
+{
+    const QVariantList params{genID};
+    const QVariantList arguments{storeID, genID};
+    co_return co_await serviceOrLocal(
+        QStringLiteral("select_store_purchase_products_by_id"), params,
+        QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ? AND genID = ?"),
+        arguments);
+}
+
+QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectPurchasedProductLocalDB(QString storeID,
+                                                                                   QString genID)
+{
+    const QVariantList arguments{storeID, genID};
+    co_return co_await localRows(
+        QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ? AND genID = ?"), arguments);
+}
+
+QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectAllProductPurchases(QString storeID)
+{
+    const QVariantList params{};
+    const QVariantList arguments{storeID};
+    co_return co_await serviceOrLocal(QStringLiteral("select_store_purchase_products"), params,
+                                      QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ?"),
+                                      arguments);
+}
+
+// --- rows as records ---
+
+PurchaseProductSchema PurchaseModel::headerRecord(const QVariantMap &row, const QString &storeID)
+{
+    PurchaseProductSchema record = PurchaseProductSchema::fromMap(row);
+    record.storeID = storeID;
+    record.ppID.reset();
+    record.productName.reset();
+    record.dateRecord.reset();
+    return record;
+}
+
+PurchaseProductSchema PurchaseModel::lineRecord(const QVariantMap &row)
+{
+    using record_map::readText;
+    PurchaseProductSchema record;
+    record.storeID = readText(row, QStringLiteral("storeID"));
+    record.employeeID = readText(row, QStringLiteral("employeeID"));
+    record.genID = readText(row, QStringLiteral("genID"));
+    record.invoiceID = readText(row, QStringLiteral("invoiceID"));
+    record.productID = readText(row, QStringLiteral("productID"));
+    record.available = readText(row, QStringLiteral("available"));
+    record.quantity = readText(row, QStringLiteral("quantity"));
+    record.costPrice = readText(row, QStringLiteral("costPrice"));
+    record.sellingPrice = readText(row, QStringLiteral("sellingPrice"));
+    record.tax = readText(row, QStringLiteral("tax"));
+    record.amountPaid = readText(row, QStringLiteral("amountPaid"));
+    return record;
+}
+
+PurchaseProductSchema PurchaseModel::replayRecord(const QVariantMap &row)
+{
+    PurchaseProductSchema record = PurchaseProductSchema::fromMap(row);
+    record.ppID.reset();
+    record.productName.reset();
+    return record;
+}
+
+// --- writes ---
+
+PurchaseModel::Totals PurchaseModel::checkLines(const QList<PurchaseProductSchema> &lines)
+{
+    Totals totals;
+    for (const PurchaseProductSchema &line : lines) {
+        totals.amountPaid += textform::decimalText(line.amountPaid);
+        const Money quantity = textform::decimalText(line.quantity);
+        totals.total += quantity.times(textform::decimalText(line.costPrice));
+        // They become the product's prices for good.
+        textform::decimalText(line.sellingPrice);
+        textform::decimalText(line.tax);
+    }
+    for (const PurchaseProductSchema &line : lines) {
+        textform::wholeText(line.available);
+        if (textform::wholeText(line.quantity) < 0)
+            throw FormatError(QStringLiteral("Invalid whole number: \"%1\"").arg(*line.quantity));
+    }
+    return totals;
+}
+
+QCoro::Task<QVariantList> PurchaseModel::insertDB(QString storeID, QString employeeID,
+                                                  QString supplierID, QString genID,
+                                                  QString invoiceID, QString date,
+                                                  QList<PurchaseProductSchema> lines,
+                                                  QString fileText, std::optional<QString> imageFile,
+                                                  QString note, Money total, Money amountPaid)
+{
+    checkLines(lines);
+    const QString purchaseID = UUID::getID();
+    QVariantMap header{{QStringLiteral("purchaseID"), purchaseID},
+                       {QStringLiteral("storeID"), storeID},
+                       {QStringLiteral("employeeID"), employeeID},
+                       {QStringLiteral("supplierID"), supplierID},
+                       {QStringLiteral("invoiceID"), invoiceID},
+                       {QStringLiteral("genID"), genID},
+                       {QStringLiteral("date"), date},
+                       {QStringLiteral("total"), total.text()},
+                       {QStringLiteral("amountPaid"), amountPaid.text()},
+                       {QStringLiteral("due"), (total - amountPaid).text()},
+                       {QStringLiteral("note"), note},
+                       {QStringLiteral("dateRecord"), QDate::currentDate().toString(Qt::ISODate)},
+                       {QStringLiteral("createdAt"), record_access::nowText()}};
+
+    // `available` is the count stored when the purchase is saved, not the one
+    // the form loaded; a product this device does not hold keeps the form's.
+    QStringList productIDs;
+    for (const PurchaseProductSchema &line : std::as_const(lines))
+        productIDs.append(text(line.productID));
+    const QHash<QString, qint64> stock = co_await localStock(storeID, productIDs);
+
+    QList<QVariantMap> lineRows;
+    QJsonArray serviceLines;
+    for (const PurchaseProductSchema &line : std::as_const(lines)) {
+        const QString productID = text(line.productID);
+        const QString available = stock.contains(productID)
+                                      ? QString::number(stock.value(productID))
+                                      : text(line.available).trimmed();
+        const QStringList values{UUID::getID(),       storeID,
+                                 genID,               productID,
+                                 available,           text(line.quantity),
+                                 text(line.costPrice), text(line.sellingPrice),
+                                 text(line.tax),      text(line.amountPaid)};
+        QVariantMap row;
+        QJsonObject object;
+        for (int i = 0; i < kLineKeys.size(); ++i) {
+            row.insert(kLineKeys.at(i), values.at(i));
+            object.insert(kLineKeys.at(i), values.at(i));
+        }
+        lineRows.append(row);
+        serviceLines.append(object);
+    }
+
+    QVariantMap fields = header;
+    fields.insert(QStringLiteral("products"),
+                  QString::fromUtf8(QJsonDocument(serviceLines).toJson(QJsonDocument::Compact)));
+    const QVariantMap result =
+        co_await postPurchase(QStringLiteral("purchase/add"), fields, QVariantMap(), fileText, imageFile);
+
+    header.insert(QStringLiteral("file"), fileText);
+    DbBatch batch;
+    batch.insert(kPurchases, header);
+    for (const QVariantMap &row : std::as_const(lineRows)) {
+        batch.insert(kLines, row);
+        // Relative to the stored count, so that a sale since the form loaded
+        // its products is kept; lines of one product add up.
+        const qint64 quantity = textform::wholeText(row.value(QStringLiteral("quantity")).toString());
+        batch.raw(QStringLiteral("UPDATE products SET costPrice = ?, sellingPrice = ?, tax = ?, "
+                                 "itemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) + ?, "
+                                 "oldItemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) + ? "
+                                 "WHERE productID = ? AND storeID = ?"),
+                  {row.value(QStringLiteral("costPrice")), row.value(QStringLiteral("sellingPrice")),
+                   row.value(QStringLiteral("tax")), quantity, quantity,
+                   row.value(QStringLiteral("productID")), storeID});
+    }
+    record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("insert"),
+                                    Pictures::Yes);
+    co_return co_await DBHelper::transaction(batch);
+}
+
+QCoro::Task<bool> PurchaseModel::updateDB(QString storeID, QString employeeID, QString purchaseID,
+                                          QString invoiceID, std::optional<QString> total,
+                                          QString due, QString note, QString supplierID,
+                                          QString date, std::optional<QString> fileText,
+                                          std::optional<QString> imageFile)
+{
+    const Money totalAmount = textform::decimalText(total.value_or(QStringLiteral("0")));
+    const Money dueAmount = textform::decimalText(due);
+    QVariantMap header{{QStringLiteral("storeID"), storeID},
+                       {QStringLiteral("employeeID"), employeeID},
+                       {QStringLiteral("invoiceID"), invoiceID},
+                       {QStringLiteral("note"), note},
+                       {QStringLiteral("supplierID"), supplierID},
+                       {QStringLiteral("date"), date},
+                       {QStringLiteral("due"), due},
+                       {QStringLiteral("amountPaid"), (totalAmount - dueAmount).text()},
+                       {QStringLiteral("updatedAt"), record_access::nowText()}};
+    const QVariantMap ids{{QStringLiteral("purchaseID"), purchaseID},
+                          {QStringLiteral("storeID"), storeID}};
+    const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/update"), header, ids,
+                                                     fileText, imageFile);
+    header.insert(QStringLiteral("file"), fileText.value_or(QString()));
+
+    DbBatch batch;
+    batch.update(kPurchases, header, QStringLiteral("purchaseID = ? AND storeID = ?"),
+                 {purchaseID, storeID});
+    record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("update"),
+                                    Pictures::Yes);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return KHTTP::isSuccess(result) || results.first().toInt() > 0;
+}
+
+QCoro::Task<bool> PurchaseModel::localStockCovers(QString storeID, QString genID)
+{
+    const MaybeRows lines = co_await selectPurchasedProductLocalDB(storeID, genID);
+    const auto sums = quantitiesByProduct(lines.value_or(Rows{}));
+    QStringList productIDs;
+    for (const auto &[productID, quantity] : sums)
+        productIDs.append(productID);
+    const QHash<QString, qint64> stock = co_await localStock(storeID, productIDs);
+    for (const auto &[productID, quantity] : sums) {
+        if (stock.contains(productID) && stock.value(productID) < quantity)
+            co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
+{
+    // Lines are read and checked before anything goes out.
+    if (!(co_await localStockCovers(storeID, genID)))
+        co_return false;
+
+    const QVariantMap form{{QStringLiteral("storeID"), storeID}, {QStringLiteral("genID"), genID}};
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_store_purchase"), form);
+
+    // Read again after the request: a sale may have happened meanwhile.
+    const MaybeRows lines = co_await selectPurchasedProductLocalDB(storeID, genID);
+    DbBatch batch;
+    QStringList productIDs;
+    for (const auto &[productID, quantity] : quantitiesByProduct(lines.value_or(Rows{}))) {
+        batch.raw(QStringLiteral("UPDATE products SET "
+                                 "itemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) - ?, "
+                                 "oldItemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) - ? "
+                                 "WHERE productID = ? AND storeID = ?"),
+                  {quantity, quantity, productID, storeID});
+        batch.requireNone(QStringLiteral("SELECT 1 FROM products WHERE productID = ? AND "
+                                         "storeID = ? AND CAST(itemsLeft AS INTEGER) < 0"),
+                          {productID, storeID}, kBelowZero);
+    }
+    // A header still waiting for its first send needs no delete on the
+    // service: its pending entries go and nothing is queued.
+    const QVariantList purchase{genID, storeID};
+    const QList<QVariantMap> pending = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT s.action FROM sync_history s JOIN purchases p ON s.dataID = p.purchaseID "
+                       "WHERE p.genID = ? AND p.storeID = ?"),
+        purchase);
+    bool neverSent = false;
+    for (const QVariantMap &row : pending)
+        neverSent = neverSent || row.value(QStringLiteral("action")).toString() == QLatin1String("insert");
+    batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID IN "
+                             "(SELECT purchaseID FROM purchases WHERE genID = ? AND storeID = ?)"),
+              {genID, storeID});
+    batch.delete_(kPurchases, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
+    batch.delete_(kLines, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
+    if (!neverSent)
+        record_access::queueUnlessTaken(batch, result, kPurchases, genID, QStringLiteral("delete"),
+                                        Pictures::Yes);
+    co_await DBHelper::transaction(batch);
+    co_return true;
+}
+
+QCoro::Task<QVariantList> PurchaseModel::restoreDB(QList<PurchaseProductSchema> headers,
+                                                   QList<PurchaseProductSchema> lines)
+{
+    static const QStringList headerColumns{
+        QStringLiteral("purchaseID"), QStringLiteral("storeID"),    QStringLiteral("employeeID"),
+        QStringLiteral("supplierID"), QStringLiteral("invoiceID"),  QStringLiteral("genID"),
+        QStringLiteral("date"),       QStringLiteral("total"),      QStringLiteral("amountPaid"),
+        QStringLiteral("due"),        QStringLiteral("file"),       QStringLiteral("note"),
+        QStringLiteral("dateRecord"), QStringLiteral("createdAt")};
+    DbBatch batch;
+    batch.delete_(kPurchases);
+    batch.delete_(kLines);
+    for (const PurchaseProductSchema &header : std::as_const(headers)) {
+        const QVariantMap values = header.toPurchaseMap();
+        QVariantMap row;
+        for (const QString &column : headerColumns)
+            row.insert(column, values.value(column));
+        batch.insert(kPurchases, row);
+    }
+    for (const PurchaseProductSchema &line : std::as_const(lines)) {
+        const QVariantMap values = line.toLineMap();
+        QVariantMap row;
+        for (const QString &column : kLineKeys)
+            row.insert(column, values.value(column));
+        batch.insert(kLines, row);
+    }
+    // One transaction: a restore that fails leaves the tables as they were.
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return results.mid(2 + headers.size());
+}
+
+// --- replay ---
+
+QCoro::Task<bool> PurchaseModel::syncData(QString action, QString dataID)
+{
+    // A queued delete is keyed by `genID` and its rows are gone: it goes for
+    // the store of the replay pass.
+    const MaybeRows rows = co_await syncGetPurchaseByID(dataID);
+    co_return co_await record_access::replayQueued<PurchaseModel, PurchaseProductSchema>(
+        action, dataID, rows, &PurchaseModel::replayRecord);
+}
+
+QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::syncGetPurchaseByID(QString dataID)
+{
+    const QVariantList arguments{dataID};
+    co_return co_await localRows(QStringLiteral("SELECT * FROM purchases WHERE purchaseID = ?"),
+                                 arguments);
+}
+
+QCoro::Task<bool> PurchaseModel::syncInsert(PurchaseProductSchema record)
+{
+    QVariantMap fields;
+    putPresent(fields, QStringLiteral("purchaseID"), record.purchaseID);
+    putPresent(fields, QStringLiteral("storeID"), record.storeID);
+    putPresent(fields, QStringLiteral("employeeID"), record.employeeID);
+    putPresent(fields, QStringLiteral("supplierID"), record.supplierID);
+    putPresent(fields, QStringLiteral("invoiceID"), record.invoiceID);
+    putPresent(fields, QStringLiteral("genID"), record.genID);
+    putPresent(fields, QStringLiteral("date"), record.date);
+    putPresent(fields, QStringLiteral("total"), record.total);
+    putPresent(fields, QStringLiteral("amountPaid"), record.amountPaid);
+    putPresent(fields, QStringLiteral("due"), record.due);
+    putPresent(fields, QStringLiteral("note"), record.note);
+    putPresent(fields, QStringLiteral("dateRecord"), record.dateRecord);
+    putPresent(fields, QStringLiteral("createdAt"), record.createdAt);
+
+    const QVariantList arguments{text(record.storeID), text(record.genID)};
+    const QList<QVariantMap> lines = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ? AND genID = ?"), arguments);
+    QJsonArray serviceLines;
+    for (const QVariantMap &line : lines) {
+        QJsonObject object;
+        for (const QString &key : kLineKeys)
+            object.insert(key, text(record_map::readText(line, key)));
+        serviceLines.append(object);
+    }
+    fields.insert(QStringLiteral("products"),
+                  QString::fromUtf8(QJsonDocument(serviceLines).toJson(QJsonDocument::Compact)));
+    const QVariantMap result =
+        co_await postPurchase(QStringLiteral("purchase/add"), fields, QVariantMap(), record.file, std::nullopt);
+    co_return KHTTP::isSuccess(result);
+}
+
+QCoro::Task<bool> PurchaseModel::syncUpdate(PurchaseProductSchema record)
+{
+    QVariantMap fields;
+    putPresent(fields, QStringLiteral("storeID"), record.storeID);
+    putPresent(fields, QStringLiteral("invoiceID"), record.invoiceID);
+    putPresent(fields, QStringLiteral("note"), record.note);
+    putPresent(fields, QStringLiteral("supplierID"), record.supplierID);
+    putPresent(fields, QStringLiteral("employeeID"), record.employeeID);
+    putPresent(fields, QStringLiteral("date"), record.date);
+    putPresent(fields, QStringLiteral("due"), record.due);
+    putPresent(fields, QStringLiteral("amountPaid"), record.amountPaid);
+    putPresent(fields, QStringLiteral("updatedAt"), record.updatedAt);
+    QVariantMap ids;
+    putPresent(ids, QStringLiteral("purchaseID"), record.purchaseID);
+    putPresent(ids, QStringLiteral("storeID"), record.storeID);
+    const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/update"), fields, ids,
+                                                     record.file, std::nullopt);
+    co_return KHTTP::isSuccess(result);
+}
+
+QCoro::Task<bool> PurchaseModel::syncDelete(QString storeID, QString genID)
+{
+    const QVariantMap form{{QStringLiteral("storeID"), storeID}, {QStringLiteral("genID"), genID}};
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_store_purchase"), form);
+    co_return KHTTP::isSuccess(result);
+}

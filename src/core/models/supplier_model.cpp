@@ -1,0 +1,173 @@
+#include "models/supplier_model.h"
+
+#include "helper/db_helper.h"
+#include "helper/func_helper.h"
+#include "helper/khttp.h"
+#include "helper/uuid.h"
+#include "models/record_access.h"
+
+using record_access::orNull;
+using record_access::putPresent;
+using record_access::Pictures;
+
+namespace {
+
+const QString kTable = QStringLiteral("suppliers");
+const QString kWhere = QStringLiteral("supplierID = ? AND storeID = ?");
+
+QVariantMap statusMap(bool ok, const QString &failure)
+{
+    return {{QStringLiteral("status"), ok}, {QStringLiteral("response"), ok ? QString() : failure}};
+}
+
+// The form of "add_supplier", in the service's order.
+QVariantMap addForm(const SupplierSchema &s)
+{
+    QVariantMap form;
+    putPresent(form, QStringLiteral("supplierID"), s.supplierID);
+    putPresent(form, QStringLiteral("supplier"), s.supplier);
+    putPresent(form, QStringLiteral("employeeID"), s.employeeID);
+    putPresent(form, QStringLiteral("storeID"), s.storeID);
+    putPresent(form, QStringLiteral("mobile"), s.mobile);
+    putPresent(form, QStringLiteral("address"), s.address);
+    putPresent(form, QStringLiteral("email"), s.email);
+    putPresent(form, QStringLiteral("createdAt"), s.createdAt);
+    return form;
+}
+
+QVariantMap updateForm(const SupplierSchema &s)
+{
+    QVariantMap form;
+    putPresent(form, QStringLiteral("supplier"), s.supplier);
+    putPresent(form, QStringLiteral("mobile"), s.mobile);
+    putPresent(form, QStringLiteral("address"), s.address);
+    putPresent(form, QStringLiteral("employeeID"), s.employeeID);
+    putPresent(form, QStringLiteral("email"), s.email);
+    putPresent(form, QStringLiteral("updatedAt"), s.updatedAt);
+    return form;
+}
+
+QVariantMap idArgs(const SupplierSchema &s)
+{
+    QVariantMap args;
+    putPresent(args, QStringLiteral("supplierID"), s.supplierID);
+    putPresent(args, QStringLiteral("storeID"), s.storeID);
+    return args;
+}
+
+} // namespace
+
+QCoro::Task<QVariantMap> SupplierModel::insertDB(SupplierSchema supplier)
+{
+    supplier.supplierID = UUID::getID();
+    supplier.createdAt = record_access::nowText();
+    supplier.updatedAt.reset();
+    const QVariantMap row = addForm(supplier);
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("add_supplier"), row);
+    DbBatch batch;
+    batch.insert(kTable, row);
+    record_access::queueUnlessTaken(batch, result, kTable, *supplier.supplierID,
+                                    QStringLiteral("insert"), Pictures::No);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_return statusMap(results.first().toLongLong() > 0,
+                        QStringLiteral("An error occured while adding supplier"));
+}
+
+QCoro::Task<QVariantMap> SupplierModel::updateDB(SupplierSchema supplier)
+{
+    supplier.updatedAt = record_access::nowText();
+    const QVariantMap row = updateForm(supplier);
+    const QVariantMap ids = idArgs(supplier);
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("update_supplier"), row, ids);
+    const bool taken = KHTTP::isSuccess(result);
+    const QString supplierID = supplier.supplierID.value_or(QString());
+    const QVariantList where{supplierID, supplier.storeID.value_or(QString())};
+    if (taken) {
+        co_await DBHelper::update(kTable, row, kWhere, where);
+        co_return statusMap(true, {});
+    }
+    // Not taken: the change waits in the queue. The replay sends what the
+    // local row holds, so a supplier listed only from the service gets one.
+    DbBatch batch;
+    batch.update(kTable, row, kWhere, where);
+    batch.raw(QStringLiteral("INSERT INTO suppliers (supplierID, storeID, supplier, mobile, address, "
+                             "employeeID, email, updatedAt) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
+                             "WHERE NOT EXISTS (SELECT 1 FROM suppliers WHERE supplierID = ? AND storeID = ?)"),
+              {where.at(0), where.at(1), orNull(supplier.supplier),
+               orNull(supplier.mobile), orNull(supplier.address), orNull(supplier.employeeID),
+               orNull(supplier.email), orNull(supplier.updatedAt), where.at(0), where.at(1)});
+    record_access::queueUnlessTaken(batch, result, kTable, supplierID, QStringLiteral("update"),
+                                    Pictures::No);
+    co_await DBHelper::transaction(batch);
+    co_return statusMap(true, {});
+}
+
+QCoro::Task<int> SupplierModel::deleteDB(QString supplierID, QString storeID)
+{
+    const record_access::DeleteOutcome outcome = co_await record_access::deleteRecord(
+        kTable, QStringLiteral("delete_supplier"), QStringLiteral("supplierID"), storeID, supplierID);
+    co_return outcome.removed;
+}
+
+QCoro::Task<std::optional<QList<QVariantMap>>> SupplierModel::selectDB(QString storeID)
+{
+    const QVariantList noParams;
+    const QVariantList arguments{storeID};
+    co_return co_await record_access::serviceOrLocal(
+        QStringLiteral("select_store_suppliers"), noParams,
+        QStringLiteral("SELECT * FROM suppliers WHERE storeID = ?"), arguments);
+}
+
+QCoro::Task<QVariantList> SupplierModel::restoreDB(QList<SupplierSchema> suppliers)
+{
+    QList<QVariantMap> rows;
+    for (const SupplierSchema &s : std::as_const(suppliers))
+        rows.append({{QStringLiteral("supplierID"), orNull(s.supplierID)},
+                     {QStringLiteral("supplier"), orNull(s.supplier)},
+                     {QStringLiteral("employeeID"), orNull(s.employeeID)},
+                     {QStringLiteral("storeID"), orNull(s.storeID)},
+                     {QStringLiteral("mobile"), orNull(s.mobile)},
+                     {QStringLiteral("address"), orNull(s.address)},
+                     {QStringLiteral("email"), orNull(s.email)},
+                     {QStringLiteral("createdAt"), orNull(s.createdAt)},
+                     {QStringLiteral("updatedAt"), orNull(s.updatedAt)}});
+    co_return co_await record_access::replaceTable(kTable, rows);
+}
+
+QCoro::Task<bool> SupplierModel::syncData(QString action, QString dataID)
+{
+    const std::optional<QList<QVariantMap>> rows = co_await syncGetSupplier(dataID);
+    co_return co_await record_access::replayQueued<SupplierModel, SupplierSchema>(
+        action, dataID, rows, &SupplierSchema::fromMap);
+}
+
+QCoro::Task<std::optional<QList<QVariantMap>>> SupplierModel::syncGetSupplier(QString dataID)
+{
+    const QVariantList arguments{dataID};
+    QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM suppliers WHERE supplierID = ?"), arguments);
+    co_return record_access::rowsOrNone(std::move(rows));
+}
+
+QCoro::Task<bool> SupplierModel::syncInsert(SupplierSchema supplier)
+{
+    const QVariantMap form = addForm(supplier);
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("add_supplier"), form);
+    co_return KHTTP::isSuccess(result);
+}
+
+QCoro::Task<bool> SupplierModel::syncUpdate(SupplierSchema supplier)
+{
+    const QVariantMap form = updateForm(supplier);
+    const QVariantMap ids = idArgs(supplier);
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("update_supplier"), form, ids);
+    co_return KHTTP::isSuccess(result);
+}
+
+QCoro::Task<bool> SupplierModel::syncDelete(QString storeID, QString supplierID)
+{
+    const QVariantMap form{{QStringLiteral("storeID"), storeID},
+                           {QStringLiteral("supplierID"), supplierID}};
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_supplier"), form);
+    co_return KHTTP::isSuccess(result);
+}

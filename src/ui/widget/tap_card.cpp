@@ -1,0 +1,41 @@
+#include "widget/tap_card.h"
+
+#include "constants/theme_style.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+TapCard::TapCard(QWidget *parent) : QFrame(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+void TapCard::setColors(const QColor &fill, int radius)
+{
+    setStyleSheet(QStringLiteral("TapCard { background: %1; border-radius: %2px; }")
+                      .arg(theme_style::css(fill))
+                      .arg(radius));
+}
+
+void TapCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && m_onTap) {
+        m_onTap();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void TapCard::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+         || event->key() == Qt::Key_Space)
+        && m_onTap) {
+        m_onTap();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFrame>
+
+#include <functional>
+
+// A card of a grid that opens something when tapped: a click, or Return or
+// Space while it has the focus. Its background is the card colour of the
+// theme with rounded corners.
+class TapCard : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TapCard(QWidget *parent = nullptr);
+
+    void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
+    void setColors(const QColor &fill, int radius);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    std::function<void()> m_onTap;
+};
