@@ -17,12 +17,14 @@
 #include "views/products/item/product_item.h"
 #include "views/products/screen/product_detail_screen.h"
 #include "views/products/screen/product_screen.h"
+#include "views/products/screen/product_search_screen.h"
 #include "widget/confirm_delete_dialog.h"
 #include "widget/loading_dialog.h"
 #include "widget/record_picture.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -509,6 +511,49 @@ private slots:
         QVERIFY(waitUntil([] { return messages().contains("An error occurred"); }, 10000));
         QVERIFY(waitUntil([] { return !progressShown(); }));
         QCOMPARE(m_switch.count, 0);
+    }
+    // --- the search ---
+
+    void searchAsksFromThreeCharacters_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << true;
+        QTest::newRow("offline") << false;
+    }
+    void searchAsksFromThreeCharacters()
+    {
+        QFETCH(bool, online);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedProduct(m_service, productRow("p1", "c1", "abcd cola", "9", "1"));
+        vantro_test::seedProduct(m_service, productRow("p2", "c1", "abc tea", "9", "1"));
+        if (!online)
+            m_service->setMode(ServiceDouble::Mode::Refuse);
+        ProductSearchScreen screen(*m_providers, recorder());
+        screen.resize(1000, 800);
+        screen.show();
+        const auto searches = [&] { return Screen::runningRequests() == 0; };
+        QTest::keyClicks(screen.searchField(), "ab");
+        QVERIFY(waitUntil(searches));
+        QVERIFY(!screen.hasAnswer());
+        if (online)
+            QCOMPARE(m_service->requestsTo("product/name").size(), 0);
+        QTest::keyClicks(screen.searchField(), "c");
+        QVERIFY(waitUntil([&] { return screen.hasAnswer() && searches(); }));
+        QCOMPARE(screen.model()->rowCount(), 2);
+        QTest::keyClicks(screen.searchField(), "d");
+        QVERIFY(waitUntil([&] { return screen.model()->rowCount() == 1 && searches(); }));
+        if (online)
+            QCOMPARE(m_service->requestsTo("product/name").size(), 2);
+        // Back to two characters: the last answer stays.
+        QTest::keyClick(screen.searchField(), Qt::Key_Backspace);
+        QTest::keyClick(screen.searchField(), Qt::Key_Backspace);
+        QVERIFY(waitUntil([&] { return searches(); }));
+        QCOMPARE(screen.model()->rowCount(), 2);
+        QTest::keyClick(screen.searchField(), Qt::Key_Backspace);
+        QVERIFY(waitUntil(searches));
+        QCOMPARE(screen.model()->rowCount(), 2);
+        QTest::keyClicks(screen.searchField(), "zzz");
+        QVERIFY(waitUntil([&] { return screen.model()->rowCount() == 0 && searches(); }));
     }
 };
 
