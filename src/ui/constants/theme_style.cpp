@@ -33,6 +33,8 @@ QColor color(Role role, bool dark)
         return QColor(0xFFFFFFFF);
     case Role::PictureArea:
         return QColor(0xFFEEEEEE); // grey 200
+    case Role::StockGood:
+        return dark ? QColor(0xFFFFFFFF) : QColor(0xFF1B5E20); // white, green 900
     case Role::CardShadow:
         return QColor(0x20, 0x20, 0x20, 0x0C); // grey 32 at opacity 0.05
     case Role::ErrorBackground:

@@ -27,6 +27,7 @@ enum class Role {
     CardShadow,      // the faint shadow under a card
     ErrorBackground, // the bar of an error message
     PictureArea,     // behind a record's picture on a card
+    StockGood,       // a product card's stock line above its alert level
     Card,            // a card of a list or grid
     OwnBubble,       // the store's own chat messages
     OtherBubble,     // the customer's chat messages

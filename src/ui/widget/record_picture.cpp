@@ -76,8 +76,11 @@ void RecordPicture::setPictureText(const std::optional<QString> &text)
     ++m_generation;
     m_loading = false;
     display(QImage());
-    if (!text || text->trimmed().isEmpty())
+    m_showsPlaceholder = !text || text->trimmed().isEmpty();
+    if (m_showsPlaceholder) {
+        display(m_placeholder);
         return;
+    }
     if (record_picture::isAddress(*text)) {
         m_loading = true;
         fireAndForget(load(*text, m_generation), "record picture download");
@@ -96,6 +99,13 @@ QCoro::Task<> RecordPicture::load(QString address, quint64 generation)
     m_loading = false;
     display(bytes ? QImage::fromData(*bytes) : QImage());
     emit loaded();
+}
+
+void RecordPicture::setPlaceholder(const QImage &image)
+{
+    m_placeholder = image;
+    if (m_showsPlaceholder)
+        display(m_placeholder);
 }
 
 void RecordPicture::display(const QImage &image)

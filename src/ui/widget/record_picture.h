@@ -41,6 +41,9 @@ public:
 
     void setPictureText(const std::optional<QString> &text);
     bool hasPicture() const { return !m_image.isNull(); }
+    // Shown when the record has no picture text (none by default).
+    void setPlaceholder(const QImage &image);
+    bool showsPlaceholder() const { return m_showsPlaceholder; }
     QImage image() const { return m_image; }
     // True while a download is under way.
     bool isLoading() const { return m_loading; }
@@ -57,6 +60,8 @@ private:
     void display(const QImage &image);
 
     QImage m_image;
+    QImage m_placeholder;
+    bool m_showsPlaceholder = true;
     quint64 m_generation = 0;
     bool m_loading = false;
 };

@@ -1,8 +1,621 @@
 #include "views/products/screen/product_edit_screen.h"
 
+#include "controllers/category_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "controllers/unit_provider.h"
+#include "helper/fire_and_forget.h"
+#include "helper/func_helper.h"
+#include "helper/permission_helper.h"
+#include "views/components/edit_form_header.h"
+#include "views/components/form_block.h"
+#include "views/components/form_field.h"
+#include "views/products/item/category_list.h"
+#include "views/products/screen/product_detail_screen.h"
+#include "widget/form_drop_down.h"
+#include "widget/image_chooser.h"
+#include "widget/image_slot.h"
+#include "widget/record_picture.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kProduct = QStringLiteral("product");
+const QString kPage = QStringLiteral("page");
+const QStringList kSlotNames{QStringLiteral("imageOne"), QStringLiteral("imageTwo"),
+                             QStringLiteral("imageThree"), QStringLiteral("imageFour")};
+
+// Integer text: an optional minus and digits.
+bool isIntegerText(const QString &text)
+{
+    static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
+    return integer.match(text).hasMatch();
+}
+
+std::optional<QString> &fileField(ProductSchema &p, int slot)
+{
+    switch (slot) {
+    case 0:
+        return p.imageFile;
+    case 1:
+        return p.imageFileTwo;
+    case 2:
+        return p.imageFileThree;
+    default:
+        return p.imageFileFour;
+    }
+}
+} // namespace
+
+namespace products {
+
+ProductDescriptionInput::ProductDescriptionInput(const QString &text,
+                                                 std::function<void(const QString &)> setValue,
+                                                 QWidget *parent)
+    : QWidget(parent)
+    , m_setValue(std::move(setValue))
+    , m_inputTab(new QPushButton(QStringLiteral("Input"), this))
+    , m_previewTab(new QPushButton(QStringLiteral("Preview"), this))
+    , m_stack(new QStackedWidget(this))
+    , m_edit(new QPlainTextEdit(this))
+    , m_preview(new MarkdownView(this))
+{
+    setObjectName(QStringLiteral("productDescriptionInput"));
+    auto *title = new QLabel(QStringLiteral("Description"), this);
+    title->setTextFormat(Qt::PlainText);
+    auto *hints = new QPushButton(QStringLiteral("?"), this);
+    hints->setObjectName(QStringLiteral("markdownHintsButton"));
+    hints->setAccessibleName(QStringLiteral("Mark down Hints"));
+    hints->setFixedWidth(30);
+    m_inputTab->setObjectName(QStringLiteral("descriptionInputTab"));
+    m_previewTab->setObjectName(QStringLiteral("descriptionPreviewTab"));
+    for (QPushButton *tab : {m_inputTab, m_previewTab}) {
+        tab->setAccessibleName(tab->text());
+        tab->setCheckable(true);
+        tab->setMinimumHeight(50);
+    }
+    m_edit->setObjectName(QStringLiteral("descriptionField"));
+    m_edit->setAccessibleName(QStringLiteral("Description"));
+    m_edit->setPlainText(text);
+    m_edit->setFixedHeight(12 * m_edit->fontMetrics().lineSpacing() + 12);
+    m_preview->setObjectName(QStringLiteral("descriptionPreview"));
+    m_preview->setAccessibleName(QStringLiteral("Preview"));
+    m_preview->setFixedHeight(400);
+    m_stack->addWidget(m_edit);
+    m_stack->addWidget(m_preview);
+    connect(m_edit, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_setValue)
+            m_setValue(m_edit->toPlainText());
+    });
+    connect(m_inputTab, &QPushButton::clicked, this, [this] { setInputMode(true); });
+    connect(m_previewTab, &QPushButton::clicked, this, [this] { setInputMode(false); });
+    connect(hints, &QPushButton::clicked, this, &ProductDescriptionInput::openHints);
+
+    auto *tabs = new QHBoxLayout;
+    tabs->addWidget(m_inputTab, 1);
+    tabs->addWidget(m_previewTab, 1);
+    tabs->addSpacing(5);
+    tabs->addWidget(hints);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(title);
+    column->addLayout(tabs);
+    column->addWidget(m_stack);
+    setInputMode(true);
+}
+
+void ProductDescriptionInput::setInputMode(bool input)
+{
+    m_isInput = input;
+    m_inputTab->setChecked(input);
+    m_previewTab->setChecked(!input);
+    if (!input)
+        m_preview->setMarkdownText(m_edit->toPlainText());
+    m_stack->setCurrentIndex(input ? 0 : 1);
+}
+
+void ProductDescriptionInput::openHints()
+{
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("markdownHintsDialog"));
+    dialog->setWindowTitle(QStringLiteral("Mark down Hints"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *grid = new QGridLayout;
+    const QList<QPair<QString, QString>> samples{
+        {QStringLiteral("**Set Product to bold**"), QStringLiteral("**Set Product to bold**")},
+        {QStringLiteral("_Set Product to italic_"), QStringLiteral("_Set Product to italic_")},
+        {QStringLiteral("# Heading 1"), QStringLiteral("# Heading 1")},
+        {QStringLiteral("## Heading 2"), QStringLiteral("## Heading 2")},
+        {QStringLiteral("* product 1"),
+         QStringLiteral("* product 1\n* product 2\n* product 3")},
+        {QStringLiteral("1) product one"),
+         QStringLiteral("1) product one\n2) product two\n3) product three")}};
+    int row = 0;
+    for (const auto &[raw, shown] : samples) {
+        auto *label = new QLabel(raw, dialog);
+        label->setTextFormat(Qt::PlainText);
+        auto *view = new MarkdownView(dialog);
+        view->setTextInteractionFlags(Qt::NoTextInteraction);
+        view->setMarkdownText(shown);
+        view->setFixedHeight(raw.startsWith(QLatin1Char('*')) || raw.startsWith(QLatin1Char('1'))
+                                 ? 110
+                                 : 50);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(view, row, 1);
+        ++row;
+    }
+    auto *close = new QPushButton(QStringLiteral("Close"), dialog);
+    close->setObjectName(QStringLiteral("closeHintsButton"));
+    close->setAccessibleName(close->text());
+    connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    auto *column = new QVBoxLayout(dialog);
+    column->addLayout(grid);
+    column->addWidget(close, 0, Qt::AlignRight);
+    dialog->open();
+}
+
+} // namespace products
+
 ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRoute,
                                      QVariantMap routeData, QWidget *parent)
-    : PlaceholderScreen(providers, QStringLiteral("Product"), std::move(changeRoute),
-                        std::move(routeData), parent)
+    : Screen(providers, std::move(changeRoute), std::move(routeData), parent)
 {
+    setObjectName(QStringLiteral("productEditScreen"));
+    m_product = m_routeData.value(kProduct).value<ProductPtr>();
+    if (m_product)
+        m_productID = m_product->productID;
+    else
+        m_product = std::make_shared<ProductSchema>();
+    const auto store = m_providers.storeProvider().fetchCacheStore();
+    if (store) {
+        m_product->employeeID = store->employeeID;
+        m_product->storeID = store->storeID;
+    }
+    const ThemeProvider &theme = m_providers.themeProvider();
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("productForm"));
+    m_header = new EditFormHeader(
+        theme, isEditMode() ? QStringLiteral("Edit Product") : QStringLiteral("Add Product"),
+        [this] { goBack(); }, content);
+    m_name = new FormField(QStringLiteral("Product Name"), QStringLiteral("productName"),
+                           FormField::Kind::Text, content);
+    m_name->setValidator([](const QString &text) {
+        return text.isEmpty() ? QStringLiteral("Enter product name") : QString();
+    });
+    m_name->edit()->setText(m_product->productName.value_or(QString()));
+    m_alert = new FormField(QStringLiteral("Minimum Quantity for Alert"),
+                            QStringLiteral("alertQuantity"), FormField::Kind::Number, content);
+    // The card and the detail read the alert quantity as a whole number.
+    m_alert->setValidator([](const QString &text) {
+        return isIntegerText(text) ? QString()
+                                   : QStringLiteral("Enter minimum stock quantity for alert");
+    });
+    m_alert->edit()->setText(m_product->alertQuantity.value_or(QString()));
+    connect(m_name->edit(), &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_product->productName = text; });
+    connect(m_alert->edit(), &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_product->alertQuantity = text; });
+    m_description = new products::ProductDescriptionInput(
+        m_product->description.value_or(QString()),
+        [this](const QString &text) { m_product->description = text; }, content);
+
+    m_categoryRow = new QWidget(content);
+    new QVBoxLayout(m_categoryRow);
+    m_categoryRow->layout()->setContentsMargins(0, 0, 0, 0);
+
+    m_unitRow = new QWidget(content);
+    m_unitDropDown = new FormDropDown(m_unitRow);
+    m_unitDropDown->setObjectName(QStringLiteral("unitDropDown"));
+    m_unitDropDown->setAccessibleName(QStringLiteral("Product unit"));
+    m_unitAdd = new QPushButton(QStringLiteral("Add"), m_unitRow);
+    m_unitAdd->setObjectName(QStringLiteral("unitAddButton"));
+    m_unitAdd->setAccessibleName(QStringLiteral("Add unit"));
+    connect(m_unitDropDown, &QComboBox::activated, this, [this](int index) {
+        const QString name = m_unitDropDown->itemData(index).toString();
+        m_unitDropDown->setCurrentIndex(-1);
+        setUnit(name);
+    });
+    connect(m_unitAdd, &QPushButton::clicked, this, &ProductEditScreen::pushToUnitEditScreen);
+    auto *unitLayout = new QHBoxLayout(m_unitRow);
+    unitLayout->setContentsMargins(0, 0, 0, 0);
+    unitLayout->addWidget(m_unitDropDown, 1);
+    unitLayout->addWidget(m_unitAdd);
+
+    auto *dateRow = new QWidget(content);
+    m_date = new QLabel(dateRow);
+    m_date->setObjectName(QStringLiteral("expiryDateText"));
+    m_date->setTextFormat(Qt::PlainText);
+    m_date->setAlignment(Qt::AlignCenter);
+    m_date->setMinimumHeight(47);
+    m_dateButton = new QPushButton(QStringLiteral("Expiry Date"), dateRow);
+    m_dateButton->setObjectName(QStringLiteral("expiryDateButton"));
+    m_dateButton->setAccessibleName(m_dateButton->text());
+    connect(m_dateButton, &QPushButton::clicked, this, &ProductEditScreen::pickDate);
+    auto *dateLayout = new QHBoxLayout(dateRow);
+    dateLayout->setContentsMargins(0, 0, 0, 0);
+    dateLayout->addWidget(m_date, 1);
+    dateLayout->addWidget(m_dateButton);
+
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 0, 24, 24);
+    column->setSpacing(20);
+    column->addWidget(m_header);
+    column->addWidget(m_name);
+    column->addWidget(m_alert);
+    column->addWidget(m_description);
+    column->addWidget(m_categoryRow);
+    column->addWidget(m_unitRow);
+    column->addWidget(dateRow);
+    for (int i = 0; i < 4; ++i) {
+        auto *slot = new ImageSlot(
+            kSlotNames.at(i), theme,
+            [this, i] { fireAndForget(pickImage(i, true), "taking a picture"); },
+            [this, i] { fireAndForget(pickImage(i, false), "picking a picture"); }, std::nullopt,
+            ImageSlot::Spacing{true, 16, 4, 16}, content);
+        m_slots.append(slot);
+        column->addWidget(slot);
+    }
+    m_save = new QPushButton(isEditMode() ? QStringLiteral("Update Product")
+                                          : QStringLiteral("Add Product"),
+                             content);
+    m_save->setObjectName(QStringLiteral("saveProductButton"));
+    m_save->setAccessibleName(m_save->text());
+    m_save->setMinimumHeight(44);
+    setBusyButton(m_save, isEditMode() ? QStringLiteral("Updating product...")
+                                       : QStringLiteral("Adding product..."));
+    connect(m_save, &QPushButton::clicked, this,
+            [this] { fireAndForget(submitForm(), "saving a product"); });
+    column->addWidget(m_save);
+
+    auto *block = new FormBlock(FormBlock::kEditMaxWidth);
+    block->setContent(content);
+    auto *page = new QWidget;
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(block);
+    pageLayout->addStretch(1);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("productFormScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    watch(m_providers.categoryProvider());
+    watch(m_providers.unitProvider());
+    const QString storeID = m_product->storeID.value_or(QString());
+    CategoryProvider &categories = m_providers.categoryProvider();
+    UnitProvider &units = m_providers.unitProvider();
+    // Both notify when they arrive; the rebuild only reads their lists.
+    fireAndForget(categories.fetchCategories(storeID), "loading the categories");
+    fireAndForget(units.fetchUnits(storeID), "loading the units");
+    refresh();
+    fireAndForget(getProduct(), "loading the product's pictures");
+}
+
+ProductEditScreen::~ProductEditScreen()
+{
+    removeWrittenFiles();
+}
+
+bool ProductEditScreen::isPurchaseMode() const
+{
+    return m_routeData.value(kPage).toString() == QLatin1String("purchase");
+}
+
+QString ProductEditScreen::title() const
+{
+    return m_header->title();
+}
+
+QString ProductEditScreen::expiryText() const
+{
+    return m_date->text();
+}
+
+std::optional<QString> &ProductEditScreen::slotText(int slot)
+{
+    switch (slot) {
+    case 0:
+        return m_product->image;
+    case 1:
+        return m_product->imageTwo;
+    case 2:
+        return m_product->imageThree;
+    default:
+        return m_product->imageFour;
+    }
+}
+
+void ProductEditScreen::refresh()
+{
+    // The category is named once the categories are there, also after opening.
+    if (!m_selectedCategory && m_product->categoryID) {
+        if (CategoryPtr c = m_providers.categoryProvider().getCategory(*m_product->categoryID))
+            m_selectedCategory = c->category;
+    }
+    buildCategoryRow();
+    buildUnitRow();
+    m_date->setText(m_product->expiryDate.value_or(QStringLiteral("No date expiry selected")));
+    for (int i = 0; i < 4; ++i) {
+        m_slots.at(i)->setImageBytes(m_bytes.at(i));
+        // A slot shows once the slot before it holds a picture.
+        m_slots.at(i)->setVisible(i == 0 || m_bytes.at(i - 1).has_value());
+    }
+}
+
+void ProductEditScreen::buildCategoryRow()
+{
+    delete m_categoryList;
+    m_categoryList = new CategoryList(
+        m_providers.categoryProvider().categories(), m_selectedCategory,
+        [this](const QString &name) { setCategory(name); },
+        [this] { fireAndForget(pushToCategoryEditScreen(), "adding a category"); },
+        m_categoryRow);
+    m_categoryRow->layout()->addWidget(m_categoryList);
+}
+
+void ProductEditScreen::buildUnitRow()
+{
+    m_unitDropDown->clear();
+    m_unitDropDown->setPlaceholderText(m_product->unit.value_or(QStringLiteral("Product unit")));
+    for (const auto &unit : m_providers.unitProvider().units()) {
+        const QString name = unit->unit.value_or(QString());
+        m_unitDropDown->addItem(name, name);
+    }
+    m_unitDropDown->setCurrentIndex(-1);
+}
+
+void ProductEditScreen::setCategory(const QString &name)
+{
+    setFocus();
+    m_selectedCategory = name;
+    for (const CategoryPtr &c : m_providers.categoryProvider().categories()) {
+        if (c->category == name) {
+            m_product->categoryID = c->categoryID;
+            break;
+        }
+    }
+    refresh();
+}
+
+void ProductEditScreen::setUnit(const QString &name)
+{
+    m_product->unit = name;
+    setFocus();
+    refresh();
+}
+
+QCoro::Task<> ProductEditScreen::getProduct()
+{
+    QPointer<ProductEditScreen> self(this);
+    m_oldCategoryID = m_product->categoryID;
+    ProductPtr record = m_product;
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<QString> text = slotText(i);
+        if (!text || !record_picture::isAddress(*text) || m_bytes.at(i))
+            continue;
+        QCoro::Task<std::optional<QByteArray>> downloading = record_picture::download(*text);
+        const std::optional<QByteArray> bytes = co_await downloading;
+        if (!self)
+            co_return;
+        if (!bytes)
+            break; // the loading ends at a failed download; the texts stay
+        m_bytes[i] = bytes;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<QString> text = slotText(i);
+        if (text && !text->isEmpty() && !record_picture::isAddress(*text) && !m_bytes.at(i))
+            m_bytes[i] = record_picture::decodeBase64(*text);
+    }
+    m_imagesLoaded = true;
+    refresh();
+}
+
+QCoro::Task<> ProductEditScreen::pickImage(int slot, bool camera)
+{
+    QPointer<ProductEditScreen> self(this);
+    setFocus();
+    const auto source = camera ? ImageChooser::Source::Camera : ImageChooser::Source::Gallery;
+    QCoro::Task<std::optional<QString>> choosing = ImageChooser::current().choose(this, source);
+    const std::optional<QString> path = co_await choosing;
+    if (!self || !path)
+        co_return; // cancelled: the slot stays as it was
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        co_return;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        co_return;
+    m_bytes[slot] = bytes;
+    // The third slot filled from the file chooser keeps the URL-safe alphabet.
+    const bool urlSafe = slot == 2 && !camera;
+    slotText(slot) = QString::fromLatin1(
+        urlSafe ? bytes.toBase64(QByteArray::Base64UrlEncoding) : bytes.toBase64());
+    refresh();
+}
+
+void ProductEditScreen::pickDate()
+{
+    auto *dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("expiryDateDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(QStringLiteral("expiryCalendar"));
+    calendar->setAccessibleName(QStringLiteral("Expiry Date"));
+    calendar->setDateRange(kFirstDay, kLastDay);
+    calendar->setSelectedDate(QDate::currentDate());
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto *column = new QVBoxLayout(dialog);
+    column->addWidget(calendar);
+    column->addWidget(buttons);
+    connect(dialog, &QDialog::accepted, this, [this, calendar] {
+        m_product->expiryDate = calendar->selectedDate().toString(QStringLiteral("yyyy-MM-dd"));
+        refresh();
+    });
+    dialog->open();
+}
+
+QCoro::Task<> ProductEditScreen::pushToCategoryEditScreen()
+{
+    QPointer<ProductEditScreen> self(this);
+    setFocus();
+    Providers &providers = m_providers;
+    const auto store = providers.storeProvider().fetchCacheStore();
+    const QString area = PermissionHelper::kCategory;
+    const auto send = [&providers, store, area] {
+        return PermissionHelper::hasPermission(providers, store, area);
+    };
+    auto request = guardedRequest("checking a permission", send);
+    const auto granted = co_await request;
+    if (!self || !granted)
+        co_return;
+    if (!*granted) {
+        showMessage(PermissionHelper::refusalText(PermissionHelper::Action::Add, area), false);
+        co_return;
+    }
+    m_changeRoute(QStringLiteral("/category_edit_screen"),
+                  {{kProduct, QVariant::fromValue(m_product)}, {kPage, kProduct}});
+}
+
+void ProductEditScreen::pushToUnitEditScreen()
+{
+    setFocus();
+    m_changeRoute(QStringLiteral("/unit_edit_screen"), {{kProduct, QVariant::fromValue(m_product)}});
+}
+
+QCoro::Task<> ProductEditScreen::writePictureFiles(ProductPtr record)
+{
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<QString> text = slotText(i);
+        fileField(*record, i).reset();
+        if (!text || text->isEmpty() || record_picture::isAddress(*text))
+            continue;
+        QCoro::Task<std::optional<QString>> writing = func_helper::base64ToImage(*text);
+        const std::optional<QString> path = co_await writing;
+        if (path) {
+            m_written.append(*path);
+            fileField(*record, i) = *path;
+        }
+    }
+}
+
+void ProductEditScreen::removeWrittenFiles()
+{
+    for (const QString &path : std::as_const(m_written))
+        QFile::remove(path);
+    m_written.clear();
+    for (int i = 0; i < 4; ++i)
+        fileField(*m_product, i).reset();
+}
+
+QCoro::Task<> ProductEditScreen::submitForm()
+{
+    if (isBusy())
+        co_return;
+    const auto fail = [this](const QString &text) { showMessage(text, false); };
+    if (!m_product->unit) {
+        fail(QStringLiteral("Pick a unit"));
+        co_return;
+    }
+    if (!m_product->categoryID) {
+        fail(QStringLiteral("Pick a category"));
+        co_return;
+    }
+    if (!m_product->expiryDate) {
+        fail(QStringLiteral("Select expiry date"));
+        co_return;
+    }
+    if (!m_product->image) {
+        fail(QStringLiteral("Select an image"));
+        co_return;
+    }
+    const bool nameValid = m_name->validate();
+    const bool alertValid = m_alert->validate();
+    if (!nameValid || !alertValid)
+        co_return;
+    QPointer<ProductEditScreen> self(this);
+    m_product->productName = m_name->text();
+    m_product->alertQuantity = m_alert->text();
+    m_product->description = m_description->edit()->toPlainText();
+    const bool editing = isEditMode();
+    if (editing && m_product->image && record_picture::isAddress(*m_product->image)
+        && m_bytes.at(0)) {
+        // The first picture is always sent again with an update; without its
+        // bytes (the download failed) the address stays.
+        m_product->image = QString::fromLatin1(m_bytes.at(0)->toBase64());
+    }
+    setBusy(true);
+    QCoro::Task<> writing = writePictureFiles(m_product);
+    co_await writing;
+    if (!self)
+        co_return;
+    setBusy(false);
+
+    ProductProvider &holder = m_providers.productProvider();
+    const ProductPtr record = m_product;
+    const QString source = m_oldCategoryID.value_or(QString());
+    const auto send = [&holder, record, editing, source] {
+        return editing ? holder.update(record, holder, source) : holder.insert(record, holder);
+    };
+    auto request = guardedRequest("saving a product", send, kSubmitPause);
+    const auto answer = co_await request;
+    if (!self)
+        co_return;
+    removeWrittenFiles();
+    if (!answer)
+        co_return;
+    if (!answer->value(QStringLiteral("status")).toBool()) {
+        fail(answer->value(QStringLiteral("response")).toString());
+        co_return;
+    }
+    if (editing) {
+        onBackPressed(QStringLiteral("Product update successful"));
+        co_return;
+    }
+    m_providers.categoryProvider().categories().clear();
+    if (isPurchaseMode()) {
+        m_changeRoute(QStringLiteral("/purchase_edit_screen"), {});
+        co_return;
+    }
+    onBackPressed(QStringLiteral("Product added successfully"));
+}
+
+void ProductEditScreen::onBackPressed(const QString &message)
+{
+    showMessage(message, true);
+    m_changeRoute(isPurchaseMode() ? QStringLiteral("/purchase_edit_screen")
+                                   : QStringLiteral("/product"),
+                  {});
+}
+
+void ProductEditScreen::goBack()
+{
+    const QVariant purchase = m_routeData.value(QStringLiteral("purchase"));
+    if (purchase.isValid() && !purchase.isNull()) {
+        m_changeRoute(QStringLiteral("/purchase_edit_screen"),
+                      {{QStringLiteral("purchase"), purchase}});
+        return;
+    }
+    m_changeRoute(QStringLiteral("/product"), {});
 }

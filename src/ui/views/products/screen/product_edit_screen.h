@@ -1,12 +1,124 @@
 #pragma once
 
-#include "views/components/placeholder_screen.h"
+#include "controllers/product_provider.h"
+#include "views/components/screen.h"
 
-// Placeholder of the screen "Product" until the screen itself is built.
-class ProductEditScreen : public PlaceholderScreen
+#include <QByteArray>
+#include <QDate>
+#include <QStringList>
+
+#include <array>
+#include <chrono>
+#include <optional>
+
+class CategoryList;
+class EditFormHeader;
+class FormBlock;
+class FormDropDown;
+class FormField;
+class ImageSlot;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace products {
+class MarkdownView;
+
+// The description editor: "Input" (the text) and "Preview" (its Markdown),
+// with "?" opening the Markdown hints.
+class ProductDescriptionInput : public QWidget
 {
     Q_OBJECT
 public:
+    ProductDescriptionInput(const QString &text, std::function<void(const QString &)> setValue,
+                            QWidget *parent = nullptr);
+    bool isInput() const { return m_isInput; }
+    QPlainTextEdit *edit() const { return m_edit; }
+    MarkdownView *preview() const { return m_preview; }
+    void setInputMode(bool input);
+    void openHints();
+
+private:
+    std::function<void(const QString &)> m_setValue;
+    bool m_isInput = true;
+    QPushButton *m_inputTab;
+    QPushButton *m_previewTab;
+    QStackedWidget *m_stack;
+    QPlainTextEdit *m_edit;
+    MarkdownView *m_preview;
+};
+} // namespace products
+
+// The product form (route "/product_edit_screen"): adds a product, edits one
+// (the very record the list shows), or adds one for the purchase form.
+class ProductEditScreen : public Screen
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kSubmitPause{200};
+    static inline const QDate kFirstDay{2001, 1, 1};
+    static inline const QDate kLastDay{2121, 1, 1};
+
     ProductEditScreen(Providers &providers, ChangeRoute changeRoute, QVariantMap routeData,
                       QWidget *parent = nullptr);
+    ~ProductEditScreen() override;
+
+    const ProductPtr &product() const { return m_product; }
+    bool isEditMode() const { return m_productID.has_value(); }
+    bool isPurchaseMode() const;
+    QString title() const;
+    bool imagesLoaded() const { return m_imagesLoaded; }
+    const std::optional<QString> &selectedCategory() const { return m_selectedCategory; }
+    ImageSlot *slot(int index) const { return m_slots.at(index); }
+    std::optional<QByteArray> slotBytes(int index) const { return m_bytes.at(index); }
+    CategoryList *categoryList() const { return m_categoryList; }
+    FormDropDown *unitDropDown() const { return m_unitDropDown; }
+    QString expiryText() const;
+    // Files written for the pictures of the save under way.
+    const QStringList &writtenFiles() const { return m_written; }
+
+    void setCategory(const QString &name);
+    void setUnit(const QString &name);
+
+protected:
+    void refresh() override;
+
+private:
+    QCoro::Task<> getProduct();
+    QCoro::Task<> pickImage(int slot, bool camera);
+    void pickDate();
+    QCoro::Task<> pushToCategoryEditScreen();
+    void pushToUnitEditScreen();
+    QCoro::Task<> submitForm();
+    QCoro::Task<> writePictureFiles(ProductPtr record);
+    void removeWrittenFiles();
+    void onBackPressed(const QString &message);
+    void goBack();
+    void buildCategoryRow();
+    void buildUnitRow();
+    std::optional<QString> &slotText(int slot);
+
+    ProductPtr m_product;
+    std::optional<QString> m_productID;
+    std::optional<QString> m_oldCategoryID;
+    std::optional<QString> m_selectedCategory;
+    std::array<std::optional<QByteArray>, 4> m_bytes;
+    bool m_imagesLoaded = false;
+    QStringList m_written;
+
+    EditFormHeader *m_header;
+    FormField *m_name;
+    FormField *m_alert;
+    products::ProductDescriptionInput *m_description;
+    QWidget *m_categoryRow;
+    CategoryList *m_categoryList = nullptr;
+    QWidget *m_unitRow;
+    FormDropDown *m_unitDropDown;
+    QPushButton *m_unitAdd;
+    QLabel *m_date;
+    QPushButton *m_dateButton;
+    QList<ImageSlot *> m_slots;
+    QPushButton *m_save;
 };

@@ -1,11 +1,93 @@
 #pragma once
 
-#include "views/components/placeholder_screen.h"
+#include "controllers/category_provider.h"
+#include "controllers/product_provider.h"
+#include "views/components/grid_rule.h"
+#include "views/components/record_list_model.h"
+#include "views/components/screen.h"
 
-// Placeholder of the screen "Products" until the screen itself is built.
-class ProductScreen : public PlaceholderScreen
+#include <QPointer>
+
+class MyCircularProgressIndicator;
+class QLabel;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class RecordGridView;
+
+namespace products {
+
+class AddProductButton;
+
+// The grid rule of the catalogue's product grids (list and search).
+GridRule productGridRule(int margin);
+
+// One category's tab of the products screen: its products in pages of 100,
+// the next page read as the grid reaches its end.
+class TabViewList : public QWidget
+{
+    Q_OBJECT
+public:
+    TabViewList(Providers &providers, ChangeRoute changeRoute, QString categoryID,
+                QWidget *parent = nullptr);
+
+    const QString &categoryID() const { return m_categoryID; }
+    RecordGridView *grid() const { return m_grid; }
+    RecordListModel<ProductSchema> *model() const { return m_model; }
+    bool isLoaded() const { return m_loaded; }
+    // "Empty product list" while it is shown, else empty.
+    QString emptyText() const;
+
+    // Rebuilds from the list that ProductProvider keeps for the category.
+    void refresh();
+
+private:
+    QCoro::Task<ProductList> loadPage(int offset);
+
+    Providers &m_providers;
+    QString m_categoryID;
+    QString m_storeID;
+    QStackedWidget *m_body;
+    MyCircularProgressIndicator *m_ring;
+    QLabel *m_empty;
+    RecordGridView *m_grid;
+    RecordListModel<ProductSchema> *m_model;
+    bool m_loaded = false;
+};
+
+} // namespace products
+
+// The catalogue's entry page (route "/product"): a tab per category, each a
+// grid of product cards, with search and "Add" in the title bar.
+class ProductScreen : public Screen
 {
     Q_OBJECT
 public:
     ProductScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent = nullptr);
+
+    bool isLoading() const { return !m_loaded; }
+    QTabWidget *tabs() const { return m_tabs; }
+    products::TabViewList *tab(int index) const;
+
+protected:
+    void refresh() override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QCoro::Task<> load();
+    QCoro::Task<> add();
+    void buildTabs();
+    void applyTheme();
+    void updateBackButton();
+
+    QToolButton *m_back;
+    QLabel *m_title;
+    QToolButton *m_search;
+    products::AddProductButton *m_add;
+    QStackedWidget *m_body;
+    MyCircularProgressIndicator *m_ring;
+    QTabWidget *m_tabs;
+    CategoryRecords m_shown;
+    bool m_loaded = false;
 };

@@ -1,11 +1,39 @@
 #pragma once
 
-#include "views/components/placeholder_screen.h"
+#include "controllers/product_provider.h"
+#include "views/components/record_list_model.h"
+#include "views/components/screen.h"
 
-// Placeholder of the screen "Search Products" until the screen itself is built.
-class ProductSearchScreen : public PlaceholderScreen
+class MyCircularProgressIndicator;
+class QLineEdit;
+class QStackedWidget;
+class RecordGridView;
+
+// Searches the store's products by name (route "/product_search"): a search
+// starts once the text is longer than two characters, and only the newest
+// search's answer is shown.
+class ProductSearchScreen : public Screen
 {
     Q_OBJECT
 public:
+    static constexpr int kMinimumLength = 3;
+
     ProductSearchScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent = nullptr);
+
+    QLineEdit *searchField() const { return m_field; }
+    RecordGridView *grid() const { return m_grid; }
+    RecordListModel<ProductSchema> *model() const { return m_model; }
+    // True once an answer is shown.
+    bool hasAnswer() const { return m_answered; }
+
+private:
+    QCoro::Task<> search(QString text);
+
+    QLineEdit *m_field;
+    QStackedWidget *m_body;
+    MyCircularProgressIndicator *m_ring;
+    RecordGridView *m_grid;
+    RecordListModel<ProductSchema> *m_model;
+    quint64 m_latest = 0;
+    bool m_answered = false;
 };

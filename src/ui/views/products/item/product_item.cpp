@@ -1,0 +1,214 @@
+#include "views/products/item/product_item.h"
+
+#include "constants/theme_style.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/money_format.h"
+#include "helper/text_forms.h"
+#include "widget/app_icons.h"
+#include "widget/asset_image.h"
+#include "widget/record_picture.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace products {
+
+qint64 stockOf(const std::optional<QString> &text)
+{
+    return text ? textform::toInt(*text, 0) : 0;
+}
+
+bool isLowStock(const ProductSchema &product)
+{
+    const qint64 left = stockOf(product.itemsLeft);
+    return left == 0 || left <= stockOf(product.alertQuantity);
+}
+
+QString priceText(Providers &providers, const std::optional<QString> &amount)
+{
+    const auto store = providers.storeProvider().fetchCacheStore();
+    const QString currency = store ? store->currency.value_or(QString()) : QString();
+    return money_format::format(amount.value_or(QString()), currency);
+}
+
+const QImage &placeholderImage()
+{
+    static const QImage image =
+        asset_image::load(QStringLiteral(":/assets/images/placeholder.jpg"), "jpeg");
+    return image;
+}
+
+TitleRow::TitleRow(const ThemeProvider &theme, QWidget *parent) : QLabel(parent), m_theme(theme)
+{
+    setObjectName(QStringLiteral("productTitleRow"));
+    setTextFormat(Qt::PlainText);
+    setContentsMargins(4, 4, 4, 4);
+    theme_style::setFont(this, 14, 500);
+    connect(&m_theme, &ChangeNotifier::changed, this, &TitleRow::paint);
+}
+
+void TitleRow::setProduct(const ProductPtr &product)
+{
+    m_product = product;
+    paint();
+}
+
+void TitleRow::paint()
+{
+    if (!m_product) {
+        clear();
+        return;
+    }
+    const QString unit = m_product->unit.value_or(QStringLiteral("pieces"));
+    // A missing or unreadable stock counts as 0, and shows so.
+    setText(QString::number(stockOf(m_product->itemsLeft)) + QLatin1Char(' ') + unit);
+    const ThemeData &data = m_theme.getTheme();
+    const QColor ink = data.dark || !isLowStock(*m_product)
+                           ? theme_style::color(data, theme_style::Role::StockGood)
+                           : data.errorColor;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, ink);
+    setPalette(p);
+}
+
+AddProductButton::AddProductButton(const ThemeProvider &theme, QWidget *parent)
+    : QPushButton(QStringLiteral("Add"), parent), m_theme(theme)
+{
+    setObjectName(QStringLiteral("addProductButton"));
+    setAccessibleName(QStringLiteral("Add"));
+    setFlat(true);
+    connect(&m_theme, &ChangeNotifier::changed, this, &AddProductButton::applyTheme);
+    applyTheme();
+}
+
+void AddProductButton::applyTheme()
+{
+    const ThemeData &theme = m_theme.getTheme();
+    const QColor text = theme.dark ? theme.iconColor : theme.primaryColor;
+    setIcon(app_icons::icon(app_icons::Role::Add, text));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::ButtonText, text);
+    setPalette(palette);
+}
+
+ProductItem::ProductItem(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
+    : QFrame(parent)
+    , m_providers(providers)
+    , m_changeRoute(std::move(changeRoute))
+    , m_title(new TitleRow(providers.themeProvider(), this))
+    , m_picture(new RecordPicture(this))
+    , m_name(new QLabel(this))
+    , m_price(new QLabel(this))
+    , m_addStock(new QPushButton(QStringLiteral("Add Stock"), this))
+{
+    setObjectName(QStringLiteral("productItem"));
+    setFixedHeight(kHeight);
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+
+    m_title->setFixedHeight(kTitleHeight);
+    m_picture->setObjectName(QStringLiteral("productPicture"));
+    m_picture->setAccessibleName(QStringLiteral("Product details"));
+    m_picture->setFixedHeight(kPictureHeight);
+    m_picture->setCursor(Qt::PointingHandCursor);
+    m_picture->installEventFilter(this);
+    m_picture->setPlaceholder(placeholderImage());
+
+    m_name->setObjectName(QStringLiteral("productName"));
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setAlignment(Qt::AlignCenter);
+    m_name->setWordWrap(true);
+    m_name->setMaximumHeight(44);
+    theme_style::setFont(m_name, 16);
+    m_price->setObjectName(QStringLiteral("productPrice"));
+    m_price->setTextFormat(Qt::PlainText);
+    m_price->setAlignment(Qt::AlignCenter);
+    theme_style::setFont(m_price, 14, 600);
+    m_addStock->setObjectName(QStringLiteral("addStockButton"));
+    m_addStock->setAccessibleName(QStringLiteral("Add Stock"));
+    m_addStock->setFlat(true);
+    m_addStock->setCursor(Qt::PointingHandCursor);
+    theme_style::setFont(m_addStock, 14, 600);
+    connect(m_addStock, &QPushButton::clicked, this, [this] {
+        if (m_product)
+            m_changeRoute(QStringLiteral("/purchase_edit_screen"),
+                          {{QStringLiteral("product"), QVariant::fromValue(m_product)}});
+    });
+
+    auto *footer = new QWidget(this);
+    footer->setFixedHeight(kFooterHeight);
+    auto *footerColumn = new QVBoxLayout(footer);
+    footerColumn->setContentsMargins(4, 4, 4, 4);
+    footerColumn->setSpacing(8);
+    footerColumn->addStretch(1);
+    footerColumn->addWidget(m_name);
+    footerColumn->addWidget(m_price, 0, Qt::AlignHCenter);
+    footerColumn->addWidget(m_addStock, 0, Qt::AlignHCenter);
+    footerColumn->addStretch(1);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_title);
+    column->addWidget(m_picture);
+    column->addWidget(footer);
+
+    connect(&providers.themeProvider(), &ChangeNotifier::changed, this, &ProductItem::applyTheme);
+    applyTheme();
+}
+
+void ProductItem::setProduct(ProductPtr product)
+{
+    m_product = std::move(product);
+    refresh();
+}
+
+void ProductItem::refresh()
+{
+    m_title->setProduct(m_product);
+    if (!m_product) {
+        m_picture->setPictureText(std::nullopt);
+        m_name->clear();
+        return;
+    }
+    const QString name = m_product->productName.value_or(QString());
+    m_name->setText(name);
+    m_name->setToolTip(name);
+    setAccessibleName(name);
+    m_picture->setPictureText(m_product->image);
+    const bool low = isLowStock(*m_product);
+    m_price->setVisible(!low);
+    m_addStock->setVisible(low);
+    if (!low)
+        m_price->setText(priceText(m_providers, m_product->sellingPrice));
+}
+
+bool ProductItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_picture && event->type() == QEvent::MouseButtonRelease && m_product) {
+        m_changeRoute(QStringLiteral("/product_detail"),
+                      {{QStringLiteral("product"), QVariant::fromValue(m_product)},
+                       {QStringLiteral("page"), QStringLiteral("product")}});
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void ProductItem::applyTheme()
+{
+    const ThemeData &data = m_providers.themeProvider().getTheme();
+    theme_style::setBackground(this, data.dark ? data.primaryColor : data.primaryColorLight);
+    theme_style::setBackground(m_picture, theme_style::color(data, theme_style::Role::PictureArea));
+    QPalette p = m_addStock->palette();
+    p.setColor(QPalette::ButtonText, data.errorColor);
+    m_addStock->setPalette(p);
+    p = m_name->palette();
+    p.setColor(QPalette::WindowText, theme_style::pageTextColor(data));
+    m_name->setPalette(p);
+    m_price->setPalette(p);
+}
+
+} // namespace products

@@ -1,0 +1,358 @@
+#include "await.h"
+#include "picture_host.h"
+#include "prepared_image_chooser.h"
+#include "product_fixture.h"
+#include "service_double.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "controllers/category_provider.h"
+#include "controllers/product_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "helper/db_helper.h"
+#include "helper/khttp.h"
+#include "helper/settings.h"
+#include "models/login_model.h"
+#include "views/components/form_field.h"
+#include "views/products/item/category_list.h"
+#include "views/products/screen/product_detail_screen.h"
+#include "views/products/screen/product_edit_screen.h"
+#include "widget/form_drop_down.h"
+#include "widget/image_slot.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using vantro_test::await;
+using vantro_test::kProductStore;
+using vantro_test::PictureHost;
+using vantro_test::pngBytes;
+using vantro_test::PreparedImageChooser;
+using vantro_test::waitUntil;
+
+namespace {
+
+QStringList messages()
+{
+    QStringList texts;
+    for (const auto &m : truthy_snackbar::lastMessages())
+        texts.append(m.text);
+    return texts;
+}
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class TestProductForm : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+    PictureHost *m_host = nullptr;
+    std::unique_ptr<Providers> m_providers;
+    QString m_route;
+    QVariantMap m_data;
+    int m_switches = 0;
+
+    void signIn(bool owner = true)
+    {
+        settings::setValue("id", owner ? kProductStore : QString("emp-1"));
+        auto store = std::make_shared<StoreSchema>();
+        store->storeID = kProductStore;
+        store->employeeID = owner ? kProductStore : QString("emp-1");
+        m_providers->storeProvider().store = store;
+    }
+
+    void seedUnit(const QString &id, const QString &name)
+    {
+        const QVariantMap row{{"unitID", id},       {"storeID", kProductStore},
+                              {"unit", name},       {"employeeID", kProductStore},
+                              {"description", "d"}, {"status", "Active"},
+                              {"createdAt", "January 1, 2024 9:00 AM"}};
+        await(DBHelper::insert("units", row));
+        m_service->records["units"].insert(id, row);
+    }
+
+    std::unique_ptr<ProductEditScreen> openForm(const QVariantMap &data)
+    {
+        auto form = std::make_unique<ProductEditScreen>(
+            *m_providers,
+            [this](const QString &route, const QVariantMap &data) {
+                m_route = route;
+                m_data = data;
+                ++m_switches;
+            },
+            data);
+        form->resize(1000, 800);
+        form->show();
+        [&] { QVERIFY(waitUntil([&] { return form->imagesLoaded(); })); }();
+        return form;
+    }
+
+    void save(ProductEditScreen &form)
+    {
+        QTest::mouseClick(form.findChild<QPushButton *>("saveProductButton"), Qt::LeftButton);
+    }
+
+    // Chooses the first item of a drop-down as a person would.
+    static void choose(FormDropDown *dropDown, const QString &text)
+    {
+        const int index = dropDown->findText(text);
+        QVERIFY(index >= 0);
+        emit dropDown->activated(index);
+    }
+
+    void fillAll(ProductEditScreen &form)
+    {
+        QVERIFY(waitUntil([&] { return form.unitDropDown()->count() > 0; }));
+        choose(form.unitDropDown(), "Box");
+        QVERIFY(waitUntil([&] { return form.categoryList()->dropDown()->count() > 0; }));
+        choose(form.categoryList()->dropDown(), "Drinks");
+        form.product()->expiryDate = QString("2030-01-01");
+        type(form.findChild<FormField *>("productNameField")->edit(), "Cola");
+        type(form.findChild<FormField *>("alertQuantityField")->edit(), "5");
+    }
+
+private slots:
+    void init()
+    {
+        vantro_test::resetData();
+        truthy_snackbar::clearMessages();
+        KHTTP::setTimeoutMs(5000);
+        m_service = new ServiceDouble(this);
+        m_service->install();
+        m_host = new PictureHost(this);
+        m_host->install();
+        m_host->pictures.insert("red.png", pngBytes(Qt::red));
+        m_host->pictures.insert("green.png", pngBytes(Qt::green));
+        await(LoginModel::insertDB("store", kProductStore, m_service->issueToken(kProductStore)));
+        m_providers = std::make_unique<Providers>();
+        m_route.clear();
+        m_data.clear();
+        m_switches = 0;
+        signIn();
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedCategory(m_service, "c2", "Drinks");
+        seedUnit("u1", "Box");
+    }
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog *>(w))
+                delete w;
+        }
+        m_providers.reset();
+        delete m_service;
+        delete m_host;
+        ImageChooser::install(nullptr);
+    }
+
+    void checksInOrder()
+    {
+        auto form = openForm({{"page", "product"}, {"product", QVariant()}});
+        QCOMPARE(form->title(), QString("Add Product"));
+        save(*form);
+        QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
+        QCOMPARE(messages().last(), QString("Pick a unit"));
+        QVERIFY(waitUntil([&] { return form->unitDropDown()->count() > 0; }));
+        choose(form->unitDropDown(), "Box");
+        save(*form);
+        QCOMPARE(messages().last(), QString("Pick a category"));
+        QVERIFY(waitUntil([&] { return form->categoryList()->dropDown()->count() == 2; }));
+        // Two categories share the name: the first one wins.
+        choose(form->categoryList()->dropDown(), "Drinks");
+        QCOMPARE(form->product()->categoryID.value(), QString("c1"));
+        QCOMPARE(form->categoryList()->faceText(), QString("Drinks"));
+        save(*form);
+        QCOMPARE(messages().last(), QString("Select expiry date"));
+
+        // The date dialog: the range, today, and "yyyy-MM-dd".
+        QTest::mouseClick(form->findChild<QPushButton *>("expiryDateButton"), Qt::LeftButton);
+        auto *dialog = form->findChild<QDialog *>("expiryDateDialog");
+        QVERIFY(dialog && dialog->isVisible());
+        auto *calendar = dialog->findChild<QCalendarWidget *>();
+        QCOMPARE(calendar->selectedDate(), QDate::currentDate());
+        QCOMPARE(calendar->minimumDate(), QDate(2001, 1, 1));
+        QCOMPARE(calendar->maximumDate(), QDate(2121, 1, 1));
+        calendar->setSelectedDate(QDate(2024, 3, 9));
+        dialog->accept();
+        QCOMPARE(form->product()->expiryDate.value(), QString("2024-03-09"));
+        QCOMPARE(form->expiryText(), QString("2024-03-09"));
+
+        save(*form);
+        QCOMPARE(messages().last(), QString("Select an image"));
+        const int before = int(messages().size());
+        form->product()->image = QString::fromLatin1(pngBytes(Qt::red).toBase64());
+        type(form->findChild<FormField *>("alertQuantityField")->edit(), "ten");
+        save(*form);
+        QCOMPARE(form->findChild<FormField *>("productNameField")->errorText(),
+                 QString("Enter product name"));
+        QCOMPARE(form->findChild<FormField *>("alertQuantityField")->errorText(),
+                 QString("Enter minimum stock quantity for alert"));
+        QCOMPARE(int(messages().size()), before);
+        QCOMPARE(m_switches, 0);
+    }
+
+    void addOnlineOfflineAndRefused_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("online") << 0;
+        QTest::newRow("offline") << 1;
+    }
+    void addOnlineOfflineAndRefused()
+    {
+        QFETCH(int, mode);
+        if (mode == 1)
+            m_service->setMode(ServiceDouble::Mode::Refuse);
+        auto form = openForm({{"page", "product"}, {"product", QVariant()}});
+        fillAll(*form);
+        auto &chooser = PreparedImageChooser::install();
+        const QString picked = vantro_test::writePicture("mine.png", Qt::red);
+        chooser.answers = {picked};
+        QTest::mouseClick(form->slot(0)->findChild<QToolButton *>("pickFromFileButton"),
+                          Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return form->slotBytes(0).has_value(); }));
+        QVERIFY(form->slot(1)->isVisible());
+        QVERIFY(!form->slot(2)->isVisible());
+        save(*form);
+        save(*form); // a second press while saving is ignored
+        QVERIFY(waitUntil([&] { return m_switches == 1; }, 10000));
+        QCOMPARE(m_route, QString("/product"));
+        QVERIFY(messages().contains("Product added successfully"));
+        const QString id = form->product()->productID.value_or(QString());
+        QVERIFY(!vantro_test::localProduct(id).isEmpty());
+        if (mode == 0)
+            QCOMPARE(m_service->requestsTo("product/add").size(), 1);
+        else
+            QVERIFY(vantro_test::syncQueue().contains("products/" + id + "/insert"));
+        // The files written for the save are gone; the user's own file stays.
+        QVERIFY(form->writtenFiles().isEmpty());
+        QVERIFY(QFileInfo::exists(picked));
+        QVERIFY(!form->product()->imageFile);
+    }
+
+    void editSendsTheFirstPictureAgain_data()
+    {
+        QTest::addColumn<bool>("downloads");
+        QTest::newRow("downloaded") << true;
+        QTest::newRow("download fails") << false;
+    }
+    void editSendsTheFirstPictureAgain()
+    {
+        QFETCH(bool, downloads);
+        vantro_test::seedProduct(m_service, vantro_test::productRow("p1", "c1", "Cola", "4", "2"));
+        ProductProvider &holder = m_providers->productProvider();
+        const ProductPtr listed = await(holder.fetchProductsByCategory(kProductStore, "c1")).first();
+        const QString one = PictureHost::address(downloads ? "red.png" : "missing.png");
+        const QString two = PictureHost::address("green.png");
+        listed->image = one;
+        listed->imageTwo = two;
+        listed->unit = QString("Box");
+        listed->url = true;
+        auto form = openForm({{"product", QVariant::fromValue(listed)}, {"page", "product"}});
+        QCOMPARE(form->title(), QString("Edit Product"));
+        QCOMPARE(form->product(), listed);
+        QCOMPARE(form->slotBytes(0).has_value(), downloads);
+        QCOMPARE(form->slot(1)->isVisible(), downloads);
+        // The category is named once the categories arrive.
+        QVERIFY(waitUntil([&] { return form->categoryList()->faceText() == "Drinks"; }));
+        type(form->findChild<FormField *>("alertQuantityField")->edit(), "2");
+        save(*form);
+        QVERIFY(waitUntil([&] { return m_switches == 1; }, 10000));
+        QCOMPARE(m_route, QString("/product"));
+        QVERIFY(messages().contains("Product update successful"));
+        const auto sent = m_service->requestsTo("update_product");
+        QCOMPARE(sent.size(), 1);
+        const QString image = vantro_test::localProduct("p1").value("image").toString();
+        if (downloads) {
+            QCOMPARE(QByteArray::fromBase64(image.toLatin1()), pngBytes(Qt::red));
+        } else {
+            QVERIFY(!image.isEmpty());
+        }
+        QCOMPARE(listed->imageTwo.value(), two);
+    }
+
+    void thirdSlotIsUrlSafeAndSlotsOpenOneByOne()
+    {
+        auto form = openForm({});
+        QVERIFY(!form->slot(1)->isVisible());
+        auto &chooser = PreparedImageChooser::install();
+        // Bytes whose base64 holds '+' or '/' in the standard alphabet.
+        QByteArray bytes = pngBytes(Qt::blue);
+        const QString path = vantro_test::writePicture("blue.png", Qt::blue);
+        chooser.answers = {path, path, path};
+        for (int slot = 0; slot < 3; ++slot) {
+            QVERIFY(form->slot(slot)->isVisible());
+            QVERIFY(!form->slot(slot + 1)->isVisible());
+            auto *button = form->slot(slot)->findChild<QToolButton *>("pickFromFileButton");
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return form->slotBytes(slot).has_value(); }));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+        QCOMPARE(form->product()->imageThree.value(),
+                 QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding)));
+        QCOMPARE(form->product()->imageTwo.value(), QString::fromLatin1(bytes.toBase64()));
+        QVERIFY(form->slot(3)->isVisible());
+    }
+
+    void pickersKeepTheRecordAndAskThePermission()
+    {
+        signIn(false);
+        auto form = openForm({});
+        type(form->findChild<FormField *>("productNameField")->edit(), "Kept");
+        QVERIFY(waitUntil([&] {
+            QPushButton *add = form->categoryList()->addButton();
+            return add->isVisible() && add->width() > 0;
+        }));
+        form->categoryList()->addButton()->click();
+        waitUntil([] { return messages().contains("You do not have permission to add category"); });
+        QCOMPARE(messages(), QStringList{"You do not have permission to add category"});
+        QCOMPARE(m_switches, 0);
+        QTest::mouseClick(form->findChild<QPushButton *>("unitAddButton"), Qt::LeftButton);
+        QCOMPARE(m_route, QString("/unit_edit_screen"));
+        const ProductPtr record = m_data.value("product").value<ProductPtr>();
+        QCOMPARE(record, form->product());
+        QCOMPARE(record->productName.value(), QString("Kept"));
+        // Coming back, the same record fills the form again.
+        auto back = openForm({{"product", QVariant::fromValue(record)}});
+        QCOMPARE(back->findChild<FormField *>("productNameField")->text(), QString("Kept"));
+    }
+
+    void descriptionPreviewAndHints()
+    {
+        auto product = std::make_shared<ProductSchema>();
+        product->description = QString("**Strong** <i>raw</i>");
+        auto form = openForm({{"product", QVariant::fromValue(product)}});
+        auto *input = form->findChild<products::ProductDescriptionInput *>();
+        QVERIFY(input->isInput());
+        QTest::mouseClick(form->findChild<QPushButton *>("descriptionPreviewTab"), Qt::LeftButton);
+        QVERIFY(!input->isInput());
+        QVERIFY(input->preview()->toPlainText().contains("<i>raw</i>"));
+        QTest::mouseClick(form->findChild<QPushButton *>("descriptionInputTab"), Qt::LeftButton);
+        QCOMPARE(input->edit()->toPlainText(), QString("**Strong** <i>raw</i>"));
+        QTest::mouseClick(form->findChild<QPushButton *>("markdownHintsButton"), Qt::LeftButton);
+        auto *hints = form->findChild<QDialog *>("markdownHintsDialog");
+        QVERIFY(hints && hints->isVisible());
+        QTest::mouseClick(hints->findChild<QPushButton *>("closeHintsButton"), Qt::LeftButton);
+        QVERIFY(input->isInput());
+    }
+};
+
+VANTRO_TEST_MAIN(TestProductForm)
+#include "test_product_form.moc"

@@ -1,0 +1,561 @@
+#include "await.h"
+#include "picture_host.h"
+#include "product_fixture.h"
+#include "service_double.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "controllers/product_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/db_helper.h"
+#include "helper/khttp.h"
+#include "helper/settings.h"
+#include "models/login_model.h"
+#include "views/components/record_grid_view.h"
+#include "views/products/item/product_item.h"
+#include "views/products/screen/product_detail_screen.h"
+#include "views/products/screen/product_screen.h"
+#include "views/products/screen/product_search_screen.h"
+#include "widget/confirm_delete_dialog.h"
+#include "widget/loading_dialog.h"
+#include "widget/record_picture.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+using vantro_test::await;
+using vantro_test::kProductStore;
+using vantro_test::PictureHost;
+using vantro_test::pngBytes;
+using vantro_test::productRow;
+using vantro_test::waitUntil;
+
+namespace {
+
+struct Switch
+{
+    QString route;
+    QVariantMap data;
+    int count = 0;
+};
+
+ConfirmDeleteDialog *openDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<ConfirmDeleteDialog *>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+bool progressShown()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<loading_dialog::LoadingDialog *>(w) && w->isVisible())
+            return true;
+    }
+    return false;
+}
+
+QStringList messages()
+{
+    QStringList texts;
+    for (const auto &m : truthy_snackbar::lastMessages())
+        texts.append(m.text);
+    return texts;
+}
+
+} // namespace
+
+class TestProductScreens : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+    PictureHost *m_host = nullptr;
+    std::unique_ptr<Providers> m_providers;
+    Switch m_switch;
+
+    ChangeRoute recorder()
+    {
+        return [this](const QString &route, const QVariantMap &data) {
+            m_switch.route = route;
+            m_switch.data = data;
+            ++m_switch.count;
+        };
+    }
+
+    void signIn(bool owner = true)
+    {
+        settings::setValue("id", owner ? kProductStore : QString("emp-1"));
+        auto store = std::make_shared<StoreSchema>();
+        store->storeID = kProductStore;
+        store->employeeID = owner ? kProductStore : QString("emp-1");
+        store->currency = QString("$");
+        m_providers->storeProvider().store = store;
+    }
+
+    // Products straight into the double (the service answers every read).
+    void seedProducts(const QString &categoryID, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString id = QString("%1-p%2").arg(categoryID).arg(i, 3, 10, QChar('0'));
+            m_service->records["products"].insert(
+                id, productRow(id, categoryID, QString("Product %1").arg(i), "9", "2.5"));
+        }
+    }
+
+    std::unique_ptr<ProductScreen> openList(int width = 1280)
+    {
+        auto screen = std::make_unique<ProductScreen>(*m_providers, recorder());
+        screen->resize(width, 800);
+        screen->show();
+        [&] { QVERIFY(waitUntil([&] { return !screen->isLoading(); })); }();
+        return screen;
+    }
+
+    static products::ProductItem *card(products::TabViewList *tab, const QString &id)
+    {
+        products::ProductItem *found = nullptr;
+        waitUntil([&] {
+            const QModelIndex index = tab->model()->indexOf(id);
+            found = index.isValid()
+                        ? qobject_cast<products::ProductItem *>(tab->grid()->cardFor(index))
+                        : nullptr;
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    int categoryReads() const { return int(m_service->requestsTo("product/category").size()); }
+
+    // Scrolls the tab's grid to its end until the model stops loading.
+    static void scrollToEnd(products::TabViewList *tab)
+    {
+        QScrollBar *bar = tab->grid()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTest::qWait(0);
+        waitUntil([&] { return !tab->model()->isLoading(); });
+    }
+
+private slots:
+    void init()
+    {
+        vantro_test::resetData();
+        truthy_snackbar::clearMessages();
+        KHTTP::setTimeoutMs(5000);
+        m_service = new ServiceDouble(this);
+        m_service->install();
+        m_host = new PictureHost(this);
+        m_host->install();
+        m_host->pictures.insert("red.png", pngBytes(Qt::red));
+        await(LoginModel::insertDB("store", kProductStore, m_service->issueToken(kProductStore)));
+        m_providers = std::make_unique<Providers>();
+        m_switch = {};
+        signIn();
+    }
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog *>(w))
+                delete w;
+        }
+        m_providers.reset();
+        delete m_service;
+        delete m_host;
+        m_service = nullptr;
+        m_host = nullptr;
+    }
+
+    // --- the product list ---
+
+    void cardShowsPriceOrAddStock_data()
+    {
+        QTest::addColumn<QVariant>("left");
+        QTest::addColumn<QVariant>("alert");
+        QTest::addColumn<bool>("low");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("5/5") << QVariant("5") << QVariant("5") << true << false;
+        QTest::newRow("6/5") << QVariant("6") << QVariant("5") << false << false;
+        QTest::newRow("6/5 dark") << QVariant("6") << QVariant("5") << false << true;
+        QTest::newRow("0/-1") << QVariant("0") << QVariant("-1") << true << false;
+        QTest::newRow("5/5 dark") << QVariant("5") << QVariant("5") << true << true;
+        QTest::newRow("missing stock") << QVariant() << QVariant("-1") << true << false;
+        QTest::newRow("letters in alert") << QVariant("3") << QVariant("abc") << false << false;
+    }
+    void cardShowsPriceOrAddStock()
+    {
+        QFETCH(QVariant, left);
+        QFETCH(QVariant, alert);
+        QFETCH(bool, low);
+        QFETCH(bool, dark);
+        m_providers->themeProvider().setMode(dark);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        QVariantMap row = productRow("p1", "c1", "Cola", left, "1234.5");
+        if (alert.isValid())
+            row.insert("alertQuantity", alert);
+        m_service->records["products"].insert("p1", row);
+        auto screen = openList();
+        auto *item = card(screen->tab(0), "p1");
+        QVERIFY(item);
+        QCOMPARE(item->addStockButton()->isVisibleTo(item), low);
+        QCOMPARE(item->priceLabel()->isVisibleTo(item), !low);
+        if (!low)
+            QCOMPARE(item->priceLabel()->text(), QString("$1,234.50"));
+        QCOMPARE(item->titleRow()->text(), QString::number(left.toInt()) + " pieces");
+        const ThemeData &theme = m_providers->themeProvider().getTheme();
+        const QColor expected = dark ? QColor(Qt::white) : low ? theme.errorColor : QColor(0xFF1B5E20);
+        QCOMPARE(item->titleRow()->palette().color(QPalette::WindowText), expected);
+        QVERIFY(item->picture()->showsPlaceholder());
+    }
+
+    void gridFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("spacing");
+        for (const auto &[w, c, s] : {std::tuple{450, 2, 12},
+                                      {451, 3, 12},
+                                      {800, 3, 12},
+                                      {801, 4, 12},
+                                      {1200, 4, 12},
+                                      {1201, 4, 24},
+                                      {1500, 4, 24},
+                                      {1501, 5, 24}})
+            QTest::addRow("%d", w) << w << c << s;
+    }
+    void gridFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(int, spacing);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        seedProducts("c1", 3);
+        auto screen = openList(width);
+        QVERIFY(card(screen->tab(0), "c1-p000"));
+        QCOMPARE(screen->tab(0)->grid()->columnCount(), columns);
+        QCOMPARE(screen->tab(0)->grid()->spacing(), spacing);
+        QCOMPARE(screen->tab(0)->grid()->cellHeight(), 281);
+        QCOMPARE(screen->findChild<QToolButton *>("backButton")->isVisible(), width < 801);
+    }
+
+    void pagingStopsAtTheLastProduct_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("37") << 37 << 1;
+        // A whole number of pages ends with one empty page.
+        QTest::newRow("200") << 200 << 3;
+        QTest::newRow("250") << 250 << 3;
+    }
+    void pagingStopsAtTheLastProduct()
+    {
+        QFETCH(int, count);
+        QFETCH(int, reads);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        seedProducts("c1", count);
+        auto screen = openList(1600);
+        products::TabViewList *tab = screen->tab(0);
+        QVERIFY(waitUntil([&] { return tab->isLoaded(); }));
+        for (int i = 0; i < 6 && !tab->model()->atEnd(); ++i)
+            scrollToEnd(tab);
+        QVERIFY(tab->model()->atEnd());
+        QCOMPARE(tab->model()->rowCount(), count);
+        QCOMPARE(categoryReads(), reads);
+        // At the end nothing more is asked, and the indicator has gone.
+        scrollToEnd(tab);
+        QCOMPARE(categoryReads(), reads);
+        QVERIFY(!tab->grid()->endCell() || !tab->grid()->endCell()->isVisible());
+    }
+
+    void emptyCategoriesAndNoCategories()
+    {
+        {
+            auto screen = openList();
+            QCOMPARE(screen->tabs()->count(), 0);
+        }
+        m_providers = std::make_unique<Providers>();
+        signIn();
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        auto screen = openList();
+        QCOMPARE(screen->tabs()->count(), 1);
+        QCOMPARE(screen->tabs()->tabText(0), QString("Drinks"));
+        QVERIFY(waitUntil([&] { return screen->tab(0)->isLoaded(); }));
+        QCOMPARE(screen->tab(0)->emptyText(), QString("Empty product list"));
+    }
+
+    void addAsksThePermission_data()
+    {
+        QTest::addColumn<bool>("owner");
+        QTest::newRow("employee") << false;
+        QTest::newRow("owner") << true;
+    }
+    void addAsksThePermission()
+    {
+        QFETCH(bool, owner);
+        signIn(owner);
+        auto screen = openList();
+        QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
+        if (owner) {
+            QVERIFY(waitUntil([&] { return m_switch.count == 1; }));
+            QCOMPARE(m_switch.route, QString("/product_edit_screen"));
+            QCOMPARE(m_switch.data.value("page").toString(), QString("product"));
+            QVERIFY(!m_switch.data.value("product").value<ProductPtr>());
+        } else {
+            QVERIFY(waitUntil([&] {
+                return messages().contains("You do not have permission to add product");
+            }));
+            QCOMPARE(m_switch.count, 0);
+        }
+    }
+
+    void cardTapsCarryTheListedRecord()
+    {
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        m_service->records["products"].insert("p1", productRow("p1", "c1", "Cola", "0", "1"));
+        m_service->records["products"]["p1"].insert("image", PictureHost::address("red.png"));
+        m_service->records["products"]["p1"].insert("url", true);
+        auto screen = openList();
+        auto *item = card(screen->tab(0), "p1");
+        QVERIFY(item);
+        QVERIFY(waitUntil([&] { return item->picture()->hasPicture() && !item->picture()->showsPlaceholder(); }));
+        const ProductPtr listed = m_providers->productProvider().productsByCategory().value("c1").first();
+        QTest::mouseClick(item->picture(), Qt::LeftButton);
+        QCOMPARE(m_switch.route, QString("/product_detail"));
+        QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), listed);
+        QCOMPARE(m_switch.data.value("page").toString(), QString("product"));
+        QTest::mouseClick(item->addStockButton(), Qt::LeftButton);
+        QCOMPARE(m_switch.route, QString("/purchase_edit_screen"));
+        QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), listed);
+        QTest::mouseClick(screen->findChild<QToolButton *>("searchButton"), Qt::LeftButton);
+        QCOMPARE(m_switch.route, QString("/product_search"));
+    }
+    // --- the product detail ---
+
+    ProductPtr detailRecord(const QString &left, const QString &alert)
+    {
+        auto p = std::make_shared<ProductSchema>();
+        p->productID = QString("p1");
+        p->storeID = kProductStore;
+        p->categoryID = QString("c1");
+        p->categoryName = QString("Drinks");
+        p->productName = QString("Cola");
+        p->itemsLeft = left;
+        p->alertQuantity = alert;
+        p->unit = QString("bottles");
+        p->sellingPrice = QString("1500");
+        p->costPrice = QString("999.999");
+        p->expiryDate = QString("2030-05-01");
+        p->views = 7;
+        return p;
+    }
+
+    std::unique_ptr<ProductDetailScreen> openDetail(ProductPtr product, const QString &page = "product")
+    {
+        auto screen = std::make_unique<ProductDetailScreen>(
+            *m_providers, recorder(), QVariantMap{{"product", QVariant::fromValue(product)}, {"page", page}});
+        screen->resize(1000, 800);
+        screen->show();
+        return screen;
+    }
+
+    void detailWarnsOfLowStock_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<bool>("low");
+        QTest::newRow("0 with alert -3") << "0" << "-3" << true;
+        QTest::newRow("5/5") << "5" << "5" << true;
+        QTest::newRow("6/5") << "6" << "5" << false;
+        QTest::newRow("letters") << "abc" << "5" << true;
+    }
+    void detailWarnsOfLowStock()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, alert);
+        QFETCH(bool, low);
+        auto product = detailRecord(left, alert);
+        auto screen = openDetail(product);
+        QCOMPARE(screen->showsLowStock(), low);
+        if (low) {
+            QTest::mouseClick(screen->findChild<QPushButton *>("lowStockLink"), Qt::LeftButton);
+            QCOMPARE(m_switch.route, QString("/purchase_edit_screen"));
+            QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), product);
+        }
+    }
+
+    void detailShowsFactsPicturesAndDescription()
+    {
+        auto product = detailRecord("6", "5");
+        product->image = QString::fromLatin1(pngBytes(Qt::red).toBase64());
+        // URL-safe alphabet in the third slot; an empty second slot has no thumbnail.
+        product->imageTwo = QString();
+        product->imageThree = QString::fromLatin1(
+            pngBytes(Qt::blue).toBase64(QByteArray::Base64UrlEncoding));
+        auto screen = openDetail(product);
+        const auto facts = screen->facts();
+        QCOMPARE(facts.value("Selling Price"), QString("$1,500.00"));
+        QCOMPARE(facts.value("Cost Price"), QString("$1,000.00"));
+        QCOMPARE(facts.value("Items Left"), QString("6 bottles"));
+        QCOMPARE(facts.value("Expiry Date"), QString("2030-05-01"));
+        QCOMPARE(facts.value("Views"), QString("7"));
+        QVERIFY(!screen->showsDescription());
+        QVERIFY(screen->thumbnails().at(0)->isVisible());
+        QVERIFY(!screen->thumbnails().at(1)->isVisible());
+        QVERIFY(screen->thumbnails().at(2)->isVisible());
+        QCOMPARE(screen->thumbnails().at(0)->lineWidth(), 3);
+        QTest::mouseClick(screen->thumbnails().at(2), Qt::LeftButton);
+        QCOMPARE(screen->selectedImage(), 3);
+        QCOMPARE(screen->thumbnails().at(2)->lineWidth(), 3);
+        QCOMPARE(screen->thumbnails().at(0)->lineWidth(), 0);
+        QCOMPARE(screen->largePicture()->image().pixelColor(screen->largePicture()->image().rect().center()),
+                 QColor(Qt::blue));
+
+        // Markdown is rendered, HTML written in it is not.
+        product->description = QString("**bold** <b>raw</b> <img src=\"http://127.0.0.1:1/x.png\">");
+        auto described = openDetail(product);
+        QVERIFY(described->showsDescription());
+        const QString shown = described->descriptionView()->toPlainText();
+        QVERIFY(shown.contains("bold"));
+        QVERIFY2(shown.contains("<b>raw</b>"), qPrintable(shown));
+        QVERIFY(!described->descriptionView()->toHtml().contains("<img"));
+    }
+
+    void backTargets()
+    {
+        auto screen = openDetail(detailRecord("6", "5"), "notification");
+        QTest::mouseClick(screen->findChild<QToolButton *>("backButton"), Qt::LeftButton);
+        QCOMPARE(m_switch.route, QString("/product"));
+    }
+
+    void editAndDeleteAskThePermission()
+    {
+        signIn(false);
+        auto screen = openDetail(detailRecord("6", "5"));
+        QTest::mouseClick(screen->findChild<QToolButton *>("editProductButton"), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] {
+            return messages().contains("You do not have permission to edit product")
+                   && messages().contains("You do not have permission to delete product");
+        }));
+        QVERIFY(!openDialog());
+        QCOMPARE(m_switch.count, 0);
+
+        signIn(true);
+        QTest::mouseClick(screen->findChild<QToolButton *>("editProductButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return m_switch.count == 1; }));
+        QCOMPARE(m_switch.route, QString("/product_edit_screen"));
+        QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), screen->product());
+        QCOMPARE(m_switch.data.value("page").toString(), QString("product"));
+    }
+
+    void deleteConfirmedOrNot_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << true;
+        QTest::newRow("offline") << false;
+    }
+    void deleteConfirmedOrNot()
+    {
+        QFETCH(bool, online);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedProduct(m_service, productRow("p1", "c1", "Cola", "6", "2"));
+        vantro_test::seedProduct(m_service, productRow("p2", "c1", "Tea", "6", "2"));
+        ProductProvider &holder = m_providers->productProvider();
+        const ProductList listed = await(holder.fetchProductsByCategory(kProductStore, "c1"));
+        QCOMPARE(listed.size(), 2);
+        auto screen = openDetail(listed.first());
+
+        // "NO" keeps everything.
+        QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
+        QCOMPARE(openDialog()->title(), QString("Delete Cola?"));
+        QTest::mouseClick(openDialog()->noButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return !openDialog(); }));
+        QVERIFY(!vantro_test::localProduct("p1").isEmpty());
+        QCOMPARE(m_switch.count, 0);
+
+        if (!online)
+            m_service->setMode(ServiceDouble::Mode::Refuse);
+        QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
+        QTest::mouseClick(openDialog()->yesButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return m_switch.count == 1; }, 10000));
+        QVERIFY(!progressShown());
+        QCOMPARE(m_switch.route, QString("/product"));
+        QVERIFY(vantro_test::localProduct("p1").isEmpty());
+        const ProductList left = holder.productsByCategory().value("c1");
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first()->productID.value(), QString("p2"));
+        if (online)
+            QCOMPARE(m_service->requestsTo("product/delete").size(), 1);
+        else
+            QVERIFY(vantro_test::syncQueue().contains("products/p1/delete"));
+    }
+
+    void failingDeleteStaysOnTheScreen()
+    {
+        // A product row the database cannot delete: the table is gone.
+        auto screen = openDetail(detailRecord("6", "5"));
+        m_service->setMode(ServiceDouble::Mode::Refuse);
+        await(DBHelper::rawQuery("DROP TABLE products"));
+        QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
+        QTest::mouseClick(openDialog()->yesButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return messages().contains("An error occurred"); }, 10000));
+        QVERIFY(waitUntil([] { return !progressShown(); }));
+        QCOMPARE(m_switch.count, 0);
+    }
+    // --- the search ---
+
+    void searchAsksFromThreeCharacters_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << true;
+        QTest::newRow("offline") << false;
+    }
+    void searchAsksFromThreeCharacters()
+    {
+        QFETCH(bool, online);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedProduct(m_service, productRow("p1", "c1", "abcd cola", "9", "1"));
+        vantro_test::seedProduct(m_service, productRow("p2", "c1", "abc tea", "9", "1"));
+        if (!online)
+            m_service->setMode(ServiceDouble::Mode::Refuse);
+        ProductSearchScreen screen(*m_providers, recorder());
+        screen.resize(1000, 800);
+        screen.show();
+        const auto searches = [&] { return Screen::runningRequests() == 0; };
+        QTest::keyClicks(screen.searchField(), "ab");
+        QVERIFY(waitUntil(searches));
+        QVERIFY(!screen.hasAnswer());
+        if (online)
+            QCOMPARE(m_service->requestsTo("product/name").size(), 0);
+        QTest::keyClicks(screen.searchField(), "c");
+        QVERIFY(waitUntil([&] { return screen.hasAnswer() && searches(); }));
+        QCOMPARE(screen.model()->rowCount(), 2);
+        QTest::keyClicks(screen.searchField(), "d");
+        QVERIFY(waitUntil([&] { return screen.model()->rowCount() == 1 && searches(); }));
+        if (online)
+            QCOMPARE(m_service->requestsTo("product/name").size(), 2);
+        // Back to two characters: the last answer stays.
+        QTest::keyClick(screen.searchField(), Qt::Key_Backspace);
+        QTest::keyClick(screen.searchField(), Qt::Key_Backspace);
+        QVERIFY(waitUntil([&] { return searches(); }));
+        QCOMPARE(screen.model()->rowCount(), 2);
+        QTest::keyClick(screen.searchField(), Qt::Key_Backspace);
+        QVERIFY(waitUntil(searches));
+        QCOMPARE(screen.model()->rowCount(), 2);
+        QTest::keyClicks(screen.searchField(), "zzz");
+        QVERIFY(waitUntil([&] { return screen.model()->rowCount() == 0 && searches(); }));
+    }
+};
+
+VANTRO_TEST_MAIN(TestProductScreens)
+#include "test_product_screens.moc"
