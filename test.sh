@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup
+scripts/format-check
 scripts/build
 export QT_QPA_PLATFORM=offscreen
 jobs=${VANTRO_JOBS:-$(nproc 2>/dev/null || echo 2)}

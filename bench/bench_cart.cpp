@@ -52,7 +52,8 @@ void registerCartBenchmarks()
     // The cart's target is its time (under 1 ms); the ratio shows what the
     // shared records and exact money cost over bare numbers.
     setTarget(QStringLiteral("cart/add_100_and_total"), {0.0, 1.0});
-    addPair(QStringLiteral("cart/add_100_and_total"),
+    addPair(
+        QStringLiteral("cart/add_100_and_total"),
         [] {
             for (const ProductPtr &product : std::as_const(g_page))
                 g_provider->addToCart(1, product);
@@ -73,6 +74,5 @@ void registerCartBenchmarks()
                 total += p->priceCents * p->selected;
             benchmark::DoNotOptimize(total);
         },
-        [] { emptyCart(); },
-        [] { qunsetenv("VANTRO_SERVICE_URL"); });
+        [] { emptyCart(); }, [] { qunsetenv("VANTRO_SERVICE_URL"); });
 }

@@ -16,7 +16,8 @@ void registerCatalogueBenchmarks()
     using namespace bench;
     static RawDatabase *raw = nullptr;
     if (!raw) {
-        run(DBHelper::rawQuery(QStringLiteral("SELECT 1"))); // indexes exist before the baseline reads
+        run(DBHelper::rawQuery(
+            QStringLiteral("SELECT 1"))); // indexes exist before the baseline reads
         raw = new RawDatabase(DBHelper::databasePath());
     }
     const QString category = categoryID(size().categories / 2);
@@ -26,16 +27,18 @@ void registerCatalogueBenchmarks()
     const auto offline = [] { qunsetenv("VANTRO_SERVICE_URL"); };
 
     setTarget(QStringLiteral("catalogue/page_of_100"), read);
-    addPair(QStringLiteral("catalogue/page_of_100"),
+    addPair(
+        QStringLiteral("catalogue/page_of_100"),
         [category] {
             auto rows = run(ProductModel::selectByCategoryDB(kStoreID, category));
             benchmark::DoNotOptimize(rows);
         },
         [category] {
-            auto rows = raw->query("SELECT products.*, categories.category FROM products "
-                                   "INNER JOIN categories ON products.categoryID = categories.categoryID "
-                                   "WHERE products.storeID = ? AND products.categoryID = ? LIMIT ?, ?",
-                                   {kStoreID, category, 0, 100});
+            auto rows =
+                raw->query("SELECT products.*, categories.category FROM products "
+                           "INNER JOIN categories ON products.categoryID = categories.categoryID "
+                           "WHERE products.storeID = ? AND products.categoryID = ? LIMIT ?, ?",
+                           {kStoreID, category, 0, 100});
             benchmark::DoNotOptimize(rows);
         },
         offline, offline);
@@ -52,8 +55,8 @@ void registerCatalogueBenchmarks()
         benchmark::DoNotOptimize(rows);
     };
     setTarget(QStringLiteral("catalogue/name_search"), {0.1, 1.0});
-    addPair(QStringLiteral("catalogue/name_search"),
-        [search] { search(QStringLiteral("ice 123")); },
+    addPair(
+        QStringLiteral("catalogue/name_search"), [search] { search(QStringLiteral("ice 123")); },
         [nameScan] {
             auto rows = nameScan(QStringLiteral("ice 123"));
             benchmark::DoNotOptimize(rows);
@@ -64,8 +67,8 @@ void registerCatalogueBenchmarks()
     // scan. Both sides read their rows through DBHelper, so that the pair
     // compares the two ways of finding them.
     setTarget(QStringLiteral("catalogue/name_search_10000"), {1.0, 0.0, 20});
-    addPair(QStringLiteral("catalogue/name_search_10000"),
-        [search] { search(QStringLiteral("Milk")); },
+    addPair(
+        QStringLiteral("catalogue/name_search_10000"), [search] { search(QStringLiteral("Milk")); },
         [] {
             auto rows = run(DBHelper::rawQuery(
                 QStringLiteral("SELECT * FROM products WHERE rowid IN (SELECT rowid FROM products "
@@ -76,19 +79,22 @@ void registerCatalogueBenchmarks()
         offline, offline);
 
     setTarget(QStringLiteral("catalogue/count"), read);
-    addPair(QStringLiteral("catalogue/count"),
+    addPair(
+        QStringLiteral("catalogue/count"),
         [] {
             auto count = run(ProductModel::getProductCount(kStoreID));
             benchmark::DoNotOptimize(count);
         },
         [] {
-            auto rows = raw->query("SELECT COUNT(*) AS count FROM products WHERE storeID = ?", {kStoreID});
+            auto rows =
+                raw->query("SELECT COUNT(*) AS count FROM products WHERE storeID = ?", {kStoreID});
             benchmark::DoNotOptimize(rows);
         },
         offline, offline);
 
     setTarget(QStringLiteral("catalogue/expiry_list"), read);
-    addPair(QStringLiteral("catalogue/expiry_list"),
+    addPair(
+        QStringLiteral("catalogue/expiry_list"),
         [expiryDay] {
             auto rows = run(ProductModel::selectExpiryProducts(kStoreID, expiryDay));
             benchmark::DoNotOptimize(rows);
@@ -97,7 +103,8 @@ void registerCatalogueBenchmarks()
             auto rows = raw->query(
                 "SELECT products.*, categories.category FROM products "
                 "INNER JOIN categories ON products.categoryID = categories.categoryID "
-                "WHERE products.storeID = ? AND ((products.expiryDate > '' AND products.expiryDate < ?) OR "
+                "WHERE products.storeID = ? AND ((products.expiryDate > '' AND products.expiryDate "
+                "< ?) OR "
                 "COALESCE(products.itemsLeft, 0) - COALESCE(products.alertQuantity, 0) <= 0)",
                 {kStoreID, expiryDay});
             benchmark::DoNotOptimize(rows);

@@ -12,7 +12,7 @@ struct Size
 {
     int products = 100'000;
     int categories = 50;
-    int imageEvery = 10;       // one product in ten has a picture
+    int imageEvery = 10;        // one product in ten has a picture
     int imageBytes = 50 * 1024; // of this many bytes, as base64 text
     int queued = 1000;          // pending product writes
     bool smoke = false;

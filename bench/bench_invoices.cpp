@@ -18,15 +18,21 @@ namespace {
 
 const QString kWalkIn = InvoiceModel::kWalkInID;
 
-int invoiceCount() { return bench::size().smoke ? 1000 : 100'000; }
+int invoiceCount()
+{
+    return bench::size().smoke ? 1000 : 100'000;
+}
 
-QString invoiceID(int i) { return QStringLiteral("bench-invoice-%1").arg(i, 6, 10, QLatin1Char('0')); }
+QString invoiceID(int i)
+{
+    return QStringLiteral("bench-invoice-%1").arg(i, 6, 10, QLatin1Char('0'));
+}
 
 // The store's invoices with two lines each, made once per store size.
 void prepareInvoices()
 {
-    const auto rows = bench::run(DBHelper::rawQuery(
-        QStringLiteral("SELECT COUNT(*) AS n FROM invoices WHERE invoiceID LIKE 'bench-invoice-%'")));
+    const auto rows = bench::run(DBHelper::rawQuery(QStringLiteral(
+        "SELECT COUNT(*) AS n FROM invoices WHERE invoiceID LIKE 'bench-invoice-%'")));
     if (rows.first().value(QStringLiteral("n")).toInt() == invoiceCount())
         return;
     std::fprintf(stderr, "generating %d invoices...\n", invoiceCount());
@@ -37,26 +43,32 @@ void prepareInvoices()
     clear.exec(QStringLiteral("DELETE FROM invoice_products"));
     QSqlQuery invoice(db);
     invoice.prepare(QStringLiteral(
-        "INSERT INTO invoices (invoiceID, storeID, employeeID, genInvoiceID, amount, totalPaid, balanceLeft, "
+        "INSERT INTO invoices (invoiceID, storeID, employeeID, genInvoiceID, amount, totalPaid, "
+        "balanceLeft, "
         "note, customerName, customerID, dateRecord, seen, paid, delivered, dispatched, createdAt) "
-        "VALUES (?, ?, ?, ?, '25.0', '25.0', '0.0', '', 'Walking Customer', ?, '2024-01-02', 0, 0, 0, 0, "
+        "VALUES (?, ?, ?, ?, '25.0', '25.0', '0.0', '', 'Walking Customer', ?, '2024-01-02', 0, 0, "
+        "0, 0, "
         "'January 2, 2024 9:00 AM')"));
     QSqlQuery line(db);
-    line.prepare(QStringLiteral(
-        "INSERT INTO invoice_products (invoiceProductID, invoiceID, storeID, productID, productName, "
-        "sellingPrice, costPrice, genInvoiceID, tax, categoryID, itemsSelected, dateRecord, createdAt) "
-        "VALUES (?, ?, ?, ?, 'Rice', '12.5', '10', ?, '0', ?, '1', '2024-01-02', 'January 2, 2024 9:00 AM')"));
+    line.prepare(QStringLiteral("INSERT INTO invoice_products (invoiceProductID, invoiceID, "
+                                "storeID, productID, productName, "
+                                "sellingPrice, costPrice, genInvoiceID, tax, categoryID, "
+                                "itemsSelected, dateRecord, createdAt) "
+                                "VALUES (?, ?, ?, ?, 'Rice', '12.5', '10', ?, '0', ?, '1', "
+                                "'2024-01-02', 'January 2, 2024 9:00 AM')"));
     for (int i = 0; i < invoiceCount(); ++i) {
         const QString id = invoiceID(i);
         const QString number = QStringLiteral("benXXXX%1").arg(i % 100000, 5, 10, QLatin1Char('0'));
-        for (const QVariant &value : {QVariant(id), QVariant(bench::kStoreID), QVariant(bench::kStoreID),
-                                      QVariant(number), QVariant(kWalkIn)})
+        for (const QVariant &value :
+             {QVariant(id), QVariant(bench::kStoreID), QVariant(bench::kStoreID), QVariant(number),
+              QVariant(kWalkIn)})
             invoice.addBindValue(value);
         invoice.exec();
         for (int l = 0; l < 2; ++l) {
-            for (const QVariant &value : {QVariant(id + QLatin1Char('-') + QString::number(l)), QVariant(id),
-                                          QVariant(bench::kStoreID), QVariant(bench::productID(i % 100 + l)),
-                                          QVariant(number), QVariant(bench::categoryID(0))})
+            for (const QVariant &value :
+                 {QVariant(id + QLatin1Char('-') + QString::number(l)), QVariant(id),
+                  QVariant(bench::kStoreID), QVariant(bench::productID(i % 100 + l)),
+                  QVariant(number), QVariant(bench::categoryID(0))})
                 line.addBindValue(value);
             line.exec();
         }
@@ -92,18 +104,23 @@ void rawSale(bench::RawDatabase &db)
 {
     const QString id = QStringLiteral("raw-sale-%1").arg(++g_rawSales);
     db.exec("BEGIN");
-    db.exec("INSERT INTO invoices (invoiceID, storeID, employeeID, genInvoiceID, amount, totalPaid, balanceLeft, "
-            "note, customerName, customerID, dateRecord, createdAt, seen, paid, delivered, dispatched) "
-            "VALUES (?, ?, ?, ?, '125.0', '125.0', '0.0', '', 'Walking Customer', ?, '2024-01-02', "
-            "'January 2, 2024 9:00 AM', 0, 0, 0, 0)",
-            {id, bench::kStoreID, bench::kStoreID, QStringLiteral("benRAW12345"), kWalkIn});
+    db.exec(
+        "INSERT INTO invoices (invoiceID, storeID, employeeID, genInvoiceID, amount, totalPaid, "
+        "balanceLeft, "
+        "note, customerName, customerID, dateRecord, createdAt, seen, paid, delivered, dispatched) "
+        "VALUES (?, ?, ?, ?, '125.0', '125.0', '0.0', '', 'Walking Customer', ?, '2024-01-02', "
+        "'January 2, 2024 9:00 AM', 0, 0, 0, 0)",
+        {id, bench::kStoreID, bench::kStoreID, QStringLiteral("benRAW12345"), kWalkIn});
     for (int i = 0; i < 10; ++i) {
         const QString productID = bench::productID(i);
-        db.exec("INSERT INTO invoice_products (invoiceProductID, invoiceID, storeID, productID, productName, "
-                "sellingPrice, costPrice, genInvoiceID, tax, categoryID, itemsSelected, dateRecord, createdAt) "
-                "VALUES (?, ?, ?, ?, 'Rice', '12.5', '10', 'benRAW12345', '0', ?, '1', '2024-01-02', "
-                "'January 2, 2024 9:00 AM')",
-                {id + QString::number(i), id, bench::kStoreID, productID, bench::categoryID(0)});
+        db.exec(
+            "INSERT INTO invoice_products (invoiceProductID, invoiceID, storeID, productID, "
+            "productName, "
+            "sellingPrice, costPrice, genInvoiceID, tax, categoryID, itemsSelected, dateRecord, "
+            "createdAt) "
+            "VALUES (?, ?, ?, ?, 'Rice', '12.5', '10', 'benRAW12345', '0', ?, '1', '2024-01-02', "
+            "'January 2, 2024 9:00 AM')",
+            {id + QString::number(i), id, bench::kStoreID, productID, bench::categoryID(0)});
         db.exec("UPDATE products SET itemsLeft = COALESCE(itemsLeft, 0) - ?, "
                 "oldItemsLeft = COALESCE(itemsLeft, 0) - ? WHERE productID = ? AND storeID = ?",
                 {1, 1, productID, bench::kStoreID});
@@ -117,12 +134,12 @@ void rawSale(bench::RawDatabase &db)
 // Sales of earlier runs go, so that the pages and the queue stay as generated.
 void removeSales()
 {
-    bench::run(DBHelper::rawQuery(QStringLiteral(
-        "DELETE FROM invoice_products WHERE invoiceID NOT LIKE 'bench-invoice-%'")));
-    bench::run(DBHelper::rawQuery(QStringLiteral(
-        "DELETE FROM invoices WHERE invoiceID NOT LIKE 'bench-invoice-%'")));
-    bench::run(DBHelper::rawQuery(QStringLiteral(
-        "DELETE FROM sync_history WHERE tableName = 'invoices'")));
+    bench::run(DBHelper::rawQuery(
+        QStringLiteral("DELETE FROM invoice_products WHERE invoiceID NOT LIKE 'bench-invoice-%'")));
+    bench::run(DBHelper::rawQuery(
+        QStringLiteral("DELETE FROM invoices WHERE invoiceID NOT LIKE 'bench-invoice-%'")));
+    bench::run(DBHelper::rawQuery(
+        QStringLiteral("DELETE FROM sync_history WHERE tableName = 'invoices'")));
 }
 
 } // namespace
@@ -144,30 +161,31 @@ void registerInvoiceBenchmarks()
     // Both commit to disk with the same durability; the sale also builds its
     // service request, queues it and reads the invoice back for the lists.
     setTarget(QStringLiteral("invoices/sale_of_10_lines"), {2.0, 50.0, 40});
-    addPair(QStringLiteral("invoices/sale_of_10_lines"),
+    addPair(
+        QStringLiteral("invoices/sale_of_10_lines"),
         [] {
             const int result = run(provider->insert(tenLineSale()));
             benchmark::DoNotOptimize(result);
             provider->newInvoices().clear();
         },
-        [] { rawSale(*raw); },
-        offline, offline);
+        [] { rawSale(*raw); }, offline, offline);
 
     const int offset = invoiceCount() / 2;
     setTarget(QStringLiteral("invoices/local_page_of_100"), {1.5, 20.0});
-    addPair(QStringLiteral("invoices/local_page_of_100"),
+    addPair(
+        QStringLiteral("invoices/local_page_of_100"),
         [offset] {
             auto maps = run(InvoiceModel::selectByLimit(kStoreID, offset));
             benchmark::DoNotOptimize(maps);
         },
         [offset] {
-            auto page = raw->query(
-                "SELECT i.*, c.address AS customerAddress, c.mobile AS customerPhone "
-                "FROM invoices AS i LEFT JOIN customers AS c "
-                "ON c.customerID = i.customerID AND c.storeID = i.storeID "
-                "WHERE i.rowid IN (SELECT rowid FROM invoices WHERE storeID = ? "
-                "ORDER BY rowid LIMIT ?, ?) ORDER BY i.rowid",
-                {kStoreID, offset, 100});
+            auto page =
+                raw->query("SELECT i.*, c.address AS customerAddress, c.mobile AS customerPhone "
+                           "FROM invoices AS i LEFT JOIN customers AS c "
+                           "ON c.customerID = i.customerID AND c.storeID = i.storeID "
+                           "WHERE i.rowid IN (SELECT rowid FROM invoices WHERE storeID = ? "
+                           "ORDER BY rowid LIMIT ?, ?) ORDER BY i.rowid",
+                           {kStoreID, offset, 100});
             QVariantList args;
             std::string marks;
             for (const auto &row : page) {
@@ -175,8 +193,8 @@ void registerInvoiceBenchmarks()
                 marks += marks.empty() ? "?" : ",?";
             }
             args.append(kStoreID);
-            const std::string sql = "SELECT * FROM invoice_products WHERE invoiceID IN (" + marks
-                                    + ") AND storeID = ? ORDER BY rowid";
+            const std::string sql = "SELECT * FROM invoice_products WHERE invoiceID IN (" + marks +
+                                    ") AND storeID = ? ORDER BY rowid";
             auto lines = raw->query(sql.c_str(), args);
             benchmark::DoNotOptimize(lines);
         },

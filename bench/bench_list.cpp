@@ -81,14 +81,16 @@ void registerListBenchmarks()
     const QString group = QStringLiteral("list/first_100_of_category");
     setTarget(group, {2.0, 0.0, 50});
     const auto grid = [] {
-        ProductListModel model([](const ProductSchema &p) { return p.productID.value_or(QString()); });
+        ProductListModel model(
+            [](const ProductSchema &p) { return p.productID.value_or(QString()); });
         model.setTextOf([](const ProductSchema &p) { return p.productName.value_or(QString()); });
         model.setPageCallback([](int offset, int limit, ProductListModel::PageReply reply) {
             reply(category().mid(offset, limit));
         });
         RecordGridView view;
         view.setLogicalWidthSource([] { return 1280; });
-        view.setRule({grid_columns::catalogue(), WidthTable::constant(24), WidthTable::constant(281), 5});
+        view.setRule(
+            {grid_columns::catalogue(), WidthTable::constant(24), WidthTable::constant(281), 5});
         view.setModel(&model);
         showAndPaint(view);
         if (model.rowCount() != qMin<qsizetype>(100, category().size()))

@@ -37,16 +37,22 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
-            const double seconds = run.GetAdjustedRealTime()
-                                   / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             millis.insert(QString::fromStdString(run.run_name.function_name), seconds * 1000.0);
         }
     }
 };
 } // namespace
 
-const Size &size() { return g_size; }
-void setTarget(const QString &group, Target target) { g_targets.insert(group, target); }
+const Size &size()
+{
+    return g_size;
+}
+void setTarget(const QString &group, Target target)
+{
+    g_targets.insert(group, target);
+}
 
 void addPair(const QString &group, std::function<void()> vantro, std::function<void()> baseline,
              std::function<void()> setupVantro, std::function<void()> setupBaseline)
@@ -57,16 +63,16 @@ void addPair(const QString &group, std::function<void()> vantro, std::function<v
     auto add = [iterations](const QString &name, std::function<void()> fn,
                             std::function<void()> setup) {
         auto *registered = benchmark::RegisterBenchmark(name.toStdString().c_str(),
-                                     [fn, setup](benchmark::State &state) {
-                                         for (auto _ : state) {
-                                             if (setup) {
-                                                 state.PauseTiming();
-                                                 setup();
-                                                 state.ResumeTiming();
-                                             }
-                                             fn();
-                                         }
-                                     });
+                                                        [fn, setup](benchmark::State &state) {
+                                                            for (auto _ : state) {
+                                                                if (setup) {
+                                                                    state.PauseTiming();
+                                                                    setup();
+                                                                    state.ResumeTiming();
+                                                                }
+                                                                fn();
+                                                            }
+                                                        });
         registered->Unit(benchmark::kMillisecond);
         if (iterations > 0)
             registered->Iterations(iterations);
@@ -120,8 +126,8 @@ int main(int argc, char *argv[])
             continue;
         const double ratio = base > 0 ? mine / base : 0.0;
         const bench::Target target = bench::g_targets.value(group);
-        const bool met = (target.maxRatio <= 0 || ratio <= target.maxRatio)
-                         && (target.maxMillis <= 0 || mine <= target.maxMillis);
+        const bool met = (target.maxRatio <= 0 || ratio <= target.maxRatio) &&
+                         (target.maxMillis <= 0 || mine <= target.maxMillis);
         allMet = allMet && met;
         QStringList parts;
         if (target.maxRatio > 0)

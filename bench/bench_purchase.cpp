@@ -23,7 +23,10 @@ const QString kYearFrom = QStringLiteral("2023-01-01");
 const QString kYearTo = QStringLiteral("2023-12-31");
 constexpr int kLines = 50;
 
-int purchaseCount() { return bench::size().smoke ? 2'000 : 100'000; }
+int purchaseCount()
+{
+    return bench::size().smoke ? 2'000 : 100'000;
+}
 
 void exec(QSqlQuery &query)
 {
@@ -38,7 +41,8 @@ void preparePurchases()
 {
     using namespace bench;
     const auto have = run(DBHelper::rawQuery(
-        QStringLiteral("SELECT COUNT(*) AS n FROM purchases WHERE storeID = ? AND dateRecord BETWEEN ? AND ?"),
+        QStringLiteral(
+            "SELECT COUNT(*) AS n FROM purchases WHERE storeID = ? AND dateRecord BETWEEN ? AND ?"),
         {kStoreID, kYearFrom, kYearTo}));
     if (have.first().value(QStringLiteral("n")).toInt() == purchaseCount())
         return;
@@ -50,10 +54,10 @@ void preparePurchases()
     clear.addBindValue(kStoreID);
     exec(clear);
     QSqlQuery insert(db);
-    insert.prepare(QStringLiteral(
-        "INSERT INTO purchases (purchaseID, storeID, supplierID, employeeID, invoiceID, date, total, "
-        "genID, due, file, amountPaid, note, dateRecord, createdAt) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"));
+    insert.prepare(QStringLiteral("INSERT INTO purchases (purchaseID, storeID, supplierID, "
+                                  "employeeID, invoiceID, date, total, "
+                                  "genID, due, file, amountPaid, note, dateRecord, createdAt) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)"));
     const QDate first = QDate::fromString(kYearFrom, Qt::ISODate);
     for (int i = 0; i < purchaseCount(); ++i) {
         const QString day = first.addDays(i % 365).toString(Qt::ISODate);
@@ -104,7 +108,8 @@ public:
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
         for (size_t i = 0; i < args.size(); ++i)
-            sqlite3_bind_text(stmt, int(i + 1), args[i].c_str(), int(args[i].size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, int(i + 1), args[i].c_str(), int(args[i].size()),
+                              SQLITE_TRANSIENT);
         if (sqlite3_step(stmt) != SQLITE_DONE)
             std::fprintf(stderr, "baseline statement failed: %s\n", sqlite3_errmsg(m_db));
         sqlite3_finalize(stmt);
@@ -122,16 +127,19 @@ void recordBaseline(RawWriter &db)
     const std::string purchaseID = UUID::getID().toStdString();
     const std::string genID = UUID::getID().toStdString();
     db.plain("BEGIN");
-    db.exec("INSERT INTO purchases (purchaseID, storeID, employeeID, supplierID, invoiceID, genID, date, "
+    db.exec("INSERT INTO purchases (purchaseID, storeID, employeeID, supplierID, invoiceID, genID, "
+            "date, "
             "total, amountPaid, due, note, dateRecord, createdAt, file) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {purchaseID, store, store, "supplier-1", "INV", genID, "2024-03-01", "175.0", "50.0",
              "125.0", "", "2024-03-01", "July 5, 2023 3:04 PM", ""});
     for (int i = 0; i < kLines; ++i) {
         const std::string product = productID(i).toStdString();
-        db.exec("INSERT INTO purchase_products (ppID, storeID, genID, productID, available, quantity, "
-                "costPrice, sellingPrice, tax, amountPaid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {UUID::getID().toStdString(), store, genID, product, "5", "2", "3.5", "5.25", "0.5", "1"});
+        db.exec(
+            "INSERT INTO purchase_products (ppID, storeID, genID, productID, available, quantity, "
+            "costPrice, sellingPrice, tax, amountPaid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {UUID::getID().toStdString(), store, genID, product, "5", "2", "3.5", "5.25", "0.5",
+             "1"});
         db.exec("UPDATE products SET costPrice = ?, sellingPrice = ?, tax = ?, "
                 "itemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) + ?, "
                 "oldItemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) + ? "
@@ -156,7 +164,8 @@ void registerPurchaseBenchmarks()
     const auto offline = [] { qunsetenv("VANTRO_SERVICE_URL"); };
 
     setTarget(QStringLiteral("purchase/record_50_lines"), Target{2.0, 0.0, 30});
-    addPair(QStringLiteral("purchase/record_50_lines"),
+    addPair(
+        QStringLiteral("purchase/record_50_lines"),
         [] {
             PurchaseProvider provider;
             auto done = run(provider.insert(kStoreID, kStoreID, QStringLiteral("supplier-1"),
@@ -164,13 +173,13 @@ void registerPurchaseBenchmarks()
                                             purchaseLines(), QString(), std::nullopt, QString()));
             benchmark::DoNotOptimize(done);
         },
-        [] { recordBaseline(*writer); },
-        offline, offline);
+        [] { recordBaseline(*writer); }, offline, offline);
 
     for (const int offset : {0, 10'000}) {
         const QString group = QStringLiteral("purchase/page_at_%1").arg(offset);
         setTarget(group, Target{1.5, 0.0});
-        addPair(group,
+        addPair(
+            group,
             [offset] {
                 auto rows = run(PurchaseModel::selectByLimit(kStoreID, offset));
                 benchmark::DoNotOptimize(rows);
@@ -184,16 +193,18 @@ void registerPurchaseBenchmarks()
     }
 
     setTarget(QStringLiteral("purchase/year_summary"), Target{2.0, 0.0, 5});
-    addPair(QStringLiteral("purchase/year_summary"),
+    addPair(
+        QStringLiteral("purchase/year_summary"),
         [] {
             PurchaseProvider provider;
             auto sums = run(provider.selectPurchaseSummaryInterval(kStoreID, kYearFrom, kYearTo));
             benchmark::DoNotOptimize(sums);
         },
         [] {
-            auto rows = raw->query("SELECT total, due, COUNT(*) AS n FROM purchases "
-                                   "WHERE storeID = ? AND dateRecord BETWEEN ? AND ? GROUP BY total, due",
-                                   {kStoreID, kYearFrom, kYearTo});
+            auto rows =
+                raw->query("SELECT total, due, COUNT(*) AS n FROM purchases "
+                           "WHERE storeID = ? AND dateRecord BETWEEN ? AND ? GROUP BY total, due",
+                           {kStoreID, kYearFrom, kYearTo});
             double total = 0;
             double due = 0;
             for (const auto &row : rows) {

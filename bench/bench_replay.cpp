@@ -36,10 +36,11 @@ void queueWrites()
     DbBatch batch;
     batch.delete_(QStringLiteral("sync_history"));
     for (const QString &id : queuedProductIDs()) {
-        batch.insert(QStringLiteral("sync_history"), {{QStringLiteral("tableName"), QStringLiteral("products")},
-                                                      {QStringLiteral("dataID"), id},
-                                                      {QStringLiteral("action"), QStringLiteral("update")},
-                                                      {QStringLiteral("createdAt"), QStringLiteral("July 5, 2023 3:04 PM")}});
+        batch.insert(QStringLiteral("sync_history"),
+                     {{QStringLiteral("tableName"), QStringLiteral("products")},
+                      {QStringLiteral("dataID"), id},
+                      {QStringLiteral("action"), QStringLiteral("update")},
+                      {QStringLiteral("createdAt"), QStringLiteral("July 5, 2023 3:04 PM")}});
     }
     run(DBHelper::transaction(batch));
     g_service->clearLog();
@@ -58,7 +59,9 @@ void captureBodies()
         qWarning("some queued writes were not accepted by the double");
     for (const auto &request : std::as_const(g_service->requests)) {
         if (request.method == QLatin1String("POST"))
-            g_captured.append({request.rawPath, request.header(QStringLiteral("content-type")).toUtf8(), request.body});
+            g_captured.append({request.rawPath,
+                               request.header(QStringLiteral("content-type")).toUtf8(),
+                               request.body});
     }
 }
 
@@ -86,14 +89,14 @@ void registerReplayBenchmarks()
     g_token = g_service->issueToken(kStoreID);
     // The service already knows the products whose updates wait.
     for (const QString &id : queuedProductIDs())
-        g_service->records[QStringLiteral("products")][id] = {{QStringLiteral("productID"), id},
-                                                               {QStringLiteral("storeID"), kStoreID}};
+        g_service->records[QStringLiteral("products")][id] = {
+            {QStringLiteral("productID"), id}, {QStringLiteral("storeID"), kStoreID}};
     run(LoginModel::insertDB(QStringLiteral("store"), kStoreID, g_token));
     qunsetenv("VANTRO_SERVICE_URL");
 
     setTarget(QStringLiteral("queue/replay_writes"), {1.5, 0.0});
-    addPair(QStringLiteral("queue/replay_writes"),
-        [] { run(func_helper::syncData(kStoreID)); },
+    addPair(
+        QStringLiteral("queue/replay_writes"), [] { run(func_helper::syncData(kStoreID)); },
         [] { run(postAll()); },
         [] {
             g_service->install();

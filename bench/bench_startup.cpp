@@ -31,7 +31,8 @@ void registerStartupBenchmarks()
     static QTemporaryDir home;
     const QString dir = QStringLiteral(VANTRO_BIN_DIR);
     bench::setTarget(QStringLiteral("startup/to_entry_screen"), {1.5, 0.0, 40});
-    bench::addPair(QStringLiteral("startup/to_entry_screen"),
+    bench::addPair(
+        QStringLiteral("startup/to_entry_screen"),
         [dir] { runProgram(dir + QStringLiteral("/vantro"), home.path()); },
         [dir] { runProgram(dir + QStringLiteral("/bench/vantro_minimal_window"), home.path()); });
 }

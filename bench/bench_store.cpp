@@ -18,10 +18,17 @@ namespace bench {
 namespace {
 QString sizeKey(const Size &s)
 {
-    return QStringLiteral("store-%1p-%2c-%3i-%4b").arg(s.products).arg(s.categories).arg(s.imageEvery).arg(s.imageBytes);
+    return QStringLiteral("store-%1p-%2c-%3i-%4b")
+        .arg(s.products)
+        .arg(s.categories)
+        .arg(s.imageEvery)
+        .arg(s.imageBytes);
 }
 
-QString markerPath() { return DBHelper::databasePath() + QStringLiteral(".complete"); }
+QString markerPath()
+{
+    return DBHelper::databasePath() + QStringLiteral(".complete");
+}
 
 void exec(QSqlQuery &q)
 {
@@ -32,8 +39,14 @@ void exec(QSqlQuery &q)
 }
 } // namespace
 
-QString categoryID(int index) { return QStringLiteral("cat-%1").arg(index, 3, 10, QLatin1Char('0')); }
-QString productID(int index) { return QStringLiteral("prod-%1").arg(index, 6, 10, QLatin1Char('0')); }
+QString categoryID(int index)
+{
+    return QStringLiteral("cat-%1").arg(index, 3, 10, QLatin1Char('0'));
+}
+QString productID(int index)
+{
+    return QStringLiteral("prod-%1").arg(index, 6, 10, QLatin1Char('0'));
+}
 
 QStringList queuedProductIDs()
 {
@@ -69,7 +82,8 @@ void prepareStore(const Size &size)
     QSqlDatabase db = DBHelper::database();
     db.transaction();
     QSqlQuery category(db);
-    category.prepare(QStringLiteral("INSERT INTO categories (categoryID, storeID, category, employeeID, createdAt, updatedAt) VALUES (?, ?, ?, ?, ?, ?)"));
+    category.prepare(QStringLiteral("INSERT INTO categories (categoryID, storeID, category, "
+                                    "employeeID, createdAt, updatedAt) VALUES (?, ?, ?, ?, ?, ?)"));
     for (int c = 0; c < size.categories; ++c) {
         category.addBindValue(categoryID(c));
         category.addBindValue(kStoreID);
@@ -86,12 +100,15 @@ void prepareStore(const Size &size)
     const QString pictureText = QString::fromLatin1(picture.toBase64());
 
     QSqlQuery product(db);
-    product.prepare(QStringLiteral(
-        "INSERT INTO products (productID, storeID, productName, categoryID, description, alertQuantity, barcode, employeeID, image, "
-        "oldItemsLeft, itemsLeft, unit, itemsSelected, costPrice, sellingPrice, tax, expiryDate, views, createdAt, updatedAt) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    product.prepare(
+        QStringLiteral("INSERT INTO products (productID, storeID, productName, categoryID, "
+                       "description, alertQuantity, barcode, employeeID, image, "
+                       "oldItemsLeft, itemsLeft, unit, itemsSelected, costPrice, sellingPrice, "
+                       "tax, expiryDate, views, createdAt, updatedAt) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const QDate today = QDate::currentDate();
-    static const char *words[] = {"Rice", "Milk", "Bread", "Soap", "Tea", "Sugar", "Oil", "Salt", "Juice", "Beans"};
+    static const char *words[] = {"Rice",  "Milk", "Bread", "Soap",  "Tea",
+                                  "Sugar", "Oil",  "Salt",  "Juice", "Beans"};
     for (int p = 0; p < size.products; ++p) {
         // A store where a few products run low or expire soon, as in real life.
         const int stock = p % 500 == 3 ? int(random.bounded(10)) : 20 + int(random.bounded(200));
@@ -113,7 +130,10 @@ void prepareStore(const Size &size)
         product.addBindValue(QStringLiteral("0"));
         QString expiry;
         if (p % 7 != 0) // one product in seven never expires
-            expiry = today.addDays(p % 500 == 7 ? int(random.bounded(20)) - 5 : 30 + int(random.bounded(700))).toString(Qt::ISODate);
+            expiry = today
+                         .addDays(p % 500 == 7 ? int(random.bounded(20)) - 5
+                                               : 30 + int(random.bounded(700)))
+                         .toString(Qt::ISODate);
         product.addBindValue(expiry);
         product.addBindValue(0);
         product.addBindValue(QStringLiteral("July 5, 2023 3:04 PM"));

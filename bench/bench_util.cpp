@@ -14,7 +14,10 @@ RawDatabase::RawDatabase(const QString &path, Mode mode)
     }
 }
 
-RawDatabase::~RawDatabase() { sqlite3_close(m_db); }
+RawDatabase::~RawDatabase()
+{
+    sqlite3_close(m_db);
+}
 
 sqlite3_stmt *RawDatabase::prepare(const char *sql, const QVariantList &args)
 {

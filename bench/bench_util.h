@@ -36,6 +36,9 @@ T run(QCoro::Task<T> &&task)
 {
     return vantro_test::await(std::move(task), 600000);
 }
-inline void run(QCoro::Task<> &&task) { vantro_test::await(std::move(task), 600000); }
+inline void run(QCoro::Task<> &&task)
+{
+    vantro_test::await(std::move(task), 600000);
+}
 
 } // namespace bench

@@ -374,7 +374,7 @@ private slots:
 
         VERIFY_THROWS(await(m_provider->resetProducts(*m_provider)), DbError);
         QCOMPARE(storedStock("P1"), QString("3/3/0"));
-        QCOMPARE(storedStock("P3"), QString("2/2/0")); // as the sale stored it
+        QCOMPARE(storedStock("P3"), QString("2/2/0"));      // as the sale stored it
         QCOMPARE(cartText(*m_provider), QString("P3:1:2")); // not lost, not sold twice
         QCOMPARE(stock(bread), QString("3/2/1"));
         QVERIFY(!m_provider->isCleared());

@@ -20,16 +20,16 @@ using vantro_test::await;
 namespace {
 
 const QString kStore = QStringLiteral("store-1");
-const QRegularExpression kTimestamp(
-    QStringLiteral("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$"));
+const QRegularExpression
+    kTimestamp(QStringLiteral("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$"));
 const QRegularExpression kVersionOneId(
     QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
 
 QVariantMap category(const QString &id, const QString &store, const QString &name,
                      const QVariant &image = QVariant())
 {
-    return {{"categoryID", id}, {"storeID", store}, {"category", name}, {"image", image},
-            {"employeeID", store}, {"createdAt", "June 1, 2023 8:00 AM"}};
+    return {{"categoryID", id}, {"storeID", store},    {"category", name},
+            {"image", image},   {"employeeID", store}, {"createdAt", "June 1, 2023 8:00 AM"}};
 }
 
 QStringList idsOf(const QList<QVariantMap> &rows)
@@ -48,7 +48,8 @@ QList<QVariantMap> localRows()
 
 QVariantMap localRow(const QString &id)
 {
-    const auto rows = await(DBHelper::rawQuery("SELECT * FROM categories WHERE categoryID = ?", {id}));
+    const auto rows =
+        await(DBHelper::rawQuery("SELECT * FROM categories WHERE categoryID = ?", {id}));
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
@@ -114,10 +115,12 @@ private slots:
         QTest::addColumn<bool>("localRows");
         QTest::addColumn<QStringList>("expected"); // {"absent"} for none
         QTest::newRow("online") << "online" << true << true << QStringList{"S1"};
-        QTest::newRow("online, empty list stays a list") << "online" << false << true << QStringList{};
+        QTest::newRow("online, empty list stays a list")
+            << "online" << false << true << QStringList{};
         QTest::newRow("offline") << "offline" << true << true << QStringList{"L1", "L2"};
         QTest::newRow("refused") << "refused" << true << true << QStringList{"L1", "L2"};
-        QTest::newRow("offline, nothing local") << "offline" << true << false << QStringList{"absent"};
+        QTest::newRow("offline, nothing local")
+            << "offline" << true << false << QStringList{"absent"};
     }
     void select()
     {
@@ -156,8 +159,8 @@ private slots:
         if (mode == "image")
             m_service->records["refusals"].insert("add_category", {{"message", "image too large"}});
         setMode(mode);
-        const QVariantMap result = await(CategoryModel::insertDB(kStore, "emp-1", "Drinks", QString("aW1n"),
-                                                                 pickedFile("picked bytes")));
+        const QVariantMap result = await(CategoryModel::insertDB(
+            kStore, "emp-1", "Drinks", QString("aW1n"), pickedFile("picked bytes")));
         QCOMPARE(result, (QVariantMap{{"status", true}, {"response", QString()}}));
 
         const auto rows = localRows();
@@ -171,7 +174,8 @@ private slots:
         QCOMPARE(row.value("image"), QVariant("aW1n"));
         QVERIFY(kTimestamp.match(row.value("createdAt").toString()).hasMatch());
         QVERIFY(row.value("updatedAt").isNull());
-        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"categories/" + id + "/insert"} : QStringList{});
+        QCOMPARE(vantro_test::queuedEntries(),
+                 queued ? QStringList{"categories/" + id + "/insert"} : QStringList{});
         QCOMPARE(m_service->records["categories"].contains(id), mode == "online");
 
         if (mode == "offline")
@@ -206,8 +210,8 @@ private slots:
         await(DBHelper::insert("categories", category("C1", kStore, "Drinks", "b2xk")));
         m_service->records["categories"].insert("C1", category("C1", kStore, "Drinks"));
         setMode(mode);
-        const QVariantMap result = await(CategoryModel::updateDB(kStore, "emp-2", "C1", "Soft drinks",
-                                                                 QString("bmV3"), pickedFile("new bytes")));
+        const QVariantMap result = await(CategoryModel::updateDB(
+            kStore, "emp-2", "C1", "Soft drinks", QString("bmV3"), pickedFile("new bytes")));
         QCOMPARE(result, (QVariantMap{{"status", true}, {"response", QString()}}));
 
         const QVariantMap row = localRow("C1");
@@ -216,7 +220,8 @@ private slots:
         QCOMPARE(row.value("image"), QVariant("bmV3"));
         QCOMPARE(row.value("createdAt"), QVariant("June 1, 2023 8:00 AM"));
         QVERIFY(kTimestamp.match(row.value("updatedAt").toString()).hasMatch());
-        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"categories/C1/update"} : QStringList{});
+        QCOMPARE(vantro_test::queuedEntries(),
+                 queued ? QStringList{"categories/C1/update"} : QStringList{});
 
         if (mode == "offline")
             return;
@@ -230,7 +235,8 @@ private slots:
     void updateOfACategoryOnlyTheServiceHolds()
     {
         m_service->records["categories"].insert("C9", category("C9", kStore, "Drinks"));
-        const QVariantMap result = await(CategoryModel::updateDB(kStore, "emp-1", "C9", "New", std::nullopt, std::nullopt));
+        const QVariantMap result = await(
+            CategoryModel::updateDB(kStore, "emp-1", "C9", "New", std::nullopt, std::nullopt));
         QCOMPARE(result.value("status"), QVariant(true));
         QVERIFY(localRows().isEmpty());
         QVERIFY(vantro_test::queuedEntries().isEmpty());
@@ -261,11 +267,13 @@ private slots:
             await(DBHelper::insert("categories", category("C1", kStore, "Drinks")));
         m_service->records["categories"].insert("C1", category("C1", kStore, "Drinks"));
         if (mode == "image")
-            m_service->records["refusals"].insert("delete_category", {{"message", "image still in use"}});
+            m_service->records["refusals"].insert("delete_category",
+                                                  {{"message", "image still in use"}});
         setMode(mode);
         QCOMPARE(await(CategoryModel::deleteDB(kStore, "C1")), removed);
         QVERIFY(localRows().isEmpty());
-        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"categories/C1/delete"} : QStringList{});
+        QCOMPARE(vantro_test::queuedEntries(),
+                 queued ? QStringList{"categories/C1/delete"} : QStringList{});
         QCOMPARE(m_service->records["categories"].contains("C1"), mode != "online");
     }
 
@@ -276,11 +284,15 @@ private slots:
         QTest::addColumn<QByteArray>("part"); // bytes of the "imageFile" part; empty: no part
         const QString jpeg = QString::fromLatin1(QByteArray("JPEG data").toBase64());
         QTest::newRow("insert, base64") << "insert" << QVariant(jpeg) << QByteArray("JPEG data");
-        QTest::newRow("insert, url-safe base64") << "insert" << QVariant("-_-_") << QByteArray::fromBase64("-_-_", QByteArray::Base64UrlEncoding);
-        QTest::newRow("insert, address") << "insert" << QVariant("https://images.vantro.test/c.jpg") << QByteArray();
+        QTest::newRow("insert, url-safe base64")
+            << "insert" << QVariant("-_-_")
+            << QByteArray::fromBase64("-_-_", QByteArray::Base64UrlEncoding);
+        QTest::newRow("insert, address")
+            << "insert" << QVariant("https://images.vantro.test/c.jpg") << QByteArray();
         QTest::newRow("insert, not base64") << "insert" << QVariant("abc") << QByteArray();
         QTest::newRow("insert, no picture") << "insert" << QVariant() << QByteArray();
-        QTest::newRow("update, base64 holding http") << "update" << QVariant("httpAAAA") << QByteArray::fromBase64("httpAAAA");
+        QTest::newRow("update, base64 holding http")
+            << "update" << QVariant("httpAAAA") << QByteArray::fromBase64("httpAAAA");
         QTest::newRow("update, empty") << "update" << QVariant("") << QByteArray();
     }
     void replaySendsTheStoredRow()
@@ -312,7 +324,8 @@ private slots:
             QCOMPARE(form.value("updatedAt"), QVariant("July 4, 2023 1:00 PM"));
             QVERIFY(!form.contains("createdAt"));
         }
-        QCOMPARE(fileParts(sent.first()), part.isEmpty() ? QStringList{} : QStringList{"imageFile"});
+        QCOMPARE(fileParts(sent.first()),
+                 part.isEmpty() ? QStringList{} : QStringList{"imageFile"});
         if (!part.isEmpty())
             QCOMPARE(sent.first().part("imageFile")->data, part);
         QVERIFY(documentImages().isEmpty());
@@ -324,7 +337,8 @@ private slots:
         await(func_helper::setSync("categories", "C1", "insert"));
         m_service->setMode(ServiceDouble::Mode::Refuse);
         await(func_helper::syncData(kStore));
-        QCOMPARE(fileParts(m_service->requestsTo("add_category").first()), QStringList{"imageFile"});
+        QCOMPARE(fileParts(m_service->requestsTo("add_category").first()),
+                 QStringList{"imageFile"});
         QCOMPARE(vantro_test::queuedEntries(), QStringList{"categories/C1/insert"});
         QVERIFY(documentImages().isEmpty());
     }
@@ -366,7 +380,8 @@ private slots:
 
     void restore()
     {
-        await(DBHelper::batchInsert("categories", {category("L1", kStore, "Drinks"), category("O1", "store-2", "Other")}));
+        await(DBHelper::batchInsert(
+            "categories", {category("L1", kStore, "Drinks"), category("O1", "store-2", "Other")}));
         CategorySchema a = CategorySchema::fromMap(category("A", kStore, "Snacks", "aW1n"));
         a.updatedAt = "July 4, 2023 1:00 PM";
         const CategorySchema b = CategorySchema::fromMap(category("B", "store-3", "Fruit"));

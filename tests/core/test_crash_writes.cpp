@@ -23,8 +23,14 @@ constexpr int kKnownUnits = 400; // units the service already has: no queue entr
 
 const char *kWriterArg = "--writer";
 
-QString knownID(int n) { return QStringLiteral("known-%1").arg(n); }
-QString newID(int n) { return QStringLiteral("new-%1").arg(n); }
+QString knownID(int n)
+{
+    return QStringLiteral("known-%1").arg(n);
+}
+QString newID(int n)
+{
+    return QStringLiteral("new-%1").arg(n);
+}
 
 UnitSchema newUnit(int n)
 {
@@ -85,7 +91,8 @@ private slots:
             env.insert(QStringLiteral("VANTRO_WRITER_APP"), QCoreApplication::applicationName());
             env.remove(QStringLiteral("VANTRO_SERVICE_URL"));
             writer.setProcessEnvironment(env);
-            writer.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kWriterArg)});
+            writer.start(QCoreApplication::applicationFilePath(),
+                         {QString::fromLatin1(kWriterArg)});
             QVERIFY(writer.waitForStarted(10000));
             QVERIFY2(QTest::qWaitFor([&] { return writer.canReadLine(); }, 20000),
                      "the writer did not start writing");

@@ -20,8 +20,8 @@ using vantro_test::customerRows;
 const QString kStore = vantro_test::kCustomerStore;
 const QString kCreated = vantro_test::kCustomerCreated;
 const QString kUpdated = vantro_test::kCustomerUpdated;
-const QRegularExpression kTimestamp(
-    QStringLiteral("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$"));
+const QRegularExpression
+    kTimestamp(QStringLiteral("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$"));
 
 QStringList idsOf(const QList<QVariantMap> &rows)
 {
@@ -42,8 +42,9 @@ QList<QVariantMap> localRows()
     return await(DBHelper::rawQuery("SELECT * FROM customers ORDER BY customerID"));
 }
 
-const QStringList kUpdateFields{"address", "customerID", "debt", "email", "employeeID", "gender",
-                                "mobile", "name", "storeID", "totalSpent", "updatedAt"};
+const QStringList kUpdateFields{"address",    "customerID", "debt",     "email",
+                                "employeeID", "gender",     "mobile",   "name",
+                                "storeID",    "totalSpent", "updatedAt"};
 
 } // namespace
 
@@ -72,10 +73,7 @@ class TestCustomerModel : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_service = vantro_test::startService(this, kStore);
-    }
+    void init() { m_service = vantro_test::startService(this, kStore); }
     void cleanup()
     {
         delete m_service;
@@ -89,11 +87,13 @@ private slots:
         QTest::addColumn<bool>("localRows");
         QTest::addColumn<QStringList>("expected"); // {"none"} for none
         QTest::newRow("online") << "online" << true << true << QStringList{"S1"};
-        QTest::newRow("online, an empty list stays a list") << "online" << false << true << QStringList{};
+        QTest::newRow("online, an empty list stays a list")
+            << "online" << false << true << QStringList{};
         QTest::newRow("refused") << "refused" << true << true << QStringList{"L1", "L2"};
         QTest::newRow("offline") << "offline" << true << true << QStringList{"L1", "L2"};
         QTest::newRow("503") << "503" << true << true << QStringList{"L1", "L2"};
-        QTest::newRow("offline, nothing local") << "offline" << true << false << QStringList{"none"};
+        QTest::newRow("offline, nothing local")
+            << "offline" << true << false << QStringList{"none"};
     }
     // The four list reads share their fallback rule.
     void reads()
@@ -160,7 +160,8 @@ private slots:
                                                   customerRow("C", "store-2", "Ann Other")}));
         QCOMPARE(idsOf(*await(CustomerModel::searchCustomer(kStore, "ann"))), QStringList{"A"});
         QCOMPARE(idsOf(*await(CustomerModel::searchCustomer(kStore, "A_n"))), QStringList{"A"});
-        QCOMPARE(idsOf(*await(CustomerModel::searchCustomer(kStore, "%"))), (QStringList{"A", "B"}));
+        QCOMPARE(idsOf(*await(CustomerModel::searchCustomer(kStore, "%"))),
+                 (QStringList{"A", "B"}));
         // Quotes and SQL in the text are only text.
         QVERIFY(!await(CustomerModel::searchCustomer(kStore, "'; DROP TABLE customers; --")));
         QCOMPARE(localRows().size(), 3);
@@ -224,12 +225,14 @@ private slots:
         QCOMPARE(row.value("createdAt"), result.value("cd"));
         QVERIFY(row.value("updatedAt").isNull());
         // Customers carry no picture: every refusal is queued, one naming an image too.
-        QCOMPARE(queue(), mode == "online" ? QStringList{} : QStringList{"customers/" + id + "/insert"});
+        QCOMPARE(queue(),
+                 mode == "online" ? QStringList{} : QStringList{"customers/" + id + "/insert"});
         QCOMPARE(m_service->records["customers"].contains(id), mode == "online");
         if (mode != "offline") {
-            QCOMPARE(m_service->requestsTo("add_customer").first().form.keys(),
-                     (QStringList{"address", "createdAt", "customerID", "debt", "email", "employeeID",
-                                  "gender", "mobile", "name", "storeID", "totalSpent"}));
+            QCOMPARE(
+                m_service->requestsTo("add_customer").first().form.keys(),
+                (QStringList{"address", "createdAt", "customerID", "debt", "email", "employeeID",
+                             "gender", "mobile", "name", "storeID", "totalSpent"}));
         }
     }
 
@@ -329,8 +332,10 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("path");
-        QTest::newRow("insert") << "insert" << "add_customer";
-        QTest::newRow("update") << "update" << "update_customer";
+        QTest::newRow("insert") << "insert"
+                                << "add_customer";
+        QTest::newRow("update") << "update"
+                                << "update_customer";
     }
     // A replay sends the stored row as it is: no new identifier or time.
     void replays()
@@ -438,8 +443,8 @@ private slots:
 
     void restore()
     {
-        await(DBHelper::batchInsert("customers", {customerRow("L1", kStore, "Ann"),
-                                                  customerRow("O1", "store-2", "Bob")}));
+        await(DBHelper::batchInsert(
+            "customers", {customerRow("L1", kStore, "Ann"), customerRow("O1", "store-2", "Bob")}));
         const CustomerSchema a = CustomerSchema::fromMap(customerRow("A", kStore, "Cy"));
         CustomerSchema b = CustomerSchema::fromMap(customerRow("B", "store-3", "Di"));
         b.debt.reset();

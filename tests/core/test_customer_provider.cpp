@@ -116,8 +116,8 @@ private slots:
         await(m_provider->fetchCacheCustomers(kStore));
         const CustomerList before = m_provider->customers();
         QCOMPARE(idsOf(await(m_provider->search(kStore, "Customer 14"))),
-                 (QStringList{"C014", "C140", "C141", "C142", "C143", "C144", "C145", "C146", "C147",
-                              "C148", "C149"}));
+                 (QStringList{"C014", "C140", "C141", "C142", "C143", "C144", "C145", "C146",
+                              "C147", "C148", "C149"}));
         QCOMPARE(m_provider->customers(), before);
         setMode("offline");
         QVERIFY(await(m_provider->search(kStore, "nobody")).isEmpty());
@@ -174,7 +174,8 @@ private slots:
         await(m_provider->fetchCacheCustomers(kStore));
         QVERIFY(await(m_provider->delete_(kStore, "C001")));
         QVERIFY(m_provider->customers().isEmpty());
-        QCOMPARE(idsOf(await(m_provider->fetchCacheCustomers(kStore))), (QStringList{"C000", "C002"}));
+        QCOMPARE(idsOf(await(m_provider->fetchCacheCustomers(kStore))),
+                 (QStringList{"C000", "C002"}));
 
         // A local database that fails: false, and the list stays.
         await(DBHelper::rawQuery("DROP TABLE customers"));

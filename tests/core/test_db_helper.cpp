@@ -16,11 +16,15 @@ class TestDbHelper : public QObject
 
     static QVariantMap product(const QString &id, int stock)
     {
-        return {{"productID", id}, {"storeID", "s1"}, {"productName", "P " + id}, {"itemsLeft", stock}};
+        return {
+            {"productID", id}, {"storeID", "s1"}, {"productName", "P " + id}, {"itemsLeft", stock}};
     }
     static int count(const QString &table)
     {
-        return await(DBHelper::rawQuery("SELECT COUNT(*) AS n FROM " + table)).first().value("n").toInt();
+        return await(DBHelper::rawQuery("SELECT COUNT(*) AS n FROM " + table))
+            .first()
+            .value("n")
+            .toInt();
     }
 
 private slots:
@@ -35,7 +39,8 @@ private slots:
 
         const auto tables = await(DBHelper::rawQuery(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence' "
-            "AND name NOT GLOB 'product_name_trigrams*' ORDER BY rowid")); // the name index is no record table
+            "AND name NOT GLOB 'product_name_trigrams*' ORDER BY rowid")); // the name index is no
+                                                                           // record table
         QStringList names;
         for (const auto &row : tables)
             names << row.value("name").toString();
@@ -56,9 +61,13 @@ private slots:
         QCOMPARE(db_schema::table("stores")->columns.size(), 26);
         QCOMPARE(db_schema::table("products")->columns.size(), 26);
         QCOMPARE(db_schema::table("employees")->columns.size(), 22);
-        QCOMPARE(await(DBHelper::rawQuery("PRAGMA user_version")).first().value("user_version").toInt(), 4);
+        QCOMPARE(
+            await(DBHelper::rawQuery("PRAGMA user_version")).first().value("user_version").toInt(),
+            4);
         // FULL (2): a finished write survives a power cut.
-        QCOMPARE(await(DBHelper::rawQuery("PRAGMA synchronous")).first().value("synchronous").toInt(), 2);
+        QCOMPARE(
+            await(DBHelper::rawQuery("PRAGMA synchronous")).first().value("synchronous").toInt(),
+            2);
     }
 
     void secondOpenKeepsDataAndRunsNoCreation()
@@ -68,7 +77,9 @@ private slots:
         await(DBHelper::rawQuery("DROP TABLE backup_history"));
         DBHelper::closeForTesting();
         QCOMPARE(count("units"), 1);
-        QVERIFY(await(DBHelper::rawQuery("SELECT name FROM sqlite_master WHERE name = 'backup_history'")).isEmpty());
+        QVERIFY(await(DBHelper::rawQuery(
+                          "SELECT name FROM sqlite_master WHERE name = 'backup_history'"))
+                    .isEmpty());
     }
 
     void olderVersionIsRaisedWithTablesUnchanged()
@@ -76,7 +87,9 @@ private slots:
         await(DBHelper::insert("units", {{"unitID", "u1"}}));
         await(DBHelper::rawQuery("PRAGMA user_version = 3"));
         DBHelper::closeForTesting();
-        QCOMPARE(await(DBHelper::rawQuery("PRAGMA user_version")).first().value("user_version").toInt(), 4);
+        QCOMPARE(
+            await(DBHelper::rawQuery("PRAGMA user_version")).first().value("user_version").toInt(),
+            4);
         QCOMPARE(count("units"), 1);
     }
 
@@ -90,20 +103,25 @@ private slots:
         await(DBHelper::insert("units", {{"unitID", "u1"}}));
         QVERIFY(!await(DBHelper::rawQuery("SELECT * FROM units")).first().contains("updatedAt"));
         // Column affinity: a number in a TEXT column is stored as its text.
-        await(DBHelper::insert("products", {{"productID", "p2"}, {"sellingPrice", 2.5}, {"itemsLeft", "7"}}));
-        const auto p2 = await(DBHelper::rawQuery("SELECT sellingPrice, itemsLeft FROM products WHERE productID = ?", {"p2"}));
+        await(DBHelper::insert("products",
+                               {{"productID", "p2"}, {"sellingPrice", 2.5}, {"itemsLeft", "7"}}));
+        const auto p2 = await(DBHelper::rawQuery(
+            "SELECT sellingPrice, itemsLeft FROM products WHERE productID = ?", {"p2"}));
         QCOMPARE(p2[0].value("sellingPrice").typeId(), QMetaType::QString);
         QCOMPARE(p2[0].value("itemsLeft").toLongLong(), 7);
     }
 
     void writesReportWhatTheyChanged()
     {
-        QCOMPARE(await(DBHelper::insert("sync_history", {{"tableName", "units"}, {"dataID", "a"}})), 1);
-        QCOMPARE(await(DBHelper::insert("sync_history", {{"tableName", "units"}, {"dataID", "b"}})), 2);
+        QCOMPARE(await(DBHelper::insert("sync_history", {{"tableName", "units"}, {"dataID", "a"}})),
+                 1);
+        QCOMPARE(await(DBHelper::insert("sync_history", {{"tableName", "units"}, {"dataID", "b"}})),
+                 2);
         await(DBHelper::insert("products", product("p1", 1)));
         await(DBHelper::insert("products", product("p2", 2)));
         QCOMPARE(await(DBHelper::update("products", {{"itemsLeft", 9}}, "storeID = ?", {"s1"})), 2);
-        QCOMPARE(await(DBHelper::update("products", {{"itemsLeft", 3}}, "productID = ?", {"nope"})), 0);
+        QCOMPARE(await(DBHelper::update("products", {{"itemsLeft", 3}}, "productID = ?", {"nope"})),
+                 0);
         QCOMPARE(await(DBHelper::delete_("products", "productID = ?", {"p1"})), 1);
         QCOMPARE(await(DBHelper::delete_("sync_history")), 2);
         QCOMPARE(count("sync_history"), 0);
@@ -116,16 +134,23 @@ private slots:
         VERIFY_THROWS(await(DBHelper::insert("products", {})), DbError);
         VERIFY_THROWS(await(DBHelper::update("products", {}, "productID = ?", {"p1"})), DbError);
         QCOMPARE(count("products"), 1);
-        QCOMPARE(await(DBHelper::rawQuery("SELECT itemsLeft FROM products")).first().value("itemsLeft").toInt(), 5);
+        QCOMPARE(await(DBHelper::rawQuery("SELECT itemsLeft FROM products"))
+                     .first()
+                     .value("itemsLeft")
+                     .toInt(),
+                 5);
     }
 
     void unknownNamesAreRefusedBeforeAnySql_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
-        QTest::newRow("unknown table") << "products; DROP TABLE stores" << "productID";
-        QTest::newRow("unknown column") << "products" << "productID) VALUES ('x'); --";
-        QTest::newRow("column of another table") << "products" << "supplier";
+        QTest::newRow("unknown table") << "products; DROP TABLE stores"
+                                       << "productID";
+        QTest::newRow("unknown column") << "products"
+                                        << "productID) VALUES ('x'); --";
+        QTest::newRow("column of another table") << "products"
+                                                 << "supplier";
     }
     void unknownNamesAreRefusedBeforeAnySql()
     {
@@ -143,14 +168,19 @@ private slots:
     void batchesAreAllOrNothing()
     {
         QCOMPARE(await(DBHelper::batchInsert("products", {})), QVariantList());
-        QCOMPARE(await(DBHelper::batchInsert("products", {product("a", 1), product("b", 2)})), QVariantList());
+        QCOMPARE(await(DBHelper::batchInsert("products", {product("a", 1), product("b", 2)})),
+                 QVariantList());
         QCOMPARE(count("products"), 2);
         // The third row repeats a key: none of the batch lands.
-        VERIFY_THROWS(await(DBHelper::batchInsert("products", {product("c", 1), product("d", 1), product("a", 1)})), DbError);
+        VERIFY_THROWS(await(DBHelper::batchInsert(
+                          "products", {product("c", 1), product("d", 1), product("a", 1)})),
+                      DbError);
         QCOMPARE(count("products"), 2);
 
         DbBatch batch;
-        batch.delete_("products").insert("products", product("e", 1)).insert("products", product("e", 2));
+        batch.delete_("products")
+            .insert("products", product("e", 1))
+            .insert("products", product("e", 2));
         VERIFY_THROWS(await(DBHelper::transaction(batch)), DbError);
         QCOMPARE(count("products"), 2);
         DbBatch good;
@@ -164,13 +194,19 @@ private slots:
     {
         await(DBHelper::batchInsert("products", {product("a", 1), product("b", 2)}));
         QList<QVariantMap> rows{
-            {{"itemsLeft", 10}, {"oldItemsLeft", 10}, {"where", "productID = ? AND storeID = ?"}, {"whereArgs", QVariantList{"a", "s1"}}},
-            {{"itemsLeft", 20}, {"where", "productID = ? AND storeID = ?"}, {"whereArgs", QVariantList{"b", "s1"}}},
+            {{"itemsLeft", 10},
+             {"oldItemsLeft", 10},
+             {"where", "productID = ? AND storeID = ?"},
+             {"whereArgs", QVariantList{"a", "s1"}}},
+            {{"itemsLeft", 20},
+             {"where", "productID = ? AND storeID = ?"},
+             {"whereArgs", QVariantList{"b", "s1"}}},
         };
         await(DBHelper::batchUpdate(rows));
         for (const auto &row : rows)
             QVERIFY(!row.contains("where") && !row.contains("whereArgs"));
-        const auto stock = await(DBHelper::rawQuery("SELECT productID, itemsLeft FROM products ORDER BY productID"));
+        const auto stock = await(
+            DBHelper::rawQuery("SELECT productID, itemsLeft FROM products ORDER BY productID"));
         QCOMPARE(stock[0].value("itemsLeft").toInt(), 10);
         QCOMPARE(stock[1].value("itemsLeft").toInt(), 20);
 
@@ -181,7 +217,11 @@ private slots:
         };
         VERIFY_THROWS(await(DBHelper::batchUpdate(bad)), DbError);
         QVERIFY(!bad[0].contains("where"));
-        QCOMPARE(await(DBHelper::rawQuery("SELECT itemsLeft FROM products WHERE productID = 'a'")).first().value("itemsLeft").toInt(), 10);
+        QCOMPARE(await(DBHelper::rawQuery("SELECT itemsLeft FROM products WHERE productID = 'a'"))
+                     .first()
+                     .value("itemsLeft")
+                     .toInt(),
+                 10);
     }
 
     void backToBackOperationsRunInOrder()
@@ -201,7 +241,8 @@ private slots:
     {
         const QString hostile = "x'); DROP TABLE products; --";
         await(DBHelper::insert("products", {{"productID", hostile}, {"productName", "50%_off"}}));
-        const auto rows = await(DBHelper::rawQuery("SELECT productID FROM products WHERE productID = ?", {hostile}));
+        const auto rows = await(
+            DBHelper::rawQuery("SELECT productID FROM products WHERE productID = ?", {hostile}));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(count("products"), 1);
     }

@@ -30,7 +30,8 @@ const QString kPassword = QStringLiteral("emp-pw");
 
 QVariantMap employeeRow(const QString &id)
 {
-    const auto rows = await(DBHelper::rawQuery("SELECT * FROM employees WHERE employeeID = ?", {id}));
+    const auto rows =
+        await(DBHelper::rawQuery("SELECT * FROM employees WHERE employeeID = ?", {id}));
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
@@ -41,13 +42,15 @@ std::optional<QString> pending(const QString &employeeID)
 
 QVariantMap serviceEmployee(const QString &id, const QString &email, const QString &password)
 {
-    return {{"employeeID", id}, {"storeID", kStoreID}, {"employee", "Ann Clerk"},
-            {"email", email},   {"password", password}, {"productPerm", 1},
-            {"invoicePerm", 0}, {"createdAt", "July 5, 2023 3:04 PM"}};
+    return {{"employeeID", id},        {"storeID", kStoreID},
+            {"employee", "Ann Clerk"}, {"email", email},
+            {"password", password},    {"productPerm", 1},
+            {"invoicePerm", 0},        {"createdAt", "July 5, 2023 3:04 PM"}};
 }
 
-const QStringList kFlags{"supplierPerm", "invoicePerm", "purchasePerm", "productPerm", "customerPerm",
-                         "categoryPerm", "employeePerm", "backupPerm",  "storePerm"};
+const QStringList kFlags{"supplierPerm", "invoicePerm",  "purchasePerm",
+                         "productPerm",  "customerPerm", "categoryPerm",
+                         "employeePerm", "backupPerm",   "storePerm"};
 
 } // namespace
 
@@ -61,8 +64,10 @@ class TestEmployeeAccount : public QObject
 
     void serviceStore()
     {
-        m_service->records["stores"][kStoreID] = {{"storeID", kStoreID}, {"storeName", "Corner Shop"},
-                                                  {"owner", "Ada Owner"}, {"email", kOwnerEmail},
+        m_service->records["stores"][kStoreID] = {{"storeID", kStoreID},
+                                                  {"storeName", "Corner Shop"},
+                                                  {"owner", "Ada Owner"},
+                                                  {"email", kOwnerEmail},
                                                   {"password", "owner-pw"}};
     }
     // The local employee row as an earlier sign-in or restore left it.
@@ -73,8 +78,10 @@ class TestEmployeeAccount : public QObject
     }
     void localStoreRow()
     {
-        await(DBHelper::insert("stores", {{"storeID", kStoreID}, {"storeName", "Corner Shop"},
-                                          {"owner", "Ada Owner"}, {"email", kOwnerEmail}}));
+        await(DBHelper::insert("stores", {{"storeID", kStoreID},
+                                          {"storeName", "Corner Shop"},
+                                          {"owner", "Ada Owner"},
+                                          {"email", kOwnerEmail}}));
     }
     // The owner signed in with the service, so that writes carry a token.
     void ownerSignedIn(Providers &providers)
@@ -105,16 +112,20 @@ private slots:
         QTest::newRow("online") << true << kPassword << false << kEmail << kPassword << true;
         QTest::newRow("online, other case and blanks")
             << true << kPassword << false << "  ANN@Shop.Test " << kPassword << true;
-        QTest::newRow("online, wrong password") << true << kPassword << true << kEmail << "wrong" << false;
+        QTest::newRow("online, wrong password")
+            << true << kPassword << true << kEmail << "wrong" << false;
         QTest::newRow("refused by the service, local row matches")
             << true << "changed-pw" << true << kEmail << kPassword << false;
-        QTest::newRow("offline, right password") << false << QString() << true << kEmail << kPassword << true;
+        QTest::newRow("offline, right password")
+            << false << QString() << true << kEmail << kPassword << true;
         QTest::newRow("offline, blanks around the password")
             << false << QString() << true << kEmail << " emp-pw " << true;
-        QTest::newRow("offline, wrong password") << false << QString() << true << kEmail << "wrong" << false;
+        QTest::newRow("offline, wrong password")
+            << false << QString() << true << kEmail << "wrong" << false;
         QTest::newRow("offline, address in other case")
             << false << QString() << true << "Ann@shop.test" << kPassword << false;
-        QTest::newRow("offline, unknown address") << false << QString() << false << kEmail << kPassword << false;
+        QTest::newRow("offline, unknown address")
+            << false << QString() << false << kEmail << kPassword << false;
     }
     void employeeSignIn()
     {
@@ -125,7 +136,8 @@ private slots:
         QFETCH(QString, typedPassword);
         QFETCH(bool, accepted);
         if (!servicePassword.isEmpty())
-            m_service->records["employees"][kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, servicePassword);
+            m_service->records["employees"][kEmployeeID] =
+                serviceEmployee(kEmployeeID, kEmail, servicePassword);
         if (localRow)
             localEmployee();
         localStoreRow();
@@ -138,7 +150,8 @@ private slots:
         EmployeeProvider &employees = providers.employeeProvider();
         QSignalSpy notified(&employees, &ChangeNotifier::changed);
 
-        QCOMPARE(await(employees.login(typedEmail, typedPassword, &employees, &providers.storeProvider())),
+        QCOMPARE(await(employees.login(typedEmail, typedPassword, &employees,
+                                       &providers.storeProvider())),
                  accepted);
 
         if (!accepted) {
@@ -173,7 +186,10 @@ private slots:
             QVERIFY(e->password.value_or("").isEmpty());
         QVERIFY(notified.count() >= 1);
         if (online)
-            QVERIFY(!m_service->records["employees"][kEmployeeID].value("lastLogin").toString().isEmpty());
+            QVERIFY(!m_service->records["employees"][kEmployeeID]
+                         .value("lastLogin")
+                         .toString()
+                         .isEmpty());
         else
             QVERIFY(!employeeRow(kEmployeeID).value("lastLogin").toString().isEmpty());
     }
@@ -203,7 +219,8 @@ private slots:
         QCOMPARE(sent.form.value("password").toString(), QString("bea-pw"));
         QCOMPARE(sent.form.value("employee").toString(), QString("Bea Clerk"));
         for (const QString &flag : kFlags)
-            QCOMPARE(sent.form.value(flag).toString(), flag == "productPerm" ? QString("1") : QString("0"));
+            QCOMPARE(sent.form.value(flag).toString(),
+                     flag == "productPerm" ? QString("1") : QString("0"));
         QVERIFY(passwords::verify(employeeRow(newID).value("password").toString(), "bea-pw"));
         QCOMPARE(employeeRow(newID).value("supplierPerm").toInt(), 0);
         QCOMPARE(vantro_test::queuedEntries(), QStringList());
@@ -240,7 +257,8 @@ private slots:
         ownerSignedIn(providers);
         m_service->records["employees"]["e-0"] = serviceEmployee("e-0", "zed@shop.test", "zed-pw");
         localEmployee(); // e-1, known to the service below
-        m_service->records["employees"][kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, kPassword);
+        m_service->records["employees"][kEmployeeID] =
+            serviceEmployee(kEmployeeID, kEmail, kPassword);
         await(DBHelper::insert("employees", {{"employeeID", "e-0"}, {"storeID", kStoreID}}));
         EmployeeProvider &employees = providers.employeeProvider();
         goOffline();
@@ -253,8 +271,12 @@ private slots:
         added.profileImage = QString::fromLatin1(QByteArray("face-bytes").toBase64());
         const QVariantMap result = await(employees.insert(added));
         QCOMPARE(result.value("status").toBool(), true);
-        const QString newID = await(DBHelper::rawQuery("SELECT employeeID FROM employees WHERE email = ?",
-                                                       {"bea@shop.test"})).first().value("employeeID").toString();
+        const QString newID =
+            await(DBHelper::rawQuery("SELECT employeeID FROM employees WHERE email = ?",
+                                     {"bea@shop.test"}))
+                .first()
+                .value("employeeID")
+                .toString();
         QCOMPARE(pending(newID).value_or(""), QString("bea-pw"));
 
         EmployeeSchema edited = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
@@ -265,8 +287,9 @@ private slots:
         QVERIFY(passwords::verify(employeeRow(kEmployeeID).value("password").toString(), "new-pw"));
 
         QCOMPARE(await(employees.delete_(kStoreID, "e-0")).removed, 1);
-        QCOMPARE(vantro_test::queuedEntries(), QStringList({"employees/" + newID + "/insert", "employees/e-1/update",
-                                       "employees/e-0/delete"}));
+        QCOMPARE(vantro_test::queuedEntries(),
+                 QStringList({"employees/" + newID + "/insert", "employees/e-1/update",
+                              "employees/e-0/delete"}));
 
         goOnline();
         m_service->clearLog();
@@ -277,7 +300,8 @@ private slots:
         QCOMPARE(add.size(), 1);
         QCOMPARE(add.first().form.value("employeeID").toString(), newID);
         QCOMPARE(add.first().form.value("password").toString(), QString("bea-pw"));
-        QCOMPARE(add.first().form.value("createdAt").toString(), employeeRow(newID).value("createdAt").toString());
+        QCOMPARE(add.first().form.value("createdAt").toString(),
+                 employeeRow(newID).value("createdAt").toString());
         QVERIFY(add.first().part("profileImageFile"));
         QCOMPARE(add.first().part("profileImageFile")->data, QByteArray("face-bytes"));
         QVERIFY(!pending(newID));
@@ -298,8 +322,8 @@ private slots:
 
         // Each new password reaches the service: the employees sign in with them.
         Providers other;
-        QVERIFY(await(other.employeeProvider().login("bea@shop.test", "bea-pw", &other.employeeProvider(),
-                                                     &other.storeProvider())));
+        QVERIFY(await(other.employeeProvider().login(
+            "bea@shop.test", "bea-pw", &other.employeeProvider(), &other.storeProvider())));
         QVERIFY(await(other.employeeProvider().login(kEmail, "new-pw", &other.employeeProvider(),
                                                      &other.storeProvider())));
     }
@@ -312,11 +336,15 @@ private slots:
         added.email = "tmp@shop.test";
         added.password = "tmp-pw";
         await(EmployeeModel::insertDB(added));
-        const QString id = await(DBHelper::rawQuery("SELECT employeeID FROM employees")).first().value("employeeID").toString();
+        const QString id = await(DBHelper::rawQuery("SELECT employeeID FROM employees"))
+                               .first()
+                               .value("employeeID")
+                               .toString();
         QVERIFY(pending(id));
         QCOMPARE(await(EmployeeModel::deleteDB(kStoreID, id)).removed, 1);
         QVERIFY(!pending(id));
-        QCOMPARE(vantro_test::queuedEntries(), QStringList()); // never reached the service: nothing to send
+        QCOMPARE(vantro_test::queuedEntries(),
+                 QStringList()); // never reached the service: nothing to send
     }
 
     void olderPendingPasswordNeverOverwritesANewerOne()
@@ -324,7 +352,8 @@ private slots:
         Providers providers;
         ownerSignedIn(providers);
         localEmployee();
-        m_service->records["employees"][kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, kPassword);
+        m_service->records["employees"][kEmployeeID] =
+            serviceEmployee(kEmployeeID, kEmail, kPassword);
         EmployeeSchema edited = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
         edited.password = "older-pw";
         goOffline();
@@ -337,7 +366,8 @@ private slots:
         QVERIFY(!pending(kEmployeeID));
         await(func_helper::syncData(kStoreID));
         QCOMPARE(vantro_test::queuedEntries(), QStringList());
-        QCOMPARE(m_service->records["employees"][kEmployeeID].value("password").toString(), QString("newer-pw"));
+        QCOMPARE(m_service->records["employees"][kEmployeeID].value("password").toString(),
+                 QString("newer-pw"));
     }
 
     void replayOfAPictureTheServiceHolds()
@@ -345,14 +375,16 @@ private slots:
         // A web address cannot become a file: the replay goes without a file part.
         Providers providers;
         ownerSignedIn(providers);
-        m_service->records["employees"][kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, kPassword);
+        m_service->records["employees"][kEmployeeID] =
+            serviceEmployee(kEmployeeID, kEmail, kPassword);
         localEmployee();
         const QVariantMap picture{{"profileImage", "https://img.vantro.app/vantro/ann.jpg"}};
         await(DBHelper::update("employees", picture, "employeeID = ?", {kEmployeeID}));
         QVERIFY(await(EmployeeModel::syncData("update", kEmployeeID)));
         const auto sent = m_service->requestsTo("employee/update").last();
         QVERIFY(!sent.part("profileImageFile"));
-        QCOMPARE(sent.form.value("profileImage").toString(), picture.value("profileImage").toString());
+        QCOMPARE(sent.form.value("profileImage").toString(),
+                 picture.value("profileImage").toString());
     }
 
     void replayEdgeCases()
@@ -408,15 +440,17 @@ private slots:
     {
         const QString stored = passwords::hash("kept-pw");
         EmployeeSchema a = EmployeeSchema::fromMap(serviceEmployee("e-a", "a@shop.test", stored));
-        EmployeeSchema b = EmployeeSchema::fromMap(serviceEmployee("e-b", "b@shop.test", "plain-pw"));
+        EmployeeSchema b =
+            EmployeeSchema::fromMap(serviceEmployee("e-b", "b@shop.test", "plain-pw"));
         b.productPerm.reset();
         await(EmployeeModel::restoreDB({a, b}));
         QCOMPARE(employeeRow("e-a").value("password").toString(), stored);
         QVERIFY(passwords::verify(employeeRow("e-b").value("password").toString(), "plain-pw"));
         QVERIFY(employeeRow("e-b").value("productPerm").isNull());
 
-        await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE INSERT ON employees WHEN NEW.employeeID = 'e-bad' "
-                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        await(DBHelper::rawQuery(
+            "CREATE TRIGGER refuse BEFORE INSERT ON employees WHEN NEW.employeeID = 'e-bad' "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         EmployeeSchema bad = a;
         bad.employeeID = "e-bad";
         VERIFY_THROWS(await(EmployeeModel::restoreDB({a, bad})), DbError);

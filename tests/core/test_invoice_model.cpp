@@ -88,7 +88,8 @@ void seedCustomer(const CustomerSchema &c)
 
 QVariantMap storedCustomer(const QString &id)
 {
-    const auto rows = await(DBHelper::rawQuery("SELECT * FROM customers WHERE customerID = ?", {id}));
+    const auto rows =
+        await(DBHelper::rawQuery("SELECT * FROM customers WHERE customerID = ?", {id}));
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
@@ -113,17 +114,22 @@ QString stock(const QString &productID)
 QStringList state()
 {
     QStringList out;
-    for (const auto &row : rows("SELECT invoiceID, totalPaid, balanceLeft FROM invoices ORDER BY rowid"))
-        out << "invoice " + row.value("invoiceID").toString() + " " + row.value("totalPaid").toString()
-                   + " " + row.value("balanceLeft").toString();
-    for (const auto &row : rows("SELECT invoiceID, productID, itemsSelected FROM invoice_products ORDER BY rowid"))
-        out << "line " + row.value("invoiceID").toString() + " " + row.value("productID").toString();
-    for (const auto &row : rows("SELECT productID, itemsLeft, oldItemsLeft FROM products ORDER BY productID"))
-        out << "product " + row.value("productID").toString() + " " + row.value("itemsLeft").toString()
-                   + "/" + row.value("oldItemsLeft").toString();
-    for (const auto &row : rows("SELECT customerID, totalSpent, debt FROM customers ORDER BY customerID"))
-        out << "customer " + row.value("customerID").toString() + " " + row.value("totalSpent").toString()
-                   + "/" + row.value("debt").toString();
+    for (const auto &row :
+         rows("SELECT invoiceID, totalPaid, balanceLeft FROM invoices ORDER BY rowid"))
+        out << "invoice " + row.value("invoiceID").toString() + " " +
+                   row.value("totalPaid").toString() + " " + row.value("balanceLeft").toString();
+    for (const auto &row :
+         rows("SELECT invoiceID, productID, itemsSelected FROM invoice_products ORDER BY rowid"))
+        out << "line " + row.value("invoiceID").toString() + " " +
+                   row.value("productID").toString();
+    for (const auto &row :
+         rows("SELECT productID, itemsLeft, oldItemsLeft FROM products ORDER BY productID"))
+        out << "product " + row.value("productID").toString() + " " +
+                   row.value("itemsLeft").toString() + "/" + row.value("oldItemsLeft").toString();
+    for (const auto &row :
+         rows("SELECT customerID, totalSpent, debt FROM customers ORDER BY customerID"))
+        out << "customer " + row.value("customerID").toString() + " " +
+                   row.value("totalSpent").toString() + "/" + row.value("debt").toString();
     out << syncQueue();
     return out;
 }
@@ -134,20 +140,37 @@ void addInvoice(DbBatch &batch, const QString &id, const QString &customerID, co
                 const QList<QPair<QString, QString>> &lines = {}, const QString &gen = {})
 {
     const QString number = gen.isEmpty() ? "gen" + id : gen;
-    batch.insert("invoices", {{"invoiceID", id}, {"storeID", kStore}, {"employeeID", kEmployee},
-                              {"genInvoiceID", number}, {"amount", amount}, {"totalPaid", paid},
-                              {"balanceLeft", balance}, {"note", ""}, {"customerName", name},
-                              {"customerID", customerID}, {"dateRecord", "2024-01-02"},
+    batch.insert("invoices", {{"invoiceID", id},
+                              {"storeID", kStore},
+                              {"employeeID", kEmployee},
+                              {"genInvoiceID", number},
+                              {"amount", amount},
+                              {"totalPaid", paid},
+                              {"balanceLeft", balance},
+                              {"note", ""},
+                              {"customerName", name},
+                              {"customerID", customerID},
+                              {"dateRecord", "2024-01-02"},
                               {"createdAt", "January 2, 2024 9:00 AM"},
-                              {"seen", 0}, {"paid", 0}, {"delivered", 0}, {"dispatched", 0}});
+                              {"seen", 0},
+                              {"paid", 0},
+                              {"delivered", 0},
+                              {"dispatched", 0}});
     int n = 0;
     for (const auto &[productID, quantity] : lines) {
-        batch.insert("invoice_products",
-                     {{"invoiceProductID", id + "-" + QString::number(n++)}, {"invoiceID", id},
-                      {"storeID", kStore}, {"productID", productID}, {"productName", "Name " + productID},
-                      {"sellingPrice", "2.5"}, {"costPrice", "1.25"}, {"tax", "0"}, {"categoryID", "c1"},
-                      {"genInvoiceID", number}, {"itemsSelected", quantity},
-                      {"dateRecord", "2024-01-02"}, {"createdAt", "January 2, 2024 9:00 AM"}});
+        batch.insert("invoice_products", {{"invoiceProductID", id + "-" + QString::number(n++)},
+                                          {"invoiceID", id},
+                                          {"storeID", kStore},
+                                          {"productID", productID},
+                                          {"productName", "Name " + productID},
+                                          {"sellingPrice", "2.5"},
+                                          {"costPrice", "1.25"},
+                                          {"tax", "0"},
+                                          {"categoryID", "c1"},
+                                          {"genInvoiceID", number},
+                                          {"itemsSelected", quantity},
+                                          {"dateRecord", "2024-01-02"},
+                                          {"createdAt", "January 2, 2024 9:00 AM"}});
     }
 }
 
@@ -208,7 +231,10 @@ class TestInvoiceModel : public QObject
         vantro_test::seedProduct(nullptr, productRow("A", "c1", "Apples", 10, "2.5"));
         vantro_test::seedProduct(nullptr, productRow("B", "c1", "Bread", 0, "3"));
     }
-    QList<ServiceDouble::Request> sent(const QString &path) const { return m_service->requestsTo(path); }
+    QList<ServiceDouble::Request> sent(const QString &path) const
+    {
+        return m_service->requestsTo(path);
+    }
 
 private slots:
     void init()
@@ -236,7 +262,8 @@ private slots:
         seedStock();
         setMode(mode);
         InvoiceProvider provider;
-        const InvoicePtr invoice = sale({line("A", "2"), line("B", "1", "3"), line("A", "3", "2.5", "1.5")}, 30, 30);
+        const InvoicePtr invoice =
+            sale({line("A", "2"), line("B", "1", "3"), line("A", "3", "2.5", "1.5")}, 30, 30);
         QCOMPARE(await(provider.insert(invoice)), 1);
 
         const auto stored = rows("SELECT * FROM invoices");
@@ -244,13 +271,16 @@ private slots:
         const QVariantMap row = stored.first();
         const QString invoiceID = row.value("invoiceID").toString();
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        QCOMPARE(row.value("employeeID").toString(), kEmployee); // the signed-in user, not the record's
+        QCOMPARE(row.value("employeeID").toString(),
+                 kEmployee); // the signed-in user, not the record's
         QCOMPARE(row.value("amount").toString(), "30.0");
         QCOMPARE(row.value("balanceLeft").toString(), "0.0");
         QCOMPARE(row.value("customerName").toString(), "Walking Customer");
         QCOMPARE(row.value("customerID").toString(), kWalkInID);
         QCOMPARE(row.value("dateRecord").toString(), today);
-        QCOMPARE(row.value("seen").toInt() + row.value("paid").toInt() + row.value("dispatched").toInt(), 0);
+        QCOMPARE(row.value("seen").toInt() + row.value("paid").toInt() +
+                     row.value("dispatched").toInt(),
+                 0);
         QVERIFY(row.value("isSynced").isNull());
 
         // Local lines keep the texts as they were, in line order.
@@ -272,9 +302,9 @@ private slots:
             QCOMPARE(posts.size(), 1);
             const QVariantMap form = posts.first().form;
             QCOMPARE(form.size(), 13);
-            for (const char *key : {"invoiceID", "storeID", "employeeID", "genInvoiceID", "amount",
-                                    "totalPaid", "balanceLeft", "note", "customerName", "customerID",
-                                    "dateRecord", "createdAt"})
+            for (const char *key :
+                 {"invoiceID", "storeID", "employeeID", "genInvoiceID", "amount", "totalPaid",
+                  "balanceLeft", "note", "customerName", "customerID", "dateRecord", "createdAt"})
                 QCOMPARE(form.value(key).toString(), row.value(key).toString());
             QCOMPARE(form.value("totalPaid").toString(), "30.0");
             // The lines: members in order, prices as numbers, quantities as whole numbers.
@@ -287,8 +317,8 @@ private slots:
             QVERIFY(text.startsWith("[{\"invoiceProductID\":"));
             QVERIFY(served.at(0).toObject().value("tax").isDouble());
             QCOMPARE(served.at(2).toObject().value("itemsSelected").toInt(), 3);
-            QVERIFY(served.at(0).toObject().value("invoiceProductID").toString()
-                    != lines.at(0).value("invoiceProductID").toString());
+            QVERIFY(served.at(0).toObject().value("invoiceProductID").toString() !=
+                    lines.at(0).value("invoiceProductID").toString());
         }
         const QStringList expectedQueue =
             mode == "online" ? QStringList() : QStringList{"invoices/" + invoiceID + "/insert"};
@@ -311,7 +341,8 @@ private slots:
         setMode(mode);
         InvoiceProvider provider;
         // The sale completion raised the totals on its copy already: the stored row decides.
-        const InvoicePtr invoice = sale({line("A", "1", "30")}, 30, 10, customer("C1", "Ada", "130.0", "25.0"));
+        const InvoicePtr invoice =
+            sale({line("A", "1", "30")}, 30, 10, customer("C1", "Ada", "130.0", "25.0"));
         await(provider.insert(invoice));
 
         QCOMPARE(totals("C1"), "130.0/25.0");
@@ -340,12 +371,14 @@ private slots:
         qunsetenv("VANTRO_SERVICE_URL");
         InvoiceProvider provider;
         // Not held: stored from the given record, whose totals include the sale.
-        await(provider.insert(sale({line("A", "1")}, 12.5, 2.5, customer("C2", "Bo", "12.5", "10.0"))));
+        await(provider.insert(
+            sale({line("A", "1")}, 12.5, 2.5, customer("C2", "Bo", "12.5", "10.0"))));
         QCOMPARE(totals("C2"), "12.5/10.0");
         QCOMPARE(storedCustomer("C2").value("mobile").toString(), "555-0100");
         // A customer named "Walking Customer" is left as it is.
         seedCustomer(customer("W", "Walking Customer", "0", "0"));
-        await(provider.insert(sale({line("A", "1")}, 5, 0, customer("W", "Walking Customer", "0", "0"))));
+        await(provider.insert(
+            sale({line("A", "1")}, 5, 0, customer("W", "Walking Customer", "0", "0"))));
         QCOMPARE(totals("W"), "0/0");
         QVERIFY(!syncQueue().contains("customers/W/update"));
         // Exact money: ten sales of 0.1 raise the debt by exactly 1.
@@ -366,7 +399,8 @@ private slots:
         const InvoicePtr invoice = sale({}, 0, 0);
         invoice->storeID = "abcdef";
         await(first.insert(invoice));
-        const QString number = rows("SELECT genInvoiceID FROM invoices").first().value("genInvoiceID").toString();
+        const QString number =
+            rows("SELECT genInvoiceID FROM invoices").first().value("genInvoiceID").toString();
         QCOMPARE(number.size(), 12);
         QVERIFY(number.startsWith("abc"));
         QVERIFY(number.endsWith("18123"));
@@ -390,12 +424,14 @@ private slots:
         QFETCH(QString, mode);
         seedStock();
         seedCustomer(customer("C1", "Ada", "100", "5.0"));
-        await(InvoiceProvider().insert(sale({line("A", "1")}, 1, 0, customer("C1", "Ada", "", ""))));
+        await(
+            InvoiceProvider().insert(sale({line("A", "1")}, 1, 0, customer("C1", "Ada", "", ""))));
         setMode(mode);
         const QStringList before = state();
         // The second line fails inside the transaction.
-        await(DBHelper::rawQuery("CREATE TRIGGER fail_line BEFORE INSERT ON invoice_products "
-                                 "WHEN NEW.productID = 'B' BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+        await(DBHelper::rawQuery(
+            "CREATE TRIGGER fail_line BEFORE INSERT ON invoice_products "
+            "WHEN NEW.productID = 'B' BEGIN SELECT RAISE(ABORT, 'injected'); END"));
         InvoiceProvider provider;
         VERIFY_THROWS(await(provider.insert(sale({line("A", "2"), line("B", "1")}, 9, 1,
                                                  customer("C1", "Ada", "", "")))),
@@ -405,7 +441,8 @@ private slots:
 
         // A line that does not parse fails before anything is sent or stored.
         m_service->clearLog();
-        VERIFY_THROWS(await(provider.insert(sale({line("A", "1"), line("A", "1.5")}, 9, 1))), FormatError);
+        VERIFY_THROWS(await(provider.insert(sale({line("A", "1"), line("A", "1.5")}, 9, 1))),
+                      FormatError);
         VERIFY_THROWS(await(provider.insert(sale({line("A", "1", "abc")}, 9, 1))), FormatError);
         QVERIFY(sent("add").isEmpty());
         QCOMPARE(state(), before);
@@ -445,7 +482,9 @@ private slots:
         const int n = int(invoices.size());
         for (const auto &invoice : invoices) {
             QCOMPARE(rows("SELECT * FROM invoice_products WHERE invoiceID = ?",
-                          {invoice.value("invoiceID")}).size(), 4);
+                          {invoice.value("invoiceID")})
+                         .size(),
+                     4);
         }
         for (const QString id : {"A", "B", "C", "D"})
             QCOMPARE(stock(id), QString("%1/%1").arg(100000 - n));
@@ -480,7 +519,8 @@ private slots:
                 const QVariantList lines = map.value("products").toList();
                 QCOMPARE(lines.size(), 2);
                 QCOMPARE(lines.at(0).toMap().value("invoiceID").toString(), id);
-                QCOMPARE(lines.at(0).toMap().value("itemsSelected").toString(), QString::number(id.mid(1).toInt()));
+                QCOMPARE(lines.at(0).toMap().value("itemsSelected").toString(),
+                         QString::number(id.mid(1).toInt()));
                 QCOMPARE(map.value("customer").toMap().value("customerID").toString(), kWalkInID);
             }
         }
@@ -499,7 +539,8 @@ private slots:
         QCOMPARE(first.size(), 100);
         QCOMPARE(first.first()->invoiceID, "I000");
         QCOMPARE(changed.count(), 1);
-        const InvoiceList again = await(provider.fetchByLimit(kStore, 0)); // the cache, not read again
+        const InvoiceList again =
+            await(provider.fetchByLimit(kStore, 0)); // the cache, not read again
         QCOMPARE(changed.count(), 1);
         QVERIFY(again.first().get() == first.first().get());
         // A sale after the read is appended; the next page still starts after I099.
@@ -520,9 +561,13 @@ private slots:
         storeInvoice("L1", "C9", "Gone Customer", "10", "10", "0", {{"A", "1"}}, "abcXy1234567");
         storeInvoice("L2", kWalkInID, "Walking Customer", "10", "10", "0", {}, "abcQQ7654321");
         // The service's own invoice, answered with numbers for amounts and flags.
-        m_service->records["invoices"].insert("S1", {{"invoiceID", "S1"}, {"storeID", kStore},
-                                                     {"genInvoiceID", "srvXY0000001"}, {"amount", 1500},
-                                                     {"totalPaid", "1500.0"}, {"seen", "1"}, {"_order", 0}});
+        m_service->records["invoices"].insert("S1", {{"invoiceID", "S1"},
+                                                     {"storeID", kStore},
+                                                     {"genInvoiceID", "srvXY0000001"},
+                                                     {"amount", 1500},
+                                                     {"totalPaid", "1500.0"},
+                                                     {"seen", "1"},
+                                                     {"_order", 0}});
         InvoiceProvider provider;
         const InvoiceList online = await(provider.search(kStore, "xy"));
         QCOMPARE(idsOf(online), QStringList{"S1"});
@@ -542,14 +587,18 @@ private slots:
 
     void badServiceAnswers()
     {
-        m_service->on("GET", "invoice", [](ServiceDouble &, const ServiceDouble::Request &, const QStringList &) {
-            return ServiceDouble::ok(QVariantMap{{"invoiceID", "x"}});
-        });
+        m_service->on("GET", "invoice",
+                      [](ServiceDouble &, const ServiceDouble::Request &, const QStringList &) {
+                          return ServiceDouble::ok(QVariantMap{{"invoiceID", "x"}});
+                      });
         VERIFY_THROWS(await(InvoiceModel::selectByLimit(kStore, 0)), FormatError);
         VERIFY_THROWS(InvoiceProvider::setInvoice({{{"amount", "lots"}}}), FormatError);
         VERIFY_THROWS(InvoiceProvider::setInvoice({{{"paid", "yes"}}}), FormatError);
-        const InvoicePtr plain = InvoiceProvider::setInvoice({{{"products", QVariantList{QVariantMap{
-                                     {"sellingPrice", 1500}, {"costPrice", 1500.0}}}}}}).first();
+        const InvoicePtr plain =
+            InvoiceProvider::setInvoice(
+                {{{"products",
+                   QVariantList{QVariantMap{{"sellingPrice", 1500}, {"costPrice", 1500.0}}}}}})
+                .first();
         QCOMPARE(plain->amount, 0.0);
         QCOMPARE(plain->products.first().sellingPrice, "1500");
         QCOMPARE(plain->products.first().costPrice, "1500.0");
@@ -585,7 +634,8 @@ private slots:
         }
         // A second payment builds on the first; above the balance is accepted.
         QVERIFY(await(provider.update(invoice, 50.25, nullptr)));
-        QCOMPARE(rows("SELECT balanceLeft FROM invoices").first().value("balanceLeft").toString(), "-50.25");
+        QCOMPARE(rows("SELECT balanceLeft FROM invoices").first().value("balanceLeft").toString(),
+                 "-50.25");
         QCOMPARE(totals("C1"), "1500.0/149.75");
         QVERIFY(!rows("SELECT * FROM invoices WHERE customerID = 'C1'").isEmpty());
         QStringList expected{"customers/C1/update"};
@@ -624,7 +674,8 @@ private slots:
         vantro_test::seedProduct(nullptr, productRow("A", "c1", "Apples", 10, "2.5"));
         vantro_test::seedProduct(nullptr, productRow("B", "c1", "Bread", 0, "3"));
         seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
-        storeInvoice("I1", "C1", "Ada", "30.0", "10.0", "20.0", {{"A", "2"}, {"B", "1"}, {"A", "3"}, {"Z", "4"}});
+        storeInvoice("I1", "C1", "Ada", "30.0", "10.0", "20.0",
+                     {{"A", "2"}, {"B", "1"}, {"A", "3"}, {"Z", "4"}});
         storeInvoice("I2", "C1", "Ada", "1", "1", "0", {{"A", "1"}});
         m_service->records["invoices"].insert("I1", {{"invoiceID", "I1"}, {"storeID", kStore}});
         setMode(mode);
@@ -702,7 +753,8 @@ private slots:
         QCOMPARE(lines.at(0).toObject().value("costPrice").toDouble(), 1.25);
         QCOMPARE(lines.at(0).toObject().value("createdAt").toString(), "January 2, 2024 9:00 AM");
         QCOMPARE(lines.at(0).toObject().value("itemsSelected").toInt(), 2);
-        const QJsonObject buyer = QJsonDocument::fromJson(add.value("customer").toString().toUtf8()).object();
+        const QJsonObject buyer =
+            QJsonDocument::fromJson(add.value("customer").toString().toUtf8()).object();
         QCOMPARE(buyer.value("customerName").toString(), "Ada");
         QCOMPARE(buyer.value("mobile").toString(), "555-0100");
         QCOMPARE(buyer.value("debt").toString(), "40.0");
@@ -721,10 +773,12 @@ private slots:
         QVERIFY(!await(InvoiceModel::syncData("insert", "I1")));
         QVERIFY(await(InvoiceModel::syncData("update", "GONE")));
 
-        // A walk-in sale without a name sends "Walking Customer" and an empty buyer only without one.
+        // A walk-in sale without a name sends "Walking Customer" and an empty buyer only without
+        // one.
         m_service->resetMode();
         storeInvoice("W1", "", "", "5", "5", "0");
-        await(DBHelper::rawQuery("UPDATE invoices SET customerID = NULL, customerName = NULL WHERE invoiceID = 'W1'"));
+        await(DBHelper::rawQuery(
+            "UPDATE invoices SET customerID = NULL, customerName = NULL WHERE invoiceID = 'W1'"));
         QVERIFY(await(InvoiceModel::syncData("insert", "W1")));
         const QVariantMap walkIn = sent("add").last().form;
         QCOMPARE(walkIn.value("customerName").toString(), "Walking Customer");

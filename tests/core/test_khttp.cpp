@@ -57,21 +57,30 @@ private slots:
     {
         QTest::addColumn<QVariantList>("params");
         QTest::addColumn<QByteArray>("requestLine");
-        QTest::newRow("no parameters") << QVariantList{} << QByteArray("GET /api/invoice/products HTTP/1.1");
-        QTest::newRow("two parameters") << QVariantList{"abc", 12} << QByteArray("GET /api/invoice/products/abc/12 HTTP/1.1");
-        QTest::newRow("blank") << QVariantList{"a b"} << QByteArray("GET /api/invoice/products/a%20b HTTP/1.1");
-        QTest::newRow("slash") << QVariantList{"a/b"} << QByteArray("GET /api/invoice/products/a%2Fb HTTP/1.1");
-        QTest::newRow("query and fragment") << QVariantList{"x?y#z"} << QByteArray("GET /api/invoice/products/x%3Fy%23z HTTP/1.1");
-        QTest::newRow("three dots stay a name") << QVariantList{"..."} << QByteArray("GET /api/invoice/products/... HTTP/1.1");
-        QTest::newRow("absent value") << QVariantList{QVariant()} << QByteArray("GET /api/invoice/products/null HTTP/1.1");
-        QTest::newRow("unicode") << QVariantList{QString::fromUtf8("caf\u00e9")} << QByteArray("GET /api/invoice/products/caf%C3%A9 HTTP/1.1");
+        QTest::newRow("no parameters")
+            << QVariantList{} << QByteArray("GET /api/invoice/products HTTP/1.1");
+        QTest::newRow("two parameters")
+            << QVariantList{"abc", 12} << QByteArray("GET /api/invoice/products/abc/12 HTTP/1.1");
+        QTest::newRow("blank") << QVariantList{"a b"}
+                               << QByteArray("GET /api/invoice/products/a%20b HTTP/1.1");
+        QTest::newRow("slash") << QVariantList{"a/b"}
+                               << QByteArray("GET /api/invoice/products/a%2Fb HTTP/1.1");
+        QTest::newRow("query and fragment")
+            << QVariantList{"x?y#z"} << QByteArray("GET /api/invoice/products/x%3Fy%23z HTTP/1.1");
+        QTest::newRow("three dots stay a name")
+            << QVariantList{"..."} << QByteArray("GET /api/invoice/products/... HTTP/1.1");
+        QTest::newRow("absent value")
+            << QVariantList{QVariant()} << QByteArray("GET /api/invoice/products/null HTTP/1.1");
+        QTest::newRow("unicode") << QVariantList{QString::fromUtf8("caf\u00e9")}
+                                 << QByteArray("GET /api/invoice/products/caf%C3%A9 HTTP/1.1");
     }
     void pathsStayOneSegmentPerParameter()
     {
         QFETCH(QVariantList, params);
         QFETCH(QByteArray, requestLine);
         RawListener raw;
-        qputenv("VANTRO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(raw.serverPort()));
+        qputenv("VANTRO_SERVICE_URL",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(raw.serverPort()));
         await(KHTTP::getData("invoice/products", params));
         QCOMPARE(raw.lines.size(), 1);
         QCOMPARE(raw.lines.first(), requestLine);
@@ -88,7 +97,8 @@ private slots:
     {
         QFETCH(QString, param);
         RawListener raw;
-        qputenv("VANTRO_SERVICE_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(raw.serverPort()));
+        qputenv("VANTRO_SERVICE_URL",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(raw.serverPort()));
         // Such a segment cannot travel as itself: nothing is sent, and the
         // caller falls back to its local data.
         const QVariantMap result = await(KHTTP::getData("invoice/products", {param, "x"}));
@@ -133,7 +143,8 @@ private slots:
     void formWritesArriveDecoded()
     {
         QVariantMap body{{"name", "Tom & Jerry"}, {"password", "p+ss w=rd%"}};
-        const QVariantMap result = await(KHTTP::post("echo", body, {{"storeID", "s1"}, {"name", "Override"}}));
+        const QVariantMap result =
+            await(KHTTP::post("echo", body, {{"storeID", "s1"}, {"name", "Override"}}));
         QVERIFY(KHTTP::isSuccess(result));
         const auto form = m_service->requests.last().form;
         QCOMPARE(form.value("password").toString(), QString("p+ss w=rd%"));
@@ -155,8 +166,8 @@ private slots:
         file.write("JPEGDATA");
         file.close();
 
-        const QVariantMap result = await(KHTTP::postWithFiles("echo", {{"productName", "Tea"}}, {{"productID", "p1"}},
-                                                              {{"imageFile", path}}));
+        const QVariantMap result = await(KHTTP::postWithFiles(
+            "echo", {{"productName", "Tea"}}, {{"productID", "p1"}}, {{"imageFile", path}}));
         QVERIFY(KHTTP::isSuccess(result));
         const auto request = m_service->requests.last();
         QCOMPARE(request.header("Access-Control-Allow-Origin"), QString("*"));

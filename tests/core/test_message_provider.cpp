@@ -34,9 +34,14 @@ MessageSchema storeRequest()
 QVariantMap customerSays(const QString &text, const QString &uniqueID = kChat,
                          const QString &customerID = kCustomer)
 {
-    return {{"senderType", "customer"}, {"storeID", kStore},       {"storeName", "Corner Shop"},
-            {"customerID", customerID}, {"customerName", "Ada"},   {"uniqueID", uniqueID},
-            {"message", text},          {"createdAt", "2024-03-01 09:15:00"}};
+    return {{"senderType", "customer"},
+            {"storeID", kStore},
+            {"storeName", "Corner Shop"},
+            {"customerID", customerID},
+            {"customerName", "Ada"},
+            {"uniqueID", uniqueID},
+            {"message", text},
+            {"createdAt", "2024-03-01 09:15:00"}};
 }
 
 QStringList textsOf(const ChatList &list)
@@ -86,42 +91,52 @@ private slots:
     // "none": nothing.
     void cacheRules_data()
     {
-        QTest::addColumn<QStringList>("seed");      // customer messages on the service
-        QTest::addColumn<bool>("loadFirst");        // the conversation read beforehand
-        QTest::addColumn<QStringList>("arriving");  // messages the customer writes next
-        QTest::addColumn<QString>("failure");       // "", "refuse" or "offline"
+        QTest::addColumn<QStringList>("seed");     // customer messages on the service
+        QTest::addColumn<bool>("loadFirst");       // the conversation read beforehand
+        QTest::addColumn<QStringList>("arriving"); // messages the customer writes next
+        QTest::addColumn<QString>("failure");      // "", "refuse" or "offline"
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("yields");
-        QTest::addColumn<QStringList>("cache");     // the cached texts afterwards; "-" none
-        QTest::addColumn<int>("reads");             // "read" requests over the whole case
+        QTest::addColumn<QStringList>("cache"); // the cached texts afterwards; "-" none
+        QTest::addColumn<int>("reads");         // "read" requests over the whole case
 
         const QStringList hi{"hi", "anyone?"};
-        QTest::newRow("read fills the cache")
-            << hi << false << QStringList() << "" << "read" << "cached" << hi << 1;
-        QTest::newRow("read again from the cache")
-            << hi << true << QStringList{"later"} << "" << "read" << "cached" << hi << 1;
+        QTest::newRow("read fills the cache") << hi << false << QStringList() << ""
+                                              << "read"
+                                              << "cached" << hi << 1;
+        QTest::newRow("read again from the cache") << hi << true << QStringList{"later"} << ""
+                                                   << "read"
+                                                   << "cached" << hi << 1;
         QTest::newRow("empty conversation cached too")
-            << QStringList() << true << QStringList{"later"} << "" << "read" << "cached"
-            << QStringList() << 1;
-        QTest::newRow("refused read caches nothing")
-            << hi << false << QStringList() << "refuse" << "read" << "none" << QStringList{"-"}
-            << 1;
+            << QStringList() << true << QStringList{"later"} << ""
+            << "read"
+            << "cached" << QStringList() << 1;
+        QTest::newRow("refused read caches nothing") << hi << false << QStringList() << "refuse"
+                                                     << "read"
+                                                     << "none" << QStringList{"-"} << 1;
         QTest::newRow("one appends the new messages")
-            << hi << true << QStringList{"still there?"} << "" << "one" << "cached"
-            << QStringList{"hi", "anyone?", "still there?"} << 1;
-        QTest::newRow("empty one leaves the cache")
-            << hi << true << QStringList() << "" << "one" << "fresh" << hi << 1;
-        QTest::newRow("refused one leaves the cache")
-            << hi << true << QStringList{"x"} << "refuse" << "one" << "none" << hi << 1;
-        QTest::newRow("one before any read starts the cache")
-            << hi << false << QStringList() << "" << "one" << "cached" << hi << 0;
+            << hi << true << QStringList{"still there?"} << ""
+            << "one"
+            << "cached" << QStringList{"hi", "anyone?", "still there?"} << 1;
+        QTest::newRow("empty one leaves the cache") << hi << true << QStringList() << ""
+                                                    << "one"
+                                                    << "fresh" << hi << 1;
+        QTest::newRow("refused one leaves the cache") << hi << true << QStringList{"x"} << "refuse"
+                                                      << "one"
+                                                      << "none" << hi << 1;
+        QTest::newRow("one before any read starts the cache") << hi << false << QStringList() << ""
+                                                              << "one"
+                                                              << "cached" << hi << 0;
         QTest::newRow("add appends the store's message")
-            << hi << true << QStringList() << "" << "add" << "cached"
-            << QStringList{"hi", "anyone?", "Yes, we are open"} << 1;
-        QTest::newRow("refused add leaves the cache")
-            << hi << true << QStringList() << "refuse" << "add" << "fresh" << hi << 1;
-        QTest::newRow("offline add leaves the cache")
-            << hi << true << QStringList() << "offline" << "add" << "fresh" << hi << 1;
+            << hi << true << QStringList() << ""
+            << "add"
+            << "cached" << QStringList{"hi", "anyone?", "Yes, we are open"} << 1;
+        QTest::newRow("refused add leaves the cache") << hi << true << QStringList() << "refuse"
+                                                      << "add"
+                                                      << "fresh" << hi << 1;
+        QTest::newRow("offline add leaves the cache") << hi << true << QStringList() << "offline"
+                                                      << "add"
+                                                      << "fresh" << hi << 1;
     }
     void cacheRules()
     {
@@ -187,10 +202,10 @@ private slots:
     {
         QTest::addColumn<QString>("stamp");
         QTest::addColumn<QDateTime>("local");
-        QTest::newRow("half past noon") << "2024-03-01 12:30:00"
-                                        << QDateTime(QDate(2024, 3, 1), QTime(12, 30));
-        QTest::newRow("five past midnight") << "2024-03-02 00:05:00"
-                                            << QDateTime(QDate(2024, 3, 2), QTime(0, 5));
+        QTest::newRow("half past noon")
+            << "2024-03-01 12:30:00" << QDateTime(QDate(2024, 3, 1), QTime(12, 30));
+        QTest::newRow("five past midnight")
+            << "2024-03-02 00:05:00" << QDateTime(QDate(2024, 3, 2), QTime(0, 5));
         QTest::newRow("unreadable") << "yesterday" << QDateTime();
         QTest::newRow("absent") << QString() << QDateTime();
     }
@@ -295,12 +310,16 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QVariantMap>("form");
         const QVariantMap chat{{"customerID", kCustomer}, {"uniqueID", kChat}};
-        QTest::newRow("count") << "count" << "message/store/count"
-                               << QVariantMap{{"storeID", kStore}};
-        QTest::newRow("all") << "all" << "message/store/all" << QVariantMap{{"storeID", kStore}};
-        QTest::newRow("read") << "read" << "message/store/read" << chat;
-        QTest::newRow("one") << "one" << "message/store/one" << chat;
-        QTest::newRow("add") << "add" << "message/store/add"
+        QTest::newRow("count") << "count"
+                               << "message/store/count" << QVariantMap{{"storeID", kStore}};
+        QTest::newRow("all") << "all"
+                             << "message/store/all" << QVariantMap{{"storeID", kStore}};
+        QTest::newRow("read") << "read"
+                              << "message/store/read" << chat;
+        QTest::newRow("one") << "one"
+                             << "message/store/one" << chat;
+        QTest::newRow("add") << "add"
+                             << "message/store/add"
                              << QVariantMap{{"storeID", kStore},
                                             {"customerID", kCustomer},
                                             {"message", "  "}};

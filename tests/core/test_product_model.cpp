@@ -7,9 +7,9 @@
 #include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/text_forms.h"
-#include "models/record_access.h"
 #include "models/login_model.h"
 #include "models/product_model.h"
+#include "models/record_access.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,17 +25,25 @@ using vantro_test::await;
 namespace {
 
 const QString kStore = QStringLiteral("store-1");
-const QRegularExpression kTimestamp(
-    QStringLiteral("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$"));
+const QRegularExpression
+    kTimestamp(QStringLiteral("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$"));
 
 QVariantMap product(const QString &id, const QString &store, const QString &category,
                     const QString &name, const QVariant &expiry, const QVariant &itemsLeft,
                     const QVariant &alert)
 {
-    return {{"productID", id},       {"storeID", store},        {"categoryID", category},
-            {"productName", name},   {"expiryDate", expiry},    {"itemsLeft", itemsLeft},
-            {"oldItemsLeft", itemsLeft}, {"alertQuantity", alert}, {"costPrice", "1.5"},
-            {"sellingPrice", "2.5"}, {"tax", "0"},              {"itemsSelected", 0}};
+    return {{"productID", id},
+            {"storeID", store},
+            {"categoryID", category},
+            {"productName", name},
+            {"expiryDate", expiry},
+            {"itemsLeft", itemsLeft},
+            {"oldItemsLeft", itemsLeft},
+            {"alertQuantity", alert},
+            {"costPrice", "1.5"},
+            {"sellingPrice", "2.5"},
+            {"tax", "0"},
+            {"itemsSelected", 0}};
 }
 
 QStringList idsOf(const QList<QVariantMap> &rows)
@@ -103,8 +111,10 @@ class TestProductModel : public QObject
 
     void seedLocal()
     {
-        await(DBHelper::insert("categories", {{"categoryID", "c1"}, {"storeID", kStore}, {"category", "Drinks"}}));
-        await(DBHelper::insert("categories", {{"categoryID", "c2"}, {"storeID", kStore}, {"category", "Food"}}));
+        await(DBHelper::insert(
+            "categories", {{"categoryID", "c1"}, {"storeID", kStore}, {"category", "Drinks"}}));
+        await(DBHelper::insert("categories",
+                               {{"categoryID", "c2"}, {"storeID", kStore}, {"category", "Food"}}));
         const QList<QVariantMap> rows{
             product("L1", kStore, "c1", "Cola 50%", "", 10, 5),
             product("L2", kStore, "c1", "Cola_light", "2020-01-01", 10, 5),
@@ -122,7 +132,8 @@ class TestProductModel : public QObject
         records.insert("S1", product("S1", kStore, "c1", "Soda", "2020-01-01", "10", "1"));
         records.insert("S2", product("S2", kStore, "c2", "Soap", "2999-01-01", "10", "1"));
         records.insert("S9", product("S9", "store-2", "c1", "Soda other", "2020-01-01", "0", "1"));
-        m_service->records["categories"].insert("c1", {{"categoryID", "c1"}, {"storeID", kStore}, {"category", "Drinks"}});
+        m_service->records["categories"].insert(
+            "c1", {{"categoryID", "c1"}, {"storeID", kStore}, {"category", "Drinks"}});
     }
 
     ProductSchema newProduct(const QString &id)
@@ -166,46 +177,95 @@ private slots:
         QTest::addColumn<QString>("arg");
         QTest::addColumn<QStringList>("expected");
         const QStringList local{"L1", "L2", "L3", "L4", "L5", "L6"};
-        QTest::newRow("online all") << "online" << "all" << "" << QStringList{"S1", "S2"};
-        QTest::newRow("online one") << "online" << "one" << "S1" << QStringList{"S1"};
-        QTest::newRow("online one, local only") << "online" << "one" << "L1" << QStringList{};
-        QTest::newRow("online first page") << "online" << "page" << "c1" << QStringList{"S1"};
-        QTest::newRow("online later page") << "online" << "pageAt:c2:0" << "" << QStringList{"S2"};
-        QTest::newRow("online page past the end") << "online" << "pageAt:c1:100" << "" << QStringList{};
-        QTest::newRow("online one of category") << "online" << "oneOf" << "c1" << QStringList{"S1"};
-        QTest::newRow("online one of empty category") << "online" << "oneOf" << "c9" << QStringList{};
-        QTest::newRow("online count") << "online" << "count" << "" << QStringList{"2"};
-        QTest::newRow("online ids, many") << "online" << "ids" << "S1, S2" << QStringList{"S1", "S2"};
-        QTest::newRow("online ids, one") << "online" << "ids" << "S2" << QStringList{"S2"};
-        QTest::newRow("online ids, none: local, empty") << "online" << "ids" << "" << QStringList{};
-        QTest::newRow("online local ids stay local") << "online" << "idsLocal" << "L1, S1" << QStringList{"L1"};
-        QTest::newRow("online name") << "online" << "name" << "so" << QStringList{"S1", "S2"};
-        QTest::newRow("online expiry") << "online" << "expiry" << "2024-06-01" << QStringList{"S1"};
+        QTest::newRow("online all") << "online"
+                                    << "all"
+                                    << "" << QStringList{"S1", "S2"};
+        QTest::newRow("online one") << "online"
+                                    << "one"
+                                    << "S1" << QStringList{"S1"};
+        QTest::newRow("online one, local only") << "online"
+                                                << "one"
+                                                << "L1" << QStringList{};
+        QTest::newRow("online first page") << "online"
+                                           << "page"
+                                           << "c1" << QStringList{"S1"};
+        QTest::newRow("online later page") << "online"
+                                           << "pageAt:c2:0"
+                                           << "" << QStringList{"S2"};
+        QTest::newRow("online page past the end") << "online"
+                                                  << "pageAt:c1:100"
+                                                  << "" << QStringList{};
+        QTest::newRow("online one of category") << "online"
+                                                << "oneOf"
+                                                << "c1" << QStringList{"S1"};
+        QTest::newRow("online one of empty category") << "online"
+                                                      << "oneOf"
+                                                      << "c9" << QStringList{};
+        QTest::newRow("online count") << "online"
+                                      << "count"
+                                      << "" << QStringList{"2"};
+        QTest::newRow("online ids, many") << "online"
+                                          << "ids"
+                                          << "S1, S2" << QStringList{"S1", "S2"};
+        QTest::newRow("online ids, one") << "online"
+                                         << "ids"
+                                         << "S2" << QStringList{"S2"};
+        QTest::newRow("online ids, none: local, empty") << "online"
+                                                        << "ids"
+                                                        << "" << QStringList{};
+        QTest::newRow("online local ids stay local") << "online"
+                                                     << "idsLocal"
+                                                     << "L1, S1" << QStringList{"L1"};
+        QTest::newRow("online name") << "online"
+                                     << "name"
+                                     << "so" << QStringList{"S1", "S2"};
+        QTest::newRow("online expiry") << "online"
+                                       << "expiry"
+                                       << "2024-06-01" << QStringList{"S1"};
         for (const QString mode : {"offline", "refused"}) {
             const auto row = [&](const char *name) {
                 return &(QTest::newRow(qPrintable(mode + " " + name)) << mode);
             };
-            *row("all") << "all" << "" << local;
-            *row("one") << "one" << "L1" << QStringList{"L1"};
-            *row("one of another store") << "one" << "O1" << QStringList{};
-            *row("first page") << "page" << "c1" << QStringList{"L1", "L2"};
-            *row("first page skips unknown categories") << "page" << "cx" << QStringList{};
-            *row("later page keeps them") << "pageAt:cx:0" << "" << QStringList{"L5"};
-            *row("page past the end") << "pageAt:c1:2" << "" << QStringList{};
-            *row("one of category") << "oneOf" << "cx" << QStringList{"L5"};
-            *row("one of empty category") << "oneOf" << "c9" << QStringList{};
-            *row("count") << "count" << "" << QStringList{"6"};
-            *row("ids, none") << "ids" << "" << QStringList{};
-            *row("ids, one") << "ids" << "L1" << QStringList{"L1"};
-            *row("ids, many, own store only") << "ids" << "L1, L3, O1" << QStringList{"L1", "L3"};
-            *row("local ids") << "idsLocal" << "L2, L4" << QStringList{"L2", "L4"};
-            *row("name, any case") << "name" << "cola" << QStringList{"L1", "L2"};
-            *row("name with % is literal") << "name" << "50%" << QStringList{"L1"};
-            *row("name with _ is literal") << "name" << "a_l" << QStringList{"L2"};
-            *row("name empty") << "name" << "" << local;
+            *row("all") << "all"
+                        << "" << local;
+            *row("one") << "one"
+                        << "L1" << QStringList{"L1"};
+            *row("one of another store") << "one"
+                                         << "O1" << QStringList{};
+            *row("first page") << "page"
+                               << "c1" << QStringList{"L1", "L2"};
+            *row("first page skips unknown categories") << "page"
+                                                        << "cx" << QStringList{};
+            *row("later page keeps them") << "pageAt:cx:0"
+                                          << "" << QStringList{"L5"};
+            *row("page past the end") << "pageAt:c1:2"
+                                      << "" << QStringList{};
+            *row("one of category") << "oneOf"
+                                    << "cx" << QStringList{"L5"};
+            *row("one of empty category") << "oneOf"
+                                          << "c9" << QStringList{};
+            *row("count") << "count"
+                          << "" << QStringList{"6"};
+            *row("ids, none") << "ids"
+                              << "" << QStringList{};
+            *row("ids, one") << "ids"
+                             << "L1" << QStringList{"L1"};
+            *row("ids, many, own store only") << "ids"
+                                              << "L1, L3, O1" << QStringList{"L1", "L3"};
+            *row("local ids") << "idsLocal"
+                              << "L2, L4" << QStringList{"L2", "L4"};
+            *row("name, any case") << "name"
+                                   << "cola" << QStringList{"L1", "L2"};
+            *row("name with % is literal") << "name"
+                                           << "50%" << QStringList{"L1"};
+            *row("name with _ is literal") << "name"
+                                           << "a_l" << QStringList{"L2"};
+            *row("name empty") << "name"
+                               << "" << local;
             // Past expiry (L2), stock at the alert (L3), missing stock counting as 0 (L6);
             // no expiry date (L1) and stock above the alert (L4) are not listed.
-            *row("expiry") << "expiry" << "2024-06-01" << QStringList{"L2", "L3", "L6"};
+            *row("expiry") << "expiry"
+                           << "2024-06-01" << QStringList{"L2", "L3", "L6"};
         }
     }
     void reads()
@@ -232,7 +292,8 @@ private slots:
             else if (op == "page")
                 rows = await(ProductModel::selectByCategoryDB(kStore, arg));
             else if (parts.first() == "pageAt")
-                rows = await(ProductModel::selectByCategoryByLimit(kStore, parts[1], parts[2].toInt()));
+                rows = await(
+                    ProductModel::selectByCategoryByLimit(kStore, parts[1], parts[2].toInt()));
             else if (op == "oneOf")
                 rows = await(ProductModel::fetchOneCategoryProduct(kStore, arg));
             else if (op == "ids")
@@ -264,10 +325,12 @@ private slots:
 
     void localPagesHoldAHundredRows()
     {
-        await(DBHelper::insert("categories", {{"categoryID", "c1"}, {"storeID", kStore}, {"category", "Drinks"}}));
+        await(DBHelper::insert(
+            "categories", {{"categoryID", "c1"}, {"storeID", kStore}, {"category", "Drinks"}}));
         QList<QVariantMap> rows;
         for (int i = 0; i < 150; ++i)
-            rows.append(product(QString("P%1").arg(i, 3, 10, QChar('0')), kStore, "c1", "x", "", 1, 0));
+            rows.append(
+                product(QString("P%1").arg(i, 3, 10, QChar('0')), kStore, "c1", "x", "", 1, 0));
         await(DBHelper::batchInsert("products", rows));
         goOffline();
         const auto first = await(ProductModel::selectByCategoryDB(kStore, "c1"));
@@ -285,13 +348,24 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("arg");
         QTest::addColumn<QStringList>("segments");
-        QTest::newRow("search text with slash and %") << "name" << "a/b 50%" << QStringList{"product", "name", "a/b 50%"};
-        QTest::newRow("identifiers joined by ___") << "ids" << "x, y/z, w" << QStringList{"product", "ids", "x___y/z___w"};
-        QTest::newRow("one identifier unchanged") << "ids" << "x?y" << QStringList{"product", "ids", "x?y"};
-        QTest::newRow("product identifier") << "one" << "a/../b" << QStringList{"product", "a/../b"};
-        QTest::newRow("page offset") << "pageAt" << "200" << QStringList{"product", "category", "c/1", "200"};
-        QTest::newRow("one of a category") << "oneOf" << "" << QStringList{"product", "category", "c/1", "one"};
-        QTest::newRow("expiry date") << "expiry" << "2024-06-01" << QStringList{"product", "expired", "2024-06-01"};
+        QTest::newRow("search text with slash and %")
+            << "name"
+            << "a/b 50%" << QStringList{"product", "name", "a/b 50%"};
+        QTest::newRow("identifiers joined by ___")
+            << "ids"
+            << "x, y/z, w" << QStringList{"product", "ids", "x___y/z___w"};
+        QTest::newRow("one identifier unchanged") << "ids"
+                                                  << "x?y" << QStringList{"product", "ids", "x?y"};
+        QTest::newRow("product identifier") << "one"
+                                            << "a/../b" << QStringList{"product", "a/../b"};
+        QTest::newRow("page offset") << "pageAt"
+                                     << "200" << QStringList{"product", "category", "c/1", "200"};
+        QTest::newRow("one of a category")
+            << "oneOf"
+            << "" << QStringList{"product", "category", "c/1", "one"};
+        QTest::newRow("expiry date")
+            << "expiry"
+            << "2024-06-01" << QStringList{"product", "expired", "2024-06-01"};
     }
     void readParametersTravelAsOneSegment()
     {
@@ -444,9 +518,11 @@ private slots:
         QTest::newRow("offline") << "offline" << true << true << QStringList{"products/P1/delete"};
         QTest::newRow("refused") << "refused" << true << true << QStringList{"products/P1/delete"};
         // Deletes are plain form posts: every failure is queued.
-        QTest::newRow("refused naming an image") << "image" << true << true << QStringList{"products/P1/delete"};
+        QTest::newRow("refused naming an image")
+            << "image" << true << true << QStringList{"products/P1/delete"};
         QTest::newRow("online, not stored here") << "online" << false << true << QStringList{};
-        QTest::newRow("refused, not stored here") << "refused" << false << false << QStringList{"products/P1/delete"};
+        QTest::newRow("refused, not stored here")
+            << "refused" << false << false << QStringList{"products/P1/delete"};
     }
     void delete_()
     {
@@ -458,7 +534,8 @@ private slots:
             await(DBHelper::insert("products", product("P1", kStore, "c1", "x", "", 1, 0)));
         m_service->records["products"].insert("P1", product("P1", kStore, "c1", "x", "", "1", "0"));
         if (mode == "image")
-            m_service->records["refusals"].insert("product/delete", {{"message", "image still in use"}});
+            m_service->records["refusals"].insert("product/delete",
+                                                  {{"message", "image still in use"}});
         setMode(mode);
         QCOMPARE(await(ProductModel::deleteDB(kStore, "P1")), result);
         QVERIFY(localIds().isEmpty());
@@ -479,7 +556,8 @@ private slots:
     {
         QFETCH(QVariant, message);
         QFETCH(bool, mentions);
-        QCOMPARE(record_access::messageMentionsImage({{"status", false}, {"message", message}}), mentions);
+        QCOMPARE(record_access::messageMentionsImage({{"status", false}, {"message", message}}),
+                 mentions);
     }
 
     void replayedInsertSendsTheStoredRowWithImageParts()
@@ -491,7 +569,8 @@ private slots:
         p.imageThree = "";
         p.imageFour = "not base64!";
         await(ProductModel::insertDB(p));
-        await(DBHelper::update("products", {{"createdAt", "January 2, 2020 1:05 AM"}, {"barcode", "555"}},
+        await(DBHelper::update("products",
+                               {{"createdAt", "January 2, 2020 1:05 AM"}, {"barcode", "555"}},
                                "productID = ?", {"P1"}));
         goOnline();
         await(func_helper::syncData(kStore));
@@ -521,7 +600,8 @@ private slots:
         p.image = "httpAAAA"; // base64 that happens to hold "http"
         p.imageTwo = "http://images.vantro.test/two.jpg";
         await(ProductModel::updateDB(p, "c1"));
-        await(DBHelper::update("products", {{"updatedAt", "March 3, 2021 4:00 PM"}}, "productID = ?", {"P1"}));
+        await(DBHelper::update("products", {{"updatedAt", "March 3, 2021 4:00 PM"}},
+                               "productID = ?", {"P1"}));
         QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/update"});
         goOnline();
         await(func_helper::syncData(kStore));
@@ -571,7 +651,8 @@ private slots:
         await(func_helper::syncData(kStore));
 
         QCOMPARE(m_service->requestsTo("add_product").size(), 2);
-        QCOMPARE(fileParts(m_service->requestsTo("add_product").last()), (QStringList{"imageFile", "imageFileTwo"}));
+        QCOMPARE(fileParts(m_service->requestsTo("add_product").last()),
+                 (QStringList{"imageFile", "imageFileTwo"}));
         QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/insert"});
         QVERIFY(documentImages().isEmpty());
     }
@@ -626,7 +707,9 @@ private slots:
     {
         seedLocal();
         const QStringList before = localIds();
-        VERIFY_THROWS(await(ProductModel::restoreDB({newProduct("A"), newProduct("B"), newProduct("A")})), DbError);
+        VERIFY_THROWS(
+            await(ProductModel::restoreDB({newProduct("A"), newProduct("B"), newProduct("A")})),
+            DbError);
         QCOMPARE(localIds(), before);
     }
 
@@ -635,15 +718,19 @@ private slots:
         // 100,000 products of one store in 20 categories, each with a picture.
         DbBatch batch;
         batch.raw("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19) "
-                  "INSERT INTO categories (categoryID, storeID, category) SELECT 'c' || i, ?, 'Category ' || i FROM n",
+                  "INSERT INTO categories (categoryID, storeID, category) SELECT 'c' || i, ?, "
+                  "'Category ' || i FROM n",
                   {kStore});
-        batch.raw("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
-                  "INSERT INTO products (productID, storeID, productName, categoryID, image, itemsLeft, "
-                  "alertQuantity, expiryDate, costPrice, sellingPrice) "
-                  "SELECT 'p' || i, ?, 'Product ' || i, 'c' || (i % 20), hex(zeroblob(300)), i % 1000, 2, "
-                  "CASE WHEN i % 3 = 0 THEN '' ELSE date('2024-01-01', '+' || (i % 2000) || ' days') END, "
-                  "'1.5', '2.5' FROM n",
-                  {kStore});
+        batch.raw(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+            "INSERT INTO products (productID, storeID, productName, categoryID, image, itemsLeft, "
+            "alertQuantity, expiryDate, costPrice, sellingPrice) "
+            "SELECT 'p' || i, ?, 'Product ' || i, 'c' || (i % 20), hex(zeroblob(300)), i % 1000, "
+            "2, "
+            "CASE WHEN i % 3 = 0 THEN '' ELSE date('2024-01-01', '+' || (i % 2000) || ' days') "
+            "END, "
+            "'1.5', '2.5' FROM n",
+            {kStore});
         await(DBHelper::transaction(batch));
         goOffline();
 
@@ -659,11 +746,23 @@ private slots:
             return std::pair{best, rows};
         };
         const QList<std::pair<const char *, std::function<int()>>> reads{
-            {"first page", [] { return int(await(ProductModel::selectByCategoryDB(kStore, "c7")).size()); }},
-            {"later page", [] { return int(await(ProductModel::selectByCategoryByLimit(kStore, "c7", 4800)).size()); }},
-            {"name search", [] { return int(await(ProductModel::searchProductByName(kStore, "uct 4242")).size()); }},
-            {"count", [] { return int(await(ProductModel::getProductCount(kStore)).value_or(-1)); }},
-            {"expiry list", [] { return int(await(ProductModel::selectExpiryProducts(kStore, "2024-01-05")).size()); }},
+            {"first page",
+             [] { return int(await(ProductModel::selectByCategoryDB(kStore, "c7")).size()); }},
+            {"later page",
+             [] {
+                 return int(
+                     await(ProductModel::selectByCategoryByLimit(kStore, "c7", 4800)).size());
+             }},
+            {"name search",
+             [] {
+                 return int(await(ProductModel::searchProductByName(kStore, "uct 4242")).size());
+             }},
+            {"count",
+             [] { return int(await(ProductModel::getProductCount(kStore)).value_or(-1)); }},
+            {"expiry list",
+             [] {
+                 return int(await(ProductModel::selectExpiryProducts(kStore, "2024-01-05")).size());
+             }},
         };
         // The benchmarks hold the reads to their 20 ms target on a quiet machine;
         // here, next to other tests on a busy one, only a read that lost its
@@ -691,7 +790,8 @@ private slots:
             "SELECT * FROM products WHERE storeID = ? AND ((expiryDate > '' AND expiryDate < ?) OR "
             "COALESCE(itemsLeft, 0) - COALESCE(alertQuantity, 0) <= 0)",
             {kStore, "2024-01-05"});
-        QVERIFY2(expiry.contains("products_store_expiry") && expiry.contains("products_store_stock"),
+        QVERIFY2(expiry.contains("products_store_expiry") &&
+                     expiry.contains("products_store_stock"),
                  qPrintable(expiry));
     }
 };

@@ -19,12 +19,12 @@ const QString kTrigrams = QString::fromLatin1(db_schema::kProductNameTrigrams);
 // Names inserted out of alphabetical order, so that a result in name order
 // (the name index's order) differs from table order.
 const QList<QPair<QString, QString>> kNames{
-    {"p01", "Rice 12"},       {"p02", "Juice 123"},     {"p03", "Basmati rice"},
-    {"p04", "50% off tea"},   {"p05", "50 percent"},    {"p06", "a_b tea"},
-    {"p07", "axb tea"},       {"p08", "back\\slash"},   {"p09", "say \"hi\" mug"},
-    {"p10", "it's ok"},       {"p11", "Äpfel"},         {"p12", "äpfel"},
-    {"p13", "Straße"},        {"p14", "🍎x apple"},     {"p15", "RICE 1"},
-    {"p16", "%%% sale"},      {"p17", "abc"},
+    {"p01", "Rice 12"},     {"p02", "Juice 123"},   {"p03", "Basmati rice"},
+    {"p04", "50% off tea"}, {"p05", "50 percent"},  {"p06", "a_b tea"},
+    {"p07", "axb tea"},     {"p08", "back\\slash"}, {"p09", "say \"hi\" mug"},
+    {"p10", "it's ok"},     {"p11", "Äpfel"},       {"p12", "äpfel"},
+    {"p13", "Straße"},      {"p14", "🍎x apple"},    {"p15", "RICE 1"},
+    {"p16", "%%% sale"},    {"p17", "abc"},
 };
 
 QVariantMap productRow(const QString &id, const QString &store, const QVariant &name)
@@ -50,9 +50,9 @@ QList<QVariantMap> likeRule(const QString &store, const QString &text)
 {
     QString pattern = text;
     pattern.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
-    return await(DBHelper::rawQuery(
-        "SELECT * FROM products WHERE storeID = ? AND productName LIKE ? ESCAPE '\\' ORDER BY rowid",
-        {store, "%" + pattern + "%"}));
+    return await(DBHelper::rawQuery("SELECT * FROM products WHERE storeID = ? AND productName LIKE "
+                                    "? ESCAPE '\\' ORDER BY rowid",
+                                    {store, "%" + pattern + "%"}));
 }
 
 QStringList idsOf(const QList<QVariantMap> &rows)
@@ -77,27 +77,29 @@ void makeEarlierBuildFile()
 QString indexFault()
 {
     const auto mismatch = await(DBHelper::rawQuery(
-        QStringLiteral("SELECT p.rowid FROM products p LEFT JOIN %1 t ON t.rowid = p.rowid "
-                       "WHERE t.rowid IS NULL OR t.productName IS NOT p.productName "
-                       "UNION ALL SELECT t.rowid FROM %1 t LEFT JOIN products p ON p.rowid = t.rowid "
-                       "WHERE p.rowid IS NULL")
+        QStringLiteral(
+            "SELECT p.rowid FROM products p LEFT JOIN %1 t ON t.rowid = p.rowid "
+            "WHERE t.rowid IS NULL OR t.productName IS NOT p.productName "
+            "UNION ALL SELECT t.rowid FROM %1 t LEFT JOIN products p ON p.rowid = t.rowid "
+            "WHERE p.rowid IS NULL")
             .arg(kTrigrams)));
     if (!mismatch.isEmpty())
         return QStringLiteral("%1 rows differ, the first at rowid %2")
             .arg(mismatch.size())
             .arg(mismatch.first().value("rowid").toLongLong());
     try {
-        await(DBHelper::rawQuery(QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')")
-                                     .arg(kTrigrams)));
+        await(DBHelper::rawQuery(
+            QStringLiteral("INSERT INTO %1 (%1) VALUES ('integrity-check')").arg(kTrigrams)));
     } catch (const DbError &e) {
         return QString::fromUtf8(e.what());
     }
     // Each name is found through the index itself.
-    for (const auto &row : await(DBHelper::rawQuery("SELECT productID, storeID, productName "
-                                                    "FROM products WHERE length(productName) >= 3"))) {
+    for (const auto &row :
+         await(DBHelper::rawQuery("SELECT productID, storeID, productName "
+                                  "FROM products WHERE length(productName) >= 3"))) {
         const QString name = row.value("productName").toString();
-        const auto found = await(
-            ProductModel::searchProductByName(row.value("storeID").toString(), name));
+        const auto found =
+            await(ProductModel::searchProductByName(row.value("storeID").toString(), name));
         if (!idsOf(found).contains(row.value("productID").toString()))
             return QStringLiteral("\"%1\" is not found by its own name").arg(name);
     }
@@ -212,12 +214,16 @@ private slots:
 
         QVERIFY(await(ProductModel::insertDB(named("w1", "Green tea"))).value("status").toBool());
         QCOMPARE(indexFault(), QString());
-        QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "een t"))), QStringList{"w1"});
+        QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "een t"))),
+                 QStringList{"w1"});
 
-        QVERIFY(await(ProductModel::updateDB(named("w1", "Black coffee"), "")).value("status").toBool());
+        QVERIFY(await(ProductModel::updateDB(named("w1", "Black coffee"), ""))
+                    .value("status")
+                    .toBool());
         QCOMPARE(indexFault(), QString());
         QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "een t"))), QStringList());
-        QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "coffee"))), QStringList{"w1"});
+        QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "coffee"))),
+                 QStringList{"w1"});
 
         // A stock write leaves the name, and the index, as they were.
         await(DBHelper::update("products", {{"itemsLeft", 3}}, "productID = ?", {"w1"}));
@@ -229,7 +235,8 @@ private slots:
 
         await(ProductModel::restoreDB({named("r1", "Rice 12"), named("r2", "Lemon tea")}));
         QCOMPARE(indexFault(), QString());
-        QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "ice 12"))), QStringList{"r1"});
+        QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "ice 12"))),
+                 QStringList{"r1"});
 
         // A transaction that fails after renaming, inserting and deleting
         // leaves the index as it left the products.
@@ -241,8 +248,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, await(DBHelper::transaction(failing)));
         QCOMPARE(indexFault(), QString());
         QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "Rolled"))), QStringList());
-        QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "Lemon"))), QStringList{"r2"});
-        QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "ice 12"))), QStringList{"r1"});
+        QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "Lemon"))),
+                 QStringList{"r2"});
+        QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "ice 12"))),
+                 QStringList{"r1"});
 
         // Clearing every product (as a sign-out does) empties the index too.
         await(DBHelper::delete_("products"));

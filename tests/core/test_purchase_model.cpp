@@ -23,19 +23,18 @@
 #include <functional>
 
 using vantro_test::await;
-using vantro_test::queuedEntries;
 using vantro_test::kProductStore;
 using vantro_test::localProduct;
 using vantro_test::productRow;
+using vantro_test::queuedEntries;
 
 namespace {
 
 const QString kStore = QStringLiteral("store-1"); // the product fixture's store
 
 PurchaseProductSchema line(const QString &productID, const QString &available,
-                           const QString &quantity, const QString &cost,
-                           const QString &paid = "0", const QString &selling = "9",
-                           const QString &tax = "0.5")
+                           const QString &quantity, const QString &cost, const QString &paid = "0",
+                           const QString &selling = "9", const QString &tax = "0.5")
 {
     PurchaseProductSchema l;
     l.productID = productID;
@@ -53,8 +52,14 @@ QList<QVariantMap> rowsOf(const QString &sql, const QVariantList &args = {})
     return await(DBHelper::rawQuery(sql, args));
 }
 
-QList<QVariantMap> headers() { return rowsOf("SELECT * FROM purchases ORDER BY rowid"); }
-QList<QVariantMap> lines() { return rowsOf("SELECT * FROM purchase_products ORDER BY rowid"); }
+QList<QVariantMap> headers()
+{
+    return rowsOf("SELECT * FROM purchases ORDER BY rowid");
+}
+QList<QVariantMap> lines()
+{
+    return rowsOf("SELECT * FROM purchase_products ORDER BY rowid");
+}
 
 QString stock(const QString &productID)
 {
@@ -65,9 +70,9 @@ QString stock(const QString &productID)
 QVariantMap header(const QString &id, const QString &store, const QString &invoice,
                    const QString &day, const QString &supplier = "sup-1")
 {
-    return {{"purchaseID", id}, {"storeID", store},   {"supplierID", supplier},
+    return {{"purchaseID", id},     {"storeID", store},   {"supplierID", supplier},
             {"invoiceID", invoice}, {"genID", "g-" + id}, {"dateRecord", day},
-            {"total", "10.0"}, {"due", "0.0"},     {"amountPaid", "10.0"}};
+            {"total", "10.0"},      {"due", "0.0"},       {"amountPaid", "10.0"}};
 }
 
 QStringList idsOf(const std::optional<QList<QVariantMap>> &rows)
@@ -154,10 +159,14 @@ private slots:
         QTest::addColumn<bool>("local"); // every read finds the stored purchase offline
         const QString s = kStore;
         QTest::newRow("selectDB") << Read([s] { return PurchaseModel::selectDB(s); }) << true;
-        QTest::newRow("selectByLimit") << Read([s] { return PurchaseModel::selectByLimit(s, 0); }) << true;
-        QTest::newRow("selectAllPurchases") << Read([s] { return PurchaseModel::selectAllPurchases(s); }) << true;
-        QTest::newRow("searchPurchase") << Read([s] { return PurchaseModel::searchPurchase(s, "INV"); }) << true;
-        QTest::newRow("selectBySupplierID") << Read([] { return PurchaseModel::selectBySupplierID("sup-1"); }) << true;
+        QTest::newRow("selectByLimit")
+            << Read([s] { return PurchaseModel::selectByLimit(s, 0); }) << true;
+        QTest::newRow("selectAllPurchases")
+            << Read([s] { return PurchaseModel::selectAllPurchases(s); }) << true;
+        QTest::newRow("searchPurchase")
+            << Read([s] { return PurchaseModel::searchPurchase(s, "INV"); }) << true;
+        QTest::newRow("selectBySupplierID")
+            << Read([] { return PurchaseModel::selectBySupplierID("sup-1"); }) << true;
         QTest::newRow("selectAllProductPurchases")
             << Read([s] { return PurchaseModel::selectAllProductPurchases(s); }) << false;
     }
@@ -172,7 +181,8 @@ private slots:
         QVERIFY(empty->isEmpty());
         offline();
         QVERIFY(!await(read()).has_value());
-        QVERIFY(await(PurchaseModel::selectPurchaseInterval(kStore, "2000-01-01", "2999-01-01")).isEmpty());
+        QVERIFY(await(PurchaseModel::selectPurchaseInterval(kStore, "2000-01-01", "2999-01-01"))
+                    .isEmpty());
 
         const QString genID = record({line("P1", "5", "2", "3")});
         const auto found = await(read());
@@ -180,7 +190,8 @@ private slots:
         QCOMPARE(found->size(), 1);
         if (local)
             QCOMPARE(found->first().value("genID").toString(), genID);
-        const auto purchaseLines = await(PurchaseModel::selectPurchasedProductLocalDB(kStore, genID));
+        const auto purchaseLines =
+            await(PurchaseModel::selectPurchasedProductLocalDB(kStore, genID));
         QVERIFY(purchaseLines && purchaseLines->size() == 1);
     }
 
@@ -189,7 +200,8 @@ private slots:
         offline();
         DbBatch batch;
         for (int i = 0; i < 105; ++i)
-            batch.insert("purchases", header(QString("A%1").arg(i, 3, 10, QChar('0')), kStore, "X", "2024-01-15"));
+            batch.insert("purchases", header(QString("A%1").arg(i, 3, 10, QChar('0')), kStore, "X",
+                                             "2024-01-15"));
         batch.insert("purchases", header("B1", kStore, "50% off_'x'", "2024-02-01"));
         batch.insert("purchases", header("B2", kStore, "50X offY'x'", "2024-02-29", "sup-2"));
         batch.insert("purchases", header("O1", "store-2", "other", "2024-02-10", "sup-2"));
@@ -199,21 +211,25 @@ private slots:
         QCOMPARE(await(PurchaseModel::selectByLimit(kStore, 100))->size(), 7);
         QVERIFY(!await(PurchaseModel::selectByLimit(kStore, 107)).has_value());
         // Both end days count.
-        QCOMPARE(idsOf(await(PurchaseModel::selectPurchaseInterval(kStore, "2024-02-01", "2024-02-29"))),
-                 (QStringList{"B1", "B2"}));
+        QCOMPARE(
+            idsOf(await(PurchaseModel::selectPurchaseInterval(kStore, "2024-02-01", "2024-02-29"))),
+            (QStringList{"B1", "B2"}));
         // The quote matches itself, "%" and "_" are wildcards; the text never changes the query.
         QCOMPARE(idsOf(await(PurchaseModel::searchPurchase(kStore, "50% off_'x'"))),
                  (QStringList{"B1", "B2"}));
-        QCOMPARE(idsOf(await(PurchaseModel::searchPurchase(kStore, "' OR '1'='1"))), QStringList{"absent"});
+        QCOMPARE(idsOf(await(PurchaseModel::searchPurchase(kStore, "' OR '1'='1"))),
+                 QStringList{"absent"});
         // Any store held locally.
-        QCOMPARE(idsOf(await(PurchaseModel::selectBySupplierID("sup-2"))), (QStringList{"B2", "O1"}));
+        QCOMPARE(idsOf(await(PurchaseModel::selectBySupplierID("sup-2"))),
+                 (QStringList{"B2", "O1"}));
     }
 
     // ---- recording ----
 
     void recordTotalsAndRows()
     {
-        const QString genID = record({line("P1", "5", "2", "3.5", "0"), line("P2", "10", "1", "10", "4")});
+        const QString genID =
+            record({line("P1", "5", "2", "3.5", "0"), line("P2", "10", "1", "10", "4")});
         const auto stored = headers();
         QCOMPARE(stored.size(), 1);
         const QVariantMap h = stored.first();
@@ -231,12 +247,14 @@ private slots:
         QCOMPARE(sent.first().form.value("total").toString(), "17.0");
         QCOMPARE(sent.first().form.value("createdAt"), h.value("createdAt"));
         const QJsonArray sentLines =
-            QJsonDocument::fromJson(sent.first().form.value("products").toString().toUtf8()).array();
+            QJsonDocument::fromJson(sent.first().form.value("products").toString().toUtf8())
+                .array();
         const auto storedLines = lines();
         QCOMPARE(sentLines.size(), 2);
         QCOMPARE(storedLines.size(), 2);
         for (int i = 0; i < 2; ++i) {
-            QCOMPARE(sentLines.at(i).toObject().value("ppID").toString(), storedLines.at(i).value("ppID").toString());
+            QCOMPARE(sentLines.at(i).toObject().value("ppID").toString(),
+                     storedLines.at(i).value("ppID").toString());
             QCOMPARE(storedLines.at(i).value("genID").toString(), genID);
         }
         QCOMPARE(sentLines.at(0).toObject().keys().size(), 10);
@@ -257,12 +275,19 @@ private slots:
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("due");
         QTest::addColumn<QString>("products");
-        QTest::newRow("paid above total") << QList<PurchaseProductSchema>{line("P1", "5", "1", "2", "5")}
-                                          << "2.0" << "-3.0" << "";
-        QTest::newRow("no lines") << QList<PurchaseProductSchema>{} << "0.0" << "0.0" << "[]";
-        QTest::newRow("exact sums") << QList<PurchaseProductSchema>{line("P1", "5", "3", "0.1", "0.1"),
-                                                                     line("P2", "10", "1", "0.2", "0.2")}
-                                    << "0.5" << "0.2" << "";
+        QTest::newRow("paid above total")
+            << QList<PurchaseProductSchema>{line("P1", "5", "1", "2", "5")} << "2.0"
+            << "-3.0"
+            << "";
+        QTest::newRow("no lines") << QList<PurchaseProductSchema>{} << "0.0"
+                                  << "0.0"
+                                  << "[]";
+        QTest::newRow("exact sums")
+            << QList<PurchaseProductSchema>{line("P1", "5", "3", "0.1", "0.1"),
+                                            line("P2", "10", "1", "0.2", "0.2")}
+            << "0.5"
+            << "0.2"
+            << "";
     }
     void recordEdgeTotals()
     {
@@ -275,20 +300,24 @@ private slots:
         QCOMPARE(headers().first().value("total").toString(), total);
         QCOMPARE(headers().first().value("due").toString(), due);
         if (!products.isEmpty())
-            QCOMPARE(m_service->requestsTo("purchase/add").first().form.value("products").toString(), products);
+            QCOMPARE(
+                m_service->requestsTo("purchase/add").first().form.value("products").toString(),
+                products);
     }
 
     void badNumbersLeaveNothing_data()
     {
         QTest::addColumn<PurchaseProductSchema>("bad");
         QTest::addColumn<QString>("error");
-        QTest::newRow("fractional quantity") << line("P1", "5", "1.5", "3") << "Invalid whole number";
+        QTest::newRow("fractional quantity")
+            << line("P1", "5", "1.5", "3") << "Invalid whole number";
         QTest::newRow("negative quantity") << line("P1", "5", "-2", "3") << "Invalid whole number";
         QTest::newRow("available not whole") << line("P1", "five", "2", "3") << "Invalid";
         QTest::newRow("NaN cost") << line("P1", "5", "2", "NaN") << "Invalid double";
         QTest::newRow("Infinity paid") << line("P1", "5", "2", "3", "Infinity") << "Invalid double";
         QTest::newRow("empty cost") << line("P1", "5", "2", "") << "Invalid double";
-        QTest::newRow("NaN selling price") << line("P1", "5", "2", "3", "0", "NaN") << "Invalid double";
+        QTest::newRow("NaN selling price")
+            << line("P1", "5", "2", "3", "0", "NaN") << "Invalid double";
         PurchaseProductSchema absent = line("P1", "5", "2", "3");
         absent.amountPaid.reset();
         QTest::newRow("absent amount paid") << absent << "Invalid double";
@@ -367,14 +396,16 @@ private slots:
 
     void headerChange()
     {
-        const QString genID = record({line("P1", "5", "2", "3.5", "0"), line("P2", "10", "1", "10", "4")});
+        const QString genID =
+            record({line("P1", "5", "2", "3.5", "0"), line("P2", "10", "1", "10", "4")});
         const QString purchaseID = headers().first().value("purchaseID").toString();
         const auto linesBefore = lines();
         const QVariantMap p1Before = localProduct("P1");
 
         PurchaseProvider provider;
-        QVERIFY(await(provider.update(kStore, "emp-2", purchaseID, "INV-8", QString("17.0"), "13",
-                                      "changed", "sup-2", "2024-03-02", std::nullopt, std::nullopt)));
+        QVERIFY(
+            await(provider.update(kStore, "emp-2", purchaseID, "INV-8", QString("17.0"), "13",
+                                  "changed", "sup-2", "2024-03-02", std::nullopt, std::nullopt)));
         const QVariantMap h = headers().first();
         QCOMPARE(h.value("amountPaid").toString(), "4.0");
         QCOMPARE(h.value("due").toString(), "13");
@@ -397,8 +428,8 @@ private slots:
         QVERIFY(!await(provider.update(kStore, "emp-2", "nowhere", "I", QString("1"), "1", "", "s",
                                        "2024-03-02", std::nullopt, std::nullopt)));
         QCOMPARE(queuedEntries(), QStringList{"purchases/nowhere/update"});
-        VERIFY_THROWS(await(provider.update(kStore, "emp-2", purchaseID, "I", QString("NaN"), "1", "",
-                                            "s", "d", std::nullopt, std::nullopt)),
+        VERIFY_THROWS(await(provider.update(kStore, "emp-2", purchaseID, "I", QString("NaN"), "1",
+                                            "", "s", "d", std::nullopt, std::nullopt)),
                       FormatError);
         QCOMPARE(headers().first().value("invoiceID").toString(), "INV-8");
     }
@@ -407,7 +438,7 @@ private slots:
 
     void deletion_data()
     {
-        QTest::addColumn<QString>("sold");    // P1's count set before the deletion
+        QTest::addColumn<QString>("sold"); // P1's count set before the deletion
         QTest::addColumn<bool>("allowed");
         QTest::addColumn<QString>("after");
         QTest::newRow("10 of 10 leaves 0") << "10" << true << "0/0";
@@ -421,8 +452,10 @@ private slots:
         execSql("UPDATE products SET itemsLeft = 0, oldItemsLeft = 0 WHERE productID = 'P1'");
         m_service->records["products"]["P1"]["itemsLeft"] = "0";
         // Two lines of one product: they add up to 10.
-        const QString genID = record({line("P1", "0", "6", "2", "0", "12"), line("P1", "0", "4", "2", "0", "12")});
-        execSql("UPDATE products SET itemsLeft = " + sold + ", oldItemsLeft = " + sold + " WHERE productID = 'P1'");
+        const QString genID =
+            record({line("P1", "0", "6", "2", "0", "12"), line("P1", "0", "4", "2", "0", "12")});
+        execSql("UPDATE products SET itemsLeft = " + sold + ", oldItemsLeft = " + sold +
+                " WHERE productID = 'P1'");
         m_service->records["products"]["P1"]["itemsLeft"] = sold;
 
         PurchaseProvider provider;
@@ -458,8 +491,11 @@ private slots:
     void deletionWithoutLocalLines()
     {
         m_service->records["purchases"].insert("R1", header("R1", kStore, "remote", "2024-01-01"));
-        m_service->records["purchase_products"].insert(
-            "pp", {{"ppID", "pp"}, {"storeID", kStore}, {"genID", "g-R1"}, {"productID", "P1"}, {"quantity", "2"}});
+        m_service->records["purchase_products"].insert("pp", {{"ppID", "pp"},
+                                                              {"storeID", kStore},
+                                                              {"genID", "g-R1"},
+                                                              {"productID", "P1"},
+                                                              {"quantity", "2"}});
         PurchaseProvider provider;
         QVERIFY(await(provider.delete_(kStore, "g-R1")));
         QCOMPARE(m_service->requestsTo("delete_store_purchase").size(), 1);
@@ -508,7 +544,8 @@ private slots:
     {
         QFETCH(QString, image);
         offline();
-        const QString genID = record({line("P1", "5", "2", "3"), line("P2", "10", "1", "1")}, image);
+        const QString genID =
+            record({line("P1", "5", "2", "3"), line("P2", "10", "1", "1")}, image);
         const QVariantMap stored = headers().first();
         const auto storedLines = lines();
         online();
@@ -518,14 +555,18 @@ private slots:
         const auto sent = m_service->requestsTo("purchase/add");
         QCOMPARE(sent.size(), 1);
         const QVariantMap form = sent.first().form;
-        for (const char *key : {"purchaseID", "genID", "total", "amountPaid", "due", "createdAt", "dateRecord"})
+        for (const char *key :
+             {"purchaseID", "genID", "total", "amountPaid", "due", "createdAt", "dateRecord"})
             QCOMPARE(form.value(key).toString(), stored.value(key).toString());
         QVERIFY(!form.contains("file"));
-        const QJsonArray sentLines = QJsonDocument::fromJson(form.value("products").toString().toUtf8()).array();
+        const QJsonArray sentLines =
+            QJsonDocument::fromJson(form.value("products").toString().toUtf8()).array();
         QCOMPARE(sentLines.size(), 2);
         for (int i = 0; i < 2; ++i)
-            QCOMPARE(sentLines.at(i).toObject().value("ppID").toString(), storedLines.at(i).value("ppID").toString());
-        QCOMPARE(fileParts(sent.first()), image.isEmpty() ? QStringList{} : QStringList{"imageFile"});
+            QCOMPARE(sentLines.at(i).toObject().value("ppID").toString(),
+                     storedLines.at(i).value("ppID").toString());
+        QCOMPARE(fileParts(sent.first()),
+                 image.isEmpty() ? QStringList{} : QStringList{"imageFile"});
         if (!image.isEmpty())
             QCOMPARE(sent.first().part("imageFile")->data, QByteArray("invoice bytes"));
         QVERIFY(documentImages().isEmpty()); // the file made for the request is gone
@@ -539,8 +580,8 @@ private slots:
         const QString purchaseID = headers().first().value("purchaseID").toString();
         offline();
         PurchaseProvider provider;
-        await(provider.update(kStore, "emp-1", purchaseID, "INV-9", QString("6.0"), "1", "n", "sup-1",
-                              "2024-03-01", std::nullopt, std::nullopt));
+        await(provider.update(kStore, "emp-1", purchaseID, "INV-9", QString("6.0"), "1", "n",
+                              "sup-1", "2024-03-01", std::nullopt, std::nullopt));
         const QString updatedAt = headers().first().value("updatedAt").toString();
         online();
         m_service->clearLog();
@@ -583,8 +624,10 @@ private slots:
     {
         record({line("P1", "5", "2", "3")});
         const QString purchaseID = headers().first().value("purchaseID").toString();
-        await(DBHelper::insert("sync_history", {{"tableName", "purchases"}, {"dataID", purchaseID},
-                                                {"action", "archive"}, {"createdAt", "x"}}));
+        await(DBHelper::insert("sync_history", {{"tableName", "purchases"},
+                                                {"dataID", purchaseID},
+                                                {"action", "archive"},
+                                                {"createdAt", "x"}}));
         QVERIFY(!await(PurchaseModel::syncData("archive", purchaseID)));
         await(func_helper::syncData(kStore));
         QCOMPARE(queuedEntries(), QStringList{"purchases/" + purchaseID + "/archive"});

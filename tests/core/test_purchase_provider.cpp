@@ -21,10 +21,11 @@ const QString kStore = QStringLiteral("store-1");
 QVariantMap header(const QString &id, const QString &store, const QString &day,
                    const QString &total = "10.0", const QString &due = "0.0")
 {
-    return {{"purchaseID", id}, {"storeID", store},   {"supplierID", "sup-1"},
-            {"invoiceID", "INV-" + id}, {"genID", "g-" + id}, {"dateRecord", day},
-            {"total", total},  {"due", due},        {"amountPaid", "1.0"},
-            {"createdAt", "March 1, 2024 9:00 AM"}};
+    return {{"purchaseID", id},      {"storeID", store},
+            {"supplierID", "sup-1"}, {"invoiceID", "INV-" + id},
+            {"genID", "g-" + id},    {"dateRecord", day},
+            {"total", total},        {"due", due},
+            {"amountPaid", "1.0"},   {"createdAt", "March 1, 2024 9:00 AM"}};
 }
 
 void store(const QList<QVariantMap> &rows)
@@ -40,7 +41,10 @@ int count(const QString &table)
     return int(await(DBHelper::rawQuery("SELECT * FROM " + table)).size());
 }
 
-PurchaseProductSchema record(const QVariantMap &row) { return PurchaseProductSchema::fromMap(row); }
+PurchaseProductSchema record(const QVariantMap &row)
+{
+    return PurchaseProductSchema::fromMap(row);
+}
 
 } // namespace
 
@@ -52,10 +56,7 @@ class TestPurchaseProvider : public QObject
     void offline() { qunsetenv("VANTRO_SERVICE_URL"); }
 
 private slots:
-    void init()
-    {
-        m_service = vantro_test::startService(this, kStore);
-    }
+    void init() { m_service = vantro_test::startService(this, kStore); }
     void cleanup()
     {
         delete m_service;
@@ -131,9 +132,12 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<double>("total");
         QTest::addColumn<double>("due");
-        QTest::newRow("both ends included") << "2024-03-01" << "2024-03-31" << 22.0 << 13.0;
-        QTest::newRow("one day") << "2024-03-31" << "2024-03-31" << 5.0 << 0.0;
-        QTest::newRow("no purchases") << "2023-01-01" << "2023-12-31" << 0.0 << 0.0;
+        QTest::newRow("both ends included") << "2024-03-01"
+                                            << "2024-03-31" << 22.0 << 13.0;
+        QTest::newRow("one day") << "2024-03-31"
+                                 << "2024-03-31" << 5.0 << 0.0;
+        QTest::newRow("no purchases") << "2023-01-01"
+                                      << "2023-12-31" << 0.0 << 0.0;
     }
     void summary()
     {
@@ -141,8 +145,10 @@ private slots:
         QFETCH(QString, to);
         QFETCH(double, total);
         QFETCH(double, due);
-        store({header("A", kStore, "2024-03-01", "17.0", "13.0"), header("B", kStore, "2024-03-31", "5", "0"),
-               header("C", kStore, "2024-04-01", "100", "1"), header("X", "store-2", "2024-03-02", "9", "9")});
+        store({header("A", kStore, "2024-03-01", "17.0", "13.0"),
+               header("B", kStore, "2024-03-31", "5", "0"),
+               header("C", kStore, "2024-04-01", "100", "1"),
+               header("X", "store-2", "2024-03-02", "9", "9")});
         offline();
         PurchaseProvider provider;
         const QVariantMap sums = await(provider.selectPurchaseSummaryInterval(kStore, from, to));
@@ -153,11 +159,13 @@ private slots:
 
     void summaryRefusesBadAmounts()
     {
-        store({header("A", kStore, "2024-03-01", "17.0", "13.0"), header("B", kStore, "2024-03-02", "NaN", "0")});
+        store({header("A", kStore, "2024-03-01", "17.0", "13.0"),
+               header("B", kStore, "2024-03-02", "NaN", "0")});
         offline();
         PurchaseProvider provider;
-        VERIFY_THROWS(await(provider.selectPurchaseSummaryInterval(kStore, "2024-03-01", "2024-03-31")),
-                      FormatError);
+        VERIFY_THROWS(
+            await(provider.selectPurchaseSummaryInterval(kStore, "2024-03-01", "2024-03-31")),
+            FormatError);
     }
 
     void restore()
@@ -166,10 +174,11 @@ private slots:
         offline();
         PurchaseProvider provider;
         await(provider.fetchPurchases(kStore));
-        QVariantMap line{{"ppID", "pp1"}, {"storeID", kStore}, {"genID", "g-N1"}, {"productID", "P1"},
-                         {"quantity", "2"}, {"available", "0"}, {"costPrice", "1"}};
-        const QVariantList results = await(provider.restore({record(header("N1", kStore, "2024-02-01"))},
-                                                            {record(line)}));
+        QVariantMap line{{"ppID", "pp1"},     {"storeID", kStore}, {"genID", "g-N1"},
+                         {"productID", "P1"}, {"quantity", "2"},   {"available", "0"},
+                         {"costPrice", "1"}};
+        const QVariantList results =
+            await(provider.restore({record(header("N1", kStore, "2024-02-01"))}, {record(line)}));
         QCOMPARE(results.size(), 1);
         QVERIFY(provider.purchases().isEmpty());
         const auto rows = await(DBHelper::rawQuery("SELECT * FROM purchases"));

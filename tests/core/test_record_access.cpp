@@ -75,7 +75,8 @@ private slots:
         const QVariantMap bad{{"unitID", "u3"}, {"colour", "red"}};
         const QList<QVariantMap> rows{good, bad};
         VERIFY_THROWS(await(record_access::replaceTable("units", rows)), DbError);
-        VERIFY_THROWS(await(record_access::replaceTable("no_such_table", QList<QVariantMap>())), DbError);
+        VERIFY_THROWS(await(record_access::replaceTable("no_such_table", QList<QVariantMap>())),
+                      DbError);
         const QList<QVariantMap> after = allRows("units");
         QCOMPARE(after.size(), 1);
         QCOMPARE(after.first().value("unitID").toString(), QString("u1"));

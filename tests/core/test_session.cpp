@@ -18,7 +18,10 @@ using vantro_test::await;
 
 namespace {
 QStringList g_log;
-void captureLog(QtMsgType, const QMessageLogContext &, const QString &message) { g_log.append(message); }
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_log.append(message);
+}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -47,14 +50,16 @@ private slots:
         QCOMPARE(rows->first().value("jwt").toString(), QString());
         QCOMPARE(await(LoginModel::selectToken()), QString("token-two"));
         // The token really is in the keyring, not only in memory.
-        QCOMPARE(await(Credentials::read(Credentials::kTokenKey)).value_or(QString()), QString("token-two"));
+        QCOMPARE(await(Credentials::read(Credentials::kTokenKey)).value_or(QString()),
+                 QString("token-two"));
     }
 
     void signOutLeavesNothing()
     {
         LoginProvider login;
         await(login.insert("store", "store-1", "token-one"));
-        for (const QString &key : {settings::kType, settings::kId, settings::kName, settings::kEmail})
+        for (const QString &key :
+             {settings::kType, settings::kId, settings::kName, settings::kEmail})
             settings::setValue(key, "value");
         await(login.delete_());
         QVERIFY(!await(LoginModel::selectDB()));
@@ -80,7 +85,7 @@ private slots:
         qInstallMessageHandler(previous);
         QLoggingCategory::setFilterRules(QString());
 
-        QVERIFY(!g_log.isEmpty()); // the requests were logged...
+        QVERIFY(!g_log.isEmpty());                       // the requests were logged...
         for (const QString &line : std::as_const(g_log)) // ...without the secrets
             QVERIFY2(!line.contains(token) && !line.contains("hunter2"), qPrintable(line));
         QSettings().sync();
@@ -93,13 +98,15 @@ private slots:
     void failedSaveKeepsThePreviousSession()
     {
         await(LoginModel::insertDB("store", "store-1", "token-one"));
-        await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE INSERT ON login BEGIN SELECT RAISE(ABORT, 'full disk'); END"));
+        await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE INSERT ON login BEGIN SELECT "
+                                 "RAISE(ABORT, 'full disk'); END"));
         VERIFY_THROWS(await(LoginModel::insertDB("store", "store-2", "token-two")), DbError);
         const auto rows = await(LoginModel::selectDB());
         QVERIFY(rows);
         QCOMPARE(rows->first().value("userID").toString(), QString("store-1"));
         QCOMPARE(await(LoginModel::selectToken()), QString("token-one"));
-        QCOMPARE(await(Credentials::read(Credentials::kTokenKey)).value_or(QString()), QString("token-one"));
+        QCOMPARE(await(Credentials::read(Credentials::kTokenKey)).value_or(QString()),
+                 QString("token-one"));
     }
 
     void savedSessionKinds_data()

@@ -31,7 +31,10 @@ QVariantMap storeRow()
     return rows.size() == 1 ? rows.first() : QVariantMap();
 }
 
-QString storedForm() { return storeRow().value("password").toString(); }
+QString storedForm()
+{
+    return storeRow().value("password").toString();
+}
 
 std::optional<QString> pending(const QString &storeID)
 {
@@ -60,10 +63,13 @@ class TestStoreAccount : public QObject
     // The store as the service knows it.
     void serviceStore(const QString &password = kPassword)
     {
-        m_service->records["stores"][kStoreID] = {
-            {"storeID", kStoreID}, {"storeName", "Corner Shop"}, {"owner", "Ada Owner"},
-            {"email", kEmail},     {"password", password},        {"currency", "₦"},
-            {"createdAt", "July 5, 2023 3:04 PM"}};
+        m_service->records["stores"][kStoreID] = {{"storeID", kStoreID},
+                                                  {"storeName", "Corner Shop"},
+                                                  {"owner", "Ada Owner"},
+                                                  {"email", kEmail},
+                                                  {"password", password},
+                                                  {"currency", "₦"},
+                                                  {"createdAt", "July 5, 2023 3:04 PM"}};
     }
     // The local row as an earlier sign-in left it.
     void localStore(const QString &password = kPassword)
@@ -82,10 +88,7 @@ class TestStoreAccount : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_service = vantro_test::startService(this);
-    }
+    void init() { m_service = vantro_test::startService(this); }
     void cleanup()
     {
         delete m_service;
@@ -101,14 +104,18 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<bool>("sessionSaved");
         QTest::newRow("online") << true << kPassword << false << kPassword << 1 << true;
-        QTest::newRow("offline, right password") << false << QString() << true << kPassword << 1 << false;
-        QTest::newRow("offline, wrong password") << false << QString() << true << "wrong-pw" << 0 << false;
-        QTest::newRow("offline, unknown address") << false << QString() << false << kPassword << 0 << false;
+        QTest::newRow("offline, right password")
+            << false << QString() << true << kPassword << 1 << false;
+        QTest::newRow("offline, wrong password")
+            << false << QString() << true << "wrong-pw" << 0 << false;
+        QTest::newRow("offline, unknown address")
+            << false << QString() << false << kPassword << 0 << false;
         // The password was changed elsewhere: the old one still matches the
         // local row, but the service has refused it.
         QTest::newRow("refused by the service, local row matches")
             << true << "changed-pw" << true << kPassword << 0 << false;
-        QTest::newRow("online, wrong password") << true << kPassword << false << "wrong-pw" << 0 << false;
+        QTest::newRow("online, wrong password")
+            << true << kPassword << false << "wrong-pw" << 0 << false;
     }
     void ownerSignIn()
     {
@@ -355,7 +362,8 @@ private slots:
         QVERIFY(passwords::verify(row.value("password").toString(), "reg-pw"));
         QVERIFY(row.value("currency").isNull()); // six columns only
         if (service == "online") {
-            QCOMPARE(m_service->records["stores"][newID].value("password").toString(), QString("reg-pw"));
+            QCOMPARE(m_service->records["stores"][newID].value("password").toString(),
+                     QString("reg-pw"));
             QCOMPARE(vantro_test::queuedEntries(), QStringList());
             QVERIFY(!pending(newID));
             return;
@@ -395,7 +403,8 @@ private slots:
         QVERIFY(edit->updatedAt);
         const auto sent = m_service->requestsTo("store/update").last();
         QCOMPARE(sent.form.value("storeID").toString(), kStoreID);
-        QCOMPARE(sent.form.value("invoiceFooter").toString(), QString("Thank you for your patronage"));
+        QCOMPARE(sent.form.value("invoiceFooter").toString(),
+                 QString("Thank you for your patronage"));
         QCOMPARE(sent.form.value("about").toString(), QString("About us"));
         QCOMPARE(sent.form.value("deliveryPolicy").toString(), QString("Our Delivery Policy"));
         QCOMPARE(sent.form.value("usePaypal").toString(), QString("1"));
@@ -407,7 +416,8 @@ private slots:
         QCOMPARE(stores.store->storeSlug.value_or("x"), QString());
         QCOMPARE(vantro_test::queuedEntries(), QStringList());
 
-        // Offline with a new password and a logo: written here, queued with the password kept aside.
+        // Offline with a new password and a logo: written here, queued with the password kept
+        // aside.
         goOffline();
         auto edit2 = std::make_shared<StoreSchema>(*stores.store);
         edit2->password = "new-pw";
@@ -492,7 +502,8 @@ private slots:
         QCOMPARE(signIn(providers, kEmail, kPassword), 1);
         QCOMPARE(await(stores.getVisits()), 42);
         QVERIFY(await(stores.sendFeedback("Great app")));
-        QCOMPARE(m_service->records["feedback"].first().value("message").toString(), QString("Great app"));
+        QCOMPARE(m_service->records["feedback"].first().value("message").toString(),
+                 QString("Great app"));
         goOffline();
         QCOMPARE(await(stores.getVisits()), 0);
         QVERIFY(!await(stores.sendFeedback("Offline note")));
@@ -524,7 +535,8 @@ private slots:
 
         // All or nothing: a restore that fails halfway leaves the row it found.
         const QString formBefore = storedForm();
-        await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE INSERT ON stores BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE INSERT ON stores BEGIN SELECT "
+                                 "RAISE(ABORT, 'disk full'); END"));
         VERIFY_THROWS(await(stores.restore({kept})), DbError);
         QCOMPARE(storedForm(), formBefore);
         QVERIFY(!await(stores.selectDB()).isEmpty());

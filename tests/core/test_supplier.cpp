@@ -24,9 +24,10 @@ const QString kStore = QStringLiteral("store-1");
 
 QVariantMap supplierRow(const QString &id, const QString &name, const QString &store = kStore)
 {
-    return {{"supplierID", id}, {"storeID", store}, {"supplier", name}, {"mobile", "555"},
-            {"address", "1 Road"}, {"email", "s@example.com"}, {"employeeID", "emp-1"},
-            {"createdAt", "March 1, 2024 9:00 AM"}};
+    return {{"supplierID", id},      {"storeID", store},
+            {"supplier", name},      {"mobile", "555"},
+            {"address", "1 Road"},   {"email", "s@example.com"},
+            {"employeeID", "emp-1"}, {"createdAt", "March 1, 2024 9:00 AM"}};
 }
 
 SupplierSchema supplier(const QString &name, const std::optional<QString> &id = std::nullopt)
@@ -66,10 +67,7 @@ class TestSupplier : public QObject
     void online() { m_service->install(); }
 
 private slots:
-    void init()
-    {
-        m_service = vantro_test::startService(this, kStore);
-    }
+    void init() { m_service = vantro_test::startService(this, kStore); }
     void cleanup()
     {
         delete m_service;
@@ -82,7 +80,8 @@ private slots:
         SupplierProvider provider;
         QSignalSpy notified(&provider, &ChangeNotifier::changed);
         const SupplierSchema given = supplier("Acme");
-        QCOMPARE(await(provider.insert(given)), (QVariantMap{{"status", true}, {"response", QString()}}));
+        QCOMPARE(await(provider.insert(given)),
+                 (QVariantMap{{"status", true}, {"response", QString()}}));
         QVERIFY(!given.supplierID);
         const auto rows = localSuppliers();
         QCOMPARE(rows.size(), 1);
@@ -111,12 +110,16 @@ private slots:
         SupplierProvider provider;
         await(provider.fetchSuppliers(kStore));
         // Online the service takes it; no local row is made.
-        QVERIFY(await(provider.update(supplier("Online name", QString("S1")))).value("status").toBool());
+        QVERIFY(await(provider.update(supplier("Online name", QString("S1"))))
+                    .value("status")
+                    .toBool());
         QVERIFY(localSuppliers().isEmpty());
         QCOMPARE(m_service->records["suppliers"]["S1"].value("supplier").toString(), "Online name");
 
         offline();
-        QVERIFY(await(provider.update(supplier("Offline name", QString("S1")))).value("status").toBool());
+        QVERIFY(await(provider.update(supplier("Offline name", QString("S1"))))
+                    .value("status")
+                    .toBool());
         QCOMPARE(localSuppliers().size(), 1);
         QCOMPARE(localSuppliers().first().value("supplier").toString(), "Offline name");
         QCOMPARE(queuedEntries(), QStringList{"suppliers/S1/update"});
@@ -127,7 +130,8 @@ private slots:
         const auto sent = m_service->requestsTo("update_supplier");
         QCOMPARE(sent.last().form.value("supplierID").toString(), "S1");
         QCOMPARE(sent.last().form.value("storeID").toString(), kStore);
-        QCOMPARE(m_service->records["suppliers"]["S1"].value("supplier").toString(), "Offline name");
+        QCOMPARE(m_service->records["suppliers"]["S1"].value("supplier").toString(),
+                 "Offline name");
     }
 
     void selectAbsentOrEmpty()
@@ -150,7 +154,8 @@ private slots:
         m_service->records["suppliers"].insert("S1", supplierRow("S1", "On service"));
         await(DBHelper::insert("suppliers", supplierRow("S2", "Local")));
         m_service->records["purchases"].insert(
-            "R1", {{"purchaseID", "R1"}, {"storeID", kStore}, {"supplierID", "S1"}, {"genID", "g1"}});
+            "R1",
+            {{"purchaseID", "R1"}, {"storeID", kStore}, {"supplierID", "S1"}, {"genID", "g1"}});
         SupplierProvider provider;
         QCOMPARE(await(provider.delete_("S1", kStore)), -1);
 
@@ -158,7 +163,8 @@ private slots:
         offline();
         vantro_test::seedProduct(nullptr, vantro_test::productRow("P1", "c1", "Cola", 5, "1"));
         PurchaseProvider purchases;
-        await(purchases.insert(kStore, "emp-1", "S2", "INV", "2024-03-01", {}, "", std::nullopt, ""));
+        await(
+            purchases.insert(kStore, "emp-1", "S2", "INV", "2024-03-01", {}, "", std::nullopt, ""));
         online();
         QCOMPARE(await(provider.delete_("S2", kStore)), -1);
         QVERIFY(m_service->requestsTo("delete_supplier").isEmpty());
@@ -210,7 +216,10 @@ private slots:
     void restoreAndReplayEdges()
     {
         await(DBHelper::insert("suppliers", supplierRow("OLD", "Old", "store-2")));
-        QCOMPARE(await(SupplierModel::restoreDB({SupplierSchema::fromMap(supplierRow("N1", "New"))})).size(), 1);
+        QCOMPARE(
+            await(SupplierModel::restoreDB({SupplierSchema::fromMap(supplierRow("N1", "New"))}))
+                .size(),
+            1);
         QCOMPARE(localSuppliers().size(), 1);
         QCOMPARE(localSuppliers().first().value("supplierID").toString(), "N1");
         await(SupplierModel::restoreDB({}));

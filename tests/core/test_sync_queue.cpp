@@ -56,10 +56,7 @@ class TestSyncQueue : public QObject
     ServiceDouble *m_service = nullptr;
 
 private slots:
-    void initTestCase()
-    {
-        sync_registry::add({"units", "customers", "products"}, fakeReplay);
-    }
+    void initTestCase() { sync_registry::add({"units", "customers", "products"}, fakeReplay); }
     void init()
     {
         g_fake = FakeReplays{};
@@ -76,14 +73,24 @@ private slots:
         QTest::addColumn<QStringList>("queued");
         QTest::addColumn<QStringList>("remains");
         QTest::newRow("insert") << QStringList{"units/a/insert"} << QStringList{"units/a/insert"};
-        QTest::newRow("insert, update stays insert") << QStringList{"units/a/insert", "units/a/update"} << QStringList{"units/a/insert"};
-        QTest::newRow("insert, delete: nothing to send") << QStringList{"units/a/insert", "units/a/delete"} << QStringList{};
-        QTest::newRow("insert, update, delete") << QStringList{"units/a/insert", "units/a/update", "units/a/delete"} << QStringList{};
-        QTest::newRow("update, delete") << QStringList{"units/a/update", "units/a/delete"} << QStringList{"units/a/delete"};
-        QTest::newRow("update, update") << QStringList{"units/a/update", "units/a/update"} << QStringList{"units/a/update"};
-        QTest::newRow("delete, insert") << QStringList{"units/a/delete", "units/a/insert"} << QStringList{"units/a/insert"};
-        QTest::newRow("other records untouched") << QStringList{"units/a/insert", "units/b/update", "units/a/delete"} << QStringList{"units/b/update"};
-        QTest::newRow("identifiers are unique across tables") << QStringList{"units/x/update", "products/x/update"} << QStringList{"products/x/update"};
+        QTest::newRow("insert, update stays insert")
+            << QStringList{"units/a/insert", "units/a/update"} << QStringList{"units/a/insert"};
+        QTest::newRow("insert, delete: nothing to send")
+            << QStringList{"units/a/insert", "units/a/delete"} << QStringList{};
+        QTest::newRow("insert, update, delete")
+            << QStringList{"units/a/insert", "units/a/update", "units/a/delete"} << QStringList{};
+        QTest::newRow("update, delete")
+            << QStringList{"units/a/update", "units/a/delete"} << QStringList{"units/a/delete"};
+        QTest::newRow("update, update")
+            << QStringList{"units/a/update", "units/a/update"} << QStringList{"units/a/update"};
+        QTest::newRow("delete, insert")
+            << QStringList{"units/a/delete", "units/a/insert"} << QStringList{"units/a/insert"};
+        QTest::newRow("other records untouched")
+            << QStringList{"units/a/insert", "units/b/update", "units/a/delete"}
+            << QStringList{"units/b/update"};
+        QTest::newRow("identifiers are unique across tables")
+            << QStringList{"units/x/update", "products/x/update"}
+            << QStringList{"products/x/update"};
     }
     void queuingMergesOneEntryPerRecord()
     {
@@ -92,8 +99,12 @@ private slots:
         queueAll(queued);
         QCOMPARE(vantro_test::queuedEntries(), remains);
         if (!remains.isEmpty()) {
-            const auto row = await(DBHelper::rawQuery("SELECT createdAt FROM sync_history")).first();
-            QVERIFY(row.value("createdAt").toString().contains(QRegularExpression("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$")));
+            const auto row =
+                await(DBHelper::rawQuery("SELECT createdAt FROM sync_history")).first();
+            QVERIFY(row.value("createdAt")
+                        .toString()
+                        .contains(QRegularExpression(
+                            "^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$")));
         }
     }
 
@@ -104,14 +115,16 @@ private slots:
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QStringList>("remains");
         QTest::newRow("all accepted")
-            << QStringList{"units/a/insert", "customers/b/update", "products/c/delete"} << QStringList{}
-            << QStringList{"insert:a", "update:b", "delete:c"} << QStringList{};
+            << QStringList{"units/a/insert", "customers/b/update", "products/c/delete"}
+            << QStringList{} << QStringList{"insert:a", "update:b", "delete:c"} << QStringList{};
         QTest::newRow("refused row in the middle stays, the pass goes on")
-            << QStringList{"units/a/insert", "customers/b/update", "products/c/delete"} << QStringList{"b=refuse"}
-            << QStringList{"insert:a", "update:b", "delete:c"} << QStringList{"customers/b/update"};
+            << QStringList{"units/a/insert", "customers/b/update", "products/c/delete"}
+            << QStringList{"b=refuse"} << QStringList{"insert:a", "update:b", "delete:c"}
+            << QStringList{"customers/b/update"};
         QTest::newRow("failing row stays, the pass goes on")
-            << QStringList{"units/a/insert", "customers/b/update", "products/c/delete"} << QStringList{"a=throw"}
-            << QStringList{"insert:a", "update:b", "delete:c"} << QStringList{"units/a/insert"};
+            << QStringList{"units/a/insert", "customers/b/update", "products/c/delete"}
+            << QStringList{"a=throw"} << QStringList{"insert:a", "update:b", "delete:c"}
+            << QStringList{"units/a/insert"};
         QTest::newRow("kinds nobody replays wait")
             << QStringList{"login/i/insert", "units/a/insert"} << QStringList{}
             << QStringList{"insert:a"} << QStringList{"login/i/insert"};
@@ -140,7 +153,8 @@ private slots:
         g_fake.answers.insert("u20", "throw");
         await(func_helper::syncData("store-1"));
         QCOMPARE(g_fake.calls.size(), 25);
-        QCOMPARE(vantro_test::queuedEntries(), QStringList({"units/u7/insert", "units/u20/insert"}));
+        QCOMPARE(vantro_test::queuedEntries(),
+                 QStringList({"units/u7/insert", "units/u20/insert"}));
     }
 
     void nothingIsReadWithoutStoreOrService()
@@ -160,12 +174,26 @@ private slots:
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("remains");
-        QTest::newRow("insert sent, edited meanwhile") << "insert" << "update" << "ok" << QStringList{"units/a/update"};
-        QTest::newRow("insert refused, edited meanwhile") << "insert" << "update" << "refuse" << QStringList{"units/a/insert"};
-        QTest::newRow("insert sent, deleted meanwhile") << "insert" << "delete" << "ok" << QStringList{"units/a/delete"};
-        QTest::newRow("insert refused, deleted meanwhile") << "insert" << "delete" << "refuse" << QStringList{};
-        QTest::newRow("update sent, edited again") << "update" << "update" << "ok" << QStringList{"units/a/update"};
-        QTest::newRow("update failed, deleted meanwhile") << "update" << "delete" << "throw" << QStringList{"units/a/delete"};
+        QTest::newRow("insert sent, edited meanwhile") << "insert"
+                                                       << "update"
+                                                       << "ok" << QStringList{"units/a/update"};
+        QTest::newRow("insert refused, edited meanwhile")
+            << "insert"
+            << "update"
+            << "refuse" << QStringList{"units/a/insert"};
+        QTest::newRow("insert sent, deleted meanwhile") << "insert"
+                                                        << "delete"
+                                                        << "ok" << QStringList{"units/a/delete"};
+        QTest::newRow("insert refused, deleted meanwhile") << "insert"
+                                                           << "delete"
+                                                           << "refuse" << QStringList{};
+        QTest::newRow("update sent, edited again") << "update"
+                                                   << "update"
+                                                   << "ok" << QStringList{"units/a/update"};
+        QTest::newRow("update failed, deleted meanwhile")
+            << "update"
+            << "delete"
+            << "throw" << QStringList{"units/a/delete"};
     }
     void changeQueuedDuringItsReplay()
     {

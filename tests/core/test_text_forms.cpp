@@ -108,18 +108,42 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("decimal");
         QTest::addColumn<QString>("whole");
-        QTest::newRow("whole") << " 17 " << "17.0" << "17";
-        QTest::newRow("fraction") << "3.5" << "3.5" << "error";
-        QTest::newRow("point first") << "-.25" << "-0.25" << "error";
-        QTest::newRow("rounded at the millionth") << "0.0000005" << "0.000001" << "error";
-        QTest::newRow("exponent") << "1e3" << "1000.0" << "error";
-        QTest::newRow("hexadecimal") << "0x1F" << "error" << "31";
-        QTest::newRow("NaN") << "NaN" << "error" << "error";
-        QTest::newRow("Infinity") << "Infinity" << "error" << "error";
-        QTest::newRow("empty") << "" << "error" << "error";
-        QTest::newRow("lone point") << "." << "error" << "error";
-        QTest::newRow("too large to hold") << "1e20" << "error" << "error";
-        QTest::newRow("trailing text") << "5kg" << "error" << "error";
+        QTest::newRow("whole") << " 17 "
+                               << "17.0"
+                               << "17";
+        QTest::newRow("fraction") << "3.5"
+                                  << "3.5"
+                                  << "error";
+        QTest::newRow("point first") << "-.25"
+                                     << "-0.25"
+                                     << "error";
+        QTest::newRow("rounded at the millionth") << "0.0000005"
+                                                  << "0.000001"
+                                                  << "error";
+        QTest::newRow("exponent") << "1e3"
+                                  << "1000.0"
+                                  << "error";
+        QTest::newRow("hexadecimal") << "0x1F"
+                                     << "error"
+                                     << "31";
+        QTest::newRow("NaN") << "NaN"
+                             << "error"
+                             << "error";
+        QTest::newRow("Infinity") << "Infinity"
+                                  << "error"
+                                  << "error";
+        QTest::newRow("empty") << ""
+                               << "error"
+                               << "error";
+        QTest::newRow("lone point") << "."
+                                    << "error"
+                                    << "error";
+        QTest::newRow("too large to hold") << "1e20"
+                                           << "error"
+                                           << "error";
+        QTest::newRow("trailing text") << "5kg"
+                                       << "error"
+                                       << "error";
     }
     void strictNumbers()
     {

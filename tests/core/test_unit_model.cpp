@@ -17,8 +17,8 @@ namespace {
 
 const QString kStore = QStringLiteral("store-1");
 const QString kCreated = QStringLiteral("June 1, 2023 8:00 AM");
-const QRegularExpression kTimestamp(
-    QStringLiteral("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$"));
+const QRegularExpression
+    kTimestamp(QStringLiteral("^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$"));
 
 QVariantMap unitRow(const QString &id, const QString &store, const QString &name)
 {
@@ -64,10 +64,7 @@ class TestUnitModel : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_service = vantro_test::startService(this, kStore);
-    }
+    void init() { m_service = vantro_test::startService(this, kStore); }
     void cleanup()
     {
         delete m_service;
@@ -81,10 +78,12 @@ private slots:
         QTest::addColumn<bool>("localRows");
         QTest::addColumn<QStringList>("expected"); // {"absent"} for none
         QTest::newRow("online") << "online" << true << true << QStringList{"S1"};
-        QTest::newRow("online, empty list stays a list") << "online" << false << true << QStringList{};
+        QTest::newRow("online, empty list stays a list")
+            << "online" << false << true << QStringList{};
         QTest::newRow("offline") << "offline" << true << true << QStringList{"L1", "L2"};
         QTest::newRow("refused") << "refused" << true << true << QStringList{"L1", "L2"};
-        QTest::newRow("offline, nothing local") << "offline" << true << false << QStringList{"absent"};
+        QTest::newRow("offline, nothing local")
+            << "offline" << true << false << QStringList{"absent"};
     }
     void select()
     {
@@ -97,8 +96,9 @@ private slots:
             m_service->records["units"].insert("S9", unitRow("S9", "store-2", "g"));
         }
         if (localRows) {
-            await(DBHelper::batchInsert("units", {unitRow("L1", kStore, "kg"), unitRow("L2", kStore, "l"),
-                                                  unitRow("O1", "store-2", "g")}));
+            await(DBHelper::batchInsert("units",
+                                        {unitRow("L1", kStore, "kg"), unitRow("L2", kStore, "l"),
+                                         unitRow("O1", "store-2", "g")}));
         }
         setMode(mode);
         const auto rows = await(UnitModel::selectDB(kStore));
@@ -130,11 +130,13 @@ private slots:
         QCOMPARE(rows.first().value("unit"), QVariant("kg"));
         QCOMPARE(rows.first().value("createdAt"), QVariant(kCreated));
         QVERIFY(rows.first().value("description").isNull());
-        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"units/U1/insert"} : QStringList{});
+        QCOMPARE(vantro_test::queuedEntries(),
+                 queued ? QStringList{"units/U1/insert"} : QStringList{});
         QCOMPARE(m_service->records["units"].contains("U1"), mode == "online");
         if (mode != "offline") {
-            QCOMPARE(m_service->requestsTo("add_unit").first().form.keys(),
-                     (QStringList{"createdAt", "employeeID", "status", "storeID", "unit", "unitID"}));
+            QCOMPARE(
+                m_service->requestsTo("add_unit").first().form.keys(),
+                (QStringList{"createdAt", "employeeID", "status", "storeID", "unit", "unitID"}));
         }
     }
 
@@ -162,8 +164,11 @@ private slots:
         if (mode == "image")
             refuseNamingAnImage("update_unit");
         setMode(mode);
-        QCOMPARE(await(UnitModel::updateDB(kStore, "emp-2", "U1", "kilogram", "weight", "Inactive")), changed);
-        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"units/U1/update"} : QStringList{});
+        QCOMPARE(
+            await(UnitModel::updateDB(kStore, "emp-2", "U1", "kilogram", "weight", "Inactive")),
+            changed);
+        QCOMPARE(vantro_test::queuedEntries(),
+                 queued ? QStringList{"units/U1/update"} : QStringList{});
         if (local) {
             const QVariantMap row = localRows().first();
             QCOMPARE(row.value("unit"), QVariant("kilogram"));
@@ -178,8 +183,9 @@ private slots:
         if (mode != "offline") {
             const auto sent = m_service->requestsTo("update_unit");
             QCOMPARE(sent.size(), 1);
-            QCOMPARE(sent.first().form.keys(), (QStringList{"createdAt", "description", "employeeID",
-                                                            "status", "storeID", "unit", "unitID"}));
+            QCOMPARE(sent.first().form.keys(),
+                     (QStringList{"createdAt", "description", "employeeID", "status", "storeID",
+                                  "unit", "unitID"}));
         }
     }
 
@@ -210,7 +216,8 @@ private slots:
         setMode(mode);
         QCOMPARE(await(UnitModel::deleteDB(kStore, "U1")), removed);
         QVERIFY(localRows().isEmpty());
-        QCOMPARE(vantro_test::queuedEntries(), queued ? QStringList{"units/U1/delete"} : QStringList{});
+        QCOMPARE(vantro_test::queuedEntries(),
+                 queued ? QStringList{"units/U1/delete"} : QStringList{});
         QCOMPARE(m_service->records["units"].contains("U1"), mode != "online");
     }
 
@@ -219,10 +226,14 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("insert") << "insert" << "add_unit"
-                                << QStringList{"createdAt", "description", "employeeID", "status", "storeID", "unit", "unitID"};
-        QTest::newRow("update") << "update" << "update_unit"
-                                << QStringList{"createdAt", "description", "employeeID", "status", "storeID", "unit", "unitID"};
+        QTest::newRow("insert") << "insert"
+                                << "add_unit"
+                                << QStringList{"createdAt", "description", "employeeID", "status",
+                                               "storeID",   "unit",        "unitID"};
+        QTest::newRow("update") << "update"
+                                << "update_unit"
+                                << QStringList{"createdAt", "description", "employeeID", "status",
+                                               "storeID",   "unit",        "unitID"};
     }
     void replaysOfQueuedWrites()
     {
@@ -293,7 +304,8 @@ private slots:
 
     void restore()
     {
-        await(DBHelper::batchInsert("units", {unitRow("L1", kStore, "kg"), unitRow("O1", "store-2", "g")}));
+        await(DBHelper::batchInsert("units",
+                                    {unitRow("L1", kStore, "kg"), unitRow("O1", "store-2", "g")}));
         const UnitSchema a = UnitSchema::fromMap(unitRow("A", kStore, "box"));
         const UnitSchema b = UnitSchema::fromMap(unitRow("B", "store-3", "pack"));
         QCOMPARE(await(UnitModel::restoreDB({a, b})), QVariantList{});

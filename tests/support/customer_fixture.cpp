@@ -9,10 +9,17 @@ namespace vantro_test {
 
 QVariantMap customerRow(const QString &id, const QString &store, const QString &name)
 {
-    return {{"customerID", id},      {"storeID", store},   {"name", name},
-            {"employeeID", "emp-1"}, {"mobile", "0801"},   {"address", "1 Main St"},
-            {"gender", "Female"},    {"email", "a@b.test"}, {"totalSpent", "1500.0"},
-            {"debt", "5"},           {"createdAt", kCustomerCreated},
+    return {{"customerID", id},
+            {"storeID", store},
+            {"name", name},
+            {"employeeID", "emp-1"},
+            {"mobile", "0801"},
+            {"address", "1 Main St"},
+            {"gender", "Female"},
+            {"email", "a@b.test"},
+            {"totalSpent", "1500.0"},
+            {"debt", "5"},
+            {"createdAt", kCustomerCreated},
             {"updatedAt", kCustomerUpdated}};
 }
 

@@ -26,8 +26,8 @@ const Kind kProducts{QStringLiteral("products"), QStringLiteral("productID"),
 const Kind kCategories{QStringLiteral("categories"), QStringLiteral("categoryID"),
                        QStringLiteral("Category"), kCategoryImage};
 const Kind kUnits{QStringLiteral("units"), QStringLiteral("unitID"), QStringLiteral("Unit"), {}};
-const Kind kSuppliers{QStringLiteral("suppliers"), QStringLiteral("supplierID"),
-                      QStringLiteral("Supplier"), {}};
+const Kind kSuppliers{
+    QStringLiteral("suppliers"), QStringLiteral("supplierID"), QStringLiteral("Supplier"), {}};
 
 QVariantMap withCategoryName(ServiceDouble &service, QVariantMap product)
 {
@@ -141,17 +141,19 @@ void addProductEndpoints(ServiceDouble &service)
 void addSupplierEndpoints(ServiceDouble &service)
 {
     double_records::addListAndWrites(service, kSuppliers, QStringLiteral("select_store_suppliers"),
-                                     QStringLiteral("add_supplier"), QStringLiteral("update_supplier"),
+                                     QStringLiteral("add_supplier"),
+                                     QStringLiteral("update_supplier"),
                                      QStringLiteral("delete_supplier"));
 }
 
 void addCatalogueEndpoints(ServiceDouble &service)
 {
     addProductEndpoints(service);
-    double_records::addListAndWrites(service, kCategories, QStringLiteral("select_store_categories"),
-                     QStringLiteral("add_category"), QStringLiteral("update_category"),
-                     QStringLiteral("delete_category"));
+    double_records::addListAndWrites(
+        service, kCategories, QStringLiteral("select_store_categories"),
+        QStringLiteral("add_category"), QStringLiteral("update_category"),
+        QStringLiteral("delete_category"));
     double_records::addListAndWrites(service, kUnits, QStringLiteral("select_store_units"),
-                     QStringLiteral("add_unit"), QStringLiteral("update_unit"),
-                     QStringLiteral("delete_unit"));
+                                     QStringLiteral("add_unit"), QStringLiteral("update_unit"),
+                                     QStringLiteral("delete_unit"));
 }

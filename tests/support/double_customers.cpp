@@ -8,8 +8,8 @@ using Request = ServiceDouble::Request;
 using double_records::rowsOf;
 using double_records::storeOf;
 
-const double_records::Kind kCustomers{QStringLiteral("customers"), QStringLiteral("customerID"),
-                                      QStringLiteral("Customer"), {}};
+const double_records::Kind kCustomers{
+    QStringLiteral("customers"), QStringLiteral("customerID"), QStringLiteral("Customer"), {}};
 
 QVariantList customersOf(ServiceDouble &service, const Request &request)
 {
@@ -21,11 +21,10 @@ QVariantList customersOf(ServiceDouble &service, const Request &request)
 void addCustomerEndpoints(ServiceDouble &service)
 {
     const QString get = QStringLiteral("GET");
-    double_records::addListAndWrites(service, kCustomers,
-                                     QStringLiteral("select_all_store_customers"),
-                                     QStringLiteral("add_customer"),
-                                     QStringLiteral("update_customer"),
-                                     QStringLiteral("delete_customer"));
+    double_records::addListAndWrites(
+        service, kCustomers, QStringLiteral("select_all_store_customers"),
+        QStringLiteral("add_customer"), QStringLiteral("update_customer"),
+        QStringLiteral("delete_customer"));
     service.on(get, QStringLiteral("select_store_customers"),
                [](ServiceDouble &s, const Request &r, const QStringList &params) {
                    bool ok = false;

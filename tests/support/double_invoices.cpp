@@ -32,9 +32,10 @@ QVariantMap served(ServiceDouble &service, const QVariantMap &invoice)
     QVariantMap answer = invoice;
     answer.insert(QStringLiteral("products"),
                   linesOf(service, invoice.value(QStringLiteral("invoiceID")).toString()));
-    answer.insert(QStringLiteral("customer"),
-                  QVariantMap{{QStringLiteral("customerID"), invoice.value(QStringLiteral("customerID"))},
-                              {QStringLiteral("name"), invoice.value(QStringLiteral("customerName"))}});
+    answer.insert(
+        QStringLiteral("customer"),
+        QVariantMap{{QStringLiteral("customerID"), invoice.value(QStringLiteral("customerID"))},
+                    {QStringLiteral("name"), invoice.value(QStringLiteral("customerName"))}});
     return answer;
 }
 
@@ -48,7 +49,8 @@ QList<QVariantMap> storeInvoices(ServiceDouble &service, const Request &request)
     }
     // In the order they were added.
     std::sort(rows.begin(), rows.end(), [](const QVariantMap &a, const QVariantMap &b) {
-        return a.value(QStringLiteral("_order")).toLongLong() < b.value(QStringLiteral("_order")).toLongLong();
+        return a.value(QStringLiteral("_order")).toLongLong() <
+               b.value(QStringLiteral("_order")).toLongLong();
     });
     return rows;
 }
@@ -75,7 +77,8 @@ QVariantMap add(ServiceDouble &service, const Request &request)
     service.records[kInvoices].insert(id, invoice);
     for (const QVariant &line : lines.array().toVariantList()) {
         const QVariantMap map = line.toMap();
-        service.records[kLines].insert(map.value(QStringLiteral("invoiceProductID")).toString(), map);
+        service.records[kLines].insert(map.value(QStringLiteral("invoiceProductID")).toString(),
+                                       map);
     }
     return ServiceDouble::ok();
 }
@@ -96,12 +99,13 @@ QVariantMap remove(ServiceDouble &service, const Request &request)
     const QString id = request.form.value(QStringLiteral("invoiceID")).toString();
     auto &invoices = service.records[kInvoices];
     const auto it = invoices.find(id);
-    if (it == invoices.end()
-        || it->value(QStringLiteral("storeID")) != request.form.value(QStringLiteral("storeID")))
+    if (it == invoices.end() ||
+        it->value(QStringLiteral("storeID")) != request.form.value(QStringLiteral("storeID")))
         return ServiceDouble::refused(QStringLiteral("Invoice not found"));
     invoices.erase(it);
     for (const QVariant &line : linesOf(service, id))
-        service.records[kLines].remove(line.toMap().value(QStringLiteral("invoiceProductID")).toString());
+        service.records[kLines].remove(
+            line.toMap().value(QStringLiteral("invoiceProductID")).toString());
     return ServiceDouble::ok();
 }
 
@@ -111,32 +115,34 @@ void addInvoiceEndpoints(ServiceDouble &service)
 {
     const QString get = QStringLiteral("GET");
     const QString post = QStringLiteral("POST");
-    service.on(post, QStringLiteral("add"), [](ServiceDouble &s, const Request &r, const QStringList &) {
-        return add(s, r);
-    });
-    service.on(post, QStringLiteral("update"),
-               [](ServiceDouble &s, const Request &r, const QStringList &) { return update(s, r); });
-    service.on(post, QStringLiteral("invoice/delete"),
-               [](ServiceDouble &s, const Request &r, const QStringList &) { return remove(s, r); });
+    service.on(post, QStringLiteral("add"),
+               [](ServiceDouble &s, const Request &r, const QStringList &) { return add(s, r); });
+    service.on(
+        post, QStringLiteral("update"),
+        [](ServiceDouble &s, const Request &r, const QStringList &) { return update(s, r); });
+    service.on(
+        post, QStringLiteral("invoice/delete"),
+        [](ServiceDouble &s, const Request &r, const QStringList &) { return remove(s, r); });
     // "invoice/<offset>": a page of 100; "invoice/<from>/<to>": the days' invoices.
-    service.on(get, QStringLiteral("invoice"), [](ServiceDouble &s, const Request &r, const QStringList &params) {
-        QVariantList rows;
-        const QList<QVariantMap> invoices = storeInvoices(s, r);
-        if (params.size() == 2) {
-            for (const QVariantMap &invoice : invoices) {
-                if (inDays(invoice, params))
-                    rows.append(served(s, invoice));
-            }
-            return ServiceDouble::ok(rows);
-        }
-        bool ok = false;
-        const int offset = params.value(0).toInt(&ok);
-        if (!ok || offset < 0)
-            return ServiceDouble::refused(QStringLiteral("Bad offset"));
-        for (qsizetype i = offset; i < invoices.size() && rows.size() < 100; ++i)
-            rows.append(served(s, invoices.at(i)));
-        return ServiceDouble::ok(rows);
-    });
+    service.on(get, QStringLiteral("invoice"),
+               [](ServiceDouble &s, const Request &r, const QStringList &params) {
+                   QVariantList rows;
+                   const QList<QVariantMap> invoices = storeInvoices(s, r);
+                   if (params.size() == 2) {
+                       for (const QVariantMap &invoice : invoices) {
+                           if (inDays(invoice, params))
+                               rows.append(served(s, invoice));
+                       }
+                       return ServiceDouble::ok(rows);
+                   }
+                   bool ok = false;
+                   const int offset = params.value(0).toInt(&ok);
+                   if (!ok || offset < 0)
+                       return ServiceDouble::refused(QStringLiteral("Bad offset"));
+                   for (qsizetype i = offset; i < invoices.size() && rows.size() < 100; ++i)
+                       rows.append(served(s, invoices.at(i)));
+                   return ServiceDouble::ok(rows);
+               });
     service.on(get, QStringLiteral("invoice/search"),
                [](ServiceDouble &s, const Request &r, const QStringList &params) {
                    QVariantList rows;
@@ -161,8 +167,8 @@ void addInvoiceEndpoints(ServiceDouble &service)
                    QVariantList rows;
                    const QString storeID = storeOf(s, r);
                    for (const QVariantMap &line : std::as_const(s.records[kLines])) {
-                       if (line.value(QStringLiteral("storeID")).toString() == storeID
-                           && (params.size() != 2 || inDays(line, params)))
+                       if (line.value(QStringLiteral("storeID")).toString() == storeID &&
+                           (params.size() != 2 || inDays(line, params)))
                            rows.append(line);
                    }
                    return ServiceDouble::ok(rows);

@@ -38,9 +38,8 @@ QList<QVariantMap> conversation(ServiceDouble &service, const Request &request)
 {
     QList<QVariantMap> rows;
     for (const QVariantMap &row : storeMessages(service, storeOf(service, request))) {
-        if (field(row, "uniqueID") == request.form.value(QStringLiteral("uniqueID")).toString()
-            && field(row, "customerID")
-                   == request.form.value(QStringLiteral("customerID")).toString())
+        if (field(row, "uniqueID") == request.form.value(QStringLiteral("uniqueID")).toString() &&
+            field(row, "customerID") == request.form.value(QStringLiteral("customerID")).toString())
             rows.append(row);
     }
     return rows;
@@ -68,8 +67,8 @@ QString addChatMessage(ServiceDouble &service, QVariantMap row)
     const QString id = QStringLiteral("m%1").arg(messages.size() + 1, 5, 10, QLatin1Char('0'));
     row.insert(QStringLiteral("messageID"), id);
     if (!row.contains(QStringLiteral("createdAt")))
-        row.insert(QStringLiteral("createdAt"), QDateTime::currentDateTimeUtc().toString(
-                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        row.insert(QStringLiteral("createdAt"),
+                   QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (!row.contains(QStringLiteral("viewed")))
         row.insert(QStringLiteral("viewed"), 0);
     messages.insert(id, row);
@@ -83,8 +82,8 @@ void addMessageEndpoints(ServiceDouble &service)
                [](ServiceDouble &s, const Request &r, const QStringList &) {
                    int unread = 0;
                    for (const QVariantMap &row : storeMessages(s, storeOf(s, r))) {
-                       if (field(row, "senderType") == QLatin1String("customer")
-                           && row.value(QStringLiteral("viewed")).toInt() == 0)
+                       if (field(row, "senderType") == QLatin1String("customer") &&
+                           row.value(QStringLiteral("viewed")).toInt() == 0)
                            ++unread;
                    }
                    return ServiceDouble::ok(unread);
@@ -130,7 +129,8 @@ void addMessageEndpoints(ServiceDouble &service)
                                    {"uniqueID", QStringLiteral("%1-%2").arg(storeID, customerID)}};
                    for (const QVariantMap &other : storeMessages(s, storeID)) {
                        if (field(other, "customerID") == customerID) {
-                           row.insert(QStringLiteral("uniqueID"), other.value(QStringLiteral("uniqueID")));
+                           row.insert(QStringLiteral("uniqueID"),
+                                      other.value(QStringLiteral("uniqueID")));
                            row.insert(QStringLiteral("customerName"),
                                       other.value(QStringLiteral("customerName")));
                        }

@@ -20,7 +20,10 @@ const QString kLines = QStringLiteral("purchase_products");
 const QList<QPair<QString, QString>> kInvoiceImage{
     {QStringLiteral("imageFile"), QStringLiteral("file")}};
 
-QString field(const Request &r, const char *name) { return r.form.value(QLatin1String(name)).toString(); }
+QString field(const Request &r, const char *name)
+{
+    return r.form.value(QLatin1String(name)).toString();
+}
 
 // Moves a product's stock by the quantity (negative to take it off).
 void moveStock(ServiceDouble &s, const QString &productID, qint64 quantity)
@@ -75,7 +78,8 @@ QVariantMap update(ServiceDouble &s, const Request &r)
     auto &headers = s.records[kHeaders];
     const QString purchaseID = field(r, "purchaseID");
     if (!headers.contains(purchaseID) ||
-        headers.value(purchaseID).value(QStringLiteral("storeID")).toString() != field(r, "storeID"))
+        headers.value(purchaseID).value(QStringLiteral("storeID")).toString() !=
+            field(r, "storeID"))
         return ServiceDouble::refused(QStringLiteral("Purchase not found"));
     applyForm(headers[purchaseID], r, kInvoiceImage);
     return ServiceDouble::ok(headers.value(purchaseID));
@@ -106,7 +110,8 @@ QVariantMap remove(ServiceDouble &s, const Request &r)
             it = rows.erase(it);
         }
     }
-    return found ? ServiceDouble::ok() : ServiceDouble::refused(QStringLiteral("Purchase not found"));
+    return found ? ServiceDouble::ok()
+                 : ServiceDouble::refused(QStringLiteral("Purchase not found"));
 }
 
 } // namespace
@@ -132,12 +137,13 @@ void addPurchaseEndpoints(ServiceDouble &service)
                        return day >= params.value(0) && day <= params.value(1);
                    }));
                });
-    service.on(get, QStringLiteral("search_store_purchase"),
-               [](ServiceDouble &s, const Request &r, const QStringList &params) {
-                   return ServiceDouble::ok(matching(s, kHeaders, r, [&](const QVariantMap &row) {
-                       return row.value(QStringLiteral("invoiceID")).toString().contains(params.value(0));
-                   }));
-               });
+    service.on(
+        get, QStringLiteral("search_store_purchase"),
+        [](ServiceDouble &s, const Request &r, const QStringList &params) {
+            return ServiceDouble::ok(matching(s, kHeaders, r, [&](const QVariantMap &row) {
+                return row.value(QStringLiteral("invoiceID")).toString().contains(params.value(0));
+            }));
+        });
     service.on(get, QStringLiteral("select_store_purchase_by_supplier_id"),
                [](ServiceDouble &s, const Request &r, const QStringList &params) {
                    return ServiceDouble::ok(matching(s, kHeaders, r, [&](const QVariantMap &row) {
@@ -156,8 +162,10 @@ void addPurchaseEndpoints(ServiceDouble &service)
                });
     service.on(post, QStringLiteral("purchase/add"),
                [](ServiceDouble &s, const Request &r, const QStringList &) { return add(s, r); });
-    service.on(post, QStringLiteral("purchase/update"),
-               [](ServiceDouble &s, const Request &r, const QStringList &) { return update(s, r); });
-    service.on(post, QStringLiteral("delete_store_purchase"),
-               [](ServiceDouble &s, const Request &r, const QStringList &) { return remove(s, r); });
+    service.on(
+        post, QStringLiteral("purchase/update"),
+        [](ServiceDouble &s, const Request &r, const QStringList &) { return update(s, r); });
+    service.on(
+        post, QStringLiteral("delete_store_purchase"),
+        [](ServiceDouble &s, const Request &r, const QStringList &) { return remove(s, r); });
 }

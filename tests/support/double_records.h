@@ -36,7 +36,7 @@ struct Kind
 {
     QString table;
     QString idKey;
-    QString label; // "Product", "Category", "Unit", "Customer"
+    QString label;                         // "Product", "Category", "Unit", "Customer"
     QList<QPair<QString, QString>> images; // (file part, column)
 
     QVariantMap add(ServiceDouble &service, const Request &request) const;

@@ -1,8 +1,8 @@
 #include "gallery.h"
 
+#include "app/start_screen.h"
 #include "app_fixture.h"
 #include "await.h"
-#include "app/start_screen.h"
 
 #include <QCoreApplication>
 #include <QDebug>

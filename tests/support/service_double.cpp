@@ -70,8 +70,9 @@ QList<ServiceDouble::Part> parseMultipart(const QByteArray &body, const QByteArr
 
 void writeJson(QHttpServerResponder &responder, const QVariantMap &answer, int status = 200)
 {
-    responder.write(QJsonDocument(QJsonObject::fromVariantMap(answer)).toJson(QJsonDocument::Compact),
-                    "application/json", static_cast<QHttpServerResponder::StatusCode>(status));
+    responder.write(
+        QJsonDocument(QJsonObject::fromVariantMap(answer)).toJson(QJsonDocument::Compact),
+        "application/json", static_cast<QHttpServerResponder::StatusCode>(status));
 }
 
 } // namespace
@@ -113,15 +114,18 @@ QString ServiceDouble::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
 }
 
-void ServiceDouble::install() { qputenv("VANTRO_SERVICE_URL", baseUrl().toUtf8()); }
+void ServiceDouble::install()
+{
+    qputenv("VANTRO_SERVICE_URL", baseUrl().toUtf8());
+}
 
-void ServiceDouble::on(const QString &method, const QString &path, Handler handler, bool requireToken)
+void ServiceDouble::on(const QString &method, const QString &path, Handler handler,
+                       bool requireToken)
 {
     // A test may replace an endpoint: the newer handler serves it.
     const QStringList segments = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    m_routes.removeIf([&](const Route &route) {
-        return route.method == method && route.segments == segments;
-    });
+    m_routes.removeIf(
+        [&](const Route &route) { return route.method == method && route.segments == segments; });
     m_routes.append({method, segments, std::move(handler), requireToken});
 }
 
@@ -158,7 +162,8 @@ QVariantMap ServiceDouble::ok(const QVariant &data, const QString &message)
 
 QVariantMap ServiceDouble::refused(const QString &message)
 {
-    return {{QStringLiteral("status"), false}, {QStringLiteral("message"), message},
+    return {{QStringLiteral("status"), false},
+            {QStringLiteral("message"), message},
             {QStringLiteral("data"), QVariantList{}}};
 }
 
@@ -181,11 +186,13 @@ const ServiceDouble::Route *ServiceDouble::match(const Request &request, QString
 bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSocket *socket)
 {
     Request request;
-    request.method = httpRequest.method() == QHttpServerRequest::Method::Get ? QStringLiteral("GET")
-                                                                             : QStringLiteral("POST");
+    request.method = httpRequest.method() == QHttpServerRequest::Method::Get
+                         ? QStringLiteral("GET")
+                         : QStringLiteral("POST");
     request.rawPath = httpRequest.url().path(QUrl::FullyEncoded);
     const QStringList rawSegments = request.rawPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (qsizetype i = rawSegments.first() == QLatin1String("api") ? 1 : 0; i < rawSegments.size(); ++i)
+    for (qsizetype i = rawSegments.first() == QLatin1String("api") ? 1 : 0; i < rawSegments.size();
+         ++i)
         request.segments.append(QUrl::fromPercentEncoding(rawSegments.at(i).toUtf8()));
     request.path = request.segments.join(QLatin1Char('/'));
     for (const auto &[name, value] : httpRequest.headers())
@@ -196,7 +203,8 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
         request.form = parseForm(request.body);
     } else if (contentType.startsWith(QLatin1String("multipart/form-data"))) {
         static const QRegularExpression boundaryRe(QStringLiteral("boundary=\"?([^\";]+)\"?"));
-        request.parts = parseMultipart(request.body, boundaryRe.match(contentType).captured(1).toUtf8());
+        request.parts =
+            parseMultipart(request.body, boundaryRe.match(contentType).captured(1).toUtf8());
         for (const Part &p : std::as_const(request.parts)) {
             if (p.fileName.isEmpty())
                 request.form.insert(p.name, QString::fromUtf8(p.data));
@@ -204,9 +212,9 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
     }
     requests.append(request);
 
-    const bool modeApplies = m_mode != Mode::Normal
-                             && (m_modePath.isEmpty() || request.path == m_modePath
-                                 || request.path.startsWith(m_modePath + QLatin1Char('/')));
+    const bool modeApplies =
+        m_mode != Mode::Normal && (m_modePath.isEmpty() || request.path == m_modePath ||
+                                   request.path.startsWith(m_modePath + QLatin1Char('/')));
     if (modeApplies && m_mode == Mode::Hang) {
         m_hanging.append(socket);
         return true; // never answered: the client's time-out ends it

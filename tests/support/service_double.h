@@ -35,12 +35,12 @@ public:
     struct Request
     {
         QString method;
-        QString rawPath;     // as it arrived, percent-encoding kept
-        QString path;        // "api/" removed, decoded
-        QStringList segments; // decoded segments after "api/"
+        QString rawPath;                 // as it arrived, percent-encoding kept
+        QString path;                    // "api/" removed, decoded
+        QStringList segments;            // decoded segments after "api/"
         QHash<QString, QString> headers; // lower-case names
-        QVariantMap form;  // url-encoded form fields, or the multipart text parts
-        QList<Part> parts; // multipart parts
+        QVariantMap form;                // url-encoded form fields, or the multipart text parts
+        QList<Part> parts;               // multipart parts
         QByteArray body;
         bool hasHeader(const QString &name) const { return headers.contains(name.toLower()); }
         QString header(const QString &name) const { return headers.value(name.toLower()); }
@@ -56,7 +56,8 @@ public:
 
     // What a handler sees and returns: the request, the decoded segments that
     // follow the endpoint's path, and the JSON object to answer with.
-    using Handler = std::function<QVariantMap(ServiceDouble &, const Request &, const QStringList &params)>;
+    using Handler =
+        std::function<QVariantMap(ServiceDouble &, const Request &, const QStringList &params)>;
 
     explicit ServiceDouble(QObject *parent = nullptr);
     ~ServiceDouble() override;

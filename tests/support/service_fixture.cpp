@@ -26,9 +26,9 @@ QStringList queuedEntries()
     const auto rows = await(DBHelper::rawQuery(
         QStringLiteral("SELECT tableName, dataID, action FROM sync_history ORDER BY syncID")));
     for (const auto &row : rows)
-        entries.append(row.value(QStringLiteral("tableName")).toString() + QLatin1Char('/')
-                       + row.value(QStringLiteral("dataID")).toString() + QLatin1Char('/')
-                       + row.value(QStringLiteral("action")).toString());
+        entries.append(row.value(QStringLiteral("tableName")).toString() + QLatin1Char('/') +
+                       row.value(QStringLiteral("dataID")).toString() + QLatin1Char('/') +
+                       row.value(QStringLiteral("action")).toString());
     return entries;
 }
 

@@ -18,7 +18,8 @@ QTemporaryDir *home = nullptr;
 
 void prepareEnvironment(const char *testName)
 {
-    home = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/vantro-%1-XXXXXX").arg(QLatin1String(testName)));
+    home = new QTemporaryDir(QDir::tempPath() +
+                             QStringLiteral("/vantro-%1-XXXXXX").arg(QLatin1String(testName)));
     const QByteArray path = home->path().toUtf8();
     qputenv("HOME", path);
     qputenv("XDG_CONFIG_HOME", path + "/.config");
@@ -33,12 +34,16 @@ void prepareEnvironment(const char *testName)
 void prepareApplication(const char *testName)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("VantroTest"));
-    QCoreApplication::setApplicationName(
-        QStringLiteral("vantro-test-%1-%2").arg(QLatin1String(testName)).arg(QCoreApplication::applicationPid()));
+    QCoreApplication::setApplicationName(QStringLiteral("vantro-test-%1-%2")
+                                             .arg(QLatin1String(testName))
+                                             .arg(QCoreApplication::applicationPid()));
     QStandardPaths::setTestModeEnabled(true);
 }
 
-QString homePath() { return home ? home->path() : QString(); }
+QString homePath()
+{
+    return home ? home->path() : QString();
+}
 
 void resetData()
 {

@@ -20,9 +20,9 @@ QString homePath();
 #define VANTRO_TEST_MAIN(TestClass)                                                                \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
-        vantro_test::prepareEnvironment(#TestClass);                                              \
+        vantro_test::prepareEnvironment(#TestClass);                                               \
         QApplication app(argc, argv);                                                              \
-        vantro_test::prepareApplication(#TestClass);                                              \
+        vantro_test::prepareApplication(#TestClass);                                               \
         TestClass tc;                                                                              \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \

@@ -1,8 +1,8 @@
 #include "await.h"
 #include "customer_fixture.h"
 #include "service_fixture.h"
-#include "ui_actions.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "controllers/customer_provider.h"
 #include "controllers/providers.h"
@@ -12,8 +12,8 @@
 #include "helper/khttp.h"
 #include "helper/settings.h"
 #include "models/login_model.h"
-#include "views/components/record_grid_view.h"
 #include "views/components/form_field.h"
+#include "views/components/record_grid_view.h"
 #include "views/customers/item/customer_item.h"
 #include "views/customers/screen/customer_edit_screen.h"
 #include "views/customers/screen/customers_screen.h"
@@ -66,7 +66,9 @@ class TestCustomerScreens : public QObject
 
     ChangeRoute recorder()
     {
-        return [this](const QString &route, const QVariantMap &data) { m_routes.append({route, data}); };
+        return [this](const QString &route, const QVariantMap &data) {
+            m_routes.append({route, data});
+        };
     }
     void seed(const QList<QVariantMap> &rows)
     {
@@ -79,8 +81,8 @@ class TestCustomerScreens : public QObject
         screen->resize(width, 800);
         screen->show();
         const auto shown = [&] {
-            const bool empty = screen->findChild<QStackedWidget *>()->currentWidget()
-                               == screen->findChild<QLabel *>("emptyCustomers");
+            const bool empty = screen->findChild<QStackedWidget *>()->currentWidget() ==
+                               screen->findChild<QLabel *>("emptyCustomers");
             return idle() && (screen->model()->rowCount() > 0 || empty);
         };
         [&] { QVERIFY(waitUntil(shown)); }();
@@ -97,10 +99,7 @@ class TestCustomerScreens : public QObject
         SwipeToDeleteCard *card = cardOf(screen, id);
         return card ? qobject_cast<CustomerItem *>(card->content()) : nullptr;
     }
-    void signInAsEmployee()
-    {
-        settings::setValue(settings::kId, "emp-9");
-    }
+    void signInAsEmployee() { settings::setValue(settings::kId, "emp-9"); }
 
 private slots:
     void init()
@@ -203,7 +202,8 @@ private slots:
         KHTTP::setTimeoutMs(1500);
         m_service->setMode(ServiceDouble::Mode::Hang, "search_store_customers/Cu");
         QTest::keyClicks(field, "u");
-        QVERIFY(waitUntil([&] { return m_service->requestsTo("search_store_customers/Cu").size() == 1; }));
+        QVERIFY(waitUntil(
+            [&] { return m_service->requestsTo("search_store_customers/Cu").size() == 1; }));
         QTest::keyClicks(field, "s");
         QVERIFY(waitUntil(idle, 15000));
         QStringList shown;
@@ -222,12 +222,15 @@ private slots:
         auto screen = openList();
         signInAsEmployee();
         QTest::mouseClick(screen->findChild<QWidget *>("addCustomer"), Qt::LeftButton);
-        QVERIFY(waitUntil([] { return lastMessage() == "You do not have permission to add customer"; }));
+        QVERIFY(waitUntil(
+            [] { return lastMessage() == "You do not have permission to add customer"; }));
         QTest::mouseClick(itemOf(*screen, "C000")->editButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([] { return lastMessage() == "You do not have permission to edit customer"; }));
+        QVERIFY(waitUntil(
+            [] { return lastMessage() == "You do not have permission to edit customer"; }));
         SwipeToDeleteCard *card = cardOf(*screen, "C000");
         card->requestDelete();
-        QVERIFY(waitUntil([] { return lastMessage() == "You do not have permission to delete customer"; }));
+        QVERIFY(waitUntil(
+            [] { return lastMessage() == "You do not have permission to delete customer"; }));
         QVERIFY(waitUntil([&] { return !card->isAsking(); }));
         QVERIFY(!screen->deleteDialog());
         QVERIFY(m_routes.isEmpty());
@@ -259,7 +262,8 @@ private slots:
         QTest::mouseClick(itemOf(*screen, "R1")->editButton(), Qt::LeftButton);
         QVERIFY(waitUntil([] { return lastMessage() == "You cannot edit a registered customer"; }));
         cardOf(*screen, "R1")->requestDelete();
-        QVERIFY(waitUntil([] { return lastMessage() == "You cannot delete a registered customer"; }));
+        QVERIFY(
+            waitUntil([] { return lastMessage() == "You cannot delete a registered customer"; }));
         QVERIFY(!screen->deleteDialog());
     }
 
@@ -288,8 +292,10 @@ private slots:
         QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 1 && idle(); }));
         QVERIFY(!screen->model()->find("A"));
         QVERIFY(!m_service->records["customers"].contains("A"));
-        QVERIFY(await(DBHelper::rawQuery("SELECT * FROM customers WHERE customerID = 'A'")).isEmpty());
-        QVERIFY(!screen->findChild<QDialog *>("loadingDialog") || !screen->findChild<QDialog *>("loadingDialog")->isVisible());
+        QVERIFY(
+            await(DBHelper::rawQuery("SELECT * FROM customers WHERE customerID = 'A'")).isEmpty());
+        QVERIFY(!screen->findChild<QDialog *>("loadingDialog") ||
+                !screen->findChild<QDialog *>("loadingDialog")->isVisible());
     }
 
     void failingDeleteKeepsTheTile()
@@ -327,10 +333,14 @@ private slots:
     {
         QTest::addColumn<QString>("empty");
         QTest::addColumn<QString>("message");
-        QTest::newRow("name") << "customerName" << "Enter customer's name";
-        QTest::newRow("mobile") << "mobile" << "Enter telephone number";
-        QTest::newRow("email") << "email" << "Enter email address";
-        QTest::newRow("address") << "address" << "Enter customer's address";
+        QTest::newRow("name") << "customerName"
+                              << "Enter customer's name";
+        QTest::newRow("mobile") << "mobile"
+                                << "Enter telephone number";
+        QTest::newRow("email") << "email"
+                               << "Enter email address";
+        QTest::newRow("address") << "address"
+                                 << "Enter customer's address";
     }
     void formMessages()
     {
@@ -376,11 +386,13 @@ private slots:
     void editKeepsTheStoredDebt()
     {
         seed({customerRow("A", kStore, "Ann")});
-        const CustomerPtr listed = await(m_providers->customerProvider().fetchCacheCustomers(kStore)).first();
+        const CustomerPtr listed =
+            await(m_providers->customerProvider().fetchCacheCustomers(kStore)).first();
         // A payment since the list loaded.
         await(DBHelper::update("customers", {{"debt", "30"}}, "customerID = ?", {"A"}));
-        CustomerEditScreen form(*m_providers, recorder(),
-                                {{"customer_id", "A"}, {"customer", QVariant::fromValue(listed)}, {"type", 1}});
+        CustomerEditScreen form(
+            *m_providers, recorder(),
+            {{"customer_id", "A"}, {"customer", QVariant::fromValue(listed)}, {"type", 1}});
         form.show();
         QCOMPARE(form.record(), listed);
         QCOMPARE(form.findChild<QLabel *>("title")->text(), "Edit Customer");

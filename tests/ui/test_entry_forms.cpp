@@ -73,11 +73,12 @@ QString errorOf(AppFixture &f, const QString &field)
 bool waitIdle(QPointer<FormPage> form)
 {
     return waitUntil([&] {
-        if (!form || !form->isBusy())
-            return true;
-        delay::firePending();
-        return false;
-    }) && (settle(20), true);
+               if (!form || !form->isBusy())
+                   return true;
+               delay::firePending();
+               return false;
+           }) &&
+           (settle(20), true);
 }
 
 // Every log line written while it exists, passed on to the test's own output.

@@ -15,7 +15,6 @@
 using namespace vantro_test;
 using State = Home::State;
 
-
 // The entry screen's form pages, light and dark, wide and narrow.
 class TestFormsGallery : public QObject
 {
@@ -24,10 +23,7 @@ class TestFormsGallery : public QObject
 private slots:
     void init() { resetData(); }
 
-    void forms_data()
-    {
-        addGalleryRows();
-    }
+    void forms_data() { addGalleryRows(); }
 
     void forms()
     {

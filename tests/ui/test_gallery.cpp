@@ -14,7 +14,6 @@
 using namespace vantro_test;
 using State = Home::State;
 
-
 class TestGallery : public QObject
 {
     Q_OBJECT
@@ -22,10 +21,7 @@ class TestGallery : public QObject
 private slots:
     void init() { resetData(); }
 
-    void screens_data()
-    {
-        addGalleryRows();
-    }
+    void screens_data() { addGalleryRows(); }
 
     void screens()
     {

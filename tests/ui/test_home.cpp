@@ -222,8 +222,9 @@ private slots:
         QSignalSpy rebuilt(home, &Home::rebuilt);
         const QVariantMap first{{"page", "product"}};
         // The detail of an invoice is opened with the invoice itself.
-        const QVariantMap second{{"genInvoiceID", "INV-7"},
-                                 {"invoice", QVariant::fromValue(std::make_shared<InvoiceSchema>())}};
+        const QVariantMap second{
+            {"genInvoiceID", "INV-7"},
+            {"invoice", QVariant::fromValue(std::make_shared<InvoiceSchema>())}};
         home->changeRoute("/product_detail", first);
         home->changeRoute("/invoice_detail", second);
         QTRY_COMPARE(rebuilt.count(), 1);

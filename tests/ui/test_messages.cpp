@@ -40,9 +40,14 @@ QVariantMap says(const QString &sender, const QString &text, const QString &uniq
                  const QString &name = QStringLiteral("Ada"))
 {
     const QString customerID = uniqueID == kChat ? kCustomer : QStringLiteral("c-") + uniqueID;
-    return {{"senderType", sender},     {"storeID", kStore},       {"storeName", "Corner Shop"},
-            {"customerID", customerID}, {"customerName", name},    {"uniqueID", uniqueID},
-            {"message", text},          {"createdAt", "2024-03-01 09:15:00"}};
+    return {{"senderType", sender},
+            {"storeID", kStore},
+            {"storeName", "Corner Shop"},
+            {"customerID", customerID},
+            {"customerName", name},
+            {"uniqueID", uniqueID},
+            {"message", text},
+            {"createdAt", "2024-03-01 09:15:00"}};
 }
 
 struct Route
@@ -72,7 +77,9 @@ struct Host
     }
     ChangeRoute changeRoute()
     {
-        return [this](const QString &route, const QVariantMap &data) { routes.append({route, data}); };
+        return [this](const QString &route, const QVariantMap &data) {
+            routes.append({route, data});
+        };
     }
     template<typename S>
     S *open(S *made)
@@ -168,8 +175,8 @@ private slots:
         addChatMessage(*m_service, says("customer", longText, kChat, "Ada"));
         addChatMessage(*m_service, seen);
         addChatMessage(*m_service, says("store", "We open at 9", "c3", "Cy"));
-        addChatMessage(*m_service, says("customer", "<img src=http://x/y.png><a href=z>", "c4",
-                                        "<b>Dee</b>"));
+        addChatMessage(*m_service,
+                       says("customer", "<img src=http://x/y.png><a href=z>", "c4", "<b>Dee</b>"));
         addChatMessage(*m_service, oddViewed);
         addChatMessage(*m_service, bare);
 
@@ -179,8 +186,8 @@ private slots:
         const auto tileOf = [&](const QString &name) -> MessageTile * {
             for (QWidget *card : screen->grid()->cards()) {
                 auto *tile = qobject_cast<MessageTile *>(card);
-                if (tile && tile->isVisible()
-                    && tile->findChild<QLabel *>("tileName")->text() == name)
+                if (tile && tile->isVisible() &&
+                    tile->findChild<QLabel *>("tileName")->text() == name)
                     return tile;
             }
             return nullptr;
@@ -189,8 +196,9 @@ private slots:
             MessageTile *tile = tileOf(name);
             return tile ? tile->findChild<QLabel *>(which) : nullptr;
         };
-        const QList<QPair<QString, bool>> marks{{"Ada", true},  {"Ben", false}, {"Cy", false},
-                                                {"<b>Dee</b>", true}, {"Eve", false}, {"Fay", true}};
+        const QList<QPair<QString, bool>> marks{{"Ada", true},  {"Ben", false},
+                                                {"Cy", false},  {"<b>Dee</b>", true},
+                                                {"Eve", false}, {"Fay", true}};
         for (const auto &[name, unread] : marks) {
             QVERIFY2(tileOf(name), qPrintable(name));
             QCOMPARE(label(name, "unreadBadge")->isVisibleTo(tileOf(name)), unread);
@@ -241,7 +249,8 @@ private slots:
     void chatLoadsOnFirstTickThenFromCache()
     {
         for (int i = 0; i < 30; ++i)
-            addChatMessage(*m_service, says(i % 2 ? "store" : "customer", QString("line %1").arg(i)));
+            addChatMessage(*m_service,
+                           says(i % 2 ? "store" : "customer", QString("line %1").arg(i)));
         {
             Host host(1280);
             ChatBox *chat = openChat(host);
@@ -315,8 +324,10 @@ private slots:
         };
         QCOMPARE(inside(customerBox), QColor(0xFF1976D2));
         QCOMPARE(inside(ownBox), QColor(0xFF388E3C));
-        QCOMPARE(ChatBubbleDelegate::dateLineText(QDate(2023, 7, 5)), QStringLiteral("2023-Jul-05"));
-        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("<a href=x>hello</a>"));
+        QCOMPARE(ChatBubbleDelegate::dateLineText(QDate(2023, 7, 5)),
+                 QStringLiteral("2023-Jul-05"));
+        QCOMPARE(list->model()->index(0, 0).data().toString(),
+                 QStringLiteral("<a href=x>hello</a>"));
     }
 
     void sending()
@@ -345,8 +356,9 @@ private slots:
         QVERIFY(waitUntil([&] { return chat->shownList()->size() == 3; }));
         const auto adds = m_service->requestsTo("message/store/add");
         QCOMPARE(adds.size(), 2);
-        QCOMPARE(adds.at(0).form, (QVariantMap{{"storeID", kStore}, {"customerID", kCustomer},
-                                               {"message", "two\nlines"}}));
+        QCOMPARE(adds.at(0).form,
+                 (QVariantMap{
+                     {"storeID", kStore}, {"customerID", kCustomer}, {"message", "two\nlines"}}));
         QCOMPARE(adds.at(1).form.value("message").toString(), QStringLiteral("  "));
         QCOMPARE(chat->shownList()->at(1).user.uid, kStore);
 
@@ -391,7 +403,8 @@ private slots:
         ChatBox *chat = openChat(host);
         QVERIFY(waitUntil([&] { return !chat->showsRing(); }));
         QListView *list = chat->chatView()->list();
-        emit list->customContextMenuRequested(list->visualRect(list->model()->index(0, 0)).center());
+        emit list->customContextMenuRequested(
+            list->visualRect(list->model()->index(0, 0)).center());
         QVERIFY(chat->chatView()->entrySheetOpen());
         QTest::mouseClick(chat->chatView()->findChild<QPushButton *>("copyButton"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("order #12, blue"));

@@ -30,17 +30,28 @@ private slots:
         const QStringList lines{"Hello, is the blue kettle in stock?", "Yes, three left.",
                                 "Can you keep one for me until Friday?", "Of course."};
         for (int i = 0; i < lines.size(); ++i)
-            addChatMessage(*service, {{"senderType", i % 2 ? "store" : "customer"},
-                                      {"storeID", "s1"}, {"storeName", "Corner Shop"},
-                                      {"customerID", "c1"}, {"customerName", "Ada Obi"},
-                                      {"uniqueID", "u1"}, {"message", lines.at(i)},
-                                      {"createdAt", "2024-03-01 09:1" + QString::number(i) + ":00"}});
-        addChatMessage(*service, {{"senderType", "customer"}, {"storeID", "s1"},
-                                  {"customerID", "c2"}, {"customerName", "Ben Ade"},
-                                  {"uniqueID", "u2"}, {"message", "Do you deliver on Sundays?"}});
+            addChatMessage(*service,
+                           {{"senderType", i % 2 ? "store" : "customer"},
+                            {"storeID", "s1"},
+                            {"storeName", "Corner Shop"},
+                            {"customerID", "c1"},
+                            {"customerName", "Ada Obi"},
+                            {"uniqueID", "u1"},
+                            {"message", lines.at(i)},
+                            {"createdAt", "2024-03-01 09:1" + QString::number(i) + ":00"}});
+        addChatMessage(*service, {{"senderType", "customer"},
+                                  {"storeID", "s1"},
+                                  {"customerID", "c2"},
+                                  {"customerName", "Ben Ade"},
+                                  {"uniqueID", "u2"},
+                                  {"message", "Do you deliver on Sundays?"}});
         service->records["products"].insert(
-            "p1", {{"productID", "p1"}, {"storeID", "s1"}, {"productName", "Fresh milk"},
-                   {"itemsLeft", "3"}, {"alertQuantity", "5"}, {"unit", "litres"},
+            "p1", {{"productID", "p1"},
+                   {"storeID", "s1"},
+                   {"productName", "Fresh milk"},
+                   {"itemsLeft", "3"},
+                   {"alertQuantity", "5"},
+                   {"unit", "litres"},
                    {"expiryDate", QDate::currentDate().addDays(2).toString("yyyy-MM-dd")}});
 
         AppFixture f(size, dark);

@@ -25,7 +25,7 @@ const QString kStore = QStringLiteral("store-1");
 QVariantMap product(const QString &id, const QString &name, const QVariant &expiry,
                     const QString &left, const QString &alert)
 {
-    QVariantMap row{{"productID", id},   {"storeID", kStore},     {"productName", name},
+    QVariantMap row{{"productID", id},   {"storeID", kStore},      {"productName", name},
                     {"itemsLeft", left}, {"alertQuantity", alert}, {"unit", "pcs"}};
     if (expiry.isValid())
         row.insert("expiryDate", expiry);
@@ -54,9 +54,10 @@ class TestNotification : public QObject
         o.providers.storeProvider().store = store;
         auto *layout = new QVBoxLayout(&o.window);
         layout->setContentsMargins(0, 0, 0, 0);
-        o.screen = new NotificationScreen(o.providers, [&o](const QString &r, const QVariantMap &d) {
-            o.routes.append({r, d});
-        });
+        o.screen =
+            new NotificationScreen(o.providers, [&o](const QString &r, const QVariantMap &d) {
+                o.routes.append({r, d});
+            });
         layout->addWidget(o.screen);
         o.window.resize(width, 900);
         o.window.show();
@@ -124,8 +125,8 @@ private slots:
             NotificationItem *item = nullptr;
             for (QWidget *card : o.screen->grid()->cards()) {
                 auto *candidate = qobject_cast<NotificationItem *>(card);
-                if (candidate && candidate->isVisible()
-                    && candidate->findChild<QLabel *>("productName")->text() == row.name)
+                if (candidate && candidate->isVisible() &&
+                    candidate->findChild<QLabel *>("productName")->text() == row.name)
                     item = candidate;
             }
             QVERIFY2(item, qPrintable(row.name));
@@ -164,10 +165,10 @@ private slots:
         QTest::newRow("00:30 east of UTC")
             << QDateTime(QDate(2023, 7, 6), QTime(0, 30), QTimeZone(3 * 3600)) << "2023-07-06"
             << qint64(0);
-        QTest::newRow("across the year") << QDateTime(QDate(2023, 12, 28), QTime(9, 0))
-                                         << "2024-01-07" << qint64(10);
-        QTest::newRow("across summer time") << QDateTime(QDate(2023, 3, 20), QTime(9, 0))
-                                            << "2023-04-02" << qint64(13);
+        QTest::newRow("across the year")
+            << QDateTime(QDate(2023, 12, 28), QTime(9, 0)) << "2024-01-07" << qint64(10);
+        QTest::newRow("across summer time")
+            << QDateTime(QDate(2023, 3, 20), QTime(9, 0)) << "2023-04-02" << qint64(13);
     }
     void daysToExpiry()
     {

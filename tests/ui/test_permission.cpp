@@ -60,21 +60,48 @@ private slots:
         QTest::addColumn<QString>("area");
         QTest::addColumn<bool>("allowed");
         for (const QString &area : PermissionHelper::areas())
-            QTest::addRow("owner, %s", qPrintable(area)) << "s-1" << "s-1" << area << true;
-        QTest::newRow("owner, unknown area") << "s-1" << "s-1" << "Nonsense" << true;
-        QTest::newRow("flag 1") << "e-granted" << "s-1" << "Product" << true;
-        QTest::newRow("flag 2") << "e-granted" << "s-1" << "Backup" << true;
-        QTest::newRow("flag 0") << "e-refused" << "s-1" << "Product" << false;
-        QTest::newRow("negative flag") << "e-refused" << "s-1" << "Backup" << false;
-        QTest::newRow("flag without value") << "e-absent" << "s-1" << "Product" << false;
-        QTest::newRow("flag without value, other area") << "e-granted" << "s-1" << "Supplier" << false;
-        QTest::newRow("area in other case") << "e-granted" << "s-1" << "product" << false;
-        QTest::newRow("unknown area") << "e-granted" << "s-1" << "Units" << false;
-        QTest::newRow("unknown employee") << "e-404" << "s-1" << "Product" << false;
-        QTest::newRow("employee of another store") << "e-other" << "s-1" << "Product" << false;
-        QTest::newRow("nobody signed in") << QString() << "s-1" << "Product" << false;
-        QTest::newRow("nobody signed in, store without id") << QString() << QString() << "Product" << false;
-        QTest::newRow("empty id, empty store id") << "" << "" << "Product" << false;
+            QTest::addRow("owner, %s", qPrintable(area)) << "s-1"
+                                                         << "s-1" << area << true;
+        QTest::newRow("owner, unknown area") << "s-1"
+                                             << "s-1"
+                                             << "Nonsense" << true;
+        QTest::newRow("flag 1") << "e-granted"
+                                << "s-1"
+                                << "Product" << true;
+        QTest::newRow("flag 2") << "e-granted"
+                                << "s-1"
+                                << "Backup" << true;
+        QTest::newRow("flag 0") << "e-refused"
+                                << "s-1"
+                                << "Product" << false;
+        QTest::newRow("negative flag") << "e-refused"
+                                       << "s-1"
+                                       << "Backup" << false;
+        QTest::newRow("flag without value") << "e-absent"
+                                            << "s-1"
+                                            << "Product" << false;
+        QTest::newRow("flag without value, other area") << "e-granted"
+                                                        << "s-1"
+                                                        << "Supplier" << false;
+        QTest::newRow("area in other case") << "e-granted"
+                                            << "s-1"
+                                            << "product" << false;
+        QTest::newRow("unknown area") << "e-granted"
+                                      << "s-1"
+                                      << "Units" << false;
+        QTest::newRow("unknown employee") << "e-404"
+                                          << "s-1"
+                                          << "Product" << false;
+        QTest::newRow("employee of another store") << "e-other"
+                                                   << "s-1"
+                                                   << "Product" << false;
+        QTest::newRow("nobody signed in") << QString() << "s-1"
+                                          << "Product" << false;
+        QTest::newRow("nobody signed in, store without id")
+            << QString() << QString() << "Product" << false;
+        QTest::newRow("empty id, empty store id") << ""
+                                                  << ""
+                                                  << "Product" << false;
     }
     void decisionTable()
     {
@@ -87,7 +114,8 @@ private slots:
         Providers providers;
         // The cache holds store s-1's employees, as after the employee sign-in.
         QCOMPARE(await(providers.employeeProvider().fetchSellers("s-1")).size(), 3);
-        QCOMPARE(await(PermissionHelper::hasPermission(providers, storeWithID(store), area)), allowed);
+        QCOMPARE(await(PermissionHelper::hasPermission(providers, storeWithID(store), area)),
+                 allowed);
         QCOMPARE(settings::value("id"), id.isNull() ? QString() : id); // nothing changed
     }
 
@@ -128,12 +156,18 @@ private slots:
     void refusalTexts()
     {
         using A = PermissionHelper::Action;
-        QCOMPARE(PermissionHelper::refusalText(A::Add, "Supplier"), QString("You do not have permission to add supplier"));
-        QCOMPARE(PermissionHelper::refusalText(A::Edit, "Store"), QString("You do not have permission to edit store"));
-        QCOMPARE(PermissionHelper::refusalText(A::Delete, "Invoice"), QString("You do not have permission to delete invoice"));
-        QCOMPARE(PermissionHelper::refusalText(A::ChangePermission, "Employee"), QString("You do not have permission to change permission"));
-        QCOMPARE(PermissionHelper::refusalText(A::Backup, "Backup"), QString("You do not have permission to backup"));
-        QCOMPARE(PermissionHelper::refusalText(A::Restore, "Backup"), QString("You do not have permission to restore"));
+        QCOMPARE(PermissionHelper::refusalText(A::Add, "Supplier"),
+                 QString("You do not have permission to add supplier"));
+        QCOMPARE(PermissionHelper::refusalText(A::Edit, "Store"),
+                 QString("You do not have permission to edit store"));
+        QCOMPARE(PermissionHelper::refusalText(A::Delete, "Invoice"),
+                 QString("You do not have permission to delete invoice"));
+        QCOMPARE(PermissionHelper::refusalText(A::ChangePermission, "Employee"),
+                 QString("You do not have permission to change permission"));
+        QCOMPARE(PermissionHelper::refusalText(A::Backup, "Backup"),
+                 QString("You do not have permission to backup"));
+        QCOMPARE(PermissionHelper::refusalText(A::Restore, "Backup"),
+                 QString("You do not have permission to restore"));
     }
 };
 

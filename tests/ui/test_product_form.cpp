@@ -78,9 +78,12 @@ class TestProductForm : public QObject
 
     void seedUnit(const QString &id, const QString &name)
     {
-        const QVariantMap row{{"unitID", id},       {"storeID", kProductStore},
-                              {"unit", name},       {"employeeID", kProductStore},
-                              {"description", "d"}, {"status", "Active"},
+        const QVariantMap row{{"unitID", id},
+                              {"storeID", kProductStore},
+                              {"unit", name},
+                              {"employeeID", kProductStore},
+                              {"description", "d"},
+                              {"status", "Active"},
                               {"createdAt", "January 1, 2024 9:00 AM"}};
         await(DBHelper::insert("units", row));
         m_service->records["units"].insert(id, row);
@@ -255,7 +258,8 @@ private slots:
         QFETCH(bool, downloads);
         vantro_test::seedProduct(m_service, vantro_test::productRow("p1", "c1", "Cola", "4", "2"));
         ProductProvider &holder = m_providers->productProvider();
-        const ProductPtr listed = await(holder.fetchProductsByCategory(kProductStore, "c1")).first();
+        const ProductPtr listed =
+            await(holder.fetchProductsByCategory(kProductStore, "c1")).first();
         const QString one = PictureHost::address(downloads ? "red.png" : "missing.png");
         const QString two = PictureHost::address("green.png");
         listed->image = one;

@@ -210,7 +210,9 @@ private slots:
             QCOMPARE(item->priceLabel()->text(), QString("$1,234.50"));
         QCOMPARE(item->titleRow()->text(), QString::number(left.toInt()) + " pieces");
         const ThemeData &theme = m_providers->themeProvider().getTheme();
-        const QColor expected = dark ? QColor(Qt::white) : low ? theme.errorColor : QColor(0xFF1B5E20);
+        const QColor expected = dark  ? QColor(Qt::white)
+                                : low ? theme.errorColor
+                                      : QColor(0xFF1B5E20);
         QCOMPARE(item->titleRow()->palette().color(QPalette::WindowText), expected);
         QVERIFY(item->picture()->showsPlaceholder());
     }
@@ -308,9 +310,8 @@ private slots:
             QCOMPARE(m_switch.data.value("page").toString(), QString("product"));
             QVERIFY(!m_switch.data.value("product").value<ProductPtr>());
         } else {
-            QVERIFY(waitUntil([&] {
-                return messages().contains("You do not have permission to add product");
-            }));
+            QVERIFY(waitUntil(
+                [&] { return messages().contains("You do not have permission to add product"); }));
             QCOMPARE(m_switch.count, 0);
         }
     }
@@ -324,8 +325,10 @@ private slots:
         auto screen = openList();
         auto *item = card(screen->tab(0), "p1");
         QVERIFY(item);
-        QVERIFY(waitUntil([&] { return item->picture()->hasPicture() && !item->picture()->showsPlaceholder(); }));
-        const ProductPtr listed = m_providers->productProvider().productsByCategory().value("c1").first();
+        QVERIFY(waitUntil(
+            [&] { return item->picture()->hasPicture() && !item->picture()->showsPlaceholder(); }));
+        const ProductPtr listed =
+            m_providers->productProvider().productsByCategory().value("c1").first();
         QTest::mouseClick(item->picture(), Qt::LeftButton);
         QCOMPARE(m_switch.route, QString("/product_detail"));
         QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), listed);
@@ -356,10 +359,12 @@ private slots:
         return p;
     }
 
-    std::unique_ptr<ProductDetailScreen> openDetail(ProductPtr product, const QString &page = "product")
+    std::unique_ptr<ProductDetailScreen> openDetail(ProductPtr product,
+                                                    const QString &page = "product")
     {
         auto screen = std::make_unique<ProductDetailScreen>(
-            *m_providers, recorder(), QVariantMap{{"product", QVariant::fromValue(product)}, {"page", page}});
+            *m_providers, recorder(),
+            QVariantMap{{"product", QVariant::fromValue(product)}, {"page", page}});
         screen->resize(1000, 800);
         screen->show();
         return screen;
@@ -370,10 +375,14 @@ private slots:
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("alert");
         QTest::addColumn<bool>("low");
-        QTest::newRow("0 with alert -3") << "0" << "-3" << true;
-        QTest::newRow("5/5") << "5" << "5" << true;
-        QTest::newRow("6/5") << "6" << "5" << false;
-        QTest::newRow("letters") << "abc" << "5" << true;
+        QTest::newRow("0 with alert -3") << "0"
+                                         << "-3" << true;
+        QTest::newRow("5/5") << "5"
+                             << "5" << true;
+        QTest::newRow("6/5") << "6"
+                             << "5" << false;
+        QTest::newRow("letters") << "abc"
+                                 << "5" << true;
     }
     void detailWarnsOfLowStock()
     {
@@ -396,8 +405,8 @@ private slots:
         product->image = QString::fromLatin1(pngBytes(Qt::red).toBase64());
         // URL-safe alphabet in the third slot; an empty second slot has no thumbnail.
         product->imageTwo = QString();
-        product->imageThree = QString::fromLatin1(
-            pngBytes(Qt::blue).toBase64(QByteArray::Base64UrlEncoding));
+        product->imageThree =
+            QString::fromLatin1(pngBytes(Qt::blue).toBase64(QByteArray::Base64UrlEncoding));
         auto screen = openDetail(product);
         const auto facts = screen->facts();
         QCOMPARE(facts.value("Selling Price"), QString("$1,500.00"));
@@ -414,11 +423,13 @@ private slots:
         QCOMPARE(screen->selectedImage(), 3);
         QCOMPARE(screen->thumbnails().at(2)->lineWidth(), 3);
         QCOMPARE(screen->thumbnails().at(0)->lineWidth(), 0);
-        QCOMPARE(screen->largePicture()->image().pixelColor(screen->largePicture()->image().rect().center()),
+        QCOMPARE(screen->largePicture()->image().pixelColor(
+                     screen->largePicture()->image().rect().center()),
                  QColor(Qt::blue));
 
         // Markdown is rendered, HTML written in it is not.
-        product->description = QString("**bold** <b>raw</b> <img src=\"http://127.0.0.1:1/x.png\">");
+        product->description =
+            QString("**bold** <b>raw</b> <img src=\"http://127.0.0.1:1/x.png\">");
         auto described = openDetail(product);
         QVERIFY(described->showsDescription());
         const QString shown = described->descriptionView()->toPlainText();
@@ -441,8 +452,8 @@ private slots:
         QTest::mouseClick(screen->findChild<QToolButton *>("editProductButton"), Qt::LeftButton);
         QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
         QVERIFY(waitUntil([&] {
-            return messages().contains("You do not have permission to edit product")
-                   && messages().contains("You do not have permission to delete product");
+            return messages().contains("You do not have permission to edit product") &&
+                   messages().contains("You do not have permission to delete product");
         }));
         QVERIFY(!openDialog());
         QCOMPARE(m_switch.count, 0);

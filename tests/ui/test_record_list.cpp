@@ -27,7 +27,8 @@ using ItemModel = RecordListModel<Item>;
 
 ItemPtr item(int i)
 {
-    return std::make_shared<Item>(Item{QStringLiteral("id-%1").arg(i), QStringLiteral("Item %1").arg(i)});
+    return std::make_shared<Item>(
+        Item{QStringLiteral("id-%1").arg(i), QStringLiteral("Item %1").arg(i)});
 }
 
 QList<ItemPtr> items(int from, int to)
@@ -49,7 +50,10 @@ ItemModel *newModel(QObject *parent = nullptr)
 // so, with every request it received.
 struct DeferredSource
 {
-    explicit DeferredSource(int total) : total(total) {}
+    explicit DeferredSource(int total)
+        : total(total)
+    {
+    }
     int total = 0;
     QList<int> offsets;
     QList<ItemModel::PageReply> replies;
@@ -91,7 +95,8 @@ class CountingDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         ++paints;
         rows.insert(index.row());
@@ -109,7 +114,10 @@ public:
 class ItemCard : public QWidget
 {
 public:
-    explicit ItemCard(QWidget *parent) : QWidget(parent), name(new QLabel(this)), input(new QLineEdit(this))
+    explicit ItemCard(QWidget *parent)
+        : QWidget(parent)
+        , name(new QLabel(this))
+        , input(new QLineEdit(this))
     {
         auto *layout = new QHBoxLayout(this);
         layout->addWidget(name);
@@ -136,7 +144,11 @@ public:
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+    explicit PaintCounter(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
@@ -191,7 +203,8 @@ private slots:
         QVERIFY(model->atEnd());
         QCOMPARE(ended.size(), 1);
         if (total > 0)
-            QCOMPARE(model->find(QStringLiteral("id-%1").arg(total - 1))->name, QStringLiteral("Item %1").arg(total - 1));
+            QCOMPARE(model->find(QStringLiteral("id-%1").arg(total - 1))->name,
+                     QStringLiteral("Item %1").arg(total - 1));
         delete model;
     }
 
@@ -226,12 +239,14 @@ private slots:
     {
         ItemModel *model = newModel(this);
         bool failing = false;
-        model->setPageTask([&failing](int offset, int limit) { return slowPage(offset, limit, failing); });
+        model->setPageTask(
+            [&failing](int offset, int limit) { return slowPage(offset, limit, failing); });
         QSignalSpy failed(model, &ItemModel::pageFailed);
 
         model->fetchMore({});
         QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 100, 10000);
-        QCOMPARE(model->data(model->index(42), Qt::DisplayRole).toString(), QStringLiteral("Item 42"));
+        QCOMPARE(model->data(model->index(42), Qt::DisplayRole).toString(),
+                 QStringLiteral("Item 42"));
 
         failing = true;
         model->fetchMore({});
@@ -265,13 +280,15 @@ private slots:
         QCOMPARE(model->rowOf(QStringLiteral("id-50")), 49);
         QCOMPARE(model->record(10)->id, QStringLiteral("id-11"));
 
-        QVERIFY(model->insert(0, std::make_shared<Item>(Item{QStringLiteral("new"), QStringLiteral("New")})));
+        QVERIFY(model->insert(
+            0, std::make_shared<Item>(Item{QStringLiteral("new"), QStringLiteral("New")})));
         QVERIFY(!model->insert(5, item(20))); // already listed
         QCOMPARE(model->rowOf(QStringLiteral("new")), 0);
         QCOMPARE(model->rowOf(QStringLiteral("id-50")), 50);
         QCOMPARE(model->nextOffset(), 100);
 
-        auto renamed = std::make_shared<Item>(Item{QStringLiteral("id-30b"), QStringLiteral("Thirty")});
+        auto renamed =
+            std::make_shared<Item>(Item{QStringLiteral("id-30b"), QStringLiteral("Thirty")});
         QVERIFY(model->replace(QStringLiteral("id-30"), renamed));
         QCOMPARE(model->rowOf(QStringLiteral("id-30")), -1);
         QCOMPARE(model->find(QStringLiteral("id-30b")), renamed);
@@ -295,12 +312,14 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QList<int>>("widths");
         QTest::addColumn<QList<int>>("columns");
-        QTest::newRow("catalogue") << "catalogue" << QList<int>{0, 450, 451, 800, 801, 1500, 1501, 3000}
-                                   << QList<int>{2, 2, 3, 3, 4, 4, 5, 5};
+        QTest::newRow("catalogue")
+            << "catalogue" << QList<int>{0, 450, 451, 800, 801, 1500, 1501, 3000}
+            << QList<int>{2, 2, 3, 3, 4, 4, 5, 5};
         QTest::newRow("records") << "records" << QList<int>{200, 800, 801, 802, 1400, 1401}
                                  << QList<int>{1, 1, 2, 2, 2, 3};
-        QTest::newRow("records, 3 at 801") << "three at 801" << QList<int>{200, 800, 801, 802, 1400, 1401}
-                                           << QList<int>{1, 1, 3, 2, 2, 3};
+        QTest::newRow("records, 3 at 801")
+            << "three at 801" << QList<int>{200, 800, 801, 802, 1400, 1401}
+            << QList<int>{1, 1, 3, 2, 2, 3};
     }
 
     // The column tables, and the view reading them at the logical width.
@@ -310,8 +329,9 @@ private slots:
         QFETCH(QList<int>, widths);
         QFETCH(QList<int>, columns);
         const WidthTable rule = table == QLatin1String("catalogue") ? grid_columns::catalogue()
-                                : table == QLatin1String("records") ? grid_columns::records()
-                                                                    : grid_columns::recordsThreeAt801();
+                                : table == QLatin1String("records")
+                                    ? grid_columns::records()
+                                    : grid_columns::recordsThreeAt801();
         RecordGridView view;
         int width = 0;
         view.setLogicalWidthSource([&width] { return width; });
@@ -333,7 +353,8 @@ private slots:
         RecordGridView view;
         int width = 1200;
         view.setLogicalWidthSource([&width] { return width; });
-        view.setRule({grid_columns::catalogue(), {{{0, 1201, 12}}, 24}, WidthTable::constant(281), 5});
+        view.setRule(
+            {grid_columns::catalogue(), {{{0, 1201, 12}}, 24}, WidthTable::constant(281), 5});
         view.setModel(model);
         view.resize(1000, 400);
         view.show();
@@ -345,7 +366,8 @@ private slots:
         QCOMPARE(view.indexAt(QPoint(5 + cell + 12, 5 + 281 + 12)), model->index(5));
 
         width = 1201;
-        view.setRule({grid_columns::catalogue(), {{{0, 1201, 12}}, 24}, WidthTable::constant(281), 5});
+        view.setRule(
+            {grid_columns::catalogue(), {{{0, 1201, 12}}, 24}, WidthTable::constant(281), 5});
         QCOMPARE(view.spacing(), 24);
         // Units: a gap between columns only.
         width = 1500;
@@ -404,13 +426,15 @@ private slots:
         QCOMPARE(offsets, QList<int>{0});
         QCOMPARE(view.columnCount(), 2);
         delegate->area = view.viewport()->rect();
-        delegate->paints = delegate->outside = 0; // the paints of show() came before the area was known
+        delegate->paints = delegate->outside =
+            0; // the paints of show() came before the area was known
         auto *paintEvents = new PaintCounter(view.viewport());
         view.viewport()->repaint();
         // Cells of at most five grid rows meet a 500-pixel viewport.
         const int perScreen = 5 * 2;
         QCOMPARE(paintEvents->count, 1);
-        QVERIFY2(delegate->paints > 0 && delegate->paints <= perScreen, qPrintable(QString::number(delegate->paints)));
+        QVERIFY2(delegate->paints > 0 && delegate->paints <= perScreen,
+                 qPrintable(QString::number(delegate->paints)));
         QVERIFY(!spinner->isVisible()); // below the viewport
 
         QScrollBar *bar = view.verticalScrollBar();
@@ -424,7 +448,8 @@ private slots:
         QCOMPARE(offsets.size(), 1001); // each page once, and the empty one
         QCOMPARE(offsets.last(), 100'000);
         QCOMPARE(delegate->outside, 0);
-        QVERIFY2(delegate->paints <= paintEvents->count * perScreen, qPrintable(QString::number(delegate->paints)));
+        QVERIFY2(delegate->paints <= paintEvents->count * perScreen,
+                 qPrintable(QString::number(delegate->paints)));
         QVERIFY(delegate->rows.contains(99'999));
         QVERIFY(!spinner->isVisible()); // nothing more to come
         QVERIFY(view.indexAt(view.visualRect(model.index(99'999)).center()) == model.index(99'999));
@@ -484,9 +509,11 @@ private slots:
         bar->setValue(0);
         model->record(2)->name = QStringLiteral("changed");
         model->recordChanged(QStringLiteral("id-2"));
-        QCOMPARE(static_cast<ItemCard *>(view.cardFor(model->index(2)))->input->text(), QStringLiteral("changed"));
+        QCOMPARE(static_cast<ItemCard *>(view.cardFor(model->index(2)))->input->text(),
+                 QStringLiteral("changed"));
         model->remove(QStringLiteral("id-0"));
-        QCOMPARE(static_cast<ItemCard *>(view.cardFor(model->index(0)))->name->text(), QStringLiteral("id-1"));
+        QCOMPARE(static_cast<ItemCard *>(view.cardFor(model->index(0)))->name->text(),
+                 QStringLiteral("id-1"));
         QCOMPARE(view.cardFor(model->index(0))->geometry(), view.visualRect(model->index(0)));
         delete model;
         QVERIFY(view.cardFor(QModelIndex()) == nullptr);

@@ -80,8 +80,10 @@ private slots:
         QTest::newRow("long swipe, kept") << false << -200 << false << 1 << false << 0;
         QTest::newRow("long swipe, deleted") << false << -200 << true << 1 << true << -300;
         QTest::newRow("towards the end does nothing") << false << 250 << true << 0 << false << 0;
-        QTest::newRow("right-to-left layout, towards its start") << true << 200 << true << 1 << true << 300;
-        QTest::newRow("right-to-left layout, towards its end") << true << -250 << true << 0 << false << 0;
+        QTest::newRow("right-to-left layout, towards its start")
+            << true << 200 << true << 1 << true << 300;
+        QTest::newRow("right-to-left layout, towards its end")
+            << true << -250 << true << 0 << false << 0;
     }
 
     void swipe()

@@ -150,9 +150,9 @@ private slots:
             MRoute::setScreen(providers, route, {recorder(last)}, data));
         QCOMPARE(QString(scope->screen()->metaObject()->className()), screen);
         // Every routed screen (placeholders too) is a Screen.
-        auto *placeholder = qobject_cast<Screen *>(scope->screen());
-        QVERIFY(placeholder);
-        QCOMPARE(placeholder->routeData(), receivesData ? data : QVariantMap());
+        auto *routed = qobject_cast<Screen *>(scope->screen());
+        QVERIFY(routed);
+        QCOMPARE(routed->routeData(), receivesData ? data : QVariantMap());
         // Every screen can switch the route (the store page's "Edit" does).
         QVERIFY(routed->changeRoute());
         routed->changeRoute()("/pos", {});

@@ -145,7 +145,8 @@ private slots:
         QFETCH(QStringList, messages);
         Providers providers;
         PageStack pages;
-        pages.registerPage("probe", [&](const QVariantMap &) { return new ProbeScreen(providers); });
+        pages.registerPage("probe",
+                           [&](const QVariantMap &) { return new ProbeScreen(providers); });
         pages.pushNamed("probe");
         QPointer<ProbeScreen> screen = static_cast<ProbeScreen *>(pages.top());
 
@@ -189,7 +190,8 @@ private slots:
         Providers providers;
         PageStack pages;
         pages.registerPage("/", [](const QVariantMap &) { return new QWidget; });
-        pages.registerPage("probe", [&](const QVariantMap &) { return new ProbeScreen(providers); });
+        pages.registerPage("probe",
+                           [&](const QVariantMap &) { return new ProbeScreen(providers); });
         pages.pushNamed("/");
         pages.pushNamed("probe");
         QPointer<ProbeScreen> screen = static_cast<ProbeScreen *>(pages.top());

@@ -42,13 +42,12 @@ const QString kStoreID = QStringLiteral("s-1");
 
 QVariantMap employeeRecord(const QString &id, const QString &name, const QVariantMap &flags = {})
 {
-    QVariantMap e{{"employeeID", id},           {"storeID", kStoreID},
-                  {"employee", name},           {"email", id + "@shop.test"},
-                  {"mobile", "0800"},           {"address", "1 Lane"},
+    QVariantMap e{{"employeeID", id},           {"storeID", kStoreID}, {"employee", name},
+                  {"email", id + "@shop.test"}, {"mobile", "0800"},    {"address", "1 Lane"},
                   {"gender", "Female"},         {"password", "secret"}};
-    for (const QString &flag : {"supplierPerm", "invoicePerm", "purchasePerm", "productPerm",
-                                "customerPerm", "categoryPerm", "employeePerm", "backupPerm",
-                                "storePerm"})
+    for (const QString &flag :
+         {"supplierPerm", "invoicePerm", "purchasePerm", "productPerm", "customerPerm",
+          "categoryPerm", "employeePerm", "backupPerm", "storePerm"})
         e.insert(flag, flags.value(flag, 0));
     return e;
 }
@@ -63,13 +62,15 @@ QStringList messages()
 
 QVariantMap storeRow()
 {
-    const auto rows = await(DBHelper::rawQuery("SELECT * FROM stores WHERE storeID = ?", {kStoreID}));
+    const auto rows =
+        await(DBHelper::rawQuery("SELECT * FROM stores WHERE storeID = ?", {kStoreID}));
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
 QVariantMap employeeRow(const QString &id)
 {
-    const auto rows = await(DBHelper::rawQuery("SELECT * FROM employees WHERE employeeID = ?", {id}));
+    const auto rows =
+        await(DBHelper::rawQuery("SELECT * FROM employees WHERE employeeID = ?", {id}));
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
@@ -97,8 +98,10 @@ class TestStoreStaff : public QObject
     void start(const QVariantMap &storeFields = {}, QSize size = {1280, 800}, bool dark = false)
     {
         m_service = startService(this, kStoreID);
-        QVariantMap store{{"storeID", kStoreID}, {"storeName", "Corner Shop"},
-                          {"owner", "Ada Owner"}, {"email", "owner@shop.test"}};
+        QVariantMap store{{"storeID", kStoreID},
+                          {"storeName", "Corner Shop"},
+                          {"owner", "Ada Owner"},
+                          {"email", "owner@shop.test"}};
         for (auto it = storeFields.cbegin(); it != storeFields.cend(); ++it)
             store.insert(it.key(), it.value());
         m_service->records["stores"][kStoreID] = store;
@@ -110,8 +113,12 @@ class TestStoreStaff : public QObject
             employeeRecord("e-1", "Bea Clerk", {{"employeePerm", 1}, {"productPerm", 1}});
         m_service->records["employees"]["e-2"] =
             employeeRecord("e-2", "Cy Boss", {{"storePerm", 1}, {"employeePerm", 1}});
-        await(DBHelper::insert("employees", employeeRecord("e-1", "Bea Clerk", {{"employeePerm", 1}, {"productPerm", 1}})));
-        await(DBHelper::insert("employees", employeeRecord("e-2", "Cy Boss", {{"storePerm", 1}, {"employeePerm", 1}})));
+        await(DBHelper::insert(
+            "employees",
+            employeeRecord("e-1", "Bea Clerk", {{"employeePerm", 1}, {"productPerm", 1}})));
+        await(
+            DBHelper::insert("employees", employeeRecord("e-2", "Cy Boss",
+                                                         {{"storePerm", 1}, {"employeePerm", 1}})));
         settings::setValue(settings::kId, kStoreID);
         settings::setValue(settings::kName, "Ada Owner");
         settings::setValue(settings::kEmail, "owner@shop.test");
@@ -150,7 +157,8 @@ class TestStoreStaff : public QObject
 
     bool routeIs(const QString &route)
     {
-        return waitUntil([&] { return m_app->home()->route() == route && !m_app->home()->rebuildPending(); });
+        return waitUntil(
+            [&] { return m_app->home()->route() == route && !m_app->home()->rebuildPending(); });
     }
 
     void pressButton(QWidget *screen, const QString &name)
@@ -187,10 +195,7 @@ class TestStoreStaff : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_delays = std::make_unique<delay::ScopedMode>(delay::Mode::Immediate);
-    }
+    void init() { m_delays = std::make_unique<delay::ScopedMode>(delay::Mode::Immediate); }
     void cleanup()
     {
         m_app.reset();
@@ -267,8 +272,14 @@ private slots:
 
     void storeFormEmptyPasswordAndPaypalOff()
     {
-        start({{"country", "Brasil"}, {"state", "SP"}, {"city", "Santos"}, {"address", "Rua 1"},
-               {"mobile", "011"}, {"usePaypal", 1}, {"currency", "R$"}, {"gender", "Female"}});
+        start({{"country", "Brasil"},
+               {"state", "SP"},
+               {"city", "Santos"},
+               {"address", "Rua 1"},
+               {"mobile", "011"},
+               {"usePaypal", 1},
+               {"currency", "R$"},
+               {"gender", "Female"}});
         auto *form = open<StoreEditScreen>("/store_edit_screen", "storeEditScreen");
         QVERIFY(form);
         QVERIFY(child<QCheckBox>(form, "usePaypalBox")->isChecked());
@@ -295,8 +306,12 @@ private slots:
         qputenv("VANTRO_IMAGE_HOST", "127.0.0.1:9"); // nothing answers there
         qputenv("VANTRO_IMAGE_ACCOUNT", "acct");
         const QString address = "https://img.example.com/acct/logo.jpg";
-        start({{"country", "Brasil"}, {"state", "SP"}, {"city", "Santos"}, {"address", "Rua 1"},
-               {"mobile", "011"}, {"logo", address}});
+        start({{"country", "Brasil"},
+               {"state", "SP"},
+               {"city", "Santos"},
+               {"address", "Rua 1"},
+               {"mobile", "011"},
+               {"logo", address}});
         providers().storeProvider().store->url = url;
         auto *form = open<StoreEditScreen>("/store_edit_screen", "storeEditScreen");
         QVERIFY(form);
@@ -310,7 +325,10 @@ private slots:
 
     void storeFormForAnEmployee()
     {
-        start({{"country", "Brasil"}, {"state", "SP"}, {"city", "Santos"}, {"address", "Rua 1"},
+        start({{"country", "Brasil"},
+               {"state", "SP"},
+               {"city", "Santos"},
+               {"address", "Rua 1"},
                {"mobile", "011"}});
         signInAs("e-2", "Cy Boss");
         auto *form = open<StoreEditScreen>("/store_edit_screen", "storeEditScreen");
@@ -331,8 +349,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("parts"); // street, city, state, country
         QTest::addColumn<QString>("text");
-        QTest::newRow("all") << QStringList{"Ring 1", "Wien", "W", "Österreich"} << "Ring 1, Wien, W, Österreich";
-        QTest::newRow("no city") << QStringList{"Ring 1", "", "W", "Österreich"} << "Ring 1, W, Österreich";
+        QTest::newRow("all") << QStringList{"Ring 1", "Wien", "W", "Österreich"}
+                             << "Ring 1, Wien, W, Österreich";
+        QTest::newRow("no city") << QStringList{"Ring 1", "", "W", "Österreich"}
+                                 << "Ring 1, W, Österreich";
         QTest::newRow("country only") << QStringList{"", "", "", "Brasil"} << "Brasil";
         QTest::newRow("street only") << QStringList{"Ring 1", "", "", ""} << "Ring 1, ";
         QTest::newRow("none") << QStringList{"", "", "", ""} << "";
@@ -433,20 +453,41 @@ private slots:
     // Which card actions pass for whom. "own" is the signed-in employee's card.
     void employeeActionMatrix_data()
     {
-        QTest::addColumn<QString>("user");   // "owner" or an employee id
+        QTest::addColumn<QString>("user"); // "owner" or an employee id
         QTest::addColumn<QString>("card");
-        QTest::addColumn<QString>("action"); // editButton, permissionButton
+        QTest::addColumn<QString>("action");  // editButton, permissionButton
         QTest::addColumn<QString>("refusal"); // empty: allowed
         const QString perm = "You do not have permission to change permission";
-        QTest::newRow("owner edits") << "owner" << "e-1" << "editButton" << "";
-        QTest::newRow("owner sets flags") << "owner" << "e-1" << "permissionButton" << "";
-        QTest::newRow("with Employee, other card") << "e-1" << "e-2" << "permissionButton" << "";
-        QTest::newRow("with Employee, own lock") << "e-1" << "e-1" << "permissionButton" << perm;
-        QTest::newRow("without Employee, own edit") << "e-3" << "e-3" << "editButton" << "";
-        QTest::newRow("without Employee, own lock") << "e-3" << "e-3" << "permissionButton" << perm;
-        QTest::newRow("without Employee, other edit") << "e-3" << "e-1" << "editButton"
-                                                      << "You do not have permission to edit employee";
-        QTest::newRow("without Employee, other lock") << "e-3" << "e-1" << "permissionButton" << perm;
+        QTest::newRow("owner edits") << "owner"
+                                     << "e-1"
+                                     << "editButton"
+                                     << "";
+        QTest::newRow("owner sets flags") << "owner"
+                                          << "e-1"
+                                          << "permissionButton"
+                                          << "";
+        QTest::newRow("with Employee, other card") << "e-1"
+                                                   << "e-2"
+                                                   << "permissionButton"
+                                                   << "";
+        QTest::newRow("with Employee, own lock") << "e-1"
+                                                 << "e-1"
+                                                 << "permissionButton" << perm;
+        QTest::newRow("without Employee, own edit") << "e-3"
+                                                    << "e-3"
+                                                    << "editButton"
+                                                    << "";
+        QTest::newRow("without Employee, own lock") << "e-3"
+                                                    << "e-3"
+                                                    << "permissionButton" << perm;
+        QTest::newRow("without Employee, other edit")
+            << "e-3"
+            << "e-1"
+            << "editButton"
+            << "You do not have permission to edit employee";
+        QTest::newRow("without Employee, other lock") << "e-3"
+                                                      << "e-1"
+                                                      << "permissionButton" << perm;
     }
     void employeeActionMatrix()
     {
@@ -457,16 +498,19 @@ private slots:
         start();
         m_service->records["employees"]["e-3"] = employeeRecord("e-3", "Di New");
         if (user != "owner")
-            settings::setValue(settings::kId, user), providers().storeProvider().store->employeeID = user;
+            settings::setValue(settings::kId, user),
+                providers().storeProvider().store->employeeID = user;
         auto *screen = open<EmployeeScreen>("/employees", "employeeScreen");
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 3; }));
         QWidget *cardWidget = nullptr;
-        QVERIFY(waitUntil([&] { return (cardWidget = child<QWidget>(screen, "employeeCard_" + card)); }));
+        QVERIFY(waitUntil(
+            [&] { return (cardWidget = child<QWidget>(screen, "employeeCard_" + card)); }));
         auto *button = child<QToolButton>(cardWidget, action);
         QTest::mouseClick(button, Qt::LeftButton);
         if (refusal.isEmpty()) {
-            const QString route = action == "editButton" ? "/employee_edit_screen" : "/employee_permission_screen";
+            const QString route =
+                action == "editButton" ? "/employee_edit_screen" : "/employee_permission_screen";
             QVERIFY(routeIs(route));
             QCOMPARE(m_app->home()->routeData().value("employeeID").toString(), card);
         } else {
@@ -479,9 +523,11 @@ private slots:
     void permissionScreenSavesOnlyWhenSet()
     {
         start();
-        m_service->records["employees"]["e-3"] = employeeRecord("e-3", "Di New", {{"productPerm", 2}, {"backupPerm", 2}});
+        m_service->records["employees"]["e-3"] =
+            employeeRecord("e-3", "Di New", {{"productPerm", 2}, {"backupPerm", 2}});
         QCOMPARE(await(providers().employeeProvider().fetchSellers(kStoreID)).size(), 3);
-        auto *screen = open<EmployeePermissionScreen>("/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-3"}});
+        auto *screen = open<EmployeePermissionScreen>(
+            "/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-3"}});
         QVERIFY(screen);
         QVERIFY(waitUntil([&] { return screen->isReady(); }));
         auto box = [&](const char *name) { return child<QCheckBox>(screen, name); };
@@ -495,10 +541,12 @@ private slots:
         QVERIFY(routeIs("/employees"));
         QCOMPARE(providers().employeeProvider().getSeller("e-3")->storePerm.value_or(0), 0);
         settings::setValue(settings::kId, "e-3");
-        QVERIFY(!await(PermissionHelper::hasPermission(providers(), providers().storeProvider().store, "Store")));
+        QVERIFY(!await(PermissionHelper::hasPermission(
+            providers(), providers().storeProvider().store, "Store")));
         settings::setValue(settings::kId, kStoreID);
 
-        screen = open<EmployeePermissionScreen>("/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-3"}});
+        screen = open<EmployeePermissionScreen>(
+            "/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-3"}});
         QVERIFY(waitUntil([&] { return screen->isReady(); }));
         box("productPermBox")->click(); // off
         box("productPermBox")->click(); // on again: 1
@@ -518,7 +566,8 @@ private slots:
     {
         start();
         signInAs("e-1", "Bea Clerk"); // holds Employee and Product
-        auto *screen = open<EmployeePermissionScreen>("/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-2"}});
+        auto *screen = open<EmployeePermissionScreen>(
+            "/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-2"}});
         QVERIFY(waitUntil([&] { return screen->isReady(); }));
         auto *product = child<QCheckBox>(screen, "productPermBox");
         auto *backup = child<QCheckBox>(screen, "backupPermBox");
@@ -529,7 +578,8 @@ private slots:
         QCOMPARE(messages(), QStringList{"You do not have permission to change permission"});
 
         // Own flags: refused, the Employee flag notwithstanding.
-        screen = open<EmployeePermissionScreen>("/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-1"}});
+        screen = open<EmployeePermissionScreen>(
+            "/employee_permission_screen", "employeePermissionScreen", {{"employeeID", "e-1"}});
         QVERIFY(waitUntil([&] { return screen->isReady(); }));
         auto *store = child<QCheckBox>(screen, "storePermBox");
         store->click();
@@ -541,7 +591,8 @@ private slots:
         start();
         signInAs("e-1", "Bea Clerk");
         // Cy holds "Store", which Bea lacks: no password to set.
-        auto *form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen", {{"employeeID", "e-2"}});
+        auto *form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen",
+                                              {{"employeeID", "e-2"}});
         QVERIFY(waitUntil([&] { return form->isReady(); }));
         QVERIFY(!form->hasPasswordPanel());
         pressButton(form, "submitButton");
@@ -549,7 +600,8 @@ private slots:
         QVERIFY(!m_service->requestsTo("employee/update").last().form.contains("password"));
 
         // Her own record: the panel is there.
-        form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen", {{"employeeID", "e-1"}});
+        form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen",
+                                        {{"employeeID", "e-1"}});
         QVERIFY(waitUntil([&] { return form->isReady(); }));
         QVERIFY(form->hasPasswordPanel());
     }
@@ -584,7 +636,8 @@ private slots:
         // Edit: an empty password keeps the stored form.
         auto *list = qobject_cast<EmployeeScreen *>(m_app->home()->screen());
         QVERIFY(waitUntil([&] { return list->model()->rowCount() == 3; }));
-        form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen", {{"employeeID", newID}});
+        form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen",
+                                        {{"employeeID", newID}});
         QVERIFY(waitUntil([&] { return form->isReady(); }));
         QCOMPARE(form->title(), QString("Edit Employee"));
         QCOMPARE(child<QLineEdit>(form, "passwordField")->text(), QString());
@@ -594,13 +647,15 @@ private slots:
         QVERIFY(!m_service->requestsTo("employee/update").last().form.contains("password"));
         QCOMPARE(employeeRow(newID).value("password").toString(), storedForm);
         QCOMPARE(employeeRow(newID).value("employee").toString(), QString("Eve Senior"));
-        QCOMPARE(*providers().employeeProvider().getSeller(newID)->employeeName, QString("Eve Senior"));
+        QCOMPARE(*providers().employeeProvider().getSeller(newID)->employeeName,
+                 QString("Eve Senior"));
     }
 
     void unknownEmployeeReturnsToTheList()
     {
         start();
-        open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen", {{"employeeID", "nobody"}});
+        open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen",
+                                 {{"employeeID", "nobody"}});
         QVERIFY(routeIs("/employees"));
         QVERIFY(messages().contains("Employee not found"));
     }
@@ -628,14 +683,20 @@ private slots:
         if (how == "neither")
             m_service->records["employees"].remove("e-2");
         SwipeToDeleteCard *card = nullptr;
-        QVERIFY(waitUntil([&] { return (card = child<SwipeToDeleteCard>(screen, "employeeCard_e-2")); }));
+        QVERIFY(waitUntil(
+            [&] { return (card = child<SwipeToDeleteCard>(screen, "employeeCard_e-2")); }));
         card->requestDelete();
         QDialog *dialog = nullptr;
-        QVERIFY(waitUntil([&] { return (dialog = m_app->window().findChild<QDialog *>("confirmDialog")) && dialog->isVisible(); }));
+        QVERIFY(waitUntil([&] {
+            return (dialog = m_app->window().findChild<QDialog *>("confirmDialog")) &&
+                   dialog->isVisible();
+        }));
         QCOMPARE(child<QLabel>(dialog, "confirmTitle")->text(), QString("Delete Cy Boss?"));
         child<QPushButton>(dialog, "yesButton")->click();
-        QVERIFY(waitUntil([&] { return Screen::runningRequests() == 0 && !screen->model()->isLoading() &&
-                                       (gone ? screen->model()->rowCount() == 1 : !messages().isEmpty()); }));
+        QVERIFY(waitUntil([&] {
+            return Screen::runningRequests() == 0 && !screen->model()->isLoading() &&
+                   (gone ? screen->model()->rowCount() == 1 : !messages().isEmpty());
+        }));
         QCOMPARE(screen->model()->rowCount(), gone ? 1 : 2);
         QCOMPARE(bool(providers().employeeProvider().getSeller("e-2")), !gone);
         if (!gone)
@@ -644,10 +705,7 @@ private slots:
             QCOMPARE(queuedEntries(), QStringList{"employees/e-2/delete"});
     }
 
-    void gallery_data()
-    {
-        addGalleryRows();
-    }
+    void gallery_data() { addGalleryRows(); }
     void gallery()
     {
         QFETCH(QSize, size);

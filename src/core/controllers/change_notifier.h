@@ -10,7 +10,8 @@ class ChangeNotifier : public QObject
 public:
     explicit ChangeNotifier(QObject *parent = nullptr)
         : QObject(parent)
-    {}
+    {
+    }
     void notifyListeners() { emit changed(); }
     // Sign-out: drop every record cached for the previous session.
     virtual void clearSession() {}

@@ -17,7 +17,10 @@ class ChatConversation : public QAbstractListModel
 public:
     enum Role { IdRole = Qt::UserRole + 1, NameRole, UidRole, CreatedAtRole };
 
-    explicit ChatConversation(QObject *parent = nullptr) : QAbstractListModel(parent) {}
+    explicit ChatConversation(QObject *parent = nullptr)
+        : QAbstractListModel(parent)
+    {
+    }
 
     const QList<ChatEntry> &entries() const { return m_entries; }
     int size() const { return int(m_entries.size()); }

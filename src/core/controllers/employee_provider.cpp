@@ -94,7 +94,8 @@ QCoro::Task<QVariantMap> EmployeeProvider::update(EmployeeSchema employee)
     co_return result;
 }
 
-QCoro::Task<record_access::DeleteOutcome> EmployeeProvider::delete_(QString storeID, QString employeeID)
+QCoro::Task<record_access::DeleteOutcome> EmployeeProvider::delete_(QString storeID,
+                                                                    QString employeeID)
 {
     co_return co_await EmployeeModel::deleteDB(storeID, employeeID);
 }

@@ -39,7 +39,9 @@ std::optional<qint64> flagOf(const QVariantMap &map, const QString &key)
 ProductSchema lineOf(const QVariantMap &map)
 {
     ProductSchema line;
-    const auto text = [&map](const char *key) { return record_map::readText(map, QLatin1String(key)); };
+    const auto text = [&map](const char *key) {
+        return record_map::readText(map, QLatin1String(key));
+    };
     line.invoiceProductID = text("invoiceProductID");
     line.invoiceID = text("invoiceID");
     line.storeID = text("storeID");
@@ -60,7 +62,9 @@ ProductSchema lineOf(const QVariantMap &map)
 InvoicePtr invoiceOf(const QVariantMap &map)
 {
     auto invoice = std::make_shared<InvoiceSchema>();
-    const auto text = [&map](const char *key) { return record_map::readText(map, QLatin1String(key)); };
+    const auto text = [&map](const char *key) {
+        return record_map::readText(map, QLatin1String(key));
+    };
     invoice->invoiceID = text("invoiceID");
     invoice->genInvoiceID = text("genInvoiceID");
     invoice->employeeID = text("employeeID");
@@ -103,7 +107,8 @@ InvoiceProvider::InvoiceProvider(QObject *parent)
     : ChangeNotifier(parent)
     , m_random(QRandomGenerator::system()->generate())
     , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
-{}
+{
+}
 
 void InvoiceProvider::clearSession()
 {

@@ -36,7 +36,10 @@ public:
 
     // Tests fix the generator and the clock of the invoice number.
     void setRandomSeed(quint32 seed) { m_random.seed(seed); }
-    void setClock(std::function<qint64()> millisSinceEpoch) { m_clock = std::move(millisSinceEpoch); }
+    void setClock(std::function<qint64()> millisSinceEpoch)
+    {
+        m_clock = std::move(millisSinceEpoch);
+    }
 
     // --- sale ---
     // Records the sale under a new identifier and number and lists it as
@@ -75,7 +78,7 @@ private:
     InvoiceList m_invoices;
     QRandomGenerator m_random;
     std::function<qint64()> m_clock;
-    bool m_loaded = false;     // the first page has been read
-    int m_appended = 0;        // sales added to the cache since it was read
-    QSet<int> m_reading;       // offsets of the pages being read
+    bool m_loaded = false; // the first page has been read
+    int m_appended = 0;    // sales added to the cache since it was read
+    QSet<int> m_reading;   // offsets of the pages being read
 };

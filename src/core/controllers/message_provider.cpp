@@ -16,8 +16,8 @@ QCoro::Task<std::optional<qint64>> MessageProvider::fetchUnreadCount(MessageSche
     co_return co_await reading;
 }
 
-QCoro::Task<std::optional<QList<MessagePtr>>> MessageProvider::fetchAllMessages(
-    MessageSchema request)
+QCoro::Task<std::optional<QList<MessagePtr>>>
+MessageProvider::fetchAllMessages(MessageSchema request)
 {
     conversations.clear();
     auto reading = MessageModel::fetchAllMessages(request);
@@ -96,8 +96,8 @@ ChatEntry MessageProvider::entryOf(const QVariantMap &row)
     ChatEntry entry;
     entry.id = text(row, "messageID");
     entry.text = text(row, "message");
-    entry.createdAt = QDateTime::fromString(text(row, "createdAt"),
-                                            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    entry.createdAt =
+        QDateTime::fromString(text(row, "createdAt"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (text(row, "senderType") == QLatin1String("customer"))
         entry.user = {text(row, "customerName"), text(row, "customerID")};
     else

@@ -524,7 +524,8 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider)
     for (const ProductPtr &line : lines) {
         if (wholeNumber(line->itemsSelected, QStringLiteral("Quantity")) <= 0)
             continue;
-        if (const auto it = stored.constFind(line->productID.value_or(QString())); it != stored.cend())
+        if (const auto it = stored.constFind(line->productID.value_or(QString()));
+            it != stored.cend())
             line->itemsLeft = *it;
         const QString productID = line->productID.value_or(QString());
         ProductPtr cached =

@@ -1,45 +1,36 @@
 #include "controllers/providers.h"
 
-#include "controllers/product_provider.h"
+#include "controllers/backup_provider.h"
 #include "controllers/category_provider.h"
-#include "controllers/invoice_provider.h"
-#include "controllers/statistic_provider.h"
-#include "controllers/order_provider.h"
-#include "controllers/supplier_provider.h"
-#include "controllers/unit_provider.h"
 #include "controllers/customer_provider.h"
 #include "controllers/employee_provider.h"
-#include "controllers/store_provider.h"
-#include "controllers/purchase_provider.h"
-#include "controllers/backup_provider.h"
+#include "controllers/invoice_provider.h"
 #include "controllers/login_provider.h"
-#include "controllers/theme_provider.h"
 #include "controllers/message_provider.h"
+#include "controllers/order_provider.h"
+#include "controllers/product_provider.h"
+#include "controllers/purchase_provider.h"
+#include "controllers/statistic_provider.h"
+#include "controllers/store_provider.h"
+#include "controllers/supplier_provider.h"
+#include "controllers/theme_provider.h"
+#include "controllers/unit_provider.h"
 
 Providers::Providers(QObject *parent)
     : QObject(parent)
-{}
+{
+}
 
 Providers::~Providers() = default;
 
 void Providers::clearSession()
 {
     const QList<ChangeNotifier *> made{
-        m_productProvider.get(),
-        m_categoryProvider.get(),
-        m_invoiceProvider.get(),
-        m_statisticProvider.get(),
-        m_orderProvider.get(),
-        m_supplierProvider.get(),
-        m_unitProvider.get(),
-        m_customerProvider.get(),
-        m_employeeProvider.get(),
-        m_storeProvider.get(),
-        m_purchaseProvider.get(),
-        m_backupProvider.get(),
-        m_loginProvider.get(),
-        m_themeProvider.get(),
-        m_messageProvider.get()};
+        m_productProvider.get(),   m_categoryProvider.get(), m_invoiceProvider.get(),
+        m_statisticProvider.get(), m_orderProvider.get(),    m_supplierProvider.get(),
+        m_unitProvider.get(),      m_customerProvider.get(), m_employeeProvider.get(),
+        m_storeProvider.get(),     m_purchaseProvider.get(), m_backupProvider.get(),
+        m_loginProvider.get(),     m_themeProvider.get(),    m_messageProvider.get()};
     for (ChangeNotifier *holder : made) {
         if (holder)
             holder->clearSession();

@@ -17,7 +17,8 @@ PurchaseList headers(const QList<QVariantMap> &rows, const QString &storeID)
     PurchaseList list;
     list.reserve(rows.size());
     for (const QVariantMap &row : rows)
-        list.append(std::make_shared<PurchaseProductSchema>(PurchaseModel::headerRecord(row, storeID)));
+        list.append(
+            std::make_shared<PurchaseProductSchema>(PurchaseModel::headerRecord(row, storeID)));
     return list;
 }
 
@@ -155,7 +156,8 @@ QCoro::Task<bool> PurchaseProvider::checkBeforeDelete(QString storeID, QString g
         bought[productID] += textform::wholeText(line.quantity);
     }
     ProductProvider products;
-    const ProductList found = co_await products.selectWhereIn(storeID, ids.join(QStringLiteral(", ")));
+    const ProductList found =
+        co_await products.selectWhereIn(storeID, ids.join(QStringLiteral(", ")));
     for (const ProductPtr &product : found) {
         const QString productID = product->productID.value_or(QString());
         if (!bought.contains(productID))

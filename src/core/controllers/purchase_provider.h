@@ -41,10 +41,12 @@ public:
     QCoro::Task<PurchaseList> search(QString storeID, QString text);
     QCoro::Task<QList<PurchaseProductSchema>> fetchPurchaseProducts(QString storeID, QString genID);
     // Headers recorded on a day in [from, to] ("yyyy-MM-dd").
-    QCoro::Task<QList<QVariantMap>> selectPurchaseInterval(QString storeID, QString from, QString to);
+    QCoro::Task<QList<QVariantMap>> selectPurchaseInterval(QString storeID, QString from,
+                                                           QString to);
     // {"total": double, "due": double} over those headers, summed exactly.
     // A value that is not decimal text fails with FormatError.
-    QCoro::Task<QVariantMap> selectPurchaseSummaryInterval(QString storeID, QString from, QString to);
+    QCoro::Task<QVariantMap> selectPurchaseSummaryInterval(QString storeID, QString from,
+                                                           QString to);
     QCoro::Task<std::optional<QList<QVariantMap>>> selectAllPurchases(QString storeID);
     QCoro::Task<std::optional<QList<QVariantMap>>> selectAllProductPurchases(QString storeID);
 

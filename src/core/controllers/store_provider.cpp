@@ -1,10 +1,10 @@
 #include "controllers/store_provider.h"
 
 #include "controllers/login_provider.h"
+#include "helper/func_helper.h"
 #include "helper/onesignal.h"
 #include "helper/settings.h"
 #include "helper/uuid.h"
-#include "helper/func_helper.h"
 #include "models/login_model.h"
 #include "models/store_model.h"
 

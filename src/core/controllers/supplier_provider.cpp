@@ -9,7 +9,8 @@ SupplierProvider::SupplierProvider(QObject *parent)
     : ChangeNotifier(parent)
     , m_suppliers(std::make_shared<SupplierList>())
     , m_cachedSuppliers(std::make_shared<SupplierList>())
-{}
+{
+}
 
 void SupplierProvider::clearSession()
 {

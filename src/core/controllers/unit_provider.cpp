@@ -1,8 +1,8 @@
 #include "controllers/unit_provider.h"
 
 #include "helper/errors.h"
-#include "helper/uuid.h"
 #include "helper/func_helper.h"
+#include "helper/uuid.h"
 #include "models/unit_model.h"
 
 #include <QMetaType>

@@ -14,13 +14,34 @@ QString setting(const char *name, const char *builtIn)
 } // namespace
 
 namespace config {
-QString serviceUrl() { return setting("VANTRO_SERVICE_URL", VANTRO_BUILD_SERVICE_URL); }
-QString imageHost() { return setting("VANTRO_IMAGE_HOST", VANTRO_BUILD_IMAGE_HOST); }
-QString imageAccount() { return setting("VANTRO_IMAGE_ACCOUNT", VANTRO_BUILD_IMAGE_ACCOUNT); }
-QString sampleImage() { return setting("VANTRO_SAMPLE_IMAGE", VANTRO_BUILD_SAMPLE_IMAGE); }
-QString webshopUrl() { return setting("VANTRO_WEBSHOP_URL", VANTRO_BUILD_WEBSHOP_URL); }
-QString websiteUrl() { return setting("VANTRO_WEBSITE_URL", VANTRO_BUILD_WEBSITE_URL); }
-QString pushAppId() { return setting("VANTRO_PUSH_APP_ID", VANTRO_BUILD_PUSH_APP_ID); }
+QString serviceUrl()
+{
+    return setting("VANTRO_SERVICE_URL", VANTRO_BUILD_SERVICE_URL);
+}
+QString imageHost()
+{
+    return setting("VANTRO_IMAGE_HOST", VANTRO_BUILD_IMAGE_HOST);
+}
+QString imageAccount()
+{
+    return setting("VANTRO_IMAGE_ACCOUNT", VANTRO_BUILD_IMAGE_ACCOUNT);
+}
+QString sampleImage()
+{
+    return setting("VANTRO_SAMPLE_IMAGE", VANTRO_BUILD_SAMPLE_IMAGE);
+}
+QString webshopUrl()
+{
+    return setting("VANTRO_WEBSHOP_URL", VANTRO_BUILD_WEBSHOP_URL);
+}
+QString websiteUrl()
+{
+    return setting("VANTRO_WEBSITE_URL", VANTRO_BUILD_WEBSITE_URL);
+}
+QString pushAppId()
+{
+    return setting("VANTRO_PUSH_APP_ID", VANTRO_BUILD_PUSH_APP_ID);
+}
 
 bool isLoopbackHost(const QString &host)
 {

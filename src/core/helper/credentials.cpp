@@ -11,7 +11,10 @@
 
 namespace {
 
-QString serviceName() { return QCoreApplication::applicationName(); }
+QString serviceName()
+{
+    return QCoreApplication::applicationName();
+}
 
 // Where no credential storage exists, values live only in this process for
 // the run: a session then works until the program ends and is never saved.
@@ -23,8 +26,8 @@ QHash<QString, QString> &memoryOnly()
 
 bool storageMissing(QKeychain::Error error)
 {
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented
-           || error == QKeychain::AccessDenied || error == QKeychain::OtherError;
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
+           error == QKeychain::AccessDenied || error == QKeychain::OtherError;
 }
 
 template<typename Job>

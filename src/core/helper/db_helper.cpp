@@ -5,13 +5,13 @@
 #include "helper/errors.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
-#include <QSqlDriver>
-#include <QHash>
 
 #include <sqlite3.h>
 
@@ -68,9 +68,9 @@ QVariant runStatement(QSqlDatabase &db, const DbBatch::Statement &s)
         QStringList marks;
         for (int i = 0; i < s.row.size(); ++i)
             marks.append(QStringLiteral("?"));
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(table.name, s.row.keys().join(QLatin1Char(',')),
-                                     marks.join(QLatin1Char(',')));
+        const QString sql =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table.name, s.row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         QSqlQuery query = run(db, sql, s.row.values());
         return query.lastInsertId().toLongLong();
     }
@@ -82,7 +82,8 @@ QVariant runStatement(QSqlDatabase &db, const DbBatch::Statement &s)
         QStringList sets;
         for (const QString &column : s.row.keys())
             sets.append(column + QStringLiteral(" = ?"));
-        QString sql = QStringLiteral("UPDATE %1 SET %2").arg(table.name, sets.join(QLatin1Char(',')));
+        QString sql =
+            QStringLiteral("UPDATE %1 SET %2").arg(table.name, sets.join(QLatin1Char(',')));
         if (!s.where.isEmpty())
             sql += QStringLiteral(" WHERE ") + s.where;
         QSqlQuery query = run(db, sql, s.row.values() + s.args);
@@ -150,8 +151,7 @@ public:
         sqlite3_stmt *prepared = nullptr;
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                               &prepared, nullptr)
-            != SQLITE_OK) {
+                               &prepared, nullptr) != SQLITE_OK) {
             const QString error = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_finalize(prepared);
             throw DbError(error);

@@ -56,8 +56,7 @@ public:
     static QCoro::Task<qint64> insert(QString table, QVariantMap row);
     static QCoro::Task<int> update(QString table, QVariantMap row, QString where,
                                    QVariantList whereArgs);
-    static QCoro::Task<int> delete_(QString table, QString where = {},
-                                    QVariantList whereArgs = {});
+    static QCoro::Task<int> delete_(QString table, QString where = {}, QVariantList whereArgs = {});
     static QCoro::Task<QVariantList> batchInsert(QString table, QList<QVariantMap> rows);
     // Updates of "products"; takes "where" and "whereArgs" out of the caller's maps
     // before anything runs.

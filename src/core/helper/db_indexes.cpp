@@ -29,8 +29,9 @@ QStringList productNameTrigramStatements()
         // A file made before the index existed: an empty index next to
         // products is filled once, in one statement. Afterwards the triggers
         // keep at least one row in it whenever products has one.
-        QStringLiteral("INSERT INTO %1 (rowid, productName) SELECT rowid, productName FROM products "
-                       "WHERE NOT EXISTS (SELECT 1 FROM %1)")
+        QStringLiteral(
+            "INSERT INTO %1 (rowid, productName) SELECT rowid, productName FROM products "
+            "WHERE NOT EXISTS (SELECT 1 FROM %1)")
             .arg(fts),
     };
 }

@@ -9,7 +9,8 @@ class VantroError : public std::runtime_error
 public:
     explicit VantroError(const QString &message)
         : std::runtime_error(message.toStdString())
-    {}
+    {
+    }
     QString message() const { return QString::fromStdString(what()); }
 };
 

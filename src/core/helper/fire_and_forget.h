@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDebug>
 #include <QCoro/QCoroTask>
+#include <QDebug>
 
 #include <exception>
 

@@ -26,7 +26,10 @@ namespace {
 constexpr int kImageTimeoutMs = 30'000;
 
 // Image downloads share one manager for the whole run (kept by the application object).
-QNetworkAccessManager &imageNetwork() { return KHTTP::network(); }
+QNetworkAccessManager &imageNetwork()
+{
+    return KHTTP::network();
+}
 
 struct DeleteLater
 {

@@ -81,9 +81,9 @@ QUrl requestUrl(const QString &encodedPath)
     QString path = base.path(QUrl::FullyEncoded);
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
-    QUrl url = QUrl::fromEncoded((base.toString(QUrl::RemovePath | QUrl::RemoveQuery
-                                                | QUrl::RemoveFragment | QUrl::FullyEncoded)
-                                  + path + encodedPath)
+    QUrl url = QUrl::fromEncoded((base.toString(QUrl::RemovePath | QUrl::RemoveQuery |
+                                                QUrl::RemoveFragment | QUrl::FullyEncoded) +
+                                  path + encodedPath)
                                      .toUtf8(),
                                  QUrl::StrictMode);
     return url;
@@ -106,8 +106,9 @@ QNetworkRequest makeRequest(const QString &encodedPath, const QString &token)
 QString bodyText(QNetworkReply *reply, const QByteArray &body)
 {
     const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-    static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
-                                                   QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression charsetPattern(
+        QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto match = charsetPattern.match(contentType);
     if (match.hasMatch()) {
         QStringDecoder decoder(match.captured(1).toUtf8().constData());
@@ -171,9 +172,8 @@ QVariantMap envelope(const QVariantMap &reply, bool withImageName)
                   data.isValid() && !data.isNull() ? data : QVariant(QVariantList{}));
     if (withImageName) {
         const QVariant imageName = reply.value(QStringLiteral("imageName"));
-        result.insert(QStringLiteral("imageName"), imageName.isValid() && !imageName.isNull()
-                                                       ? imageName
-                                                       : QVariant(QString()));
+        result.insert(QStringLiteral("imageName"),
+                      imageName.isValid() && !imageName.isNull() ? imageName : QVariant(QString()));
     }
     return result;
 }
@@ -191,8 +191,8 @@ QByteArray formBody(const QVariantMap &fields)
 {
     QByteArrayList pairs;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        pairs.append(QUrl::toPercentEncoding(it.key()) + '='
-                     + QUrl::toPercentEncoding(it.value().toString()));
+        pairs.append(QUrl::toPercentEncoding(it.key()) + '=' +
+                     QUrl::toPercentEncoding(it.value().toString()));
     return pairs.join('&');
 }
 
@@ -224,12 +224,30 @@ QNetworkAccessManager &KHTTP::network()
     return *manager;
 }
 
-int KHTTP::timeoutMs() { return g_timeoutMs; }
-void KHTTP::setTimeoutMs(int ms) { g_timeoutMs = ms; }
-int KHTTP::deadlineMs() { return g_deadlineMs; }
-void KHTTP::setDeadlineMs(int ms) { g_deadlineMs = ms; }
-void KHTTP::setBusyRepeatDelayMs(int ms) { g_busyRepeatDelayMs = ms; }
-int KHTTP::pendingBusyRepeats() { return g_pendingRepeats; }
+int KHTTP::timeoutMs()
+{
+    return g_timeoutMs;
+}
+void KHTTP::setTimeoutMs(int ms)
+{
+    g_timeoutMs = ms;
+}
+int KHTTP::deadlineMs()
+{
+    return g_deadlineMs;
+}
+void KHTTP::setDeadlineMs(int ms)
+{
+    g_deadlineMs = ms;
+}
+void KHTTP::setBusyRepeatDelayMs(int ms)
+{
+    g_busyRepeatDelayMs = ms;
+}
+int KHTTP::pendingBusyRepeats()
+{
+    return g_pendingRepeats;
+}
 
 QString KHTTP::requestPath(const QString &path, const QVariantList &params)
 {

@@ -45,7 +45,8 @@ QString exactNumber(const QVariant &amount, int decimals, bool *negative)
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     QString number = us.toString(minor / scale);
     if (decimals > 0)
-        number += QLatin1Char('.') + QString::number(minor % scale).rightJustified(decimals, QLatin1Char('0'));
+        number += QLatin1Char('.') +
+                  QString::number(minor % scale).rightJustified(decimals, QLatin1Char('0'));
     return number;
 }
 

@@ -3,8 +3,14 @@
 #include <QSettings>
 
 namespace settings {
-QString value(const QString &key) { return QSettings().value(key).toString(); }
-bool contains(const QString &key) { return QSettings().contains(key); }
+QString value(const QString &key)
+{
+    return QSettings().value(key).toString();
+}
+bool contains(const QString &key)
+{
+    return QSettings().contains(key);
+}
 
 void setValue(const QString &key, const QString &value)
 {

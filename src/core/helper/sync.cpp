@@ -46,7 +46,8 @@ QCoro::Task<> settleAfterDelivery(QString tableName, QString dataID)
         co_await setSync(tableName, dataID, QStringLiteral("delete"));
     } else if (rows.first().value(QStringLiteral("action")).toString() == QLatin1String("insert")) {
         const QVariantMap row{{QStringLiteral("action"), QStringLiteral("update")}};
-        co_await DBHelper::update(QStringLiteral("sync_history"), row, QStringLiteral("dataID = ?"), args);
+        co_await DBHelper::update(QStringLiteral("sync_history"), row, QStringLiteral("dataID = ?"),
+                                  args);
     }
 }
 
@@ -84,8 +85,7 @@ QCoro::Task<> replayQueue()
 
 } // namespace
 
-void setSync(DbBatch &batch, const QString &tableName, const QString &dataID,
-             const QString &action)
+void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action)
 {
     if (inFlight().contains(dataID))
         inFlight()[dataID] = true;
@@ -94,13 +94,12 @@ void setSync(DbBatch &batch, const QString &tableName, const QString &dataID,
     // A queued insert stays an insert under an update (the service never had
     // the record: the replay sends it whole), and an insert then a delete need
     // nothing at all. Any other pair leaves the newer action.
-    batch.raw(QStringLiteral(
-                  "INSERT INTO sync_history (tableName, dataID, action, createdAt) "
-                  "SELECT ?, ?, CASE WHEN queued.action = 'insert' AND ? = 'update' "
-                  "THEN 'insert' ELSE ? END, ? "
-                  "FROM (SELECT (SELECT action FROM sync_history WHERE dataID = ? "
-                  "ORDER BY syncID DESC LIMIT 1) AS action) AS queued "
-                  "WHERE NOT (queued.action IS 'insert' AND ? = 'delete')"),
+    batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt) "
+                             "SELECT ?, ?, CASE WHEN queued.action = 'insert' AND ? = 'update' "
+                             "THEN 'insert' ELSE ? END, ? "
+                             "FROM (SELECT (SELECT action FROM sync_history WHERE dataID = ? "
+                             "ORDER BY syncID DESC LIMIT 1) AS action) AS queued "
+                             "WHERE NOT (queued.action IS 'insert' AND ? = 'delete')"),
               {tableName, dataID, action, action, nowText(), dataID, action});
     // One entry per record: the newest.
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND syncID < "
@@ -120,7 +119,10 @@ QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action)
     co_return true;
 }
 
-QString syncStoreID() { return passState().storeID; }
+QString syncStoreID()
+{
+    return passState().storeID;
+}
 
 QCoro::Task<> syncData(QString storeID)
 {

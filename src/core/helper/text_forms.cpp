@@ -21,7 +21,10 @@ QString ofDouble(double value)
     return text;
 }
 
-QString ofInt(qint64 value) { return QString::number(value); }
+QString ofInt(qint64 value)
+{
+    return QString::number(value);
+}
 
 QString of(const QVariant &value)
 {
@@ -100,7 +103,8 @@ bool parseDecimal(const QString &text, qint64 &micros)
     // Round half away from zero at the sixth decimal.
     bool roundUp = fraction.size() > 6 && fraction.at(6) >= QLatin1Char('5');
     fraction = fraction.left(6).leftJustified(6, QLatin1Char('0'));
-    qint64 value = (whole.isEmpty() ? 0 : whole.toLongLong()) * Money::kScale + fraction.toLongLong();
+    qint64 value =
+        (whole.isEmpty() ? 0 : whole.toLongLong()) * Money::kScale + fraction.toLongLong();
     if (roundUp)
         ++value;
     micros = negative ? -value : value;
@@ -108,8 +112,14 @@ bool parseDecimal(const QString &text, qint64 &micros)
 }
 } // namespace
 
-Money Money::fromMicros(qint64 micros) { return Money(micros); }
-Money Money::fromInt(qint64 whole) { return Money(whole * kScale); }
+Money Money::fromMicros(qint64 micros)
+{
+    return Money(micros);
+}
+Money Money::fromInt(qint64 whole)
+{
+    return Money(whole * kScale);
+}
 
 Money Money::parse(const QVariant &value)
 {
@@ -126,7 +136,10 @@ Money Money::parse(const QVariant &value)
     return Money(std::llround(real * kScale));
 }
 
-double Money::toDouble() const { return static_cast<double>(m_micros) / kScale; }
+double Money::toDouble() const
+{
+    return static_cast<double>(m_micros) / kScale;
+}
 
 QString Money::text() const
 {
@@ -135,8 +148,8 @@ QString Money::text() const
     QString fraction = QString::number(magnitude % kScale).rightJustified(6, QLatin1Char('0'));
     while (fraction.size() > 1 && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / kScale)
-           + QLatin1Char('.') + fraction;
+    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / kScale) +
+           QLatin1Char('.') + fraction;
 }
 
 Money Money::times(Money other) const
@@ -250,8 +263,7 @@ qint64 wholeText(const std::optional<QString> &text)
         if (ok)
             return negative ? -value : value;
     }
-    throw FormatError(
-        QStringLiteral("Invalid whole number: \"%1\"").arg(text.value_or(QString())));
+    throw FormatError(QStringLiteral("Invalid whole number: \"%1\"").arg(text.value_or(QString())));
 }
 
 } // namespace textform

@@ -21,8 +21,6 @@ QString ofInt(qint64 value);
 qint64 toInt(const QVariant &value, qint64 fallback = 0);
 double toDouble(const QVariant &value, double fallback = 0.0);
 
-
-
 } // namespace textform
 
 // An exact decimal amount (money, prices, tax, quantities) held as whole
@@ -65,7 +63,8 @@ public:
 private:
     explicit constexpr Money(qint64 micros)
         : m_micros(micros)
-    {}
+    {
+    }
     qint64 m_micros = 0;
 };
 

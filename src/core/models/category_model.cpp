@@ -90,8 +90,9 @@ QCoro::Task<QVariantMap> CategoryModel::updateDB(QString storeID, QString employ
 
 QCoro::Task<int> CategoryModel::deleteDB(QString storeID, QString categoryID)
 {
-    const DeleteOutcome outcome = co_await deleteRecord(
-        kTable, QStringLiteral("delete_category"), QStringLiteral("categoryID"), storeID, categoryID);
+    const DeleteOutcome outcome =
+        co_await deleteRecord(kTable, QStringLiteral("delete_category"),
+                              QStringLiteral("categoryID"), storeID, categoryID);
     co_return outcome.removed;
 }
 
@@ -118,8 +119,8 @@ CategorySchema replayCategory(const QVariantMap &row)
 QCoro::Task<bool> CategoryModel::syncData(QString action, QString dataID)
 {
     const Rows rows = co_await syncSelectByID(dataID);
-    const bool sent = co_await replayQueued<CategoryModel, CategorySchema>(action, dataID, rows,
-                                                                           &replayCategory);
+    const bool sent =
+        co_await replayQueued<CategoryModel, CategorySchema>(action, dataID, rows, &replayCategory);
     co_return sent;
 }
 

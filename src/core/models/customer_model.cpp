@@ -111,7 +111,8 @@ QCoro::Task<std::optional<Rows>> CustomerModel::selectAll(QString storeID)
 QCoro::Task<std::optional<Rows>> CustomerModel::selectCustomer(QString storeID, QString customerID)
 {
     const QString path = QStringLiteral("select_store_customer");
-    const QString sql = QStringLiteral("SELECT * FROM customers WHERE storeID = ? AND customerID = ?");
+    const QString sql =
+        QStringLiteral("SELECT * FROM customers WHERE storeID = ? AND customerID = ?");
     const QVariantList params{customerID};
     const QVariantList arguments{storeID, customerID};
     co_return co_await serviceOrLocal(path, params, sql, arguments);
@@ -160,7 +161,7 @@ QCoro::Task<qint64> CustomerModel::countCustomers(QString storeID)
 }
 
 QCoro::Task<std::optional<CustomerModel::Totals>> CustomerModel::storedTotals(QString storeID,
-                                                                             QString customerID)
+                                                                              QString customerID)
 {
     const QVariantList arguments{storeID, customerID};
     const Rows rows = co_await DBHelper::rawQuery(
@@ -210,7 +211,8 @@ QCoro::Task<QVariantMap> CustomerModel::updateDB(CustomerSchema customer)
     stored.updatedAt = nowText();
     const QVariantMap ids = identifiers(stored);
     QVariantMap columns = updateForm(stored);
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("update_customer"), columns, ids);
+    const QVariantMap result =
+        co_await KHTTP::post(QStringLiteral("update_customer"), columns, ids);
     const QString customerID = ids.value(QStringLiteral("customerID")).toString();
     const QString storeID = ids.value(QStringLiteral("storeID")).toString();
     columns.insert(ids);
@@ -230,9 +232,9 @@ QCoro::Task<QVariantMap> CustomerModel::updateDB(CustomerSchema customer)
 
 QCoro::Task<int> CustomerModel::deleteDB(QString storeID, QString customerID)
 {
-    const DeleteOutcome outcome = co_await record_access::deleteRecord(
-        kTable, QStringLiteral("delete_customer"), QStringLiteral("customerID"), storeID,
-        customerID);
+    const DeleteOutcome outcome =
+        co_await record_access::deleteRecord(kTable, QStringLiteral("delete_customer"),
+                                             QStringLiteral("customerID"), storeID, customerID);
     co_return outcome.removed;
 }
 

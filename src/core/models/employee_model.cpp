@@ -156,8 +156,8 @@ QCoro::Task<QVariantMap> EmployeeModel::updateDB(EmployeeSchema employee)
     DbBatch batch;
     batch.update(kTable, row, kWhere, {employeeID, storeID});
     // A refused update is queued even when it names the picture.
-    const bool queued = queueUnlessTaken(batch, result, kTable, employeeID,
-                                         QStringLiteral("update"), Pictures::No);
+    const bool queued =
+        queueUnlessTaken(batch, result, kTable, employeeID, QStringLiteral("update"), Pictures::No);
     if (!queued) {
         // The service has the newest password: an older one waiting for a
         // replay must not overwrite it later.
@@ -174,7 +174,8 @@ QCoro::Task<QVariantMap> EmployeeModel::updateDB(EmployeeSchema employee)
                                : QStringLiteral("An error occured while updating employee")}};
 }
 
-QCoro::Task<record_access::DeleteOutcome> EmployeeModel::deleteDB(QString storeID, QString employeeID)
+QCoro::Task<record_access::DeleteOutcome> EmployeeModel::deleteDB(QString storeID,
+                                                                  QString employeeID)
 {
     const DeleteOutcome outcome =
         co_await deleteRecord(kTable, QStringLiteral("delete_employee"),

@@ -35,9 +35,15 @@ const QString kInvoiceSelect =
                    "FROM invoices AS i LEFT JOIN customers AS c "
                    "ON c.customerID = i.customerID AND c.storeID = i.storeID ");
 
-QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString todayText()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
 
-QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
 
 // A line value that must be a number; the sale and its replay fail on anything else.
 double lineNumber(const std::optional<QString> &value, const QString &what)
@@ -119,7 +125,8 @@ QString serviceLines(const QList<ProductSchema> &lines, const InvoiceKeys &keys)
             {QStringLiteral("storeID"), keys.storeID},
             {QStringLiteral("productID"), text(line.productID)},
             {QStringLiteral("productName"), text(line.productName)},
-            {QStringLiteral("sellingPrice"), lineNumber(line.sellingPrice, QStringLiteral("selling price"))},
+            {QStringLiteral("sellingPrice"),
+             lineNumber(line.sellingPrice, QStringLiteral("selling price"))},
             {QStringLiteral("costPrice"), lineNumber(line.costPrice, QStringLiteral("cost price"))},
             {QStringLiteral("genInvoiceID"), keys.genInvoiceID},
             {QStringLiteral("tax"), lineNumber(line.tax, QStringLiteral("tax"))},
@@ -150,13 +157,16 @@ QVariantMap localLine(const ProductSchema &line, const InvoiceKeys &keys, const 
             {QStringLiteral("createdAt"), createdAt}};
 }
 
-Money moneyOf(double value) { return Money::parse(textform::ofDouble(value)); }
+Money moneyOf(double value)
+{
+    return Money::parse(textform::ofDouble(value));
+}
 
 bool isWalkIn(const std::optional<CustomerSchema> &customer)
 {
-    return !customer || !customer->customerID || customer->customerID->isEmpty()
-           || customer->name == InvoiceModel::kWalkInName
-           || customer->customerID == InvoiceModel::kWalkInID;
+    return !customer || !customer->customerID || customer->customerID->isEmpty() ||
+           customer->name == InvoiceModel::kWalkInName ||
+           customer->customerID == InvoiceModel::kWalkInID;
 }
 
 QCoro::Task<std::optional<QVariantMap>> storedCustomer(QString storeID, QString customerID)
@@ -197,7 +207,8 @@ struct CustomerChange
 // with the customer as it will be stored; none when there is nobody to change.
 QCoro::Task<std::optional<CustomerSchema>> addCustomerChange(DbBatch *batch, CustomerChange change)
 {
-    const std::optional<QVariantMap> row = co_await storedCustomer(change.storeID, change.customerID);
+    const std::optional<QVariantMap> row =
+        co_await storedCustomer(change.storeID, change.customerID);
     CustomerSchema customer;
     if (row) {
         customer = CustomerSchema::fromMap(*row);
@@ -209,10 +220,10 @@ QCoro::Task<std::optional<CustomerSchema>> addCustomerChange(DbBatch *batch, Cus
         co_return std::nullopt;
     }
     const bool applies = row || !change.fallbackChanged;
-    const Money spent = Money::parse(record_access::numberOrZero(customer.totalSpent))
-                        + (applies ? change.spent : Money());
-    const Money debt = Money::parse(record_access::numberOrZero(customer.debt))
-                       + (applies ? change.debt : Money());
+    const Money spent = Money::parse(record_access::numberOrZero(customer.totalSpent)) +
+                        (applies ? change.spent : Money());
+    const Money debt = Money::parse(record_access::numberOrZero(customer.debt)) +
+                       (applies ? change.debt : Money());
     customer.totalSpent = spent.text();
     customer.debt = debt.text();
     customer.updatedAt = func_helper::nowText();
@@ -242,7 +253,8 @@ QCoro::Task<> commit(DbBatch batch, bool customerQueued, QString storeID)
 // The customer of a stored or read invoice: the record's, else the row's.
 QString customerIdOf(const InvoiceSchema &invoice, const std::optional<QVariantMap> &row)
 {
-    if (invoice.customer && invoice.customer->customerID && !invoice.customer->customerID->isEmpty())
+    if (invoice.customer && invoice.customer->customerID &&
+        !invoice.customer->customerID->isEmpty())
         return *invoice.customer->customerID;
     return row ? row->value(QStringLiteral("customerID")).toString() : QString();
 }
@@ -284,8 +296,9 @@ QList<QVariantMap> invoiceMaps(const QList<QVariantMap> &rows, const QList<QVari
     for (QVariantMap map : rows) {
         const QString id = map.value(QStringLiteral("invoiceID")).toString();
         map.insert(QStringLiteral("products"), linesOf.value(id));
-        QVariantMap customer{{QStringLiteral("customerID"), map.value(QStringLiteral("customerID"))},
-                             {QStringLiteral("name"), map.value(QStringLiteral("customerName"))}};
+        QVariantMap customer{
+            {QStringLiteral("customerID"), map.value(QStringLiteral("customerID"))},
+            {QStringLiteral("name"), map.value(QStringLiteral("customerName"))}};
         const QVariant address = map.take(QStringLiteral("customerAddress"));
         const QVariant mobile = map.take(QStringLiteral("customerPhone"));
         if (!address.isNull())
@@ -300,8 +313,7 @@ QList<QVariantMap> invoiceMaps(const QList<QVariantMap> &rows, const QList<QVari
 
 QCoro::Task<QList<QVariantMap>> localInvoices(QString where, QVariantList arguments)
 {
-    const QList<QVariantMap> rows =
-        co_await DBHelper::rawQuery(kInvoiceSelect + where, arguments);
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(kInvoiceSelect + where, arguments);
     if (rows.isEmpty())
         co_return QList<QVariantMap>{};
     QStringList ids;
@@ -346,7 +358,8 @@ QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID
         {QStringLiteral("totalPaid"), textform::ofDouble(invoice->totalPaid.value_or(0.0))},
         {QStringLiteral("balanceLeft"), textform::ofDouble(invoice->balanceLeft.value_or(0.0))},
         {QStringLiteral("note"), text(invoice->note)},
-        {QStringLiteral("customerName"), named(customer ? customer->name : std::nullopt, kWalkInName)},
+        {QStringLiteral("customerName"),
+         named(customer ? customer->name : std::nullopt, kWalkInName)},
         {QStringLiteral("customerID"),
          named(customer ? customer->customerID : std::nullopt, kWalkInID)},
         {QStringLiteral("dateRecord"), today},
@@ -383,9 +396,12 @@ QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID
 
     std::optional<CustomerSchema> stored;
     if (!isWalkIn(customer)) {
-        const CustomerChange change{storeID, *customer->customerID,
+        const CustomerChange change{storeID,
+                                    *customer->customerID,
                                     moneyOf(invoice->amount.value_or(0.0)),
-                                    moneyOf(invoice->balanceLeft.value_or(0.0)), customer, true};
+                                    moneyOf(invoice->balanceLeft.value_or(0.0)),
+                                    customer,
+                                    true};
         stored = co_await addCustomerChange(&batch, change);
     }
     co_await commit(batch, stored.has_value(), storeID);
@@ -446,7 +462,8 @@ QCoro::Task<QList<QVariantMap>> InvoiceModel::searchInvoice(QString storeID, QSt
 QCoro::Task<std::optional<QVariantMap>> InvoiceModel::selectLocal(QString invoiceID)
 {
     const QVariantList args{invoiceID};
-    const QList<QVariantMap> maps = co_await localInvoices(QStringLiteral("WHERE i.invoiceID = ?"), args);
+    const QList<QVariantMap> maps =
+        co_await localInvoices(QStringLiteral("WHERE i.invoiceID = ?"), args);
     if (maps.isEmpty())
         co_return std::nullopt;
     co_return maps.first();
@@ -471,8 +488,8 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
     const QString newBalance = (balance - amount).text();
 
     const QString customerID = customerIdOf(*invoice, before);
-    const bool walkIn = isWalkIn(invoice->customer) || customerID.isEmpty()
-                        || customerID == kWalkInID;
+    const bool walkIn =
+        isWalkIn(invoice->customer) || customerID.isEmpty() || customerID == kWalkInID;
     std::optional<CustomerSchema> fallback;
     if (customer)
         fallback = *customer;
@@ -481,8 +498,9 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
 
     const QVariantMap totals{{QStringLiteral("totalPaid"), newPaid},
                              {QStringLiteral("balanceLeft"), newBalance}};
-    const QVariantMap args{{QStringLiteral("invoiceID"), invoiceID},
-                           {QStringLiteral("customerID"), customerID.isEmpty() ? storeID : customerID}};
+    const QVariantMap args{
+        {QStringLiteral("invoiceID"), invoiceID},
+        {QStringLiteral("customerID"), customerID.isEmpty() ? storeID : customerID}};
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("update"), totals, args);
     const bool accepted = KHTTP::isSuccess(result);
 
@@ -499,7 +517,8 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
                                     record_access::Pictures::No);
     std::optional<CustomerSchema> stored;
     if (!walkIn) {
-        const CustomerChange change{storeID, customerID, Money(), Money() - amount, fallback, false};
+        const CustomerChange change{storeID,          customerID, Money(),
+                                    Money() - amount, fallback,   false};
         stored = co_await addCustomerChange(&batch, change);
     }
     co_await commit(batch, stored.has_value(), storeID);
@@ -511,7 +530,8 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
         customer->debt = stored->debt;
         customer->updatedAt = stored->updatedAt;
     }
-    co_return QVariantMap{{QStringLiteral("status"), true}, {QStringLiteral("response"), QString()}};
+    co_return QVariantMap{{QStringLiteral("status"), true},
+                          {QStringLiteral("response"), QString()}};
 }
 
 QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
@@ -522,8 +542,8 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
 
     const std::optional<QVariantMap> before = co_await storedInvoiceRow(invoiceID, storeID);
     const QString customerID = customerIdOf(invoice, before);
-    const bool walkIn = isWalkIn(invoice.customer) || customerID.isEmpty()
-                        || customerID == kWalkInID;
+    const bool walkIn =
+        isWalkIn(invoice.customer) || customerID.isEmpty() || customerID == kWalkInID;
     std::optional<CustomerSchema> fallback;
     if (!walkIn && !(co_await storedCustomer(storeID, customerID)))
         fallback = co_await serviceCustomer(storeID, customerID);
@@ -552,8 +572,8 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
                                     record_access::Pictures::No);
     std::optional<CustomerSchema> stored;
     if (!walkIn) {
-        const CustomerChange change{storeID, customerID, Money() - amount, Money() - balance,
-                                    fallback, false};
+        const CustomerChange change{storeID,           customerID, Money() - amount,
+                                    Money() - balance, fallback,   false};
         stored = co_await addCustomerChange(&batch, change);
     }
     co_await commit(batch, stored.has_value(), storeID);
@@ -623,22 +643,22 @@ QCoro::Task<bool> InvoiceModel::syncInsert(InvoiceSchema invoice)
         return value ? textform::ofDouble(*value) : QStringLiteral("0");
     };
     const std::optional<CustomerSchema> &customer = invoice.customer;
-    const QString name = customer && customer->name && !customer->name->isEmpty() ? *customer->name
-                                                                                  : kWalkInName;
-    const QVariantMap header{
-        {QStringLiteral("invoiceID"), text(invoice.invoiceID)},
-        {QStringLiteral("storeID"), text(invoice.storeID)},
-        {QStringLiteral("employeeID"), text(invoice.employeeID)},
-        {QStringLiteral("genInvoiceID"), text(invoice.genInvoiceID)},
-        {QStringLiteral("amount"), amount(invoice.amount)},
-        {QStringLiteral("totalPaid"), amount(invoice.totalPaid)},
-        {QStringLiteral("balanceLeft"), amount(invoice.balanceLeft)},
-        {QStringLiteral("note"), text(invoice.note)},
-        {QStringLiteral("customerName"), name},
-        {QStringLiteral("customerID"),
-         customer && customer->customerID ? *customer->customerID : QStringLiteral("0")},
-        {QStringLiteral("dateRecord"), text(invoice.dateRecord)},
-        {QStringLiteral("createdAt"), text(invoice.createdAt)}};
+    const QString name =
+        customer && customer->name && !customer->name->isEmpty() ? *customer->name : kWalkInName;
+    const QVariantMap header{{QStringLiteral("invoiceID"), text(invoice.invoiceID)},
+                             {QStringLiteral("storeID"), text(invoice.storeID)},
+                             {QStringLiteral("employeeID"), text(invoice.employeeID)},
+                             {QStringLiteral("genInvoiceID"), text(invoice.genInvoiceID)},
+                             {QStringLiteral("amount"), amount(invoice.amount)},
+                             {QStringLiteral("totalPaid"), amount(invoice.totalPaid)},
+                             {QStringLiteral("balanceLeft"), amount(invoice.balanceLeft)},
+                             {QStringLiteral("note"), text(invoice.note)},
+                             {QStringLiteral("customerName"), name},
+                             {QStringLiteral("customerID"), customer && customer->customerID
+                                                                ? *customer->customerID
+                                                                : QStringLiteral("0")},
+                             {QStringLiteral("dateRecord"), text(invoice.dateRecord)},
+                             {QStringLiteral("createdAt"), text(invoice.createdAt)}};
     QString customerJson = QStringLiteral("{}");
     if (customer) {
         customerJson = orderedObject({
@@ -653,7 +673,8 @@ QCoro::Task<bool> InvoiceModel::syncInsert(InvoiceSchema invoice)
             {QStringLiteral("updatedAt"), func_helper::nowText()},
         });
     }
-    const InvoiceKeys keys{text(invoice.invoiceID), text(invoice.storeID), text(invoice.genInvoiceID)};
+    const InvoiceKeys keys{text(invoice.invoiceID), text(invoice.storeID),
+                           text(invoice.genInvoiceID)};
     const QVariantMap args{{QStringLiteral("products"), serviceLines(invoice.products, keys)},
                            {QStringLiteral("customer"), customerJson}};
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("add"), header, args);
@@ -662,8 +683,8 @@ QCoro::Task<bool> InvoiceModel::syncInsert(InvoiceSchema invoice)
 
 QCoro::Task<bool> InvoiceModel::syncUpdate(InvoiceSchema invoice)
 {
-    const std::optional<QString> customerID = invoice.customer ? invoice.customer->customerID
-                                                               : std::nullopt;
+    const std::optional<QString> customerID =
+        invoice.customer ? invoice.customer->customerID : std::nullopt;
     const QVariantMap fields{
         {QStringLiteral("totalPaid"), textform::ofDouble(invoice.totalPaid.value_or(0.0))},
         {QStringLiteral("balanceLeft"), textform::ofDouble(invoice.balanceLeft.value_or(0.0))},

@@ -34,8 +34,7 @@ public:
     // the queue entries together. The invoice's customer gets the stored totals
     // back. Completes with 1; a line that does not parse fails with FormatError
     // before anything is sent, a failed transaction with DbError (nothing stored).
-    static QCoro::Task<int> insertDB(InvoicePtr invoice, QString genInvoiceID,
-                                     QString invoiceID);
+    static QCoro::Task<int> insertDB(InvoicePtr invoice, QString genInvoiceID, QString invoiceID);
 
     // Reads: invoice maps with "products" (line rows) and "customer".
     static QCoro::Task<QList<QVariantMap>> selectByLimit(QString storeID, int offset);
@@ -63,7 +62,8 @@ public:
     static QCoro::Task<bool> syncInsert(InvoiceSchema invoice);
     static QCoro::Task<bool> syncUpdate(InvoiceSchema invoice);
     static QCoro::Task<bool> syncDelete(QString storeID, QString invoiceID);
-    static QList<ProductSchema> setProduct(const QList<QVariantMap> &lines, const QString &invoiceID);
+    static QList<ProductSchema> setProduct(const QList<QVariantMap> &lines,
+                                           const QString &invoiceID);
     static CustomerSchema setCustomer(const QList<QVariantMap> &rows);
 
     // Backup: every invoice and line of the store (service first).

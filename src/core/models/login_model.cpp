@@ -38,7 +38,8 @@ QCoro::Task<qint64> LoginModel::insertDB(QString userType, QString userID, QStri
 
 QCoro::Task<std::optional<QList<QVariantMap>>> LoginModel::selectDB()
 {
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(QStringLiteral("SELECT * FROM login"));
+    const QList<QVariantMap> rows =
+        co_await DBHelper::rawQuery(QStringLiteral("SELECT * FROM login"));
     if (rows.isEmpty())
         co_return std::nullopt;
     co_return rows;

@@ -77,13 +77,15 @@ QCoro::Task<MessageModel::Rows> MessageModel::fetchAllMessages(MessageSchema req
 
 QCoro::Task<MessageModel::Rows> MessageModel::fetchByUniqueID(MessageSchema request)
 {
-    auto sending = postForRows(QStringLiteral("message/store/one"), formOf(request, CustomerID | UniqueID));
+    auto sending =
+        postForRows(QStringLiteral("message/store/one"), formOf(request, CustomerID | UniqueID));
     co_return co_await sending;
 }
 
 QCoro::Task<MessageModel::Rows> MessageModel::fetchMessage(MessageSchema request)
 {
-    auto sending = postForRows(QStringLiteral("message/store/read"), formOf(request, CustomerID | UniqueID));
+    auto sending =
+        postForRows(QStringLiteral("message/store/read"), formOf(request, CustomerID | UniqueID));
     co_return co_await sending;
 }
 

@@ -1,13 +1,13 @@
 #include "helper/sync_registry.h"
 #include "models/category_model.h"
-#include "models/invoice_model.h"
 #include "models/customer_model.h"
+#include "models/invoice_model.h"
 #include "models/product_model.h"
 #include "models/unit_model.h"
 
 #include "models/employee_model.h"
-#include "models/store_model.h"
 #include "models/purchase_model.h"
+#include "models/store_model.h"
 #include "models/supplier_model.h"
 
 // One line per kind of record whose writes can wait in the sync queue.

@@ -148,9 +148,9 @@ LocalQuery localNameSearch(const QString &storeID, const QString &text, const QS
 QCoro::Task<QList<QVariantMap>> ProductModel::selectDB(QString storeID)
 {
     const QVariantList arguments{storeID};
-    const QList<QVariantMap> rows = co_await productRows(
-        QStringLiteral("product/store/all"), QVariantList(),
-        QStringLiteral("SELECT * FROM products WHERE storeID = ?"), arguments);
+    const QList<QVariantMap> rows =
+        co_await productRows(QStringLiteral("product/store/all"), QVariantList(),
+                             QStringLiteral("SELECT * FROM products WHERE storeID = ?"), arguments);
     co_return rows;
 }
 
@@ -373,8 +373,8 @@ ProductSchema replayProduct(const QVariantMap &row)
 QCoro::Task<bool> ProductModel::syncData(QString action, QString dataID)
 {
     const Rows rows = co_await syncSelectByProductID(dataID);
-    const bool sent = co_await replayQueued<ProductModel, ProductSchema>(action, dataID, rows,
-                                                                         &replayProduct);
+    const bool sent =
+        co_await replayQueued<ProductModel, ProductSchema>(action, dataID, rows, &replayProduct);
     co_return sent;
 }
 
@@ -393,8 +393,8 @@ QCoro::Task<bool> ProductModel::syncInsert(ProductSchema product)
     putPresent(form, QStringLiteral("barcode"), product.barcode);
     putPresent(form, QStringLiteral("createdAt"), product.createdAt);
     const QVariantMap noArgs;
-    const QVariantMap result = co_await postWithStoredPictures(
-        QStringLiteral("add_product"), form, noArgs, imageTexts(product));
+    const QVariantMap result = co_await postWithStoredPictures(QStringLiteral("add_product"), form,
+                                                               noArgs, imageTexts(product));
     co_return KHTTP::isSuccess(result);
 }
 

@@ -15,8 +15,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
-using record_access::putPresent;
 using record_access::Pictures;
+using record_access::putPresent;
 
 namespace {
 
@@ -25,11 +25,11 @@ const QString kLines = QStringLiteral("purchase_products");
 const QString kImagePart = QStringLiteral("imageFile");
 
 // The keys of a service line and of a local line row, in their order.
-const QStringList kLineKeys{QStringLiteral("ppID"),     QStringLiteral("storeID"),
-                            QStringLiteral("genID"),    QStringLiteral("productID"),
+const QStringList kLineKeys{QStringLiteral("ppID"),      QStringLiteral("storeID"),
+                            QStringLiteral("genID"),     QStringLiteral("productID"),
                             QStringLiteral("available"), QStringLiteral("quantity"),
                             QStringLiteral("costPrice"), QStringLiteral("sellingPrice"),
-                            QStringLiteral("tax"),      QStringLiteral("amountPaid")};
+                            QStringLiteral("tax"),       QStringLiteral("amountPaid")};
 
 QCoro::Task<PurchaseModel::MaybeRows> localRows(QString sql, QVariantList arguments)
 {
@@ -39,7 +39,10 @@ QCoro::Task<PurchaseModel::MaybeRows> localRows(QString sql, QVariantList argume
 
 using record_access::serviceOrLocal;
 
-QString text(const std::optional<QString> &value) { return value.value_or(QString()); }
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
 
 // The picked file goes as the part "imageFile"; without one, invoice image
 // text (base64) is turned into a file for the request. A browser build sends
@@ -77,7 +80,8 @@ QCoro::Task<QHash<QString, qint64>> localStock(QString storeID, QStringList prod
     // The identifiers lead: "+storeID" keeps the planner off the store-wide
     // indexes, which would walk every product of the store.
     const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT productID, itemsLeft FROM products WHERE productID IN (%1) AND +storeID = ?")
+        QStringLiteral(
+            "SELECT productID, itemsLeft FROM products WHERE productID IN (%1) AND +storeID = ?")
             .arg(marks.join(QLatin1Char(','))),
         arguments);
     for (const QVariantMap &row : rows)
@@ -120,9 +124,9 @@ QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectByLimit(QString store
 {
     const QVariantList params{offset};
     const QVariantList arguments{storeID, offset, kPageSize};
-    co_return co_await serviceOrLocal(QStringLiteral("select_limited_store_purchases"), params,
-                                      QStringLiteral("SELECT * FROM purchases WHERE storeID = ? LIMIT ?, ?"),
-                                      arguments);
+    co_return co_await serviceOrLocal(
+        QStringLiteral("select_limited_store_purchases"), params,
+        QStringLiteral("SELECT * FROM purchases WHERE storeID = ? LIMIT ?, ?"), arguments);
 }
 
 QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectAllPurchases(QString storeID)
@@ -134,8 +138,8 @@ QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectAllPurchases(QString 
                                       arguments);
 }
 
-QCoro::Task<PurchaseModel::Rows> PurchaseModel::selectPurchaseInterval(QString storeID, QString from,
-                                                                       QString to)
+QCoro::Task<PurchaseModel::Rows> PurchaseModel::selectPurchaseInterval(QString storeID,
+                                                                       QString from, QString to)
 {
     const QVariantList params{from, to};
     const QVariantList arguments{storeID, from, to};
@@ -146,8 +150,8 @@ QCoro::Task<PurchaseModel::Rows> PurchaseModel::selectPurchaseInterval(QString s
     co_return rows.value_or(Rows{});
 }
 
-QCoro::Task<PurchaseModel::Rows> PurchaseModel::selectPurchaseAmountsInterval(QString storeID,
-                                                                              QString from, QString to)
+QCoro::Task<PurchaseModel::Rows>
+PurchaseModel::selectPurchaseAmountsInterval(QString storeID, QString from, QString to)
 {
     const QVariantList params{from, to};
     const QVariantList arguments{storeID, from, to};
@@ -165,18 +169,19 @@ QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::searchPurchase(QString stor
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     const QVariantList params{text};
     const QVariantList arguments{storeID, pattern};
-    co_return co_await serviceOrLocal(QStringLiteral("search_store_purchase"), params,
-                                      QStringLiteral("SELECT * FROM purchases WHERE storeID = ? AND invoiceID LIKE ?"),
-                                      arguments);
+    co_return co_await serviceOrLocal(
+        QStringLiteral("search_store_purchase"), params,
+        QStringLiteral("SELECT * FROM purchases WHERE storeID = ? AND invoiceID LIKE ?"),
+        arguments);
 }
 
 QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectBySupplierID(QString supplierID)
 {
     const QVariantList params{supplierID};
     const QVariantList arguments{supplierID};
-    co_return co_await serviceOrLocal(QStringLiteral("select_store_purchase_by_supplier_id"), params,
-                                      QStringLiteral("SELECT * FROM purchases WHERE supplierID = ?"),
-                                      arguments);
+    co_return co_await serviceOrLocal(
+        QStringLiteral("select_store_purchase_by_supplier_id"), params,
+        QStringLiteral("SELECT * FROM purchases WHERE supplierID = ?"), arguments);
 }
 
 QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectPurchasedProductDB(QString storeID,
@@ -195,16 +200,17 @@ QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectPurchasedProductLocal
 {
     const QVariantList arguments{storeID, genID};
     co_return co_await localRows(
-        QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ? AND genID = ?"), arguments);
+        QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ? AND genID = ?"),
+        arguments);
 }
 
 QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectAllProductPurchases(QString storeID)
 {
     const QVariantList params{};
     const QVariantList arguments{storeID};
-    co_return co_await serviceOrLocal(QStringLiteral("select_store_purchase_products"), params,
-                                      QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ?"),
-                                      arguments);
+    co_return co_await serviceOrLocal(
+        QStringLiteral("select_store_purchase_products"), params,
+        QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ?"), arguments);
 }
 
 // --- rows as records ---
@@ -266,12 +272,11 @@ PurchaseModel::Totals PurchaseModel::checkLines(const QList<PurchaseProductSchem
     return totals;
 }
 
-QCoro::Task<QVariantList> PurchaseModel::insertDB(QString storeID, QString employeeID,
-                                                  QString supplierID, QString genID,
-                                                  QString invoiceID, QString date,
-                                                  QList<PurchaseProductSchema> lines,
-                                                  QString fileText, std::optional<QString> imageFile,
-                                                  QString note, Money total, Money amountPaid)
+QCoro::Task<QVariantList>
+PurchaseModel::insertDB(QString storeID, QString employeeID, QString supplierID, QString genID,
+                        QString invoiceID, QString date, QList<PurchaseProductSchema> lines,
+                        QString fileText, std::optional<QString> imageFile, QString note,
+                        Money total, Money amountPaid)
 {
     checkLines(lines);
     const QString purchaseID = UUID::getID();
@@ -303,11 +308,16 @@ QCoro::Task<QVariantList> PurchaseModel::insertDB(QString storeID, QString emplo
         const QString available = stock.contains(productID)
                                       ? QString::number(stock.value(productID))
                                       : text(line.available).trimmed();
-        const QStringList values{UUID::getID(),       storeID,
-                                 genID,               productID,
-                                 available,           text(line.quantity),
-                                 text(line.costPrice), text(line.sellingPrice),
-                                 text(line.tax),      text(line.amountPaid)};
+        const QStringList values{UUID::getID(),
+                                 storeID,
+                                 genID,
+                                 productID,
+                                 available,
+                                 text(line.quantity),
+                                 text(line.costPrice),
+                                 text(line.sellingPrice),
+                                 text(line.tax),
+                                 text(line.amountPaid)};
         QVariantMap row;
         QJsonObject object;
         for (int i = 0; i < kLineKeys.size(); ++i) {
@@ -321,8 +331,8 @@ QCoro::Task<QVariantList> PurchaseModel::insertDB(QString storeID, QString emplo
     QVariantMap fields = header;
     fields.insert(QStringLiteral("products"),
                   QString::fromUtf8(QJsonDocument(serviceLines).toJson(QJsonDocument::Compact)));
-    const QVariantMap result =
-        co_await postPurchase(QStringLiteral("purchase/add"), fields, QVariantMap(), fileText, imageFile);
+    const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/add"), fields,
+                                                     QVariantMap(), fileText, imageFile);
 
     header.insert(QStringLiteral("file"), fileText);
     DbBatch batch;
@@ -331,14 +341,15 @@ QCoro::Task<QVariantList> PurchaseModel::insertDB(QString storeID, QString emplo
         batch.insert(kLines, row);
         // Relative to the stored count, so that a sale since the form loaded
         // its products is kept; lines of one product add up.
-        const qint64 quantity = textform::wholeText(row.value(QStringLiteral("quantity")).toString());
+        const qint64 quantity =
+            textform::wholeText(row.value(QStringLiteral("quantity")).toString());
         batch.raw(QStringLiteral("UPDATE products SET costPrice = ?, sellingPrice = ?, tax = ?, "
                                  "itemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) + ?, "
                                  "oldItemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) + ? "
                                  "WHERE productID = ? AND storeID = ?"),
-                  {row.value(QStringLiteral("costPrice")), row.value(QStringLiteral("sellingPrice")),
-                   row.value(QStringLiteral("tax")), quantity, quantity,
-                   row.value(QStringLiteral("productID")), storeID});
+                  {row.value(QStringLiteral("costPrice")),
+                   row.value(QStringLiteral("sellingPrice")), row.value(QStringLiteral("tax")),
+                   quantity, quantity, row.value(QStringLiteral("productID")), storeID});
     }
     record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("insert"),
                                     Pictures::Yes);
@@ -364,8 +375,8 @@ QCoro::Task<bool> PurchaseModel::updateDB(QString storeID, QString employeeID, Q
                        {QStringLiteral("updatedAt"), record_access::nowText()}};
     const QVariantMap ids{{QStringLiteral("purchaseID"), purchaseID},
                           {QStringLiteral("storeID"), storeID}};
-    const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/update"), header, ids,
-                                                     fileText, imageFile);
+    const QVariantMap result =
+        co_await postPurchase(QStringLiteral("purchase/update"), header, ids, fileText, imageFile);
     header.insert(QStringLiteral("file"), fileText.value_or(QString()));
 
     DbBatch batch;
@@ -419,12 +430,14 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
     // service: its pending entries go and nothing is queued.
     const QVariantList purchase{genID, storeID};
     const QList<QVariantMap> pending = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT s.action FROM sync_history s JOIN purchases p ON s.dataID = p.purchaseID "
-                       "WHERE p.genID = ? AND p.storeID = ?"),
+        QStringLiteral(
+            "SELECT s.action FROM sync_history s JOIN purchases p ON s.dataID = p.purchaseID "
+            "WHERE p.genID = ? AND p.storeID = ?"),
         purchase);
     bool neverSent = false;
     for (const QVariantMap &row : pending)
-        neverSent = neverSent || row.value(QStringLiteral("action")).toString() == QLatin1String("insert");
+        neverSent =
+            neverSent || row.value(QStringLiteral("action")).toString() == QLatin1String("insert");
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID IN "
                              "(SELECT purchaseID FROM purchases WHERE genID = ? AND storeID = ?)"),
               {genID, storeID});
@@ -441,10 +454,10 @@ QCoro::Task<QVariantList> PurchaseModel::restoreDB(QList<PurchaseProductSchema> 
                                                    QList<PurchaseProductSchema> lines)
 {
     static const QStringList headerColumns{
-        QStringLiteral("purchaseID"), QStringLiteral("storeID"),    QStringLiteral("employeeID"),
-        QStringLiteral("supplierID"), QStringLiteral("invoiceID"),  QStringLiteral("genID"),
-        QStringLiteral("date"),       QStringLiteral("total"),      QStringLiteral("amountPaid"),
-        QStringLiteral("due"),        QStringLiteral("file"),       QStringLiteral("note"),
+        QStringLiteral("purchaseID"), QStringLiteral("storeID"),   QStringLiteral("employeeID"),
+        QStringLiteral("supplierID"), QStringLiteral("invoiceID"), QStringLiteral("genID"),
+        QStringLiteral("date"),       QStringLiteral("total"),     QStringLiteral("amountPaid"),
+        QStringLiteral("due"),        QStringLiteral("file"),      QStringLiteral("note"),
         QStringLiteral("dateRecord"), QStringLiteral("createdAt")};
     DbBatch batch;
     batch.delete_(kPurchases);
@@ -505,7 +518,8 @@ QCoro::Task<bool> PurchaseModel::syncInsert(PurchaseProductSchema record)
 
     const QVariantList arguments{text(record.storeID), text(record.genID)};
     const QList<QVariantMap> lines = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ? AND genID = ?"), arguments);
+        QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ? AND genID = ?"),
+        arguments);
     QJsonArray serviceLines;
     for (const QVariantMap &line : lines) {
         QJsonObject object;
@@ -515,8 +529,8 @@ QCoro::Task<bool> PurchaseModel::syncInsert(PurchaseProductSchema record)
     }
     fields.insert(QStringLiteral("products"),
                   QString::fromUtf8(QJsonDocument(serviceLines).toJson(QJsonDocument::Compact)));
-    const QVariantMap result =
-        co_await postPurchase(QStringLiteral("purchase/add"), fields, QVariantMap(), record.file, std::nullopt);
+    const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/add"), fields,
+                                                     QVariantMap(), record.file, std::nullopt);
     co_return KHTTP::isSuccess(result);
 }
 

@@ -32,7 +32,8 @@ public:
     // The "total" and "due" of the same headers, what the ledger sums need:
     // locally each distinct pair once with its count "n"; the service's rows
     // come one per header (no "n").
-    static QCoro::Task<Rows> selectPurchaseAmountsInterval(QString storeID, QString from, QString to);
+    static QCoro::Task<Rows> selectPurchaseAmountsInterval(QString storeID, QString from,
+                                                           QString to);
     // Headers whose invoice number contains the text ("%" and "_" act as wildcards).
     static QCoro::Task<MaybeRows> searchPurchase(QString storeID, QString text);
     // Headers naming the supplier, of any store held locally.
@@ -67,9 +68,8 @@ public:
     // `fileText`: the invoice image as base64 (empty when none); `imageFile`:
     // a picked file. Completes with the transaction's results.
     static QCoro::Task<QVariantList> insertDB(QString storeID, QString employeeID,
-                                              QString supplierID, QString genID,
-                                              QString invoiceID, QString date,
-                                              QList<PurchaseProductSchema> lines,
+                                              QString supplierID, QString genID, QString invoiceID,
+                                              QString date, QList<PurchaseProductSchema> lines,
                                               QString fileText, std::optional<QString> imageFile,
                                               QString note, Money total, Money amountPaid);
     // Changes a header; amountPaid becomes total minus due. True when the

@@ -200,9 +200,9 @@ QCoro::Task<std::optional<QString>> pictureFile(std::optional<QString> text)
 
 } // namespace
 
-QCoro::Task<QVariantMap> postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
-                                                QList<QPair<QString, std::optional<QString>>> pictures,
-                                                Files webFiles)
+QCoro::Task<QVariantMap>
+postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
+                       QList<QPair<QString, std::optional<QString>>> pictures, Files webFiles)
 {
     Files files;
     std::exception_ptr failure;

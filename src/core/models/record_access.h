@@ -111,9 +111,9 @@ bool isImageAddress(const QString &text);
 // A multipart write of a replay: each (part, stored picture) holding base64
 // becomes a temporary file part, removed once the request is over whatever
 // its outcome. Addresses, empty texts and text that is not base64 add no part.
-QCoro::Task<QVariantMap> postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
-                                                QList<QPair<QString, std::optional<QString>>> pictures,
-                                                Files webFiles = {});
+QCoro::Task<QVariantMap>
+postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
+                       QList<QPair<QString, std::optional<QString>>> pictures, Files webFiles = {});
 
 // The replay of one queued write of a store's record: the record is rebuilt
 // from its local row (`rows`, none when the row is gone) and sent again. A

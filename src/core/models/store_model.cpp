@@ -269,8 +269,8 @@ QCoro::Task<int> StoreModel::updateDB(StoreSchema store)
         row.insert(QStringLiteral("password"), passwords::hash(*store.password));
     DbBatch batch;
     batch.update(kTable, row, QStringLiteral("storeID = ?"), {storeID});
-    const bool queued = queueUnlessTaken(batch, result, kTable, storeID, QStringLiteral("update"),
-                                         Pictures::Yes);
+    const bool queued =
+        queueUnlessTaken(batch, result, kTable, storeID, QStringLiteral("update"), Pictures::Yes);
     if (KHTTP::isSuccess(result)) {
         // The service has the newest password: an older one waiting for a
         // replay must not overwrite it later.
@@ -363,7 +363,8 @@ QCoro::Task<bool> StoreModel::syncUpdate(StoreSchema store)
     if (store.logo && !store.logo->isEmpty())
         webFiles.append({QStringLiteral("logo"), *store.logo});
     const QVariantMap args{{QStringLiteral("storeID"), storeID}};
-    const QList<QPair<QString, std::optional<QString>>> pictures{{QStringLiteral("logo"), store.logo}};
+    const QList<QPair<QString, std::optional<QString>>> pictures{
+        {QStringLiteral("logo"), store.logo}};
     const QVariantMap result = co_await postWithStoredPictures(QStringLiteral("store/update"), body,
                                                                args, pictures, webFiles);
     const bool accepted = KHTTP::isSuccess(result);

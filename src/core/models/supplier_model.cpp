@@ -7,8 +7,8 @@
 #include "models/record_access.h"
 
 using record_access::orNull;
-using record_access::putPresent;
 using record_access::Pictures;
+using record_access::putPresent;
 
 namespace {
 
@@ -90,12 +90,14 @@ QCoro::Task<QVariantMap> SupplierModel::updateDB(SupplierSchema supplier)
     // local row holds, so a supplier listed only from the service gets one.
     DbBatch batch;
     batch.update(kTable, row, kWhere, where);
-    batch.raw(QStringLiteral("INSERT INTO suppliers (supplierID, storeID, supplier, mobile, address, "
-                             "employeeID, email, updatedAt) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
-                             "WHERE NOT EXISTS (SELECT 1 FROM suppliers WHERE supplierID = ? AND storeID = ?)"),
-              {where.at(0), where.at(1), orNull(supplier.supplier),
-               orNull(supplier.mobile), orNull(supplier.address), orNull(supplier.employeeID),
-               orNull(supplier.email), orNull(supplier.updatedAt), where.at(0), where.at(1)});
+    batch.raw(
+        QStringLiteral(
+            "INSERT INTO suppliers (supplierID, storeID, supplier, mobile, address, "
+            "employeeID, email, updatedAt) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
+            "WHERE NOT EXISTS (SELECT 1 FROM suppliers WHERE supplierID = ? AND storeID = ?)"),
+        {where.at(0), where.at(1), orNull(supplier.supplier), orNull(supplier.mobile),
+         orNull(supplier.address), orNull(supplier.employeeID), orNull(supplier.email),
+         orNull(supplier.updatedAt), where.at(0), where.at(1)});
     record_access::queueUnlessTaken(batch, result, kTable, supplierID, QStringLiteral("update"),
                                     Pictures::No);
     co_await DBHelper::transaction(batch);
@@ -104,8 +106,9 @@ QCoro::Task<QVariantMap> SupplierModel::updateDB(SupplierSchema supplier)
 
 QCoro::Task<int> SupplierModel::deleteDB(QString supplierID, QString storeID)
 {
-    const record_access::DeleteOutcome outcome = co_await record_access::deleteRecord(
-        kTable, QStringLiteral("delete_supplier"), QStringLiteral("supplierID"), storeID, supplierID);
+    const record_access::DeleteOutcome outcome =
+        co_await record_access::deleteRecord(kTable, QStringLiteral("delete_supplier"),
+                                             QStringLiteral("supplierID"), storeID, supplierID);
     co_return outcome.removed;
 }
 

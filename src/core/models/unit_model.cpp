@@ -90,8 +90,8 @@ QCoro::Task<int> UnitModel::updateDB(QString storeID, QString employeeID, QStrin
 
 QCoro::Task<int> UnitModel::deleteDB(QString storeID, QString unitID)
 {
-    const DeleteOutcome outcome = co_await deleteRecord(
-        kTable, QStringLiteral("delete_unit"), QStringLiteral("unitID"), storeID, unitID);
+    const DeleteOutcome outcome = co_await deleteRecord(kTable, QStringLiteral("delete_unit"),
+                                                        QStringLiteral("unitID"), storeID, unitID);
     co_return outcome.removed;
 }
 

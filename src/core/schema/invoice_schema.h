@@ -9,9 +9,9 @@
 #include "schema/customer_schema.h"
 #include "schema/product_schema.h"
 
-// a sale or a web-shop order with its lines; one row of `invoices` plus its rows of `invoice_products`.
-// Every field may be absent. fromMap reads the keys of the columns (and of
-// the service's extra fields); toMap writes the present fields that have a column.
+// a sale or a web-shop order with its lines; one row of `invoices` plus its rows of
+// `invoice_products`. Every field may be absent. fromMap reads the keys of the columns (and of the
+// service's extra fields); toMap writes the present fields that have a column.
 struct InvoiceSchema
 {
     std::optional<QString> invoiceID;

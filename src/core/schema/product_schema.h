@@ -6,9 +6,11 @@
 
 #include <optional>
 
-// a product of the catalogue, and also one sold line of an invoice. As a product it is one row of `products`; as an invoice line it is one row of `invoice_products`, and the fields that only lines use are marked *line* in the column of the table.
-// Every field may be absent. fromMap reads the keys of the columns (and of
-// the service's extra fields); toMap writes the present fields that have a column.
+// a product of the catalogue, and also one sold line of an invoice. As a product it is one row of
+// `products`; as an invoice line it is one row of `invoice_products`, and the fields that only
+// lines use are marked *line* in the column of the table. Every field may be absent. fromMap reads
+// the keys of the columns (and of the service's extra fields); toMap writes the present fields that
+// have a column.
 struct ProductSchema
 {
     std::optional<QString> productID;
@@ -25,10 +27,10 @@ struct ProductSchema
     std::optional<QString> imageTwo;
     std::optional<QString> imageThree;
     std::optional<QString> imageFour;
-    std::optional<QString> imageFile; // path of the picked file
-    std::optional<QString> imageFileTwo; // path of the picked file
+    std::optional<QString> imageFile;      // path of the picked file
+    std::optional<QString> imageFileTwo;   // path of the picked file
     std::optional<QString> imageFileThree; // path of the picked file
-    std::optional<QString> imageFileFour; // path of the picked file
+    std::optional<QString> imageFileFour;  // path of the picked file
     std::optional<QString> storeID;
     std::optional<QString> barcode;
     std::optional<QString> oldItemsLeft;

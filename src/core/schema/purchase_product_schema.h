@@ -6,7 +6,8 @@
 
 #include <optional>
 
-// one purchased line; the same class also carries a purchase's header fields when purchases are listed. Its fields cover the columns of `purchases` (header) and of `purchase_products` (line).
+// one purchased line; the same class also carries a purchase's header fields when purchases are
+// listed. Its fields cover the columns of `purchases` (header) and of `purchase_products` (line).
 // Every field may be absent. fromMap reads the keys of the columns (and of
 // the service's extra fields); toMap writes the present fields that have a column.
 struct PurchaseProductSchema

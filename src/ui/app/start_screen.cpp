@@ -1,7 +1,6 @@
 #include "app/start_screen.h"
 
 #include "app/back_action.h"
-#include "widget/host_window.h"
 #include "app/home.h"
 #include "app/page_stack.h"
 #include "app/scale_layer.h"
@@ -12,6 +11,7 @@
 #include "views/login/screen/login_form.h"
 #include "views/login/screen/reset_password_form.h"
 #include "views/register/screen/store_registration_form.h"
+#include "widget/host_window.h"
 
 #include <QApplication>
 #include <QKeyEvent>

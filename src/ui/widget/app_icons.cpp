@@ -157,8 +157,8 @@ void draw(QPainter &p, Role role, const QColor &color)
         p.drawLine(QPointF(14, 10), QPointF(14, 17));
         break;
     case Role::Edit: // a pen
-        p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15), QPointF(16, 4), QPointF(20, 8),
-                                 QPointF(9, 19)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(4, 20), QPointF(5, 15), QPointF(16, 4), QPointF(20, 8), QPointF(9, 19)}));
         p.drawLine(QPointF(13, 7), QPointF(17, 11));
         break;
     case Role::DeleteSweep:

@@ -1,7 +1,7 @@
 #include "widget/confirm_dialog.h"
 
-#include "controllers/theme_provider.h"
 #include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
 #include "widget/host_window.h"
 
 #include <QCoro/QCoroSignal>

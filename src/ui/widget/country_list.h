@@ -9,8 +9,8 @@ namespace country_list {
 
 struct Country
 {
-    QString code;  // ISO 3166 region code, "AT"
-    QString name;  // the native name
+    QString code; // ISO 3166 region code, "AT"
+    QString name; // the native name
     int dialCode = 0;
 };
 

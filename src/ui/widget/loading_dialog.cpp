@@ -1,8 +1,8 @@
 #include "widget/loading_dialog.h"
 
-#include "widget/host_window.h"
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "widget/host_window.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QCloseEvent>

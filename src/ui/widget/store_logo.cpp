@@ -14,7 +14,9 @@ namespace {
 store_logo::NetworkLoader &networkLoader()
 {
     // Pictures come from the image host; tests may swap in their own loader.
-    static store_logo::NetworkLoader loader = [](QString url) { return func_helper::urlImageToByte(url); };
+    static store_logo::NetworkLoader loader = [](QString url) {
+        return func_helper::urlImageToByte(url);
+    };
     return loader;
 }
 

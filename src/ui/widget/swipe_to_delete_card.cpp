@@ -14,8 +14,9 @@
 #include <utility>
 
 SwipeToDeleteCard::SwipeToDeleteCard(QWidget *parent)
-    : QWidget(parent), m_deleteAction(new QAction(tr("Delete"), this)),
-      m_animation(new QVariantAnimation(this))
+    : QWidget(parent)
+    , m_deleteAction(new QAction(tr("Delete"), this))
+    , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("swipeToDeleteCard"));
     setFocusPolicy(Qt::StrongFocus);
@@ -189,14 +190,17 @@ void SwipeToDeleteCard::paintEvent(QPaintEvent *)
     const int x = startSign() < 0 ? width() - kInset - kIcon : kInset;
     const QRectF icon(x, (height() - kIcon) / 2.0, kIcon, kIcon);
     painter.setClipRect(uncovered());
-    painter.setPen(QPen(palette().color(QPalette::HighlightedText), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(
+        QPen(palette().color(QPalette::HighlightedText), 2, Qt::SolidLine, Qt::RoundCap));
     const qreal unit = kIcon / 12.0;
     const QPointF o = icon.topLeft();
     painter.drawLine(o + QPointF(5 * unit, 3 * unit), o + QPointF(11 * unit, 3 * unit));
     painter.drawLine(o + QPointF(7 * unit, 2 * unit), o + QPointF(9 * unit, 2 * unit));
-    painter.drawRoundedRect(QRectF(o + QPointF(6 * unit, 4 * unit), QSizeF(4 * unit, 6 * unit)), unit, unit);
+    painter.drawRoundedRect(QRectF(o + QPointF(6 * unit, 4 * unit), QSizeF(4 * unit, 6 * unit)),
+                            unit, unit);
     for (int i = 0; i < 3; ++i)
-        painter.drawLine(o + QPointF(1 * unit, (5 + 2 * i) * unit), o + QPointF((4 - i) * unit, (5 + 2 * i) * unit));
+        painter.drawLine(o + QPointF(1 * unit, (5 + 2 * i) * unit),
+                         o + QPointF((4 - i) * unit, (5 + 2 * i) * unit));
 }
 
 void SwipeToDeleteCard::resizeEvent(QResizeEvent *event)

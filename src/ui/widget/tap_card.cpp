@@ -5,7 +5,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-TapCard::TapCard(QWidget *parent) : QFrame(parent)
+TapCard::TapCard(QWidget *parent)
+    : QFrame(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -21,8 +22,8 @@ void TapCard::setColors(const QColor &fill, int radius)
 
 void TapCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
-        && m_onTap) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        m_onTap) {
         m_onTap();
         return;
     }
@@ -31,9 +32,9 @@ void TapCard::mouseReleaseEvent(QMouseEvent *event)
 
 void TapCard::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-         || event->key() == Qt::Key_Space)
-        && m_onTap) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+         event->key() == Qt::Key_Space) &&
+        m_onTap) {
         m_onTap();
         return;
     }

@@ -13,7 +13,8 @@
 
 FormBlock::FormBlock(QWidget *parent)
     : FormBlock(kMaxWidth, parent)
-{}
+{
+}
 
 FormBlock::FormBlock(int maxWidth, QWidget *parent)
     : QWidget(parent)

@@ -31,12 +31,12 @@ FormField::FormField(const QString &label, const QString &name, Kind kind, QWidg
         QStringLiteral("color: %1; background: transparent;").arg(Constants::kGrey.name()));
     theme_style::setFont(m_label, 12);
     m_edit->setFrame(false);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
-                                         " color: black; padding: 0px;"
-                                         " selection-background-color: %1;"
-                                         " selection-color: black; }")
-                             .arg(theme_style::css(
-                                 theme_style::color(theme_style::Role::TextSelection))));
+    m_edit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none;"
+                       " color: black; padding: 0px;"
+                       " selection-background-color: %1;"
+                       " selection-color: black; }")
+            .arg(theme_style::css(theme_style::color(theme_style::Role::TextSelection))));
     theme_style::setFont(m_edit, 16);
     m_edit->setAccessibleName(label);
 

@@ -10,8 +10,8 @@
 // width gives it; a width that no band holds gives `otherwise`.
 struct WidthBand
 {
-    int from = 0;          // inclusive
-    int below = INT_MAX;   // exclusive
+    int from = 0;        // inclusive
+    int below = INT_MAX; // exclusive
     int value = 0;
 };
 
@@ -33,9 +33,13 @@ struct GridRule
     GridRule() = default;
     GridRule(WidthTable columns, WidthTable spacing, WidthTable cellHeight, int margin = 0,
              std::optional<WidthTable> rowSpacing = std::nullopt)
-        : columns(std::move(columns)), spacing(std::move(spacing)), cellHeight(std::move(cellHeight)),
-          margin(margin), rowSpacing(std::move(rowSpacing))
-    {}
+        : columns(std::move(columns))
+        , spacing(std::move(spacing))
+        , cellHeight(std::move(cellHeight))
+        , margin(margin)
+        , rowSpacing(std::move(rowSpacing))
+    {
+    }
 
     WidthTable columns = WidthTable::constant(1);
     WidthTable spacing = WidthTable::constant(0);

@@ -265,10 +265,11 @@ void ProfileForm::refresh()
     const WidgetArgs::BoxDecoration panel = WidgetArgs::mDecoration(m_providers.themeProvider());
     for (QWidget *w : std::as_const(m_panels)) {
         w->setAttribute(Qt::WA_StyledBackground, true);
-        w->setStyleSheet(panel.styleSheet(w->objectName()) +
-                         QStringLiteral(" #%1 QLabel, #%1 QCheckBox { color: %2; }")
-                             .arg(w->objectName(),
-                                  WidgetArgs::mFormFieldStyle(m_providers.themeProvider()).color.name()));
+        w->setStyleSheet(
+            panel.styleSheet(w->objectName()) +
+            QStringLiteral(" #%1 QLabel, #%1 QCheckBox { color: %2; }")
+                .arg(w->objectName(),
+                     WidgetArgs::mFormFieldStyle(m_providers.themeProvider()).color.name()));
     }
     for (FormField *field : std::as_const(m_fields))
         field->setErrorColor(theme.errorColor);

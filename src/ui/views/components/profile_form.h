@@ -64,7 +64,8 @@ protected:
     static FormField::Validator required(const QString &message);
     // A password of 36 characters or more is refused; an empty one only when
     // the password is required (a new account).
-    static FormField::Validator passwordRule(bool requiredWhenEmpty, const QString &emptyMessage = {});
+    static FormField::Validator passwordRule(bool requiredWhenEmpty,
+                                             const QString &emptyMessage = {});
 
     bool validateForm();
     void goBack();

@@ -6,11 +6,12 @@
 #include <QCursor>
 #include <QEvent>
 #include <QHash>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
-RecordGridView::RecordGridView(QWidget *parent) : QAbstractItemView(parent)
+RecordGridView::RecordGridView(QWidget *parent)
+    : QAbstractItemView(parent)
 {
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -131,8 +132,8 @@ QRect RecordGridView::cellRect(int cell) const
     const int row = cell / m_columns;
     const int column = cell % m_columns;
     const int width = cellWidth();
-    return {m_rule.margin + column * (width + m_spacing), m_rule.margin + row * (m_cellHeight + m_rowSpacing),
-            width, m_cellHeight};
+    return {m_rule.margin + column * (width + m_spacing),
+            m_rule.margin + row * (m_cellHeight + m_rowSpacing), width, m_cellHeight};
 }
 
 int RecordGridView::rowAtY(int y) const
@@ -300,7 +301,8 @@ void RecordGridView::applyRule()
     const int spacing = qMax(0, m_rule.spacing.at(width));
     const int rowSpacing = m_rule.rowSpacing ? qMax(0, m_rule.rowSpacing->at(width)) : spacing;
     const int height = qMax(1, m_rule.cellHeight.at(width));
-    if (columns == m_columns && spacing == m_spacing && rowSpacing == m_rowSpacing && height == m_cellHeight)
+    if (columns == m_columns && spacing == m_spacing && rowSpacing == m_rowSpacing &&
+        height == m_cellHeight)
         return;
     m_columns = columns;
     m_spacing = spacing;
@@ -338,8 +340,8 @@ void RecordGridView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const QRect area = event->rect();
     const QModelIndex current = currentIndex();
-    const QModelIndex hovered = underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos()))
-                                             : QModelIndex();
+    const QModelIndex hovered =
+        underMouse() ? indexAt(viewport()->mapFromGlobal(QCursor::pos())) : QModelIndex();
     for (int row = firstVisibleRow(); row <= lastVisibleRow(); ++row) {
         const QModelIndex index = model()->index(row, 0, rootIndex());
         const QRect rect = visualRect(index);
@@ -403,8 +405,8 @@ void RecordGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &
     if (!usesCards() || !topLeft.isValid() || topLeft.parent() != rootIndex())
         return;
     for (const Card &card : std::as_const(m_cards)) {
-        if (card.widget && card.index.isValid() && card.index.row() >= topLeft.row()
-            && card.index.row() <= bottomRight.row())
+        if (card.widget && card.index.isValid() && card.index.row() >= topLeft.row() &&
+            card.index.row() <= bottomRight.row())
             m_bindCard(card.widget, card.index);
     }
 }
@@ -423,8 +425,8 @@ void RecordGridView::layoutCards()
     const int first = firstVisibleRow();
     const int last = lastVisibleRow();
     const auto shown = [&](const QPersistentModelIndex &index) {
-        return index.isValid() && index.row() >= first && index.row() <= last
-               && visualRect(index).intersects(area);
+        return index.isValid() && index.row() >= first && index.row() <= last &&
+               visualRect(index).intersects(area);
     };
 
     // Cards whose row left the viewport become spare. One that holds the

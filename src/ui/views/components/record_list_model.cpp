@@ -1,6 +1,9 @@
 #include "views/components/record_list_model.h"
 
-RecordListModelBase::RecordListModelBase(QObject *parent) : QAbstractListModel(parent) {}
+RecordListModelBase::RecordListModelBase(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
 
 QHash<int, QByteArray> RecordListModelBase::roleNames() const
 {

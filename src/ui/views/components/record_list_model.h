@@ -109,7 +109,8 @@ public:
         void operator()(Records records) const
         {
             if (m_model)
-                static_cast<RecordListModel *>(m_model.data())->deliver(m_request, std::move(records));
+                static_cast<RecordListModel *>(m_model.data())
+                    ->deliver(m_request, std::move(records));
         }
         void fail(const QString &message) const
         {
@@ -119,15 +120,21 @@ public:
 
     private:
         friend class RecordListModel;
-        PageReply(RecordListModel *model, quint64 request) : m_model(model), m_request(request) {}
+        PageReply(RecordListModel *model, quint64 request)
+            : m_model(model)
+            , m_request(request)
+        {
+        }
         QPointer<RecordListModelBase> m_model;
         quint64 m_request = 0;
     };
     using PageCallback = std::function<void(int offset, int limit, PageReply reply)>;
 
     explicit RecordListModel(IdOf idOf, QObject *parent = nullptr)
-        : RecordListModelBase(parent), m_idOf(std::move(idOf))
-    {}
+        : RecordListModelBase(parent)
+        , m_idOf(std::move(idOf))
+    {
+    }
 
     // The text of Qt::DisplayRole and Qt::AccessibleTextRole.
     void setTextOf(TextOf textOf) { m_textOf = std::move(textOf); }

@@ -56,8 +56,8 @@ int Screen::runningRequests()
 
 void Screen::watch(ChangeNotifier &holder)
 {
-    connect(&holder, &ChangeNotifier::changed, &m_refreshTimer,
-            qOverload<>(&QTimer::start), Qt::UniqueConnection);
+    connect(&holder, &ChangeNotifier::changed, &m_refreshTimer, qOverload<>(&QTimer::start),
+            Qt::UniqueConnection);
 }
 
 void Screen::setBusyButton(QPushButton *button, const QString &busyCaption)
@@ -108,8 +108,7 @@ bool Screen::openBeforeSending(const QPointer<Screen> &self)
     return false;
 }
 
-bool Screen::finishRequest(const QPointer<Screen> &self, const char *what,
-                           std::exception_ptr error)
+bool Screen::finishRequest(const QPointer<Screen> &self, const char *what, std::exception_ptr error)
 {
     if (!self)
         return false;

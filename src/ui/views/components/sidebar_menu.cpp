@@ -250,9 +250,9 @@ void SideBarMenu::updateHighlight()
     const ThemeProvider &theme = m_providers.themeProvider();
     for (SideBarEntry *entry : m_entries) {
         // No current route (the drawer): nothing is highlighted.
-        const QColor color =
-            m_currentRoute ? routeColorSetter(*m_currentRoute, entry->route(), theme)
-                           : panelColor();
+        const QColor color = m_currentRoute
+                                 ? routeColorSetter(*m_currentRoute, entry->route(), theme)
+                                 : panelColor();
         entry->setSurfaceColor(color);
     }
 }

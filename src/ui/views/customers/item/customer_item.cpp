@@ -1,8 +1,8 @@
 #include "views/customers/item/customer_item.h"
 
-#include "controllers/theme_provider.h"
 #include "constants/constants.h"
 #include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
 #include "helper/money_format.h"
 
 #include <QHBoxLayout>
@@ -104,15 +104,16 @@ void CustomerItem::applyTheme(const ThemeData &theme)
 {
     QPalette page = palette();
     page.setColor(QPalette::Window, theme.dark ? theme.primaryColorDark : Constants::kWhite);
-    page.setColor(QPalette::WindowText, theme.dark ? theme.mediumTitleColor : theme.smallTitleColor);
+    page.setColor(QPalette::WindowText,
+                  theme.dark ? theme.mediumTitleColor : theme.smallTitleColor);
     setPalette(page);
     QPalette bar = m_bar->palette();
     bar.setColor(QPalette::Window, theme.backgroundColor);
     m_bar->setPalette(bar);
     const auto chip = [&](QLabel *label, const QColor &background) {
-        label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
-                                 .arg(theme_style::css(background),
-                                      theme_style::css(theme.mediumTitleColor)));
+        label->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; border-radius: 8px;")
+                .arg(theme_style::css(background), theme_style::css(theme.mediumTitleColor)));
     };
     chip(m_spent, Constants::kGreen);
     chip(m_debt, theme.errorColor);

@@ -25,8 +25,7 @@ FormField::Validator required(const QString &message)
     return [message](const QString &text) { return text.isEmpty() ? message : QString(); };
 }
 
-QCoro::Task<QVariantMap> saveCustomer(CustomerProvider *customers, CustomerPtr record,
-                                      bool editing)
+QCoro::Task<QVariantMap> saveCustomer(CustomerProvider *customers, CustomerPtr record, bool editing)
 {
     if (!editing) {
         const QVariantMap added = co_await customers->insert(*record);
@@ -48,10 +47,13 @@ CustomerEditScreen::CustomerEditScreen(Providers &providers, ChangeRoute changeR
     , m_record(std::make_shared<CustomerSchema>())
     , m_back(new QToolButton)
     , m_title(new QLabel)
-    , m_name(new FormField(tr("Customer Name"), QStringLiteral("customerName"), FormField::Kind::Text))
-    , m_mobile(new FormField(tr("Mobile Address"), QStringLiteral("mobile"), FormField::Kind::Number))
+    , m_name(
+          new FormField(tr("Customer Name"), QStringLiteral("customerName"), FormField::Kind::Text))
+    , m_mobile(
+          new FormField(tr("Mobile Address"), QStringLiteral("mobile"), FormField::Kind::Number))
     , m_email(new FormField(tr("Email"), QStringLiteral("email"), FormField::Kind::Email))
-    , m_address(new FormField(tr("Customer Address"), QStringLiteral("address"), FormField::Kind::Text))
+    , m_address(
+          new FormField(tr("Customer Address"), QStringLiteral("address"), FormField::Kind::Text))
     , m_gender(new QComboBox)
     , m_submit(new QPushButton)
 {
@@ -66,7 +68,8 @@ CustomerEditScreen::CustomerEditScreen(Providers &providers, ChangeRoute changeR
         m_type = type.toInt();
     m_record->storeID = m_store->storeID;
     if (m_customerID) {
-        const CustomerPtr passed = m_routeData.value(QStringLiteral("customer")).value<CustomerPtr>();
+        const CustomerPtr passed =
+            m_routeData.value(QStringLiteral("customer")).value<CustomerPtr>();
         if (passed)
             m_record = passed;
     }

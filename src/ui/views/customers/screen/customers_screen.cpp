@@ -60,8 +60,8 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     : Screen(providers, std::move(changeRoute), {}, parent)
     , m_customers(providers.customerProvider())
     , m_store(providers.storeProvider().fetchCacheStore())
-    , m_model(new Model([](const CustomerSchema &c) { return c.customerID.value_or(QString()); },
-                        this))
+    , m_model(
+          new Model([](const CustomerSchema &c) { return c.customerID.value_or(QString()); }, this))
     , m_back(new QToolButton(this))
     , m_title(new QLabel(tr("Customers"), this))
     , m_search(new QLineEdit(this))
@@ -105,8 +105,9 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_grid->setAccessibleName(tr("Customers"));
     m_grid->setRule(GridRule(grid_columns::recordsThreeAt801(), WidthTable::constant(16),
                              WidthTable{{{0, kNarrowBelow, 245}}, 200}, 5));
-    m_grid->setCardWidgets([this](QWidget *parent) { return makeCard(parent); },
-                           [this](QWidget *card, const QModelIndex &index) { bindCard(card, index); });
+    m_grid->setCardWidgets(
+        [this](QWidget *parent) { return makeCard(parent); },
+        [this](QWidget *card, const QModelIndex &index) { bindCard(card, index); });
     m_grid->setEndCell(new MyCircularProgressIndicator);
     m_grid->setModel(m_model);
     m_empty->setObjectName(QStringLiteral("emptyCustomers"));
@@ -125,7 +126,8 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     body->addWidget(m_body);
     column->addLayout(body, 1);
 
-    connect(m_back, &QToolButton::clicked, this, [this] { m_changeRoute(QStringLiteral("/"), {}); });
+    connect(m_back, &QToolButton::clicked, this,
+            [this] { m_changeRoute(QStringLiteral("/"), {}); });
     connect(m_searchToggle, &QToolButton::clicked, this, &CustomersScreen::toggleSearch);
     connect(m_add, &QPushButton::clicked, this, [this] { fireAndForget(add(), "add customer"); });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -193,8 +195,8 @@ void CustomersScreen::refresh()
     // The shared list was replaced (an update read the first page again):
     // show it, unless search results are shown.
     const CustomerList &held = m_customers.customers();
-    if (m_loaded && !m_searching && !held.isEmpty() && held != m_model->records()
-        && !m_model->isLoading())
+    if (m_loaded && !m_searching && !held.isEmpty() && held != m_model->records() &&
+        !m_model->isLoading())
         showRecords(held);
 }
 
@@ -278,8 +280,8 @@ QCoro::Task<bool> CustomersScreen::confirmDelete(CustomerPtr customer)
 
     auto *dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("deleteCustomerDialog"));
-    auto *question = new QLabel(tr("Delete ") + customer->name.value_or(QString()) + QLatin1Char('?'),
-                                dialog);
+    auto *question =
+        new QLabel(tr("Delete ") + customer->name.value_or(QString()) + QLatin1Char('?'), dialog);
     question->setObjectName(QStringLiteral("deleteQuestion"));
     question->setTextFormat(Qt::PlainText);
     QFont questionFont = question->font();
@@ -324,8 +326,8 @@ QCoro::Task<> CustomersScreen::deleteCustomer(CustomerPtr customer)
         co_return;
     const QString storeID = m_store->storeID.value_or(QString());
     const QString customerID = customer->customerID.value_or(QString());
-    loading_dialog::Handle progress = loading_dialog::showMDialog(
-        this, m_providers.themeProvider(), tr("deleting customer..."));
+    loading_dialog::Handle progress =
+        loading_dialog::showMDialog(this, m_providers.themeProvider(), tr("deleting customer..."));
     const auto send = [storeID, customerID] { return deleteOnce(storeID, customerID); };
     auto request = guardedRequest("deleting customer", send);
     const std::optional<bool> deleted = co_await request;

@@ -32,7 +32,8 @@ EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_name(new QLabel(this))
-    , m_permission(chip(QStringLiteral("permissionButton"), QStringLiteral("Change permission"), this))
+    , m_permission(
+          chip(QStringLiteral("permissionButton"), QStringLiteral("Change permission"), this))
     , m_edit(chip(QStringLiteral("editButton"), QStringLiteral("Edit"), this))
     , m_rule(new QWidget(this))
     , m_photo(new CoverImage(this))
@@ -135,10 +136,11 @@ void EmployeeItem::applyTheme()
     const QColor text = dark ? theme.mediumTitleColor : theme.smallTitleColor;
     const QColor card = dark ? theme.primaryColor : theme.backgroundColor;
     const QColor iconColour = dark ? theme.iconColor : theme.primaryIconColor;
-    setStyleSheet(QStringLiteral("EmployeeItem { background: %1; border-radius: 8px; }"
-                                 " QLabel { color: %2; } #employeeRule { background: %3; }")
-                      .arg(card.name(), text.name(),
-                           theme_style::css(theme_style::color(theme, theme_style::Role::Outline))));
+    setStyleSheet(
+        QStringLiteral("EmployeeItem { background: %1; border-radius: 8px; }"
+                       " QLabel { color: %2; } #employeeRule { background: %3; }")
+            .arg(card.name(), text.name(),
+                 theme_style::css(theme_style::color(theme, theme_style::Role::Outline))));
     m_permission->setIcon(app_icons::icon(Role::LockOpen, iconColour, 18));
     m_edit->setIcon(app_icons::icon(Role::Edit, iconColour, 18));
     for (const auto &[label, role] : std::as_const(m_icons))

@@ -6,8 +6,8 @@
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "views/employees/screen/employee_rights.h"
-#include "widget/my_image_picker.h"
 #include "widget/image_chooser.h"
+#include "widget/my_image_picker.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -61,23 +61,30 @@ QCoro::Task<> EmployeeEditScreen::getEmployee()
 
 void EmployeeEditScreen::buildForm()
 {
-    const auto camera = [this] { fireAndForget(pickPhoto(ImageChooser::Source::Camera), "picking the employee photo"); };
-    const auto file = [this] { fireAndForget(pickPhoto(ImageChooser::Source::Gallery), "picking the employee photo"); };
+    const auto camera = [this] {
+        fireAndForget(pickPhoto(ImageChooser::Source::Camera), "picking the employee photo");
+    };
+    const auto file = [this] {
+        fireAndForget(pickPhoto(ImageChooser::Source::Gallery), "picking the employee photo");
+    };
     m_photo = new MyImagePicker(m_providers.themeProvider(), camera, file);
     addWidget(m_photo);
     m_name = addField(QStringLiteral("Employee Name"), QStringLiteral("employeeNameField"),
                       FormField::Kind::Text, required(QStringLiteral("Enter seller's name")));
-    m_mobile = addField(QStringLiteral("Mobile Address"), QStringLiteral("mobileField"),
-                        FormField::Kind::Number, required(QStringLiteral("Enter telephone number")));
-    m_email = addField(QStringLiteral("Email"), QStringLiteral("emailField"), FormField::Kind::Email,
-                       required(QStringLiteral("Enter email address")));
-    m_address = addField(QStringLiteral("Address"), QStringLiteral("addressField"),
-                         FormField::Kind::Text, required(QStringLiteral("Enter employee's address")));
+    m_mobile =
+        addField(QStringLiteral("Mobile Address"), QStringLiteral("mobileField"),
+                 FormField::Kind::Number, required(QStringLiteral("Enter telephone number")));
+    m_email = addField(QStringLiteral("Email"), QStringLiteral("emailField"),
+                       FormField::Kind::Email, required(QStringLiteral("Enter email address")));
+    m_address =
+        addField(QStringLiteral("Address"), QStringLiteral("addressField"), FormField::Kind::Text,
+                 required(QStringLiteral("Enter employee's address")));
     m_gender = new QComboBox;
     m_gender->setObjectName(QStringLiteral("genderField"));
     m_gender->setAccessibleName(QStringLiteral("Gender"));
     m_gender->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
-    m_gender->setCurrentIndex(m_record.gender.value_or(QString()) == QLatin1String("Female") ? 1 : 0);
+    m_gender->setCurrentIndex(m_record.gender.value_or(QString()) == QLatin1String("Female") ? 1
+                                                                                             : 0);
     addWidget(m_gender);
     connect(m_gender, &QComboBox::currentTextChanged, this,
             [this](const QString &text) { m_record.gender = text; });

@@ -98,8 +98,9 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_grid->setRule(GridRule(grid_columns::records(), WidthTable::constant(10),
                              WidthTable::constant(kCardHeight), 10));
     m_grid->setLogicalWidthSource([this] { return hostWindow(this)->width(); });
-    m_grid->setCardWidgets([this](QWidget *parent) { return makeCard(parent); },
-                           [this](QWidget *card, const QModelIndex &index) { bindCard(card, index); });
+    m_grid->setCardWidgets(
+        [this](QWidget *parent) { return makeCard(parent); },
+        [this](QWidget *card, const QModelIndex &index) { bindCard(card, index); });
     m_grid->setModel(m_model);
     auto *ring = new MyCircularProgressIndicator(this);
     ring->setObjectName(QStringLiteral("progressRing"));
@@ -134,7 +135,8 @@ QCoro::Task<> EmployeeScreen::load()
 {
     QPointer<EmployeeScreen> self(this);
     Providers &providers = m_providers;
-    const QString storeID = providers.storeProvider().fetchCacheStore()->storeID.value_or(QString());
+    const QString storeID =
+        providers.storeProvider().fetchCacheStore()->storeID.value_or(QString());
     EmployeeProvider::Sellers list;
     try {
         auto pending = providers.employeeProvider().fetchSellers(storeID);
@@ -266,8 +268,9 @@ QWidget *EmployeeScreen::makeCard(QWidget *parent)
     card->setConfirm([this, guard] { return askDelete(guard); });
     connect(item, &EmployeeItem::editRequested, this,
             [this](const QString &id) { fireAndForget(edit(id), "edit employee"); });
-    connect(item, &EmployeeItem::permissionRequested, this,
-            [this](const QString &id) { fireAndForget(changePermission(id), "employee permission"); });
+    connect(item, &EmployeeItem::permissionRequested, this, [this](const QString &id) {
+        fireAndForget(changePermission(id), "employee permission");
+    });
     return card;
 }
 

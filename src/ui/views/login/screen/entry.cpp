@@ -55,8 +55,9 @@ Entry::Entry(Providers &providers, QWidget *parent)
     logo->setObjectName(QStringLiteral("entryLogo"));
     logo->setFixedSize(200, 120);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(QPixmap::fromImage(asset_image::load(QStringLiteral(":/assets/logo.png"), "png"))
-                        .scaled(200, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setPixmap(
+        QPixmap::fromImage(asset_image::load(QStringLiteral(":/assets/logo.png"), "png"))
+            .scaled(200, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_already->setObjectName(QStringLiteral("alreadyHaveAccount"));
     m_already->setTextFormat(Qt::PlainText);
     theme_style::setFont(m_already, 16);

@@ -6,7 +6,6 @@
 #include "helper/email_pattern.h"
 #include "helper/fire_and_forget.h"
 
-
 ForgotPasswordForm::ForgotPasswordForm(Providers &providers, QVariantMap args, QWidget *parent)
     : FormPage(providers, QStringLiteral("Enter email address"), args, Layout{}, parent)
 {

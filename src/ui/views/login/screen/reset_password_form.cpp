@@ -4,7 +4,6 @@
 #include "controllers/store_provider.h"
 #include "helper/fire_and_forget.h"
 
-
 ResetPasswordForm::ResetPasswordForm(Providers &providers, QVariantMap args, QWidget *parent)
     : FormPage(providers, QStringLiteral("Enter reset code"), args, Layout{}, parent)
 {

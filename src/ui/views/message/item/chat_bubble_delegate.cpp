@@ -11,8 +11,11 @@
 #include <QPainterPath>
 
 ChatBubbleDelegate::ChatBubbleDelegate(QAbstractItemView *view, std::function<QString()> ownUid)
-    : QStyledItemDelegate(view), m_view(view), m_ownUid(std::move(ownUid))
-{}
+    : QStyledItemDelegate(view)
+    , m_view(view)
+    , m_ownUid(std::move(ownUid))
+{
+}
 
 int ChatBubbleDelegate::windowWidth() const
 {
@@ -75,7 +78,8 @@ QString ChatBubbleDelegate::timeLine(const ChatEntry &entry)
     if (!entry.createdAt.isValid())
         return {};
     try {
-        return func_helper::timeAgo(entry.createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return func_helper::timeAgo(
+            entry.createdAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     } catch (const VantroError &) {
         return {};
     }
@@ -103,8 +107,8 @@ int ChatBubbleDelegate::textHeight(const ChatEntry &entry, const Fonts &f, int w
     const QFontMetrics text(f.text);
     const QRect bounds = text.boundingRect(QRect(0, 0, width, 100000),
                                            Qt::TextWordWrap | Qt::TextWrapAnywhere, entry.text);
-    return QFontMetrics(f.name).height() + kLineGap + qMax(text.height(), bounds.height())
-           + kLineGap + QFontMetrics(f.time).height();
+    return QFontMetrics(f.name).height() + kLineGap + qMax(text.height(), bounds.height()) +
+           kLineGap + QFontMetrics(f.time).height();
 }
 
 QRect ChatBubbleDelegate::boxRect(const QRect &row, const QModelIndex &index) const
@@ -121,7 +125,8 @@ QRect ChatBubbleDelegate::boxRect(const QRect &row, const QModelIndex &index) co
     return QRect(left, top, width, height);
 }
 
-QSize ChatBubbleDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize ChatBubbleDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
 {
     Q_UNUSED(option);
     const QRect row(0, 0, m_view->viewport()->width(), 0);
@@ -181,10 +186,13 @@ void ChatBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     y += nameMetrics.height() + kLineGap;
     painter->setFont(f.text);
     const int timeHeight = QFontMetrics(f.time).height();
-    const QRect textRect(inner.left(), y, inner.width(), inner.bottom() + 1 - y - kLineGap - timeHeight);
-    painter->drawText(textRect, Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere, entry->text);
+    const QRect textRect(inner.left(), y, inner.width(),
+                         inner.bottom() + 1 - y - kLineGap - timeHeight);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                      entry->text);
     painter->setFont(f.time);
-    painter->drawText(QRect(inner.left(), inner.bottom() + 1 - timeHeight, inner.width(), timeHeight),
-                      Qt::AlignLeft, timeLine(*entry));
+    painter->drawText(
+        QRect(inner.left(), inner.bottom() + 1 - timeHeight, inner.width(), timeHeight),
+        Qt::AlignLeft, timeLine(*entry));
     painter->restore();
 }

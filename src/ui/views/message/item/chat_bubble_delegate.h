@@ -16,11 +16,11 @@ class ChatBubbleDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    static constexpr int kFreeSide = 50;   // kept free beside a bubble
-    static constexpr int kPadding = 8;     // inside a bubble
+    static constexpr int kFreeSide = 50; // kept free beside a bubble
+    static constexpr int kPadding = 8;   // inside a bubble
     static constexpr int kLineGap = 5;
-    static constexpr int kBelow = 10;      // under a bubble
-    static constexpr int kDateLine = 30;   // the height of a date line
+    static constexpr int kBelow = 10;    // under a bubble
+    static constexpr int kDateLine = 30; // the height of a date line
     static constexpr int kAvatarGap = 6;
 
     // Rows as wide as the view's viewport; widths by the logical width of the

@@ -144,14 +144,18 @@ void ChatView::setTheme(const ThemeData &theme)
     p.setColor(QPalette::PlaceholderText, text);
     p.setColor(QPalette::Text, text);
     m_input->setPalette(p);
-    m_input->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: transparent; padding: 0; }"));
-    m_send->setIcon(app_icons::icon(app_icons::Role::Send, theme.dark ? theme.iconColor : theme.primaryColor));
+    m_input->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { border: none; background: transparent; padding: 0; }"));
+    m_send->setIcon(
+        app_icons::icon(app_icons::Role::Send, theme.dark ? theme.iconColor : theme.primaryColor));
     m_scrollDown->setIcon(app_icons::icon(app_icons::Role::ArrowDown, Qt::white));
-    m_scrollDown->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: %2px; }")
-                                    .arg(theme_style::css(theme.dark ? theme.secondaryColor : theme.primaryColor))
-                                    .arg(kScrollDownSize / 2));
-    m_sheet->setStyleSheet(QStringLiteral("QFrame#entrySheet { background: %1; }")
-                               .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card))));
+    m_scrollDown->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border-radius: %2px; }")
+            .arg(theme_style::css(theme.dark ? theme.secondaryColor : theme.primaryColor))
+            .arg(kScrollDownSize / 2));
+    m_sheet->setStyleSheet(
+        QStringLiteral("QFrame#entrySheet { background: %1; }")
+            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card))));
     m_list->viewport()->update();
 }
 
@@ -232,8 +236,8 @@ bool ChatView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_input && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && !(key->modifiers() & Qt::ShiftModifier)) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & Qt::ShiftModifier)) {
             send();
             return true;
         }

@@ -83,11 +83,11 @@ void MessageTile::setConversation(const MessageSchema &conversation, const Theme
     m_time->setStyleSheet(ink);
     const int badge = m_badge->fontMetrics().height() + 16; // 8 pixels around the text
     m_badge->setFixedSize(badge, badge);
-    m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;")
-                               .arg(theme_style::css(Qt::white),
-                                    theme_style::css(theme.dark ? theme.secondaryColor
-                                                                : theme.primaryColor))
-                               .arg(badge / 2));
+    m_badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: %3px;")
+            .arg(theme_style::css(Qt::white),
+                 theme_style::css(theme.dark ? theme.secondaryColor : theme.primaryColor))
+            .arg(badge / 2));
     elideMessage();
 }
 

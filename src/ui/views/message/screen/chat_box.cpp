@@ -55,7 +55,8 @@ ChatBox::ChatBox(Providers &providers, ChangeRoute changeRoute, QVariantMap rout
     theme_style::setFont(m_title, 27, 600);
     m_body->addWidget(m_ring);
     m_body->addWidget(m_view);
-    m_view->setOnSend([this](ChatEntry entry) { fireAndForget(onSend(entry), "sending a message"); });
+    m_view->setOnSend(
+        [this](ChatEntry entry) { fireAndForget(onSend(entry), "sending a message"); });
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);

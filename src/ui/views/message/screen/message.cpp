@@ -1,9 +1,9 @@
 #include "views/message/screen/message.h"
 
 #include "controllers/providers.h"
-#include "helper/fire_and_forget.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/fire_and_forget.h"
 #include "views/components/record_grid_view.h"
 #include "views/message/item/message_tile.h"
 
@@ -31,12 +31,12 @@ MessageList::MessageList(Providers &providers, ChangeRoute changeRoute, RecordGr
                              if (!record)
                                  return;
                              auto *tile = static_cast<MessageTile *>(card);
-                             tile->setConversation(*record,
-                                                   m_providers.themeProvider().getTheme());
+                             tile->setConversation(*record, m_providers.themeProvider().getTheme());
                              tile->setOnTap([this, record] {
-                                 m_changeRoute(QStringLiteral("/chatbox"),
-                                               {{"customerID", record->customerID.value_or(QString())},
-                                                {"uniqueID", record->uniqueID.value_or(QString())}});
+                                 m_changeRoute(
+                                     QStringLiteral("/chatbox"),
+                                     {{"customerID", record->customerID.value_or(QString())},
+                                      {"uniqueID", record->uniqueID.value_or(QString())}});
                              });
                          });
 }
@@ -63,8 +63,8 @@ QCoro::Task<std::optional<bool>> MessageList::build()
 }
 
 Message::Message(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
-    : GridScreen(providers, std::move(changeRoute), QStringLiteral("Messages"),
-                 conversationGrid(), parent)
+    : GridScreen(providers, std::move(changeRoute), QStringLiteral("Messages"), conversationGrid(),
+                 parent)
     , m_list(new MessageList(providers, m_changeRoute, grid(), this))
 {
     showRing();

@@ -80,8 +80,7 @@ bool NotificationItem::lowStock(const ProductSchema &product)
     return !(quantity(product.itemsLeft) > quantity(product.alertQuantity));
 }
 
-void NotificationItem::setProduct(const ProductSchema &product, QDate today,
-                                  const ThemeData &theme)
+void NotificationItem::setProduct(const ProductSchema &product, QDate today, const ThemeData &theme)
 {
     using theme_style::Role;
     const QString name = product.productName.value_or(QString());
@@ -89,8 +88,8 @@ void NotificationItem::setProduct(const ProductSchema &product, QDate today,
     setAccessibleName(name);
     const QColor text = theme_style::pageTextColor(theme);
     setColors(theme_style::color(theme, Role::Card), 5);
-    m_icon->setPixmap(app_icons::icon(app_icons::Role::Calendar, theme.dark ? theme.iconColor
-                                                                            : theme.primaryColor)
+    m_icon->setPixmap(app_icons::icon(app_icons::Role::Calendar,
+                                      theme.dark ? theme.iconColor : theme.primaryColor)
                           .pixmap(24, 24));
     m_name->setStyleSheet(ink(text));
 
@@ -102,14 +101,15 @@ void NotificationItem::setProduct(const ProductSchema &product, QDate today,
         m_expiry->setStyleSheet(ink(*days <= 10 ? theme_style::color(theme, Role::Warning) : text));
     }
 
-    m_chip->setText(QStringLiteral("%1 %2 left")
-                        .arg(product.itemsLeft.value_or(QString()), product.unit.value_or(QString())));
+    m_chip->setText(
+        QStringLiteral("%1 %2 left")
+            .arg(product.itemsLeft.value_or(QString()), product.unit.value_or(QString())));
     const bool low = lowStock(product);
     m_chip->setStyleSheet(QStringLiteral("%1 background: %2; border-radius: 8px; padding: 2px 8px;")
                               .arg(ink(low ? theme.errorColor : theme.primaryColor),
                                    theme_style::css(theme_style::color(
                                        theme, low ? Role::AlertChip : Role::StockChip))));
-    setAccessibleDescription(m_expiry->isVisible() ? m_expiry->text() + QStringLiteral(", ")
-                                                         + m_chip->text()
-                                                   : m_chip->text());
+    setAccessibleDescription(m_expiry->isVisible()
+                                 ? m_expiry->text() + QStringLiteral(", ") + m_chip->text()
+                                 : m_chip->text());
 }

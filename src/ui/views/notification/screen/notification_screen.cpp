@@ -35,26 +35,27 @@ QDate NotificationScreen::today()
 
 NotificationScreen::NotificationScreen(Providers &providers, ChangeRoute changeRoute,
                                        QWidget *parent)
-    : GridScreen(providers, std::move(changeRoute), QStringLiteral("Notifications"),
-                 productGrid(), parent)
+    : GridScreen(providers, std::move(changeRoute), QStringLiteral("Notifications"), productGrid(),
+                 parent)
     , m_model(new RecordListModel<ProductSchema>(
           [](const ProductSchema &p) { return p.productID.value_or(QString()); }, this))
 {
     m_model->setTextOf([](const ProductSchema &p) { return p.productName.value_or(QString()); });
     grid()->setModel(m_model);
-    grid()->setCardWidgets(
-        [](QWidget *parent) { return new NotificationItem(parent); },
-        [this](QWidget *card, const QModelIndex &index) {
-            const ProductPtr product = m_model->record(index);
-            if (!product)
-                return;
-            auto *item = static_cast<NotificationItem *>(card);
-            item->setProduct(*product, today(), m_providers.themeProvider().getTheme());
-            item->setOnTap([this, product] {
-                m_changeRoute(QStringLiteral("/product_detail"),
-                              {{"product", QVariant::fromValue(product)}, {"page", "notification"}});
-            });
-        });
+    grid()->setCardWidgets([](QWidget *parent) { return new NotificationItem(parent); },
+                           [this](QWidget *card, const QModelIndex &index) {
+                               const ProductPtr product = m_model->record(index);
+                               if (!product)
+                                   return;
+                               auto *item = static_cast<NotificationItem *>(card);
+                               item->setProduct(*product, today(),
+                                                m_providers.themeProvider().getTheme());
+                               item->setOnTap([this, product] {
+                                   m_changeRoute(QStringLiteral("/product_detail"),
+                                                 {{"product", QVariant::fromValue(product)},
+                                                  {"page", "notification"}});
+                               });
+                           });
     showRing();
     refresh();
 }
@@ -68,7 +69,8 @@ QCoro::Task<> NotificationScreen::load()
 {
     QPointer<NotificationScreen> self(this);
     const quint64 build = ++m_build;
-    const QString storeID = m_providers.storeProvider().fetchCacheStore()->storeID.value_or(QString());
+    const QString storeID =
+        m_providers.storeProvider().fetchCacheStore()->storeID.value_or(QString());
     const QString until = today().addDays(10).toString(QStringLiteral("yyyy-MM-dd"));
     ProductProvider &products = m_providers.productProvider();
     auto reading = products.selectExpiryProducts(storeID, until);

@@ -41,7 +41,9 @@ const QImage &placeholderImage()
     return image;
 }
 
-TitleRow::TitleRow(const ThemeProvider &theme, QWidget *parent) : QLabel(parent), m_theme(theme)
+TitleRow::TitleRow(const ThemeProvider &theme, QWidget *parent)
+    : QLabel(parent)
+    , m_theme(theme)
 {
     setObjectName(QStringLiteral("productTitleRow"));
     setTextFormat(Qt::PlainText);
@@ -75,7 +77,8 @@ void TitleRow::paint()
 }
 
 AddProductButton::AddProductButton(const ThemeProvider &theme, QWidget *parent)
-    : QPushButton(QStringLiteral("Add"), parent), m_theme(theme)
+    : QPushButton(QStringLiteral("Add"), parent)
+    , m_theme(theme)
 {
     setObjectName(QStringLiteral("addProductButton"));
     setAccessibleName(QStringLiteral("Add"));

@@ -22,7 +22,8 @@
 
 namespace products {
 
-MarkdownView::MarkdownView(QWidget *parent) : QTextBrowser(parent)
+MarkdownView::MarkdownView(QWidget *parent)
+    : QTextBrowser(parent)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -32,9 +33,9 @@ MarkdownView::MarkdownView(QWidget *parent) : QTextBrowser(parent)
 
 void MarkdownView::setMarkdownText(const QString &text)
 {
-    document()->setMarkdown(text, QTextDocument::MarkdownFeatures(
-                                      QTextDocument::MarkdownDialectGitHub
-                                      | QTextDocument::MarkdownNoHTML));
+    document()->setMarkdown(text,
+                            QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                            QTextDocument::MarkdownNoHTML));
 }
 
 QVariant MarkdownView::loadResource(int, const QUrl &)
@@ -45,9 +46,9 @@ QVariant MarkdownView::loadResource(int, const QUrl &)
 } // namespace products
 
 namespace {
-const QStringList kFactLabels{QStringLiteral("Expiry Date"),      QStringLiteral("Views"),
-                              QStringLiteral("Items Left"),       QStringLiteral("Items Left Alert"),
-                              QStringLiteral("Selling Price"),    QStringLiteral("Cost Price")};
+const QStringList kFactLabels{QStringLiteral("Expiry Date"),   QStringLiteral("Views"),
+                              QStringLiteral("Items Left"),    QStringLiteral("Items Left Alert"),
+                              QStringLiteral("Selling Price"), QStringLiteral("Cost Price")};
 
 QLabel *plainLabel(const QString &text, QWidget *parent, int size, int weight)
 {
@@ -223,8 +224,8 @@ void ProductDetailScreen::refresh()
     m_category->setText(p.categoryName.value_or(QString()));
     m_values[kFactLabels[0]]->setText(p.expiryDate.value_or(QString()));
     m_values[kFactLabels[1]]->setText(p.views ? QString::number(*p.views) : QString());
-    m_values[kFactLabels[2]]->setText(p.itemsLeft.value_or(QString()) + QLatin1Char(' ')
-                                      + p.unit.value_or(QString()));
+    m_values[kFactLabels[2]]->setText(p.itemsLeft.value_or(QString()) + QLatin1Char(' ') +
+                                      p.unit.value_or(QString()));
     m_values[kFactLabels[3]]->setText(p.alertQuantity.value_or(QString()));
     m_values[kFactLabels[4]]->setText(products::priceText(m_providers, p.sellingPrice));
     m_values[kFactLabels[5]]->setText(products::priceText(m_providers, p.costPrice));
@@ -309,7 +310,8 @@ QCoro::Task<> ProductDetailScreen::remove()
         co_return;
     const QString title =
         QStringLiteral("Delete %1?").arg(m_product->productName.value_or(QString()));
-    QCoro::Task<bool> confirming = ConfirmDeleteDialog::ask(this, m_providers.themeProvider(), title);
+    QCoro::Task<bool> confirming =
+        ConfirmDeleteDialog::ask(this, m_providers.themeProvider(), title);
     const bool confirmed = co_await confirming;
     if (!self || !confirmed)
         co_return;

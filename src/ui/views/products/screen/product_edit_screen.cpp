@@ -141,8 +141,7 @@ void ProductDescriptionInput::openHints()
         {QStringLiteral("_Set Product to italic_"), QStringLiteral("_Set Product to italic_")},
         {QStringLiteral("# Heading 1"), QStringLiteral("# Heading 1")},
         {QStringLiteral("## Heading 2"), QStringLiteral("## Heading 2")},
-        {QStringLiteral("* product 1"),
-         QStringLiteral("* product 1\n* product 2\n* product 3")},
+        {QStringLiteral("* product 1"), QStringLiteral("* product 1\n* product 2\n* product 3")},
         {QStringLiteral("1) product one"),
          QStringLiteral("1) product one\n2) product two\n3) product three")}};
     int row = 0;
@@ -152,9 +151,8 @@ void ProductDescriptionInput::openHints()
         auto *view = new MarkdownView(dialog);
         view->setTextInteractionFlags(Qt::NoTextInteraction);
         view->setMarkdownText(shown);
-        view->setFixedHeight(raw.startsWith(QLatin1Char('*')) || raw.startsWith(QLatin1Char('1'))
-                                 ? 110
-                                 : 50);
+        view->setFixedHeight(
+            raw.startsWith(QLatin1Char('*')) || raw.startsWith(QLatin1Char('1')) ? 110 : 50);
         grid->addWidget(label, row, 0);
         grid->addWidget(view, row, 1);
         ++row;
@@ -271,9 +269,8 @@ ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRou
         m_slots.append(slot);
         column->addWidget(slot);
     }
-    m_save = new QPushButton(isEditMode() ? QStringLiteral("Update Product")
-                                          : QStringLiteral("Add Product"),
-                             content);
+    m_save = new QPushButton(
+        isEditMode() ? QStringLiteral("Update Product") : QStringLiteral("Add Product"), content);
     m_save->setObjectName(QStringLiteral("saveProductButton"));
     m_save->setAccessibleName(m_save->text());
     m_save->setMinimumHeight(44);
@@ -368,8 +365,7 @@ void ProductEditScreen::buildCategoryRow()
     m_categoryList = new CategoryList(
         m_providers.categoryProvider().categories(), m_selectedCategory,
         [this](const QString &name) { setCategory(name); },
-        [this] { fireAndForget(pushToCategoryEditScreen(), "adding a category"); },
-        m_categoryRow);
+        [this] { fireAndForget(pushToCategoryEditScreen(), "adding a category"); }, m_categoryRow);
     m_categoryRow->layout()->addWidget(m_categoryList);
 }
 
@@ -448,8 +444,8 @@ QCoro::Task<> ProductEditScreen::pickImage(int slot, bool camera)
     m_bytes[slot] = bytes;
     // The third slot filled from the file chooser keeps the URL-safe alphabet.
     const bool urlSafe = slot == 2 && !camera;
-    slotText(slot) = QString::fromLatin1(
-        urlSafe ? bytes.toBase64(QByteArray::Base64UrlEncoding) : bytes.toBase64());
+    slotText(slot) = QString::fromLatin1(urlSafe ? bytes.toBase64(QByteArray::Base64UrlEncoding)
+                                                 : bytes.toBase64());
     refresh();
 }
 
@@ -501,7 +497,8 @@ QCoro::Task<> ProductEditScreen::pushToCategoryEditScreen()
 void ProductEditScreen::pushToUnitEditScreen()
 {
     setFocus();
-    m_changeRoute(QStringLiteral("/unit_edit_screen"), {{kProduct, QVariant::fromValue(m_product)}});
+    m_changeRoute(QStringLiteral("/unit_edit_screen"),
+                  {{kProduct, QVariant::fromValue(m_product)}});
 }
 
 QCoro::Task<> ProductEditScreen::writePictureFiles(ProductPtr record)
@@ -559,8 +556,8 @@ QCoro::Task<> ProductEditScreen::submitForm()
     m_product->alertQuantity = m_alert->text();
     m_product->description = m_description->edit()->toPlainText();
     const bool editing = isEditMode();
-    if (editing && m_product->image && record_picture::isAddress(*m_product->image)
-        && m_bytes.at(0)) {
+    if (editing && m_product->image && record_picture::isAddress(*m_product->image) &&
+        m_bytes.at(0)) {
         // The first picture is always sent again with an update; without its
         // bytes (the download failed) the address stays.
         m_product->image = QString::fromLatin1(m_bytes.at(0)->toBase64());

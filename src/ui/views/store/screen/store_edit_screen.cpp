@@ -127,15 +127,16 @@ void StoreEditScreen::fillCopy()
     StoreSchema &r = *m_record;
     r.storeID = s.storeID;
     r.currency = holdsText(s.currency) ? *s.currency : QStringLiteral("$");
-    r.invoiceFooter = s.invoiceFooter ? *s.invoiceFooter : QStringLiteral("Thanks for your patronage");
+    r.invoiceFooter =
+        s.invoiceFooter ? *s.invoiceFooter : QStringLiteral("Thanks for your patronage");
     r.gender = holdsText(s.gender) ? *s.gender : QStringLiteral("Male");
     r.usePaypal = s.usePaypal.value_or(0);
     r.usePaystack = s.usePaystack.value_or(0);
-    for (auto field : {&StoreSchema::address, &StoreSchema::country, &StoreSchema::city,
-                       &StoreSchema::state, &StoreSchema::email, &StoreSchema::storeName,
-                       &StoreSchema::mobile, &StoreSchema::owner, &StoreSchema::about,
-                       &StoreSchema::paypalClientID, &StoreSchema::paystackKey,
-                       &StoreSchema::deliveryPolicy})
+    for (auto field :
+         {&StoreSchema::address, &StoreSchema::country, &StoreSchema::city, &StoreSchema::state,
+          &StoreSchema::email, &StoreSchema::storeName, &StoreSchema::mobile, &StoreSchema::owner,
+          &StoreSchema::about, &StoreSchema::paypalClientID, &StoreSchema::paystackKey,
+          &StoreSchema::deliveryPolicy})
         r.*field = textOf(s.*field);
     r.password = QString();
 
@@ -165,8 +166,9 @@ void StoreEditScreen::buildForm()
     const StoreSchema &r = *m_record;
     m_fullName = addField(QStringLiteral("Full Name"), QStringLiteral("fullNameField"),
                           FormField::Kind::Text, required(QStringLiteral("Enter full name")));
-    m_mobile = addField(QStringLiteral("Mobile Address"), QStringLiteral("mobileField"),
-                        FormField::Kind::Number, required(QStringLiteral("Enter telephone number")));
+    m_mobile =
+        addField(QStringLiteral("Mobile Address"), QStringLiteral("mobileField"),
+                 FormField::Kind::Number, required(QStringLiteral("Enter telephone number")));
     m_storeName = addField(QStringLiteral("Store Name"), QStringLiteral("storeNameField"),
                            FormField::Kind::Text, required(QStringLiteral("Enter store's name")));
 
@@ -180,8 +182,12 @@ void StoreEditScreen::buildForm()
     headingFont.setPixelSize(16);
     headingFont.setWeight(QFont::DemiBold);
     logoHeading->setFont(headingFont);
-    const auto camera = [this] { fireAndForget(pickLogo(ImageChooser::Source::Camera), "picking the store logo"); };
-    const auto file = [this] { fireAndForget(pickLogo(ImageChooser::Source::Gallery), "picking the store logo"); };
+    const auto camera = [this] {
+        fireAndForget(pickLogo(ImageChooser::Source::Camera), "picking the store logo");
+    };
+    const auto file = [this] {
+        fireAndForget(pickLogo(ImageChooser::Source::Gallery), "picking the store logo");
+    };
     m_logo = new LogoPicker(m_providers.themeProvider(), camera, file, m_logoBytes, logoPanel);
     logoRows->addWidget(logoHeading);
     logoRows->addWidget(m_logo);
@@ -221,17 +227,20 @@ void StoreEditScreen::buildForm()
     auto *paymentRows = new QVBoxLayout(payment);
     paymentRows->setContentsMargins(10, 10, 10, 10);
     paymentRows->setSpacing(12);
-    auto *paymentHeading = new QLabel(QStringLiteral("Payment Gateway settings (optional)"), payment);
+    auto *paymentHeading =
+        new QLabel(QStringLiteral("Payment Gateway settings (optional)"), payment);
     paymentHeading->setTextFormat(Qt::PlainText);
     QFont paymentFont = paymentHeading->font();
     paymentFont.setPixelSize(18);
     paymentFont.setWeight(QFont::DemiBold);
     paymentHeading->setFont(paymentFont);
     paymentRows->addWidget(paymentHeading);
-    m_paypalID = new FormField(QStringLiteral("Paypal Client ID"), QStringLiteral("paypalClientIDField"),
-                               FormField::Kind::Text, payment);
-    m_paystackKey = new FormField(QStringLiteral("Paystack Key"), QStringLiteral("paystackKeyField"),
-                                  FormField::Kind::Text, payment);
+    m_paypalID =
+        new FormField(QStringLiteral("Paypal Client ID"), QStringLiteral("paypalClientIDField"),
+                      FormField::Kind::Text, payment);
+    m_paystackKey =
+        new FormField(QStringLiteral("Paystack Key"), QStringLiteral("paystackKeyField"),
+                      FormField::Kind::Text, payment);
     paymentRows->addWidget(m_paypalID);
     paymentRows->addWidget(m_paystackKey);
     m_usePaypal = checkRow(payment, paymentRows, QStringLiteral("Use Paypal"),
@@ -241,7 +250,8 @@ void StoreEditScreen::buildForm()
 
     m_currency = addField(QStringLiteral("Currency Symbol"), QStringLiteral("currencyField"),
                           FormField::Kind::Text);
-    m_delivery = addTextArea(QStringLiteral("Delivery Policy"), QStringLiteral("deliveryPolicyField"), 5);
+    m_delivery =
+        addTextArea(QStringLiteral("Delivery Policy"), QStringLiteral("deliveryPolicyField"), 5);
     m_about = addTextArea(QStringLiteral("About"), QStringLiteral("aboutField"), 5);
     if (m_owner)
         m_password = addPasswordPanel(true, false);

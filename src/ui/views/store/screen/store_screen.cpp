@@ -141,8 +141,7 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &StoreScreen::collapseHeader);
     connect(m_edit, &QPushButton::clicked, this, [this] { fireAndForget(edit(), "store edit"); });
-    connect(m_logout, &QToolButton::clicked, this,
-            [this] { fireAndForget(logout(), "sign-out"); });
+    connect(m_logout, &QToolButton::clicked, this, [this] { fireAndForget(logout(), "sign-out"); });
 
     watch(providers.storeProvider());
     watch(providers.themeProvider());
@@ -158,7 +157,8 @@ void StoreScreen::refresh()
 {
     m_store = m_providers.storeProvider().fetchCacheStore();
     m_title->setText(textOf(m_store->storeName));
-    theme_style::setBackground(this, theme_style::pageColor(m_providers.themeProvider().getTheme()));
+    theme_style::setBackground(this,
+                               theme_style::pageColor(m_providers.themeProvider().getTheme()));
     m_page->setStore(m_store);
     m_page->applyTheme();
 }
@@ -175,9 +175,9 @@ QCoro::Task<> StoreScreen::edit()
     if (allowed)
         m_changeRoute(QStringLiteral("/store_edit_screen"), {});
     else
-        showMessage(PermissionHelper::refusalText(PermissionHelper::Action::Edit,
-                                                  PermissionHelper::kStore),
-                    false);
+        showMessage(
+            PermissionHelper::refusalText(PermissionHelper::Action::Edit, PermissionHelper::kStore),
+            false);
 }
 
 QCoro::Task<> StoreScreen::logout()
@@ -253,18 +253,18 @@ StorePage::StorePage(Providers &providers, std::shared_ptr<StoreSchema> store,
 
     // The counts start once, for the store the page was first given.
     const QString storeID = textOf(m_store->storeID);
-    fireAndForget(loadCount(m_employeeCount, QStringLiteral(" Employees"),
-                            employeeCount(employees, storeID)),
-                  "employee count");
-    fireAndForget(loadCount(m_supplierCount, QStringLiteral(" Suppliers"),
-                            supplierCount(suppliers, storeID)),
-                  "supplier count");
-    fireAndForget(loadCount(m_customerCount, QStringLiteral(" Customers"),
-                            customerCount(customers, storeID)),
-                  "customer count");
-    fireAndForget(loadCount(m_productCount, QStringLiteral(" Products"),
-                            productCount(products, storeID)),
-                  "product count");
+    fireAndForget(
+        loadCount(m_employeeCount, QStringLiteral(" Employees"), employeeCount(employees, storeID)),
+        "employee count");
+    fireAndForget(
+        loadCount(m_supplierCount, QStringLiteral(" Suppliers"), supplierCount(suppliers, storeID)),
+        "supplier count");
+    fireAndForget(
+        loadCount(m_customerCount, QStringLiteral(" Customers"), customerCount(customers, storeID)),
+        "customer count");
+    fireAndForget(
+        loadCount(m_productCount, QStringLiteral(" Products"), productCount(products, storeID)),
+        "product count");
 }
 
 QLabel *StorePage::tile(const QString &name, int icon)

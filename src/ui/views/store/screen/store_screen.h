@@ -64,9 +64,10 @@ class StorePage : public QWidget
     Q_OBJECT
 public:
     StorePage(Providers &providers, std::shared_ptr<StoreSchema> store,
-              std::shared_ptr<EmployeeProvider> employees, std::shared_ptr<SupplierProvider> suppliers,
-              std::shared_ptr<CustomerProvider> customers, std::shared_ptr<ProductProvider> products,
-              QWidget *parent = nullptr);
+              std::shared_ptr<EmployeeProvider> employees,
+              std::shared_ptr<SupplierProvider> suppliers,
+              std::shared_ptr<CustomerProvider> customers,
+              std::shared_ptr<ProductProvider> products, QWidget *parent = nullptr);
 
     // Shows the fields of this record (the counts stay those of the first).
     void setStore(std::shared_ptr<StoreSchema> store);
