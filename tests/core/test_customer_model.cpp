@@ -186,8 +186,11 @@ private slots:
         await(DBHelper::batchInsert("customers", {customerRow("A", kStore, "Ann"),
                                                   customerRow("B", kStore, "Bob"),
                                                   customerRow("C", "store-2", "Cy")}));
+        // A local read: nothing goes to the service during it. (A late request of an
+        // earlier case may still reach the double, so only the read's own span counts.)
+        const qsizetype before = m_service->requests.size();
         QCOMPARE(idsOf(await(CustomerModel::getByCustomerIDs(kStore, ids))), expected);
-        QVERIFY(m_service->requests.isEmpty());
+        QCOMPARE(m_service->requests.size(), before);
     }
 
     void insert_data()

@@ -1,5 +1,7 @@
 #include "controllers/category_provider.h"
 
+#include <QPointer>
+
 #include "models/category_model.h"
 #include "models/product_model.h"
 
@@ -20,9 +22,11 @@ QCoro::Task<CategoryRecords> CategoryProvider::fetchCategories(QString storeID)
 {
     if (!m_categories.isEmpty())
         co_return kept();
+    // A screen's reload may still be reading when the holders go (sign-out, tests).
+    QPointer<CategoryProvider> self(this);
     const quint64 session = m_session;
     const std::optional<QList<QVariantMap>> rows = co_await CategoryModel::selectDB(storeID);
-    if (!rows || session != m_session)
+    if (!self || !rows || session != m_session)
         co_return CategoryRecords{};
     m_categories = setCategories(*rows);
     notifyListeners();

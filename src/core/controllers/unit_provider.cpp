@@ -1,5 +1,7 @@
 #include "controllers/unit_provider.h"
 
+#include <QPointer>
+
 #include "helper/errors.h"
 #include "helper/func_helper.h"
 #include "helper/uuid.h"
@@ -41,9 +43,11 @@ UnitRecords UnitProvider::setUnits(const QList<QVariantMap> &rows)
 
 QCoro::Task<UnitRecords> UnitProvider::fetchUnits(QString storeID)
 {
+    // A screen's reload may still be reading when the holders go (sign-out, tests).
+    QPointer<UnitProvider> self(this);
     const quint64 session = m_session;
     const std::optional<QList<QVariantMap>> rows = co_await UnitModel::selectDB(storeID);
-    if (!rows || session != m_session)
+    if (!self || !rows || session != m_session)
         co_return UnitRecords{};
     m_units = setUnits(*rows);
     notifyListeners();
