@@ -317,10 +317,11 @@ QCoro::Task<> StoreEditScreen::downloadLogo(QString url)
     if (!self)
         co_return;
     // A logo chosen meanwhile wins.
-    if (m_logoBytes)
-        co_return;
-    if (const std::optional<QByteArray> bytes = readFile(file); bytes && !bytes->isEmpty())
-        takeLogo(*bytes, file);
+    if (!m_logoBytes) {
+        if (const std::optional<QByteArray> bytes = readFile(file); bytes && !bytes->isEmpty())
+            takeLogo(*bytes, file);
+    }
+    emit logoDownloadEnded();
 }
 
 QCoro::Task<> StoreEditScreen::pickLogo(ImageChooser::Source source)
