@@ -146,7 +146,11 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_scroll, 1);
+    // On the view's port, beside its scroll bar; the content moves under it.
+    m_header->setParent(m_scroll->viewport());
     m_header->raise();
+    m_header->show();
+    m_scroll->viewport()->installEventFilter(this);
     setHeaderExtent(kHeaderHeight);
 
     // The header shrinks to its bar as the page scrolls, grows again as soon
@@ -177,7 +181,7 @@ void StoreScreen::setHeaderExtent(int extent)
     // Never shorter than the room above the page while the top is in view.
     const int least = std::max(kCollapsedHeight, kHeaderHeight - m_lastScroll);
     m_headerExtent = std::clamp(extent, least, kHeaderHeight);
-    m_header->setGeometry(0, 0, width(), m_headerExtent);
+    m_header->setGeometry(0, 0, m_scroll->viewport()->width(), m_headerExtent);
 }
 
 void StoreScreen::onScrolled(int value)
@@ -217,7 +221,13 @@ void StoreScreen::resizeEvent(QResizeEvent *event)
     Screen::resizeEvent(event);
     // Always tall enough to scroll the header shut.
     m_content->setMinimumHeight(height() + kHeaderHeight - kCollapsedHeight);
-    setHeaderExtent(m_headerExtent);
+}
+
+bool StoreScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        setHeaderExtent(m_headerExtent);
+    return Screen::eventFilter(watched, event);
 }
 
 void StoreScreen::refresh()
@@ -287,6 +297,9 @@ StorePage::StorePage(Providers &providers, std::shared_ptr<StoreSchema> store,
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(10);
         scroll->setWidget(row);
+        // The page's own ground shows beside the cards.
+        row->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
         layout->addWidget(scroll);
         return row;
     };
