@@ -322,6 +322,9 @@ private slots:
         providers().storeProvider().store->url = url;
         auto *form = open<StoreEditScreen>("/store_edit_screen", "storeEditScreen");
         QVERIFY(form);
+        QSignalSpy ended(form, &StoreEditScreen::logoDownloadEnded);
+        if (url) // saved once the download has failed
+            QVERIFY(waitUntil([&] { return ended.count() == 1; }, 10000));
         QVERIFY(!form->hasLogoBytes());
         QVERIFY(saveStore(form));
         const auto sent = m_service->requestsTo("store/update");

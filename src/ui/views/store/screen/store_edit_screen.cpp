@@ -313,7 +313,12 @@ QCoro::Task<> StoreEditScreen::downloadLogo(QString url)
 {
     QPointer<StoreEditScreen> self(this);
     auto pending = func_helper::urlToImage(url);
-    const QString file = co_await pending;
+    QString file;
+    try {
+        file = co_await pending;
+    } catch (const std::exception &e) {
+        qWarning("The store logo could not be downloaded: %s", e.what());
+    }
     if (!self)
         co_return;
     // A logo chosen meanwhile wins.
