@@ -133,13 +133,16 @@ void rawSale(bench::RawDatabase &db)
     db.exec("COMMIT");
 }
 
-// Sales of earlier runs go, so that the pages and the queue stay as generated.
+// Sales of earlier runs go, so that the pages and the queue stay as generated;
+// the generator's year of sales stays.
 void removeSales()
 {
     bench::run(DBHelper::rawQuery(
-        QStringLiteral("DELETE FROM invoice_products WHERE invoiceID NOT LIKE 'bench-invoice-%'")));
+        QStringLiteral("DELETE FROM invoice_products WHERE invoiceID NOT LIKE 'bench-invoice-%' "
+                       "AND invoiceID NOT LIKE 'year-invoice-%'")));
     bench::run(DBHelper::rawQuery(
-        QStringLiteral("DELETE FROM invoices WHERE invoiceID NOT LIKE 'bench-invoice-%'")));
+        QStringLiteral("DELETE FROM invoices WHERE invoiceID NOT LIKE 'bench-invoice-%' "
+                       "AND invoiceID NOT LIKE 'year-invoice-%'")));
     bench::run(DBHelper::rawQuery(
         QStringLiteral("DELETE FROM sync_history WHERE tableName = 'invoices'")));
 }
