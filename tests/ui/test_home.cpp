@@ -151,7 +151,8 @@ private slots:
         if (sideBar)
             QCOMPARE(home->sideBar()->width(), 250);
         // Without the side bar the dashboard offers it as a drawer.
-        QCOMPARE(f.find<QToolButton>("menuButton")->isVisible(), !sideBar);
+        const QToolButton *menu = f.find<QToolButton>("menuButton");
+        QCOMPARE(menu && menu->isVisible(), !sideBar);
         // The scaled layout still fills the window.
         const LogicalSize size = f.window().scaleLayer().logicalSize();
         QCOMPARE(size.width, logicalWidth);
