@@ -241,7 +241,8 @@ private slots:
         AppFixture f;
         f.setStore("s1", "Corner Shop");
         QVERIFY(f.waitForState(State::Shell));
-        auto *screen = qobject_cast<PlaceholderScreen *>(f.home()->screen());
+        auto *screen = qobject_cast<Screen *>(f.home()->screen());
+        QVERIFY(screen);
         QPointer<QWidget> old = screen;
         screen->changeRoute()("/customers", {});
         QCOMPARE(old.isNull(), false);

@@ -5,6 +5,28 @@
 #include <QWidget>
 
 namespace dashboard_kit {
+namespace {
+int &pendingCounter()
+{
+    static int count = 0;
+    return count;
+}
+} // namespace
+
+int pendingLoads()
+{
+    return pendingCounter();
+}
+
+detail::PendingLoad::PendingLoad()
+{
+    ++pendingCounter();
+}
+
+detail::PendingLoad::~PendingLoad()
+{
+    --pendingCounter();
+}
 
 int windowWidth(const QWidget *widget)
 {

@@ -29,10 +29,23 @@ inline bool isNarrow(const QWidget *widget)
     return windowWidth(widget) < kNarrowBelow;
 }
 
+// Figure loads started and not yet ended (the holders they read must live
+// until then; tests wait for 0 before they take the holders down).
+int pendingLoads();
+
 namespace detail {
+struct PendingLoad
+{
+    PendingLoad();
+    ~PendingLoad();
+    PendingLoad(const PendingLoad &) = delete;
+    PendingLoad &operator=(const PendingLoad &) = delete;
+};
+
 template<typename T, typename Apply>
 QCoro::Task<> applyWhenReady(QPointer<QObject> guard, QCoro::Task<T> task, Apply apply)
 {
+    PendingLoad pending;
     T value = co_await task;
     if (guard)
         apply(value);
