@@ -39,8 +39,10 @@ void prepareInvoices()
     QSqlDatabase db = DBHelper::database();
     db.transaction();
     QSqlQuery clear(db);
-    clear.exec(QStringLiteral("DELETE FROM invoices"));
-    clear.exec(QStringLiteral("DELETE FROM invoice_products"));
+    // Only its own rows: the generator's year of sales stays.
+    clear.exec(QStringLiteral("DELETE FROM invoices WHERE invoiceID LIKE 'bench-invoice-%'"));
+    clear.exec(
+        QStringLiteral("DELETE FROM invoice_products WHERE invoiceID LIKE 'bench-invoice-%'"));
     QSqlQuery invoice(db);
     invoice.prepare(QStringLiteral(
         "INSERT INTO invoices (invoiceID, storeID, employeeID, genInvoiceID, amount, totalPaid, "
@@ -131,13 +133,16 @@ void rawSale(bench::RawDatabase &db)
     db.exec("COMMIT");
 }
 
-// Sales of earlier runs go, so that the pages and the queue stay as generated.
+// Sales of earlier runs go, so that the pages and the queue stay as generated;
+// the generator's year of sales stays.
 void removeSales()
 {
     bench::run(DBHelper::rawQuery(
-        QStringLiteral("DELETE FROM invoice_products WHERE invoiceID NOT LIKE 'bench-invoice-%'")));
+        QStringLiteral("DELETE FROM invoice_products WHERE invoiceID NOT LIKE 'bench-invoice-%' "
+                       "AND invoiceID NOT LIKE 'year-invoice-%'")));
     bench::run(DBHelper::rawQuery(
-        QStringLiteral("DELETE FROM invoices WHERE invoiceID NOT LIKE 'bench-invoice-%'")));
+        QStringLiteral("DELETE FROM invoices WHERE invoiceID NOT LIKE 'bench-invoice-%' "
+                       "AND invoiceID NOT LIKE 'year-invoice-%'")));
     bench::run(DBHelper::rawQuery(
         QStringLiteral("DELETE FROM sync_history WHERE tableName = 'invoices'")));
 }

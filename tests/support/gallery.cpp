@@ -28,8 +28,13 @@ QDir galleryDir()
 
 QImage renderGallery(AppFixture &f, const QString &name)
 {
+    return renderGalleryWidget(&f.window(), name);
+}
+
+QImage renderGalleryWidget(QWidget *widget, const QString &name)
+{
     settle(150);
-    const QImage image = f.window().grab().toImage();
+    const QImage image = widget->grab().toImage();
     const QString path = galleryDir().filePath(name + ".png");
     if (!image.save(path))
         qWarning().noquote() << "could not write" << path;

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+class QWidget;
+
 // Pictures of screens for review, written to build/gallery.
 namespace vantro_test {
 class AppFixture;
@@ -12,4 +14,7 @@ QImage renderGallery(AppFixture &f, const QString &name);
 // Data rows of the gallery: 1280x800 and 600x900, light and dark, with
 // columns "size" (QSize) and "dark" (bool); the row name is the file suffix.
 void addGalleryRows();
+// Writes what one widget shows (a dialog in a window of its own) to
+// build/gallery/<name>.png.
+QImage renderGalleryWidget(QWidget *widget, const QString &name);
 } // namespace vantro_test

@@ -41,7 +41,8 @@ private slots:
         const QColor page = dark ? QColor(Qt::black) : QColor(0xFFF5F5F5);
         if (size.width() >= 1200) {
             QCOMPARE(QColor(shell.pixel(4, 4)), dark ? QColor(0xFF212121) : QColor(0xFF0D47A1));
-            QCOMPARE(QColor(shell.pixel(size.width() - 4, size.height() - 4)), page);
+            // The page ground shows below the dashboard, left of its scroll bar.
+            QCOMPARE(QColor(shell.pixel(size.width() - 30, size.height() - 4)), page);
         } else {
             QCOMPARE(QColor(shell.pixel(4, size.height() - 4)), page);
             QTest::mouseClick(f.find<QToolButton>("menuButton"), Qt::LeftButton);
@@ -58,7 +59,7 @@ private slots:
         QVERIFY(f.waitForState(State::Shell));
         const QImage scaled = renderGallery(f, "shell_1000x700_scaled");
         QCOMPARE(scaled.size(), QSize(1000, 700));
-        QCOMPARE(QColor(scaled.pixel(996, 696)), QColor(0xFFF5F5F5));
+        QCOMPARE(QColor(scaled.pixel(970, 696)), QColor(0xFFF5F5F5));
 
         f.resize(1280, 1000);
         const QImage tall = renderGallery(f, "shell_1280x1000_light");

@@ -151,7 +151,8 @@ private slots:
         if (sideBar)
             QCOMPARE(home->sideBar()->width(), 250);
         // Without the side bar the dashboard offers it as a drawer.
-        QCOMPARE(f.find<QToolButton>("menuButton")->isVisible(), !sideBar);
+        const QToolButton *menu = f.find<QToolButton>("menuButton");
+        QCOMPARE(menu && menu->isVisible(), !sideBar);
         // The scaled layout still fills the window.
         const LogicalSize size = f.window().scaleLayer().logicalSize();
         QCOMPARE(size.width, logicalWidth);
@@ -240,7 +241,8 @@ private slots:
         AppFixture f;
         f.setStore("s1", "Corner Shop");
         QVERIFY(f.waitForState(State::Shell));
-        auto *screen = qobject_cast<PlaceholderScreen *>(f.home()->screen());
+        auto *screen = qobject_cast<Screen *>(f.home()->screen());
+        QVERIFY(screen);
         QPointer<QWidget> old = screen;
         screen->changeRoute()("/customers", {});
         QCOMPARE(old.isNull(), false);

@@ -106,6 +106,14 @@ class TestOrderScreens : public QObject
             store.logo = logo;
         QVERIFY(m_app->waitForState(Home::State::Shell));
     }
+    // Reads of the order list (the dashboard's count asks "order/store/count").
+    int listReads() const
+    {
+        int reads = 0;
+        for (const auto &r : m_service->requestsTo("order/store"))
+            reads += r.path.endsWith("/count") ? 0 : 1;
+        return int(reads);
+    }
     OrderScreen *openList()
     {
         m_app->home()->changeRoute("/order", {});
@@ -186,11 +194,11 @@ private slots:
         QCOMPARE(shown("customerName"), QString("Ada <b>Obi</b>"));
 
         // Back to the list, which reads the orders again.
-        const int reads = m_service->requestsTo("order/store").size();
+        const int reads = listReads();
         QTest::mouseClick(detail->findChild<QToolButton *>("backButton"), Qt::LeftButton);
         QTRY_VERIFY((list = m_app->find<OrderScreen>("orderScreen")));
         QVERIFY(waitForList(list, OrderScreen::State::Listed));
-        QCOMPARE(m_service->requestsTo("order/store").size(), reads + 1);
+        QCOMPARE(listReads(), reads + 1);
     }
 
     void loadingEmptyAndFailure()
@@ -198,7 +206,7 @@ private slots:
         start();
         m_service->setMode(ServiceDouble::Mode::Hang, "order/store");
         OrderScreen *list = openList();
-        QTRY_VERIFY(m_service->requestsTo("order/store").size() == 1);
+        QTRY_VERIFY(listReads() == 1);
         QCOMPARE(list->state(), OrderScreen::State::Loading);
         QVERIFY(list->findChild<QWidget *>("ordersLoading")->isVisible());
 
@@ -223,7 +231,7 @@ private slots:
         KHTTP::setTimeoutMs(1500);
         m_service->setMode(ServiceDouble::Mode::Hang, "order/store");
         OrderScreen *list = openList();
-        QVERIFY(waitUntil([&] { return m_service->requestsTo("order/store").size() == 1; }));
+        QVERIFY(waitUntil([&] { return listReads() == 1; }));
         m_service->resetMode();
         list->reload();
         QVERIFY(waitForList(list, OrderScreen::State::Listed));

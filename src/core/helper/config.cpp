@@ -34,6 +34,18 @@ QString webshopUrl()
 {
     return setting("VANTRO_WEBSHOP_URL", VANTRO_BUILD_WEBSHOP_URL);
 }
+QString updateStoreUrl()
+{
+    return setting("VANTRO_UPDATE_STORE_URL", VANTRO_BUILD_UPDATE_STORE_URL);
+}
+QString updateWebUrl()
+{
+    return setting("VANTRO_UPDATE_WEB_URL", VANTRO_BUILD_UPDATE_WEB_URL);
+}
+QString updateDesktopUrl()
+{
+    return setting("VANTRO_UPDATE_DESKTOP_URL", VANTRO_BUILD_UPDATE_DESKTOP_URL);
+}
 QString websiteUrl()
 {
     return setting("VANTRO_WEBSITE_URL", VANTRO_BUILD_WEBSITE_URL);

@@ -11,7 +11,12 @@ QString imageAccount(); // VANTRO_IMAGE_ACCOUNT
 QString sampleImage();  // VANTRO_SAMPLE_IMAGE
 QString webshopUrl();   // VANTRO_WEBSHOP_URL
 QString websiteUrl();   // VANTRO_WEBSITE_URL
-QString pushAppId();    // VANTRO_PUSH_APP_ID
+// Where the update notice leads: the application store page (phones), the
+// web application, the desktop installer.
+QString updateStoreUrl();   // VANTRO_UPDATE_STORE_URL
+QString updateWebUrl();     // VANTRO_UPDATE_WEB_URL
+QString updateDesktopUrl(); // VANTRO_UPDATE_DESKTOP_URL
+QString pushAppId();        // VANTRO_PUSH_APP_ID
 // Plain http is only accepted for loopback hosts (the test doubles).
 bool isLoopbackHost(const QString &host);
 } // namespace config

@@ -67,6 +67,15 @@ QColor color(Role role, bool dark)
         return QColor(0xFFEEEEEE); // grey 200
     case Role::StatusDone:
         return QColor(0xFF4CAF50); // green
+    case Role::ChartSales:
+    case Role::ChipCount:
+        return QColor(0xFF2196F3); // blue
+    case Role::ChartProfit:
+    case Role::ChipGood:
+        return QColor(0xFF4CAF50); // green
+    case Role::ChipDue:
+    case Role::Badge:
+        return QColor(0xFFF44336); // red
     }
     return {};
 }

@@ -43,6 +43,12 @@ enum class Role {
     TableHeading,    // the ground of an invoice table's heading row: grey 200
     StatusDone,      // a status button whose step is done: green
     StatusOpen,      // a status button whose step is still open: grey 700
+    ChartSales,      // the dashboard's sales bars: blue
+    ChartProfit,     // the dashboard's profit bars: green
+    ChipGood,        // a dashboard chip of money paid or nothing due: green
+    ChipDue,         // a dashboard chip of money still due: red
+    ChipCount,       // a dashboard chip of a quantity: blue
+    Badge,           // the count pill over a dashboard icon: red
 };
 
 // The role's colour in light or dark mode.

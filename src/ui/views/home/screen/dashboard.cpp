@@ -1,38 +1,136 @@
 #include "views/home/screen/dashboard.h"
-#include "constants/constants.h"
 
+#include "constants/theme_style.h"
 #include "controllers/providers.h"
+#include "controllers/statistic_provider.h"
+#include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "views/components/dasboard_invoice.h"
+#include "views/components/dashboard.h"
+#include "views/components/dashboard_first_row.h"
+#include "views/components/dashboard_kit.h"
+#include "views/components/dashboard_sold_products.h"
+#include "views/components/sales_bar_chart.h"
 #include "views/components/side_bar_drawer.h"
-#include "widget/app_icons.h"
+#include "views/home/feedback.h"
+#include "widget/asset_image.h"
+#include "widget/my_circular_progress_indicator.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace dashboard_kit;
+
+// ---- DashboardThirdColumn ------------------------------------------------------
+
+DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin, QWidget *parent)
+    : QWidget(parent)
+    , m_providers(providers)
+{
+    setObjectName(QStringLiteral("dashboardThirdColumn"));
+    const ThemeData &theme = providers.themeProvider().getTheme();
+    const QColor text = theme_style::pageTextColor(theme);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(wideMargin ? 24 : 16, 24, 16, 0);
+    column->setSpacing(0);
+
+    auto *ring = new MyCircularProgressIndicator;
+    column->addWidget(ring);
+    auto *customers = new QWidget;
+    customers->setObjectName(QStringLiteral("topCustomers"));
+    customers->hide();
+    column->addWidget(customers);
+    const auto store = providers.storeProvider().fetchCacheStore();
+    whenReady(
+        customers, providers.statisticProvider().getTopCustomers(),
+        [customers, ring, store, text, &providers](const QList<CustomerSchema> &list) {
+            delete ring;
+            customers->setFixedHeight(120 * int(list.size()));
+            auto *lines = new QVBoxLayout(customers);
+            lines->setContentsMargins(0, 16, 0, 0);
+            if (!list.isEmpty()) {
+                QLabel *title =
+                    plainLabel(QStringLiteral("Top 5 Customers (30 days)"), customers, 0, 700);
+                title->setStyleSheet(QStringLiteral("color: %1;").arg(theme_style::css(text)));
+                lines->addWidget(title);
+                lines->addSpacing(8);
+            }
+            for (const CustomerSchema &customer : list)
+                lines->addWidget(new TopCustomer(providers, *store, customer));
+            lines->addStretch(1);
+            customers->show();
+        },
+        "top customers");
+
+    auto *help = new QFrame;
+    help->setObjectName(QStringLiteral("helpCard"));
+    theme_style::setBackground(help, theme_style::color(theme_style::Role::Paper));
+    auto *card = new QVBoxLayout(help);
+    card->setContentsMargins(16, 16, 16, 16);
+    auto *picture = new QLabel;
+    picture->setFixedHeight(200);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(QPixmap::fromImage(
+        asset_image::load(QStringLiteral(":/assets/images/feedback.webp"), "webp")
+            .scaledToHeight(200, Qt::SmoothTransformation)));
+    card->addWidget(picture);
+    const QString ink =
+        QStringLiteral("color: %1;")
+            .arg(theme_style::css(theme_style::color(theme_style::Role::PaperText)));
+    QLabel *need = plainLabel(QStringLiteral("Need help?"), help, 20, 700);
+    need->setStyleSheet(ink);
+    card->addWidget(need);
+    QLabel *issue = plainLabel(QStringLiteral("Do you have any issue while using Vantro?"), help);
+    issue->setStyleSheet(ink);
+    issue->setWordWrap(true);
+    card->addWidget(issue);
+    auto *send = new QPushButton(QStringLiteral("Send us your feedback"));
+    send->setObjectName(QStringLiteral("sendFeedback"));
+    send->setAccessibleName(send->text());
+    send->setFlat(true);
+    send->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }")
+                            .arg(theme_style::css(theme.primaryColor)));
+    connect(send, &QPushButton::clicked, this, &DashboardThirdColumn::openFeedback);
+    card->addWidget(send, 0, Qt::AlignLeft);
+    column->addSpacing(16);
+    column->addWidget(help);
+    column->addStretch(1);
+}
+
+void DashboardThirdColumn::openFeedback()
+{
+    Feedback::openOver(m_providers, this);
+}
+
+// ---- Dashboard ---------------------------------------------------------------
 
 Dashboard::Dashboard(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
-    : PlaceholderScreen(providers, QStringLiteral("Dashboard"), std::move(changeRoute), {}, parent)
-    , m_menuButton(new QToolButton(this))
+    : Screen(providers, std::move(changeRoute), {}, parent)
+    , m_scroll(new QScrollArea(this))
+    , m_messageCount(new MessageCount(providers, this))
 {
-    m_menuButton->setObjectName(QStringLiteral("menuButton"));
-    m_menuButton->setToolTip(QStringLiteral("Menu"));
-    m_menuButton->setAutoRaise(true);
-    m_menuButton->setIconSize(QSize(24, 24));
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    m_layout->removeWidget(m_title);
-    row->addWidget(m_menuButton);
-    row->addWidget(m_title, 1);
-    m_layout->insertLayout(0, row);
-    connect(m_menuButton, &QToolButton::clicked, this, &Dashboard::openDrawer);
-    auto refreshIcon = [this] {
-        const ThemeData &theme = m_providers.themeProvider().getTheme();
-        m_menuButton->setIcon(app_icons::icon(
-            app_icons::Role::Menu, theme.dark ? theme.iconColor : theme.primaryIconColor));
-    };
-    connect(&m_providers.themeProvider(), &ChangeNotifier::changed, this, refreshIcon);
-    refreshIcon();
+    setObjectName(QStringLiteral("dashboard"));
+    m_messageCount->hide();
+    m_scroll->setObjectName(QStringLiteral("dashboardScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    m_resizeSettled.setSingleShot(true);
+    m_resizeSettled.setInterval(150);
+    connect(&m_resizeSettled, &QTimer::timeout, this, [this] {
+        if (windowWidth(this) != m_builtWidth)
+            build();
+        else if (m_page)
+            m_page->setFixedWidth(m_scroll->viewport()->width());
+    });
+    watch(providers.storeProvider());
+    watch(providers.themeProvider());
 }
 
 void Dashboard::openDrawer()
@@ -40,20 +138,135 @@ void Dashboard::openDrawer()
     new SideBarDrawer(m_providers, m_changeRoute, this);
 }
 
-void Dashboard::updateMenuButton()
+void Dashboard::refresh()
 {
-    // The logical width is the width of the window the dashboard lays out in.
-    m_menuButton->setVisible(window()->width() < Constants::kSideBarMinWidth);
-}
-
-void Dashboard::resizeEvent(QResizeEvent *event)
-{
-    PlaceholderScreen::resizeEvent(event);
-    updateMenuButton();
+    build();
 }
 
 void Dashboard::showEvent(QShowEvent *event)
 {
-    PlaceholderScreen::showEvent(event);
-    updateMenuButton();
+    Screen::showEvent(event);
+    build();
+}
+
+void Dashboard::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    if (m_builds > 0)
+        m_resizeSettled.start();
+}
+
+QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width)
+{
+    auto *strip = new QScrollArea;
+    strip->setObjectName(QStringLiteral("tileStrip"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setFixedHeight(100);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 5, 0, 5);
+    layout->setSpacing(0);
+    for (QWidget *tile : tiles) {
+        tile->setFixedWidth(DashboardTile::tileWidth(width));
+        layout->addWidget(tile);
+    }
+    layout->addStretch(1);
+    strip->setWidget(row);
+    strip->setWidgetResizable(true);
+    return strip;
+}
+
+void Dashboard::build()
+{
+    const int w = windowWidth(this);
+    const bool narrow = w < kNarrowBelow;
+    m_builtWidth = w;
+    ++m_builds;
+    Providers &p = m_providers;
+    const ThemeData &theme = p.themeProvider().getTheme();
+
+    // The badge and its poll stay; everything else is made anew.
+    m_messageCount->setParent(this);
+    m_messageCount->hide();
+
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("dashboardPage"));
+    theme_style::setBackground(page, theme_style::pageColor(theme));
+    page->setFixedSize(qMax(1, m_scroll->viewport()->width()),
+                       narrow ? kNarrowPageHeight : kWidePageHeight);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new DashboardFirstRow(
+        p, m_changeRoute, m_messageCount, [this] { openDrawer(); }, narrow));
+
+    QList<QWidget *> top{new POSDashboard(p, m_changeRoute),
+                         new TodayProfitDashboard(p, m_changeRoute)};
+    if (!narrow)
+        top << new TotalSalesDashboard(p, m_changeRoute) << new ProductInCartDashboard(p)
+            << new StoreVisitsDashboard(p);
+    column->addWidget(tileStrip(top, w));
+
+    auto *area = new QHBoxLayout;
+    area->setSpacing(0);
+    column->addLayout(area, 1);
+    auto *main = new QWidget;
+    main->setObjectName(QStringLiteral("mainColumn"));
+    auto *mainColumn = new QVBoxLayout(main);
+    mainColumn->setContentsMargins(16, 8, 16, 0);
+    mainColumn->setSpacing(16);
+    area->addWidget(main, 4);
+
+    // The charts: a ring until each series arrives.
+    QBoxLayout *charts = w > kChartsSideBySideAbove ? static_cast<QBoxLayout *>(new QHBoxLayout)
+                                                    : static_cast<QBoxLayout *>(new QVBoxLayout);
+    charts->setObjectName(w > kChartsSideBySideAbove ? QStringLiteral("chartsSideBySide")
+                                                     : QStringLiteral("chartsStacked"));
+    for (int which = 0; which < 2; ++which) {
+        auto *place = new QWidget;
+        place->setObjectName(which == 0 ? QStringLiteral("profitChartPlace")
+                                        : QStringLiteral("salesChartPlace"));
+        place->setMinimumHeight(351);
+        auto *box = new QVBoxLayout(place);
+        box->setContentsMargins(0, 0, 0, 0);
+        auto *ring = new MyCircularProgressIndicator;
+        box->addWidget(ring);
+        charts->addWidget(place, 1);
+        ThemeProvider &themeProvider = p.themeProvider();
+        if (which == 0)
+            whenReady(
+                place, p.statisticProvider().getLastFiveDaysProfit(),
+                [box, ring, &themeProvider](const QList<ProfitChartSchema> &bars) {
+                    delete ring;
+                    box->addWidget(new ProfitBarChart(themeProvider, bars));
+                },
+                "profit bars");
+        else
+            whenReady(
+                place, p.statisticProvider().getLastFiveDaysTotalSales(),
+                [box, ring, &themeProvider](const QList<SalesChartSchema> &bars) {
+                    delete ring;
+                    box->addWidget(new SalesBarChart(themeProvider, bars));
+                },
+                "sales bars");
+    }
+    mainColumn->addLayout(charts);
+    mainColumn->addWidget(new DashboardInvoice(p, m_changeRoute, !narrow));
+    if (narrow) {
+        mainColumn->addWidget(tileStrip(
+            {new ProductCountDashboard(p, m_changeRoute), new ProductInCartDashboard(p)}, w));
+        mainColumn->addWidget(
+            tileStrip({new TotalSalesDashboard(p, m_changeRoute), new StoreVisitsDashboard(p)}, w));
+    }
+    mainColumn->addWidget(new DashboardSoldProducts(p, !narrow));
+    if (narrow)
+        mainColumn->addWidget(new DashboardThirdColumn(p, false), 1);
+    else
+        mainColumn->addStretch(1);
+    if (w > kThirdColumnAbove)
+        area->addWidget(new DashboardThirdColumn(p, true), 2);
+
+    m_scroll->setWidget(page); // deletes the page of the previous build
+    m_page = page;
 }

@@ -1,25 +1,56 @@
 #pragma once
 
-#include "views/components/placeholder_screen.h"
+#include "views/components/screen.h"
 
+#include <QPointer>
+#include <QTimer>
+
+class MessageCount;
+class QScrollArea;
 class QToolButton;
 
-// Placeholder of the dashboard until the screen itself is built. Below the
-// side bar's minimum window width it offers the side bar as a drawer.
-class Dashboard : public PlaceholderScreen
+// The top customers and the help card with the feedback form.
+class DashboardThirdColumn : public QWidget
+{
+    Q_OBJECT
+public:
+    DashboardThirdColumn(Providers &providers, bool wideMargin, QWidget *parent = nullptr);
+    void openFeedback();
+
+private:
+    Providers &m_providers;
+};
+
+// The home route's screen: the top row, the summary tiles, the five-day
+// charts, the latest invoices, the most sold products and, at the bottom
+// (narrow) or on the right (above 1200), the third column. Every block is
+// made anew at each build and loads its own figures; a block that is gone
+// when its figure arrives changes nothing. Builds on show, on store and
+// theme changes and once a resize has settled. The unread-message badge is
+// kept across builds.
+class Dashboard : public Screen
 {
     Q_OBJECT
 public:
     Dashboard(Providers &providers, ChangeRoute changeRoute, QWidget *parent = nullptr);
 
     void openDrawer();
+    int builds() const { return m_builds; }
+    QWidget *page() const { return m_page; }
 
 protected:
+    void refresh() override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void updateMenuButton();
+    void build();
+    QWidget *tileStrip(const QList<QWidget *> &tiles, int width);
 
-    QToolButton *m_menuButton;
+    QScrollArea *m_scroll;
+    QPointer<QWidget> m_page;
+    MessageCount *m_messageCount;
+    QTimer m_resizeSettled;
+    int m_builtWidth = -1;
+    int m_builds = 0;
 };

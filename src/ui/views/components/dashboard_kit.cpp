@@ -1,0 +1,57 @@
+#include "views/components/dashboard_kit.h"
+
+#include "constants/theme_style.h"
+
+#include <QWidget>
+
+namespace dashboard_kit {
+namespace {
+int &pendingCounter()
+{
+    static int count = 0;
+    return count;
+}
+} // namespace
+
+int pendingLoads()
+{
+    return pendingCounter();
+}
+
+detail::PendingLoad::PendingLoad()
+{
+    ++pendingCounter();
+}
+
+detail::PendingLoad::~PendingLoad()
+{
+    --pendingCounter();
+}
+
+int windowWidth(const QWidget *widget)
+{
+    return widget->window()->width();
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent, int pixelSize, int weight)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    if (pixelSize > 0)
+        theme_style::setFont(label, pixelSize, weight);
+    return label;
+}
+
+QLabel *chip(const QString &text, const QColor &ground, const QString &kind)
+{
+    auto *label = plainLabel(text, nullptr, 12, 600);
+    label->setProperty("kind", kind);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 3px; "
+                                        "padding: 2px 6px; }")
+                             .arg(theme_style::css(ground),
+                                  theme_style::css(theme_style::color(theme_style::Role::Paper))));
+    return label;
+}
+
+} // namespace dashboard_kit

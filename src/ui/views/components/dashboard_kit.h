@@ -1,0 +1,72 @@
+#pragma once
+
+#include "helper/fire_and_forget.h"
+
+#include <QCoro/QCoroTask>
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+// What the dashboard's blocks share: the width bands, the shown-when-ready
+// figure, the small coloured chips.
+namespace dashboard_kit {
+
+// Below this logical window width the dashboard is narrow (drawer, two tiles a strip).
+constexpr int kNarrowBelow = 801;
+// Above this the third column stands beside the main column.
+constexpr int kThirdColumnAbove = 1200;
+// Above this the two charts stand side by side.
+constexpr int kChartsSideBySideAbove = 700;
+constexpr int kNarrowPageHeight = 3200;
+constexpr int kWidePageHeight = 1500;
+
+// The logical width the block lays out at: its window's width.
+int windowWidth(const QWidget *widget);
+inline bool isNarrow(const QWidget *widget)
+{
+    return windowWidth(widget) < kNarrowBelow;
+}
+
+// Figure loads started and not yet ended (the holders they read must live
+// until then; tests wait for 0 before they take the holders down).
+int pendingLoads();
+
+namespace detail {
+struct PendingLoad
+{
+    PendingLoad();
+    ~PendingLoad();
+    PendingLoad(const PendingLoad &) = delete;
+    PendingLoad &operator=(const PendingLoad &) = delete;
+};
+
+template<typename T, typename Apply>
+QCoro::Task<> applyWhenReady(QPointer<QObject> guard, QCoro::Task<T> task, Apply apply)
+{
+    PendingLoad pending;
+    T value = co_await task;
+    if (guard)
+        apply(value);
+}
+} // namespace detail
+
+// Runs the task and hands its value to `apply` while `guard` still exists.
+// A failure is logged and leaves what the block shows: dashboard figures
+// that do not arrive are not reported to the user.
+template<typename T, typename Apply>
+void whenReady(QObject *guard, QCoro::Task<T> &&task, Apply apply, const char *what)
+{
+    fireAndForget(detail::applyWhenReady<T, Apply>(QPointer<QObject>(guard), std::move(task),
+                                                   std::move(apply)),
+                  what);
+}
+
+// A label shown as plain text.
+QLabel *plainLabel(const QString &text, QWidget *parent = nullptr, int pixelSize = 0,
+                   int weight = 400);
+// White text on a rounded coloured ground; `kind` is the chip's "kind" property.
+QLabel *chip(const QString &text, const QColor &ground, const QString &kind);
+
+} // namespace dashboard_kit

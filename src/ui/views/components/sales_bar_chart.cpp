@@ -1,0 +1,134 @@
+#include "views/components/sales_bar_chart.h"
+
+#include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+template<typename Schema>
+QList<BarChart::Bar> barsOf(const QList<Schema> &list)
+{
+    QList<BarChart::Bar> bars;
+    for (const Schema &record : list)
+        bars.append({record.label, record.value});
+    return bars;
+}
+
+// A round step for about four grid lines over the range.
+double niceStep(double range)
+{
+    if (range <= 0)
+        return 1;
+    const double raw = range / 4;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+        if (raw <= m * magnitude)
+            return m * magnitude;
+    }
+    return 10 * magnitude;
+}
+
+} // namespace
+
+BarChart::BarChart(ThemeProvider &theme, QList<Bar> bars, QColor barColor, QString caption,
+                   QWidget *parent)
+    : QWidget(parent)
+    , m_theme(theme)
+    , m_bars(std::move(bars))
+    , m_barColor(std::move(barColor))
+    , m_caption(std::move(caption))
+{
+    setFixedHeight(351);
+    setAccessibleName(m_caption);
+}
+
+void BarChart::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ThemeData &theme = m_theme.getTheme();
+    const QColor text = theme_style::pageTextColor(theme);
+    const QRectF area(16 + 40, 16, width() - 32 - 40, 300 - 32 - 20);
+
+    double top = 0;
+    double bottom = 0;
+    for (const Bar &bar : m_bars) {
+        top = std::max(top, bar.value);
+        bottom = std::min(bottom, bar.value);
+    }
+    const double step = niceStep(top - bottom);
+    top = std::ceil(top / step) * step;
+    bottom = std::floor(bottom / step) * step;
+    if (top - bottom <= 0)
+        top = bottom + step;
+    const auto yOf = [&](double v) {
+        return area.bottom() - (v - bottom) / (top - bottom) * area.height();
+    };
+
+    QFont small = font();
+    small.setPixelSize(12);
+    painter.setFont(small);
+    QColor grid = text;
+    grid.setAlphaF(0.15);
+    for (double v = bottom; v <= top + step / 2; v += step) {
+        painter.setPen(grid);
+        painter.drawLine(QPointF(area.left(), yOf(v)), QPointF(area.right(), yOf(v)));
+        painter.setPen(text);
+        painter.drawText(QRectF(0, yOf(v) - 8, area.left() - 4, 16), Qt::AlignRight,
+                         QString::number(v, 'g', 6));
+    }
+
+    if (!m_bars.isEmpty()) {
+        const double slot = area.width() / m_bars.size();
+        const double barWidth = slot * 0.6;
+        const QFontMetricsF metrics(small);
+        for (int i = 0; i < m_bars.size(); ++i) {
+            const Bar &bar = m_bars.at(i);
+            const double x = area.left() + slot * i + (slot - barWidth) / 2;
+            const double y0 = yOf(0);
+            const double y1 = yOf(bar.value);
+            const QRectF rect(QPointF(x, std::min(y0, y1)),
+                              QPointF(x + barWidth, std::max(y0, y1)));
+            painter.fillRect(rect, m_barColor);
+            const double labelWidth = metrics.horizontalAdvance(bar.label);
+            const bool inside = metrics.height() < rect.height() - 10 && labelWidth < rect.width();
+            painter.setPen(
+                theme.dark
+                    ? theme_style::color(theme_style::Role::Paper)
+                    : (inside ? m_barColor : theme_style::color(theme_style::Role::PaperText)));
+            const double labelTop = inside ? rect.top() + 5 : rect.top() - 5 - metrics.height();
+            painter.drawText(QRectF(x - slot / 2, labelTop, barWidth + slot, metrics.height()),
+                             Qt::AlignHCenter, bar.label);
+            painter.setPen(text);
+            painter.drawText(QRectF(x - slot / 2, area.bottom() + 4, barWidth + slot, 16),
+                             Qt::AlignHCenter, bar.label);
+        }
+    }
+
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.setPen(text);
+    painter.drawText(QRectF(0, 300, width(), height() - 300 - 24), Qt::AlignCenter, m_caption);
+}
+
+SalesBarChart::SalesBarChart(ThemeProvider &theme, const QList<SalesChartSchema> &list,
+                             QWidget *parent)
+    : BarChart(theme, barsOf(list), theme_style::color(theme_style::Role::ChartSales),
+               QStringLiteral("Last 5 days of sales"), parent)
+{
+    setObjectName(QStringLiteral("salesBarChart"));
+}
+
+ProfitBarChart::ProfitBarChart(ThemeProvider &theme, const QList<ProfitChartSchema> &list,
+                               QWidget *parent)
+    : BarChart(theme, barsOf(list), theme_style::color(theme_style::Role::ChartProfit),
+               QStringLiteral("Profit for last 5 days of sales"), parent)
+{
+    setObjectName(QStringLiteral("profitBarChart"));
+}

@@ -1,0 +1,346 @@
+#include "app_fixture.h"
+#include "service_fixture.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/db_helper.h"
+#include "helper/delay.h"
+#include "helper/settings.h"
+#include "helper/url_launcher.h"
+#include "views/components/dashboard.h"
+#include "views/components/dashboard_first_row.h"
+#include "views/components/side_bar_drawer.h"
+#include "views/home/feedback.h"
+#include "views/home/screen/dashboard.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using vantro_test::waitUntil;
+
+namespace {
+
+const QString kStore = QStringLiteral("st-dash");
+
+QString day(int back)
+{
+    return QDate::currentDate().addDays(-back).toString(Qt::ISODate);
+}
+
+} // namespace
+
+class TestDashboard : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+    std::unique_ptr<Providers> m_providers;
+    std::unique_ptr<QWidget> m_host;
+    QPointer<Dashboard> m_dashboard;
+    QStringList m_routes;
+
+    StoreSchema &store() { return *m_providers->storeProvider().store; }
+
+    // The dashboard alone in a window of that logical width.
+    void show(int width)
+    {
+        m_host = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_host.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_dashboard = new Dashboard(
+            *m_providers, [this](const QString &route, const QVariantMap &) { m_routes << route; });
+        layout->addWidget(m_dashboard);
+        m_host->resize(width, 900);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+        QVERIFY(waitUntil([this] { return m_dashboard->builds() > 0; }));
+    }
+
+    template<typename T = QWidget>
+    T *find(const QString &name)
+    {
+        return m_host->findChild<T *>(name);
+    }
+    template<typename T = QWidget>
+    QList<T *> all(const QString &name)
+    {
+        return m_host->findChildren<T *>(name);
+    }
+
+    void addInvoice(const QString &id, const QString &paid, const QString &balance,
+                    const QString &date)
+    {
+        m_service->records["invoices"].insert(id,
+                                              {{"invoiceID", id},
+                                               {"storeID", kStore},
+                                               {"genInvoiceID", "G-" + id},
+                                               {"amount", "12"},
+                                               {"totalPaid", paid},
+                                               {"balanceLeft", balance},
+                                               {"customerID", "c-" + id},
+                                               {"customerName", "<b>Ada</b> " + id},
+                                               {"dateRecord", date},
+                                               {"_order", m_service->records["invoices"].size()}});
+    }
+
+private slots:
+    void init()
+    {
+        m_service = vantro_test::startService(this, kStore);
+        settings::setValue(settings::kId, kStore); // the owner
+        // One registry for the run, as in the program: requests of an earlier
+        // test may still be on their way to it.
+        if (!m_providers)
+            m_providers = std::make_unique<Providers>();
+        m_providers->clearSession();
+        m_providers->themeProvider().mode = 0;
+        auto record = std::make_shared<StoreSchema>();
+        record->storeID = kStore;
+        record->currency = "USD";
+        record->owner = "Ama Owusu";
+        m_providers->storeProvider().store = record;
+        m_routes.clear();
+        truthy_snackbar::clearMessages();
+    }
+    void cleanup()
+    {
+        m_host.reset();
+        vantro_test::settle(300); // lets the requests of the closed blocks end
+        delete m_service;
+        m_service = nullptr;
+        url_launcher::setOpener({});
+        NameAndGreeting::setPhoneForTesting(std::nullopt);
+    }
+
+    void layoutByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("topTiles");
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<bool>("thirdColumn");
+        QTest::addColumn<bool>("chartsSideBySide");
+        QTest::newRow("699") << 699 << 2 << true << true << false;
+        QTest::newRow("701") << 701 << 2 << true << true << true;
+        QTest::newRow("800") << 800 << 2 << true << true << true;
+        QTest::newRow("801") << 801 << 5 << false << false << true;
+        QTest::newRow("1200") << 1200 << 5 << false << false << true;
+        QTest::newRow("1201") << 1201 << 5 << false << true << true;
+    }
+    void layoutByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, topTiles);
+        QFETCH(bool, narrow);
+        QFETCH(bool, thirdColumn);
+        QFETCH(bool, chartsSideBySide);
+        show(width);
+        const QList<QWidget *> strips = all("tileStrip");
+        QCOMPARE(strips.size(), narrow ? 3 : 1);
+        QCOMPARE(strips.first()->findChildren<QPushButton *>().size(), topTiles);
+        QCOMPARE(find("posTile")->width(), narrow ? width / 2 : 200);
+        QCOMPARE(find("productCountTile") != nullptr, narrow);
+        QCOMPARE(find("dashboardThirdColumn") != nullptr, thirdColumn);
+        QCOMPARE(find("menuButton") != nullptr, narrow);
+        QCOMPARE(find("greeting") != nullptr, !narrow);
+        QCOMPARE(m_dashboard->page()->height(), narrow ? 3200 : 1500);
+        QVERIFY(waitUntil([this] { return find("profitBarChart") && find("salesBarChart"); }));
+        const QPoint profit = find("profitBarChart")->mapTo(m_host.get(), QPoint());
+        const QPoint sales = find("salesBarChart")->mapTo(m_host.get(), QPoint());
+        QCOMPARE(profit.y() == sales.y(), chartsSideBySide);
+        if (narrow) {
+            QTest::mouseClick(find<QToolButton>("menuButton"), Qt::LeftButton);
+            QVERIFY(waitUntil([this] { return m_host->findChild<SideBarDrawer *>() != nullptr; }));
+        }
+    }
+
+    // Figures from the service; each tile opens its screen, or nothing.
+    void tilesShowFiguresAndOpenTheirRoutes()
+    {
+        // Nothing paid yesterday or today, goods costing 12: the profit is negative.
+        addInvoice("i1", "0", "12", day(0));
+        m_service->records["invoice_products"].insert("l1", {{"invoiceProductID", "l1"},
+                                                             {"invoiceID", "i1"},
+                                                             {"storeID", kStore},
+                                                             {"productID", "p1"},
+                                                             {"productName", "Rice"},
+                                                             {"costPrice", "4"},
+                                                             {"sellingPrice", "6"},
+                                                             {"itemsSelected", "3"},
+                                                             {"dateRecord", day(0)}});
+        m_service->records["counts"]["carts"] = {{"value", 7}};
+        show(801);
+        QVERIFY(waitUntil(
+            [this] { return find<DashboardTile>("todayProfitTile")->valueText() == "-USD12.00"; }));
+        QVERIFY(waitUntil(
+            [this] { return find<DashboardTile>("totalSalesTile")->valueText() == "USD12.00"; }));
+        QVERIFY(waitUntil(
+            [this] { return find<DashboardTile>("productInCartTile")->valueText() == "7"; }));
+        for (const QString &tile : {"posTile", "todayProfitTile", "totalSalesTile",
+                                    "productInCartTile", "storeVisitsTile"})
+            QTest::mouseClick(find<QPushButton>(tile), Qt::LeftButton);
+        QCOMPARE(m_routes,
+                 QStringList({"/pos", "/statistics/profit_loss", "/statistics/sales_ledger"}));
+        QTest::mouseClick(find<QToolButton>("messageButton"), Qt::LeftButton);
+        QTest::mouseClick(find<QToolButton>("ordersButton"), Qt::LeftButton);
+        QTest::mouseClick(find<QToolButton>("notificationsButton"), Qt::LeftButton);
+        QCOMPARE(m_routes.mid(3), QStringList({"/message", "/order", "/notification"}));
+    }
+
+    // One poll per interval whatever rebuilds happen; only the latest
+    // request's answer shows; nothing after leaving.
+    void unreadBadgePollsAndKeepsTheLatest()
+    {
+        delay::ScopedMode manual(delay::Mode::Manual);
+        int unread = 5;
+        m_service->on("POST", "message/store/count",
+                      [&unread](ServiceDouble &, const ServiceDouble::Request &,
+                                const QStringList &) { return ServiceDouble::ok(unread); });
+        show(1201);
+        auto *badge = find<QLabel>("messageBadge");
+        QCOMPARE(badge->text(), QString("0"));
+        QCOMPARE(delay::pendingCount(), 1);
+        QVERIFY(m_service->requestsTo("message/store/count").isEmpty());
+
+        // Rebuilds by width and theme keep the one poll and the badge.
+        m_host->resize(800, 900);
+        QVERIFY(waitUntil([this] { return find("menuButton") != nullptr; }));
+        m_providers->themeProvider().mode = 1;
+        m_providers->themeProvider().notifyListeners();
+        const int builds = m_dashboard->builds();
+        QVERIFY(waitUntil([&] { return m_dashboard->builds() > builds; }));
+        QCOMPARE(find<QLabel>("messageBadge"), badge);
+        QCOMPARE(delay::pendingCount(), 1);
+
+        m_service->setMode(ServiceDouble::Mode::Hold, "message/store/count");
+        QCOMPARE(delay::firePending(), 1); // first request, held
+        QVERIFY(waitUntil([this] { return m_service->heldCount() == 1; }));
+        m_service->resetMode();
+        unread = 7;
+        QCOMPARE(delay::firePending(), 1); // second request, answered
+        QVERIFY(waitUntil([&] { return badge->text() == "7"; }));
+        unread = 3;
+        QCOMPARE(m_service->releaseHeld(), 1); // the older answer arrives late
+        QVERIFY(
+            waitUntil([this] { return m_service->requestsTo("message/store/count").size() == 2; }));
+        vantro_test::settle(200);
+        QCOMPARE(badge->text(), QString("7"));
+
+        m_host.reset(); // leaving the dashboard
+        QCOMPARE(delay::firePending(), 0);
+        QCOMPARE(m_service->requestsTo("message/store/count").size(), 2);
+    }
+
+    void settingsNeedTheStorePermission()
+    {
+        show(801);
+        QTest::mouseClick(find<QToolButton>("settingsButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([this] { return m_routes == QStringList{"/store_edit_screen"}; }));
+        settings::setValue(settings::kId, QStringLiteral("employee-without-rights"));
+        QTest::mouseClick(find<QToolButton>("settingsButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return !truthy_snackbar::lastMessages().isEmpty(); }));
+        QCOMPARE(truthy_snackbar::lastMessages().last().text,
+                 QString("You do not have permission to edit store"));
+        QCOMPARE(m_routes.size(), 1);
+    }
+
+    // The slug is one path segment of the shop's address; the update notice
+    // shows on desktops only in the wide greeting line, from updateCount 10.
+    void greetingLinkAndUpdateNotice()
+    {
+        QList<QUrl> opened;
+        url_launcher::setOpener([&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        store().storeSlug = "my shop?x=1/../#top";
+        store().updateCount = 10;
+        store().version = "2.4";
+        show(801);
+        QTest::mouseClick(find<QPushButton>("webStoreLink"), Qt::LeftButton);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().toString(QUrl::FullyEncoded),
+                 QString("https://shop.vantro.app/my%20shop%3Fx%3D1%2F..%2F%23top"));
+        QCOMPARE(opened.first().host(), QString("shop.vantro.app"));
+        QCOMPARE(find<QPushButton>("updateNotice")->text(), QString("New! Click to update: 2.4"));
+
+        store().updateCount = 9;
+        m_providers->storeProvider().notifyListeners();
+        QVERIFY(waitUntil([this] { return find("updateNotice") == nullptr; }));
+        store().updateCount = 10;
+        store().storeSlug = "";
+        m_host->resize(800, 900);
+        QVERIFY(waitUntil([this] { return find("menuButton") != nullptr; }));
+        QVERIFY(!find("updateNotice"));
+        QVERIFY(!find("webStoreLink"));
+        QVERIFY(!NameAndGreeting::webStoreUrl("..").isValid());
+    }
+
+    void invoicePanelRowsAndDueChips_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("4 invoices") << 4 << 4;
+        QTest::newRow("5 invoices") << 5 << 3;
+    }
+    void invoicePanelRowsAndDueChips()
+    {
+        QFETCH(int, count);
+        QFETCH(int, rows);
+        for (int i = 0; i < count; ++i)
+            addInvoice(QString::number(i), "12", i == 0 ? "0.01" : "0.00", day(3));
+        show(800);
+        QVERIFY(waitUntil([this] { return !all("dueChip").isEmpty(); }));
+        const QList<QLabel *> due = all<QLabel>("dueChip");
+        QCOMPARE(due.size(), rows);
+        QCOMPARE(due.at(0)->property("kind").toString(), QString("due"));
+        QCOMPARE(due.at(0)->text(), QString("USD0.01"));
+        QCOMPARE(due.at(1)->property("kind").toString(), QString("clear"));
+        QVERIFY(all("invoiceNumber").isEmpty()); // narrow: no number column
+        QCOMPARE(all<QLabel>("invoiceCustomer").first()->textFormat(), Qt::PlainText);
+        QTest::mouseClick(find<QPushButton>("viewAllInvoices"), Qt::LeftButton);
+        QCOMPARE(m_routes, QStringList{"/invoice"});
+    }
+
+    void feedbackIsSentFromTwentyCharacters()
+    {
+        show(1201);
+        QTest::mouseClick(find<QPushButton>("sendFeedback"), Qt::LeftButton);
+        QVERIFY(waitUntil([this] { return m_host->findChild<Feedback *>() != nullptr; }));
+        Feedback *dialog = m_host->findChild<Feedback *>();
+        QVERIFY(dialog);
+        auto *field = dialog->findChild<QPlainTextEdit *>("feedbackField");
+        auto *submit = dialog->findChild<QPushButton *>("submitFeedback");
+        field->setPlainText(QString(19, 'a'));
+        QTest::mouseClick(submit, Qt::LeftButton);
+        QCOMPARE(dialog->findChild<QLabel *>("feedbackError")->text(),
+                 QString("feedback is too short"));
+        QVERIFY(m_service->requestsTo("feedback").isEmpty());
+
+        // Unreachable: the dialog stays with its text.
+        m_service->setMode(ServiceDouble::Mode::Refuse, "feedback");
+        field->setPlainText(QString(20, 'b'));
+        QTest::mouseClick(submit, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !dialog->isSending(); }));
+        QCOMPARE(submit->text(), QString("Submit feedback"));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(truthy_snackbar::lastMessages().isEmpty());
+
+        m_service->resetMode();
+        QPointer<Feedback> guard(dialog);
+        QTest::mouseClick(submit, Qt::LeftButton);
+        QVERIFY(waitUntil([] { return !truthy_snackbar::lastMessages().isEmpty(); }));
+        QCOMPARE(truthy_snackbar::lastMessages().last().text,
+                 QString("Feedback sent successfully"));
+        QVERIFY(waitUntil([&] { return !guard || !guard->isVisible(); }));
+        const auto sent = m_service->requestsTo("feedback");
+        QCOMPARE(sent.last().form.value("message").toString(), QString(20, 'b'));
+    }
+};
+
+VANTRO_TEST_MAIN(TestDashboard)
+#include "test_dashboard.moc"
