@@ -69,4 +69,17 @@ QString format(const QVariant &amount, const QString &currency)
     return (negative ? QStringLiteral("-") : QString()) + symbol + number;
 }
 
+QString formatOrDash(const QVariant &amount, const QString &currency)
+{
+    const QString shown = format(amount, currency);
+    // The digits after the currency text: the number as shown.
+    const QString symbol = currency.isEmpty() ? QStringLiteral("$") : currency;
+    const QString number = shown.mid(shown.indexOf(symbol) + symbol.size());
+    for (const QChar c : number) {
+        if (c.isDigit() && c != QLatin1Char('0'))
+            return shown;
+    }
+    return QStringLiteral("-");
+}
+
 } // namespace money_format
