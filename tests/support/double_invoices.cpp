@@ -161,6 +161,20 @@ void addInvoiceEndpoints(ServiceDouble &service)
                        rows.append(invoice);
                    return ServiceDouble::ok(rows);
                });
+    // The statistics reads: the store's lines of two days.
+    for (const QString &path :
+         {QStringLiteral("store/profit"), QStringLiteral("store/sold_product")}) {
+        service.on(get, path, [](ServiceDouble &s, const Request &r, const QStringList &params) {
+            QVariantList rows;
+            const QString storeID = storeOf(s, r);
+            for (const QVariantMap &line : std::as_const(s.records[kLines])) {
+                if (line.value(QStringLiteral("storeID")).toString() == storeID &&
+                    inDays(line, params))
+                    rows.append(line);
+            }
+            return ServiceDouble::ok(rows);
+        });
+    }
     // "invoice/products": every line of the store; with two days, those days' lines.
     service.on(get, QStringLiteral("invoice/products"),
                [](ServiceDouble &s, const Request &r, const QStringList &params) {

@@ -1,5 +1,7 @@
 #include "controllers/invoice_provider.h"
 
+#include "helper/sales_revision.h"
+
 #include "controllers/product_provider.h"
 #include "helper/errors.h"
 #include "helper/record_number.h"
@@ -129,6 +131,7 @@ QCoro::Task<int> InvoiceProvider::insert(InvoicePtr invoice)
     const QString genInvoiceID =
         record_number::make(invoice->storeID.value_or(QString()), m_random, m_clock());
     const int result = co_await InvoiceModel::insertDB(invoice, genInvoiceID, invoiceID);
+    sales_revision::bump();
 
     // Listed as stored, whether or not the service took it.
     const std::optional<QVariantMap> stored = co_await InvoiceModel::selectLocal(invoiceID);
@@ -211,6 +214,7 @@ InvoiceList InvoiceProvider::setInvoice(const QList<QVariantMap> &maps)
 QCoro::Task<bool> InvoiceProvider::update(InvoicePtr invoice, double payment, CustomerPtr customer)
 {
     const QVariantMap result = co_await InvoiceModel::update(invoice, payment, customer);
+    sales_revision::bump();
     co_return result.value(QStringLiteral("status")).toBool();
 }
 
@@ -221,6 +225,7 @@ QCoro::Task<bool> InvoiceProvider::delete_(InvoicePtr invoice, ProductProvider &
     } catch (const DbError &) {
         co_return false;
     }
+    sales_revision::bump();
     productProvider.clearAllProducts();
     notifyListeners();
     co_return true;
@@ -242,5 +247,6 @@ QCoro::Task<QVariantList> InvoiceProvider::restore(QList<InvoiceSchema> invoices
                                                    QList<ProductSchema> lines)
 {
     const QVariantList result = co_await InvoiceModel::restoreDB(invoices, lines);
+    sales_revision::bump();
     co_return result;
 }

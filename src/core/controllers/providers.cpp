@@ -61,7 +61,7 @@ InvoiceProvider &Providers::invoiceProvider()
 StatisticProvider &Providers::statisticProvider()
 {
     if (!m_statisticProvider)
-        m_statisticProvider = std::make_unique<StatisticProvider>();
+        m_statisticProvider = std::make_unique<StatisticProvider>(&storeProvider());
     return *m_statisticProvider;
 }
 

@@ -1,5 +1,7 @@
 #include "controllers/purchase_provider.h"
 
+#include "helper/sales_revision.h"
+
 #include "controllers/product_provider.h"
 #include "helper/errors.h"
 #include "helper/text_forms.h"
@@ -117,7 +119,9 @@ QCoro::Task<QVariantList> PurchaseProvider::restore(QList<PurchaseProductSchema>
                                                     QList<PurchaseProductSchema> lines)
 {
     m_purchases.clear();
-    co_return co_await PurchaseModel::restoreDB(headers, lines);
+    const QVariantList result = co_await PurchaseModel::restoreDB(headers, lines);
+    sales_revision::bump();
+    co_return result;
 }
 
 QCoro::Task<int> PurchaseProvider::insert(QString storeID, QString employeeID, QString supplierID,
@@ -171,6 +175,8 @@ QCoro::Task<bool> PurchaseProvider::checkBeforeDelete(QString storeID, QString g
 QCoro::Task<bool> PurchaseProvider::delete_(QString storeID, QString genID)
 {
     const bool deleted = co_await PurchaseModel::deleteDB(storeID, genID);
+    if (deleted)
+        sales_revision::bump();
     if (deleted)
         notifyListeners();
     co_return deleted;

@@ -1,21 +1,87 @@
 #pragma once
 
 #include "controllers/change_notifier.h"
+#include "schema/chart_schema.h"
+#include "schema/customer_schema.h"
+#include "schema/product_schema.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QList>
+#include <QPointer>
+#include <QString>
 #include <QVariantMap>
 
-// Sales statistics for the dashboard and reports.
-// (Interim declarations of the reads the reports make; the holder itself
-// comes with the dashboard.)
+#include <functional>
+
+class StoreProvider;
+
+// Sales figures of the current store for the dashboard and the reports: a
+// summary of a range of days, the products sold in the last month, the
+// five-day sales and profit bars and the top customers. Amounts are read
+// exactly whether a row holds text or a JSON number.
+//
+// Four results are cached: the dashboard summary, the most-sold list and the
+// two bar series. A cache serves only the local day it was made on and only
+// until the next stored sales change (sales_revision); sign-out empties them.
+// It never notifies: callers take the results of the calls they make.
 class StatisticProvider : public ChangeNotifier
 {
     Q_OBJECT
 public:
-    using ChangeNotifier::ChangeNotifier;
+    // The walk-in customer; never among the top customers.
+    static const QString kWalkInCustomerID;
 
+    explicit StatisticProvider(StoreProvider *stores = nullptr, QObject *parent = nullptr);
+
+    QVariantMap dashboardSummary;
+    QList<ProductSchema> mostSoldProducts;
+    QList<ProfitChartSchema> profitBars;
+    QList<SalesChartSchema> salesBars;
+
+    // Pass-through reads for the ledgers.
     QCoro::Task<QList<QVariantMap>> selectSalesInterval(QString from, QString to);
-    QCoro::Task<QVariantMap> selectSalesSummaryInterval(QString from, QString to);
     QCoro::Task<QList<QVariantMap>> selectSalesForProfitInterval(QString from, QString to);
+    // Cost of the goods sold in the range: sum of costPrice x itemsSelected.
+    QCoro::Task<double> selectAllCostPrice(QString from, QString to);
+    // {"total": paid, "sales": amounts, "due": balances, "costPrice": cost}.
+    QCoro::Task<QVariantMap> selectSalesSummaryInterval(QString from, QString to);
+    // The summary of the dashboard tiles; cached once its "total" is above 0.
+    QCoro::Task<QVariantMap> selectDashboardSalesSummary(QString from, QString to);
+    // Products sold from today - 30 to today, most items sold first.
+    QCoro::Task<QList<ProductSchema>> selectMostSoldProducts();
+    // Five bars, today - 5 to today - 1: selling price x quantity per day.
+    QCoro::Task<QList<SalesChartSchema>> getLastFiveDaysTotalSales();
+    // Five bars: (selling - cost price) x quantity per day.
+    QCoro::Task<QList<ProfitChartSchema>> getLastFiveDaysProfit();
+    // Up to five customers by what they paid from today - 28 to today - 1,
+    // largest first; not cached.
+    QCoro::Task<QList<CustomerSchema>> getTopCustomers();
+
+    // Empties the four caches.
+    void clearCaches();
+    void clearSession() override { clearCaches(); }
+
+    // Tests fix the local day.
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+    QDate today() const;
+    // "Jul 5": the bar label of a day.
+    static QString barLabel(const QDate &day);
+
+private:
+    QString storeID() const;
+    // Drops caches made on another day or before the latest sales change.
+    // Answers the cache generation: a result may be cached only while it is
+    // still the one its computation started in.
+    quint64 freshGeneration();
+    // The five bars as (label, value), oldest first.
+    QCoro::Task<QList<QPair<QString, double>>> lastFiveDays(bool profit);
+    template<typename Bar>
+    QCoro::Task<QList<Bar>> cachedBars(QList<Bar> StatisticProvider::*cache, bool profit);
+
+    QPointer<StoreProvider> m_stores;
+    std::function<QDate()> m_today;
+    QDate m_cacheDay;
+    quint64 m_cacheRevision = 0;
+    quint64 m_generation = 0;
 };

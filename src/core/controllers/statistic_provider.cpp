@@ -1,0 +1,290 @@
+#include "controllers/statistic_provider.h"
+
+#include "controllers/store_provider.h"
+#include "helper/sales_revision.h"
+#include "helper/text_forms.h"
+#include "models/statistic_model.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
+const QString StatisticProvider::kWalkInCustomerID =
+    QStringLiteral("1c973630a00311eb9497f785aa161222");
+
+namespace {
+
+const QString kDay = QStringLiteral("yyyy-MM-dd");
+
+QString dayText(const QDate &day)
+{
+    return day.toString(kDay);
+}
+
+QVariantMap emptySummary()
+{
+    return {{QStringLiteral("total"), 0},
+            {QStringLiteral("sales"), 0},
+            {QStringLiteral("due"), 0},
+            {QStringLiteral("costPrice"), 0}};
+}
+
+std::optional<QString> textOf(const QVariantMap &row, const QString &key)
+{
+    const QVariant value = row.value(key);
+    if (value.isNull() || !value.isValid())
+        return std::nullopt;
+    return textform::of(value);
+}
+
+Money quantityOf(const QVariantMap &row)
+{
+    return Money::parse(row.value(QStringLiteral("itemsSelected")));
+}
+
+} // namespace
+
+StatisticProvider::StatisticProvider(StoreProvider *stores, QObject *parent)
+    : ChangeNotifier(parent)
+    , dashboardSummary(emptySummary())
+    , m_stores(stores)
+{
+}
+
+QDate StatisticProvider::today() const
+{
+    return m_today ? m_today() : QDate::currentDate();
+}
+
+QString StatisticProvider::barLabel(const QDate &day)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(day, QStringLiteral("MMM d"));
+}
+
+QString StatisticProvider::storeID() const
+{
+    if (!m_stores || !m_stores->store)
+        return {};
+    return m_stores->store->storeID.value_or(QString());
+}
+
+void StatisticProvider::clearCaches()
+{
+    dashboardSummary = emptySummary();
+    mostSoldProducts.clear();
+    profitBars.clear();
+    salesBars.clear();
+    ++m_generation;
+}
+
+quint64 StatisticProvider::freshGeneration()
+{
+    const QDate day = today();
+    const quint64 revision = sales_revision::current();
+    if (day != m_cacheDay || revision != m_cacheRevision) {
+        clearCaches();
+        m_cacheDay = day;
+        m_cacheRevision = revision;
+    }
+    return m_generation;
+}
+
+QCoro::Task<QList<QVariantMap>> StatisticProvider::selectSalesInterval(QString from, QString to)
+{
+    StatisticModel model(storeID());
+    co_return co_await model.selectSalesInterval(from, to);
+}
+
+QCoro::Task<QList<QVariantMap>> StatisticProvider::selectSalesForProfitInterval(QString from,
+                                                                                QString to)
+{
+    StatisticModel model(storeID());
+    co_return co_await model.selectSalesForProfitInterval(from, to);
+}
+
+QCoro::Task<double> StatisticProvider::selectAllCostPrice(QString from, QString to)
+{
+    StatisticModel model(storeID());
+    const QList<QVariantMap> rows = co_await model.selectAllCostPrice(from, to);
+    Money cost;
+    for (const QVariantMap &row : rows)
+        cost += Money::parse(row.value(QStringLiteral("costPrice"))).times(quantityOf(row));
+    co_return cost.toDouble();
+}
+
+QCoro::Task<QVariantMap> StatisticProvider::selectSalesSummaryInterval(QString from, QString to)
+{
+    StatisticModel model(storeID());
+    const QList<QVariantMap> rows = co_await model.selectSalesInterval(from, to);
+    const double costPrice = co_await selectAllCostPrice(from, to);
+    Money total;
+    Money sales;
+    Money due;
+    for (const QVariantMap &row : rows) {
+        due += Money::parse(row.value(QStringLiteral("balanceLeft")));
+        total += Money::parse(row.value(QStringLiteral("totalPaid")));
+        sales += Money::parse(row.value(QStringLiteral("amount")));
+    }
+    co_return QVariantMap{{QStringLiteral("total"), total.toDouble()},
+                          {QStringLiteral("sales"), sales.toDouble()},
+                          {QStringLiteral("due"), due.toDouble()},
+                          {QStringLiteral("costPrice"), costPrice}};
+}
+
+QCoro::Task<QVariantMap> StatisticProvider::selectDashboardSalesSummary(QString from, QString to)
+{
+    const quint64 generation = freshGeneration();
+    if (dashboardSummary.value(QStringLiteral("total")).toDouble() > 0) {
+        auto copy = dashboardSummary;
+        co_return copy;
+    }
+    QVariantMap summary = co_await selectSalesSummaryInterval(from, to);
+    if (freshGeneration() == generation)
+        dashboardSummary = summary;
+    co_return summary;
+}
+
+QCoro::Task<QList<ProductSchema>> StatisticProvider::selectMostSoldProducts()
+{
+    const quint64 generation = freshGeneration();
+    if (!mostSoldProducts.isEmpty()) {
+        auto copy = mostSoldProducts;
+        co_return copy;
+    }
+    const QDate day = today();
+    StatisticModel model(storeID());
+    const QList<QVariantMap> rows =
+        co_await model.selectMostSoldProducts(dayText(day.addDays(-30)), dayText(day));
+
+    QList<ProductSchema> products;
+    QList<qint64> quantities;
+    QHash<QString, qsizetype> indexOf;
+    for (const QVariantMap &row : rows) {
+        const QString id = textform::of(row.value(QStringLiteral("productID")));
+        const qint64 quantity = textform::toInt(row.value(QStringLiteral("itemsSelected")));
+        const auto found = indexOf.constFind(id);
+        if (found != indexOf.constEnd()) {
+            quantities[*found] += quantity;
+            continue;
+        }
+        ProductSchema product;
+        product.productID = id;
+        product.productName = textOf(row, QStringLiteral("productName"));
+        product.costPrice = textOf(row, QStringLiteral("costPrice"));
+        product.sellingPrice = textOf(row, QStringLiteral("sellingPrice"));
+        product.tax = textOf(row, QStringLiteral("tax"));
+        product.dateRecord = textOf(row, QStringLiteral("dateRecord"));
+        indexOf.insert(id, products.size());
+        products.append(product);
+        quantities.append(quantity);
+    }
+    QList<qsizetype> order(products.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return quantities[a] > quantities[b]; });
+    QList<ProductSchema> sorted;
+    for (const qsizetype i : order) {
+        ProductSchema product = products[i];
+        product.itemsSelected = textform::ofInt(quantities[i]);
+        sorted.append(product);
+    }
+    if (!sorted.isEmpty() && freshGeneration() == generation)
+        mostSoldProducts = sorted;
+    co_return sorted;
+}
+
+QCoro::Task<QList<QPair<QString, double>>> StatisticProvider::lastFiveDays(bool profit)
+{
+    const QDate day = today();
+    StatisticModel model(storeID());
+    const QList<QVariantMap> rows = co_await model.selectSalesForProfitInterval(
+        dayText(day.addDays(-6)), dayText(day.addDays(-1)));
+    QHash<QString, Money> sums;
+    for (const QVariantMap &row : rows) {
+        const QString key = textform::of(row.value(QStringLiteral("dateRecord")));
+        Money perItem = Money::parse(row.value(QStringLiteral("sellingPrice")));
+        if (profit)
+            perItem -= Money::parse(row.value(QStringLiteral("costPrice")));
+        sums[key] += perItem.times(quantityOf(row));
+    }
+    QList<QPair<QString, double>> bars;
+    for (int back = 5; back >= 1; --back) {
+        const QString key = dayText(day.addDays(-back));
+        const auto sum = sums.constFind(key);
+        bars.append(
+            {barLabel(day.addDays(-back)), sum == sums.constEnd() ? 0.01 : sum->toDouble()});
+    }
+    co_return bars;
+}
+
+template<typename Bar>
+QCoro::Task<QList<Bar>> StatisticProvider::cachedBars(QList<Bar> StatisticProvider::*cache,
+                                                      bool profit)
+{
+    const quint64 generation = freshGeneration();
+    if (!(this->*cache).isEmpty()) {
+        auto copy = this->*cache;
+        co_return copy;
+    }
+    QList<Bar> bars;
+    for (const auto &[label, value] : co_await lastFiveDays(profit))
+        bars.append({label, value});
+    if (freshGeneration() == generation)
+        this->*cache = bars;
+    co_return bars;
+}
+
+QCoro::Task<QList<SalesChartSchema>> StatisticProvider::getLastFiveDaysTotalSales()
+{
+    return cachedBars(&StatisticProvider::salesBars, false);
+}
+
+QCoro::Task<QList<ProfitChartSchema>> StatisticProvider::getLastFiveDaysProfit()
+{
+    return cachedBars(&StatisticProvider::profitBars, true);
+}
+
+QCoro::Task<QList<CustomerSchema>> StatisticProvider::getTopCustomers()
+{
+    const QDate day = today();
+    StatisticModel model(storeID());
+    const QList<QVariantMap> rows =
+        co_await model.selectSalesInterval(dayText(day.addDays(-28)), dayText(day.addDays(-1)));
+    QList<CustomerSchema> customers;
+    QList<Money> spent;
+    QHash<QString, qsizetype> indexOf;
+    for (const QVariantMap &row : rows) {
+        const QVariantMap customer = row.value(QStringLiteral("customer")).toMap();
+        const QString id = textform::of(customer.value(QStringLiteral("customerID")));
+        if (id == kWalkInCustomerID || id.isEmpty() || id == QLatin1String("null"))
+            continue;
+        const Money paid = Money::parse(row.value(QStringLiteral("totalPaid")));
+        const auto found = indexOf.constFind(id);
+        if (found != indexOf.constEnd()) {
+            spent[*found] += paid;
+            continue;
+        }
+        CustomerSchema record;
+        record.customerID = id;
+        record.name = textOf(customer, QStringLiteral("name"));
+        record.email = textOf(customer, QStringLiteral("email"));
+        indexOf.insert(id, customers.size());
+        customers.append(record);
+        spent.append(paid);
+    }
+    QList<qsizetype> order(customers.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return spent[a] > spent[b]; });
+    QList<CustomerSchema> top;
+    for (const qsizetype i : order) {
+        if (top.size() == 5)
+            break;
+        CustomerSchema record = customers[i];
+        record.totalSpent = spent[i].text();
+        top.append(record);
+    }
+    co_return top;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+// Data access behind the sales figures: the invoices or invoice lines of a
+// range of days ("yyyy-MM-dd", both days included). The service is asked
+// first; when it does not answer with success the local tables answer, for
+// the given store only. Rows come in the source's order. Never writes.
+//
+// A service answer whose "data" is not a list of objects fails with
+// FormatError; a failing local statement fails with DbError.
+class StatisticModel
+{
+public:
+    explicit StatisticModel(QString storeID)
+        : m_storeID(std::move(storeID))
+    {
+    }
+
+    // One row per invoice, each with a "customer" map ("customerID", "name"
+    // and, from the service, "email"). Local rows keep invoices of customers
+    // without a local row, the walk-in customer among them.
+    QCoro::Task<QList<QVariantMap>> selectSalesInterval(QString from, QString to);
+    // One row per invoice line: genInvoiceID, costPrice, itemsSelected,
+    // dateRecord, sellingPrice.
+    QCoro::Task<QList<QVariantMap>> selectSalesForProfitInterval(QString from, QString to);
+    // One row per invoice line whose product still exists, with its name:
+    // productID, productName, costPrice, sellingPrice, itemsSelected, tax, dateRecord.
+    QCoro::Task<QList<QVariantMap>> selectMostSoldProducts(QString from, QString to);
+    // costPrice and itemsSelected of every invoice line of the range.
+    QCoro::Task<QList<QVariantMap>> selectAllCostPrice(QString from, QString to);
+
+private:
+    QString m_storeID;
+};
