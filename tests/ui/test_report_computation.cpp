@@ -4,6 +4,7 @@
 #include "test_env.h"
 
 #include "controllers/providers.h"
+#include "controllers/store_provider.h"
 #include "helper/db_helper.h"
 #include "views/statistics/screen/general_ledger_screen.h"
 #include "views/statistics/screen/profit_and_loss_screen.h"
@@ -245,29 +246,52 @@ private slots:
         QCOMPARE(printed, closing);
     }
 
-    // The purchase ledger through its holder: the service's rows when it
-    // answers, the store's local rows of the range when it refuses or is away.
-    void purchaseLedgerSources_data()
+    // Each report through its holders: the service's rows when it answers,
+    // the local rows of the range when it refuses or cannot be reached.
+    void sources_data()
     {
         QTest::addColumn<QString>("source");
         QTest::newRow("online") << "online";
         QTest::newRow("refused") << "refused";
         QTest::newRow("offline") << "offline";
     }
-    void purchaseLedgerSources()
+    void sources()
     {
         QFETCH(QString, source);
         ServiceDouble *service = vantro_test::startService(this, kStore);
-        const QList<QVariantMap> rows{purchase("p1", "7781", "500", "300"),
-                                      purchase("p2", "OUT", "999", "0", "2024-02-01"),
-                                      purchase("p3", "OTHER", "999", "0", "2024-03-01", "store-2")};
+        const auto withStore = [](QVariantMap row, const QString &day) {
+            row.insert("storeID", kStore);
+            row.insert("dateRecord", day);
+            return row;
+        };
+        QVariantMap sale = withStore(invoice("ABC7", "250", "200", "50"), "2024-03-01");
+        sale.insert({{"invoiceID", "i1"}, {"customerID", "C1"}, {"customerName", "Ada"}});
+        QVariantMap old = withStore(invoice("OLD", "999", "0", "999"), "2024-02-01");
+        old.insert({{"invoiceID", "i0"}, {"customerID", "C1"}, {"customerName", "Ada"}});
+        QVariantMap line1 = withStore(soldLine("ABC7", "2", "10.00", "6.00"), "2024-03-01");
+        line1.insert({{"invoiceProductID", "l1"}, {"invoiceID", "i1"}, {"productID", "P1"}});
+        QVariantMap line2 = withStore(soldLine("ABC7", "1", "5.00", "3.00"), "2024-03-01");
+        line2.insert({{"invoiceProductID", "l2"}, {"invoiceID", "i1"}, {"productID", "P2"}});
+        const QList<QPair<QString, QVariantMap>> rows{
+            {"customers", {{"customerID", "C1"}, {"storeID", kStore}, {"name", "Ada"}}},
+            {"invoices", sale},
+            {"invoices", old},
+            {"invoice_products", line1},
+            {"invoice_products", line2},
+            {"purchases", purchase("p1", "7781", "500", "300")},
+            {"purchases", purchase("p2", "OUT", "999", "0", "2024-02-01")},
+            {"purchases", purchase("p3", "OTHER", "999", "0", "2024-03-01", "store-2")}};
+        const QHash<QString, QString> keys{{"customers", "customerID"},
+                                           {"invoices", "invoiceID"},
+                                           {"invoice_products", "invoiceProductID"},
+                                           {"purchases", "purchaseID"}};
         if (source == "online") {
-            for (const QVariantMap &row : rows)
-                service->records["purchases"].insert(row.value("purchaseID").toString(), row);
+            for (const auto &[table, row] : rows)
+                service->records[table].insert(row.value(keys.value(table)).toString(), row);
         } else {
             DbBatch batch;
-            for (const QVariantMap &row : rows)
-                batch.insert("purchases", row);
+            for (const auto &[table, row] : rows)
+                batch.insert(table, row);
             await(DBHelper::transaction(batch));
             if (source == "refused")
                 service->setMode(ServiceDouble::Mode::Refuse);
@@ -275,12 +299,39 @@ private slots:
                 qunsetenv("VANTRO_SERVICE_URL");
         }
         Providers providers;
-        const statistics::Report report =
-            await(purchase_ledger::getGeneralLedger(providers, kStore, "2024-02-28", "2024-03-02"));
-        QCOMPARE(shown(report.lines),
+        auto store = std::make_shared<StoreSchema>();
+        store->storeID = kStore;
+        providers.storeProvider().store = store;
+        const QString from = "2024-02-28";
+        const QString to = "2024-03-02";
+
+        const statistics::Report purchases =
+            await(purchase_ledger::getGeneralLedger(providers, kStore, from, to));
+        QCOMPARE(shown(purchases.lines),
                  (QStringList{"7781(Inv.) | $500.00 | -", "Account Payable | - | $200.00",
                               "Capital | - | $300.00"}));
-        QCOMPARE(::totals(report), (QStringList{"500.0", "500.0"}));
+        QCOMPARE(::totals(purchases), (QStringList{"500.0", "500.0"}));
+
+        const statistics::Report sales = await(sales_ledger::getGeneralLedger(providers, from, to));
+        QCOMPARE(shown(sales.lines),
+                 (QStringList{"ABC7(Inv.) | - | $250.00", "Account Receivable | $50.00 | -",
+                              "Cash | $200.00 | -"}));
+        QCOMPARE(::totals(sales), (QStringList{"250.0", "250.0"}));
+
+        const statistics::Report general =
+            await(general_ledger::getGeneralLedger(providers, kStore, from, to));
+        QCOMPARE(shown(general.lines),
+                 (QStringList{"Capital | - | $300.00", "Inventory | $500.00 | -",
+                              "Account Payable | - | $200.00", "Sales | - | $250.00",
+                              "Cash | $200.00 | -", "Account Receivable | $50.00 | -"}));
+        QCOMPARE(::totals(general), (QStringList{"750.0", "750.0"}));
+
+        const statistics::Report profit =
+            await(profit_and_loss::getGeneralLedger(providers, from, to));
+        QCOMPARE(shown(profit.lines),
+                 (QStringList{"ABC7 | $12.00 | $20.00", "ABC7 | $3.00 | $5.00"}));
+        QCOMPARE(profit_and_loss::buildProfitAndLossRow(profit, "$").cells,
+                 (QStringList{"", "Profit", "$10.00"}));
         delete service;
     }
 };

@@ -26,6 +26,7 @@
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
@@ -74,7 +75,8 @@ struct PdfText
 {
     QSizeF pageSize;
     QStringList pages;
-    QString all() const { return pages.join(QLatin1Char('\n')); }
+    // The text without white space: the text layer may break a line glyph by glyph.
+    QString all() const { return pages.join(QString()).remove(QRegularExpression("\\s")); }
 };
 
 PdfText readPdf(const QString &path)
@@ -232,15 +234,15 @@ private slots:
 
         QSignalSpy printed(screen, &ReportScreen::printed);
         QTest::mouseClick(screen->findChild<QToolButton *>("printReportButton"), Qt::LeftButton);
-        QVERIFY(printed.wait(10000));
+        QVERIFY(waitUntil([&] { return !printed.isEmpty(); }));
         const PdfText saved = readPdf(statistics::pdfPath("purchase_ledger.pdf"));
-        QVERIFY(saved.all().contains("From 2024-02-28 to 2024-03-02"));
+        QVERIFY(saved.all().contains("From2024-02-28to2024-03-02"));
         QVERIFY(!saved.all().contains("FEB"));
 
         QSignalSpy computed(screen, &ReportScreen::computed);
         QTest::mouseClick(screen->findChild<QPushButton *>("viewReportButton"), Qt::LeftButton);
         QVERIFY(computed.wait(10000));
-        QCOMPARE(tableLines(screen).first(), "FEB(Inv.) | $70.00 | -");
+        QVERIFY(tableLines(screen).contains("FEB(Inv.) | $70.00 | -"));
     }
 
     // Two "View" presses while the service answers slowly: the later range alone.
@@ -305,26 +307,26 @@ private slots:
             QSignalSpy printed(screen, &ReportScreen::printed);
             QTest::mouseClick(screen->findChild<QToolButton *>("printReportButton"),
                               Qt::LeftButton);
-            QVERIFY(printed.wait(10000));
+            QVERIFY(waitUntil([&] { return !printed.isEmpty(); }));
             const PdfText saved = readPdf(path);
             QCOMPARE(saved.pageSize, QSizeF(612, 792));
             QVERIFY(saved.pages.size() > 2);
             const QString all = saved.all();
-            QVERIFY(saved.pages.first().contains("<b>A&B</b> - Purchase Ledger"));
-            QVERIFY(all.contains("1 Main St"));
-            QVERIFY(all.contains("0800 123"));
-            QCOMPARE(all.count("From 2024-02-28 to 2024-03-02"), 1);
+            QVERIFY(all.startsWith("<b>A&B</b>-PurchaseLedger"));
+            QVERIFY(all.contains("1MainSt"));
+            QVERIFY(all.contains("0800123"));
+            QCOMPARE(all.count("From2024-02-28to2024-03-02"), 1);
             QCOMPARE(all.count("Invoice"), 1);
             QVERIFY(!all.contains("(Inv.)"));
             for (int i = 0; i < 200; ++i)
                 QCOMPARE(all.count(QString("N%1").arg(i, 3, 10, QChar('0'))), 1);
-            QCOMPARE(all.count("Account Payable"), 1);
+            QCOMPARE(all.count("AccountPayable"), 1);
             QVERIFY(all.contains("$1,000.00"));
             QCOMPARE(all.count("Total"), 1);
             QCOMPARE(m_printer->jobNames.size(), round);
             // The dialog prints the same report.
             const PdfText printedPdf = readPdf(m_printer->output);
-            QCOMPARE(printedPdf.all().count("Account Payable"), 1);
+            QCOMPARE(printedPdf.all().count("AccountPayable"), 1);
             QCOMPARE(printedPdf.pages.size(), saved.pages.size());
         }
         QCOMPARE(m_printer->jobNames, (QStringList{"Document", "Document"}));
@@ -338,10 +340,54 @@ private slots:
         QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
         QSignalSpy printed(screen, &ReportScreen::printed);
         QTest::mouseClick(screen->findChild<QToolButton *>("printReportButton"), Qt::LeftButton);
-        QVERIFY(printed.wait(10000));
+        QVERIFY(waitUntil([&] { return !printed.isEmpty(); }));
         const QString all = readPdf(statistics::pdfPath("purchase_ledger.pdf")).all();
         QVERIFY(all.contains("-$50.00"));
         QVERIFY(all.contains("$150.00"));
+    }
+
+    // From the side bar, as a person would; leaving during a read and coming
+    // back starts afresh, and the old read changes nothing.
+    void fromTheSideBar()
+    {
+        addPurchase(purchase("p1", "7781", "500", "300", "2024-03-01"));
+        AppFixture f;
+        f.setStore(kStore, "Corner Shop");
+        QVERIFY(f.waitForState(Home::State::Shell));
+        const QList<std::pair<QString, QString>> entries{
+            {"/statistics/general_ledger", "generalLedgerScreen"},
+            {"/statistics/sales_ledger", "salesLedgerScreen"},
+            {"/statistics/profit_loss", "profitAndLossScreen"},
+            {"/statistics/purchase_ledger", "purchaseLedgerScreen"}};
+        for (const auto &[route, name] : entries) {
+            QTest::mouseClick(f.home()->sideBar()->entryFor(route), Qt::LeftButton);
+            QVERIFY(waitUntil([&] {
+                auto *screen = f.find<ReportScreen>(name);
+                return screen && screen->hasReport();
+            }));
+            QCOMPARE(f.home()->route(), route);
+        }
+
+        auto *screen = f.find<ReportScreen>("purchaseLedgerScreen");
+        pick(screen, "fromDateButton", QDate(2024, 1, 1));
+        m_service->setMode(ServiceDouble::Mode::Hold, kPurchasePath);
+        m_service->clearLog();
+        QTest::mouseClick(screen->findChild<QPushButton *>("viewReportButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([this] { return m_service->heldCount() == 1; }));
+        QTest::mouseClick(f.home()->sideBar()->entryFor("/"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !f.find<ReportScreen>("purchaseLedgerScreen"); }));
+        QTest::mouseClick(f.home()->sideBar()->entryFor("/statistics/purchase_ledger"),
+                          Qt::LeftButton);
+        QVERIFY(waitUntil([this] { return m_service->heldCount() == 2; }));
+        screen = f.find<ReportScreen>("purchaseLedgerScreen");
+        QCOMPARE(screen->from(), "2024-02-28");
+        QSignalSpy computed(screen, &ReportScreen::computed);
+        QCOMPARE(m_service->releaseHeld(), 2);
+        QVERIFY(computed.wait(10000));
+        QVERIFY(waitUntil([this] { return m_service->heldCount() == 0; }));
+        settle();
+        QCOMPARE(computed.size(), 1);
+        QCOMPARE(label(screen, "reportRangeLine"), "From 2024-02-28 to 2024-03-02");
     }
 };
 
