@@ -5,6 +5,7 @@
 #include "ui_actions.h"
 
 #include "app/home.h"
+#include "app/start_screen.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
