@@ -39,8 +39,10 @@ void prepareInvoices()
     QSqlDatabase db = DBHelper::database();
     db.transaction();
     QSqlQuery clear(db);
-    clear.exec(QStringLiteral("DELETE FROM invoices"));
-    clear.exec(QStringLiteral("DELETE FROM invoice_products"));
+    // Only its own rows: the generator's year of sales stays.
+    clear.exec(QStringLiteral("DELETE FROM invoices WHERE invoiceID LIKE 'bench-invoice-%'"));
+    clear.exec(
+        QStringLiteral("DELETE FROM invoice_products WHERE invoiceID LIKE 'bench-invoice-%'"));
     QSqlQuery invoice(db);
     invoice.prepare(QStringLiteral(
         "INSERT INTO invoices (invoiceID, storeID, employeeID, genInvoiceID, amount, totalPaid, "

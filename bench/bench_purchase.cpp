@@ -50,7 +50,9 @@ void preparePurchases()
     QSqlDatabase db = DBHelper::database();
     db.transaction();
     QSqlQuery clear(db);
-    clear.prepare(QStringLiteral("DELETE FROM purchases WHERE storeID = ?"));
+    // Only its own rows: the generator's year of purchases stays.
+    clear.prepare(QStringLiteral(
+        "DELETE FROM purchases WHERE storeID = ? AND purchaseID LIKE 'bench-purchase-%'"));
     clear.addBindValue(kStoreID);
     exec(clear);
     QSqlQuery insert(db);

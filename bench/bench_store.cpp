@@ -1,6 +1,7 @@
 #include "bench_store.h"
 
 #include "helper/db_helper.h"
+#include "helper/text_forms.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -67,13 +68,144 @@ void prepareEnvironment(const Size &size)
     qunsetenv("VANTRO_SERVICE_URL");
 }
 
+namespace {
+
+const QString kStamp = QStringLiteral("July 5, 2023 3:04 PM");
+
+bool yearIsCurrent()
+{
+    QSqlQuery q(DBHelper::database());
+    q.prepare(QStringLiteral("SELECT COUNT(*), MAX(dateRecord) FROM invoices "
+                             "WHERE invoiceID LIKE 'year-invoice-%'"));
+    exec(q);
+    q.next();
+    return q.value(0).toInt() == yearOfSales().invoices && q.value(1).toString() == yearTo();
+}
+
+void bindAll(QSqlQuery &q, const QVariantList &values)
+{
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    exec(q);
+}
+
+void prepareYearOfSales(const Size &size)
+{
+    if (yearIsCurrent())
+        return;
+    const YearOfSales year = yearOfSales();
+    std::fprintf(stderr, "generating a year of sales (%d invoices, %d lines, %d purchases)...\n",
+                 year.invoices, year.lines, year.purchases);
+    QSqlDatabase db = DBHelper::database();
+    db.transaction();
+    QSqlQuery q(db);
+    for (const char *sql : {"DELETE FROM invoices WHERE invoiceID LIKE 'year-invoice-%'",
+                            "DELETE FROM invoice_products WHERE invoiceID LIKE 'year-invoice-%'",
+                            "DELETE FROM customers WHERE customerID LIKE 'year-customer-%'",
+                            "DELETE FROM purchases WHERE purchaseID LIKE 'year-purchase-%'"}) {
+        q.prepare(QLatin1String(sql));
+        exec(q);
+    }
+    QSqlQuery customer(db);
+    customer.prepare(QStringLiteral("INSERT INTO customers (customerID, employeeID, storeID, name, "
+                                    "email, totalSpent, debt, createdAt) "
+                                    "VALUES (?, ?, ?, ?, ?, '0', '0', ?)"));
+    for (int c = 0; c < year.customers; ++c)
+        bindAll(customer, {QStringLiteral("year-customer-%1").arg(c), kStoreID, kStoreID,
+                           QStringLiteral("Customer %1").arg(c),
+                           QStringLiteral("customer%1@example.com").arg(c), kStamp});
+
+    QSqlQuery invoice(db);
+    invoice.prepare(QStringLiteral(
+        "INSERT INTO invoices (invoiceID, storeID, employeeID, genInvoiceID, amount, totalPaid, "
+        "balanceLeft, note, customerName, customerID, dateRecord, seen, paid, delivered, "
+        "dispatched, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?, ?, 0, 0, 0, 0, ?)"));
+    QSqlQuery line(db);
+    line.prepare(QStringLiteral(
+        "INSERT INTO invoice_products (invoiceProductID, invoiceID, storeID, productID, "
+        "productName, sellingPrice, costPrice, genInvoiceID, tax, categoryID, itemsSelected, "
+        "dateRecord, createdAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '0', ?, ?, ?, ?)"));
+    static const char *words[] = {"Rice",  "Milk", "Bread", "Soap",  "Tea",
+                                  "Sugar", "Oil",  "Salt",  "Juice", "Beans"};
+    const QDate last = QDate::fromString(yearTo(), Qt::ISODate);
+    const int sold = qMin(size.products, 2000); // the products that sell
+    const int extraEvery = year.invoices / qMax(1, year.lines - 3 * year.invoices);
+    int lineCount = 0;
+    for (int i = 0; i < year.invoices; ++i) {
+        const QString id = QStringLiteral("year-invoice-%1").arg(i, 6, 10, QLatin1Char('0'));
+        const QString number = QStringLiteral("yr-Year-%1").arg(i, 6, 10, QLatin1Char('0'));
+        const QString day = last.addDays(-(i % 365)).toString(Qt::ISODate);
+        // Three lines each, four in every extraEvery-th, up to the year's count.
+        const int lines = 3 + (i % extraEvery == 0 && lineCount + 4 <= year.lines ? 1 : 0);
+        Money amount;
+        for (int l = 0; l < lines; ++l, ++lineCount) {
+            const int p = (i * 7 + l * 13) % sold;
+            const Money cost = Money::parse(QStringLiteral("%1.25").arg(1 + p % 90));
+            const Money price = Money::parse(QStringLiteral("%1.50").arg(2 + p % 95));
+            const int quantity = 1 + (i + l) % 5;
+            amount += price * quantity;
+            bindAll(line, {QStringLiteral("%1-%2").arg(id).arg(l), id, kStoreID, productID(p),
+                           QStringLiteral("%1 %2").arg(QLatin1String(words[p % 10])).arg(p),
+                           price.text(), cost.text(), number, categoryID(p % size.categories),
+                           QString::number(quantity), day, kStamp});
+        }
+        const Money balance = i % 7 == 0 ? Money::fromInt(5) : Money();
+        const bool walkIn = i % 4 == 0;
+        const QString customerID = walkIn
+                                       ? QStringLiteral("1c973630a00311eb9497f785aa161222")
+                                       : QStringLiteral("year-customer-%1").arg(i % year.customers);
+        const QString name = walkIn ? QStringLiteral("Walking Customer")
+                                    : QStringLiteral("Customer %1").arg(i % year.customers);
+        bindAll(invoice, {id, kStoreID, kStoreID, number, amount.text(), (amount - balance).text(),
+                          balance.text(), name, customerID, day, kStamp});
+    }
+
+    QSqlQuery purchase(db);
+    purchase.prepare(QStringLiteral("INSERT INTO purchases (purchaseID, storeID, supplierID, "
+                                    "employeeID, invoiceID, date, total, genID, due, file, "
+                                    "amountPaid, note, dateRecord, createdAt) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, 'note', ?, ?)"));
+    for (int i = 0; i < year.purchases; ++i) {
+        const QString day = last.addDays(-(i % 365)).toString(Qt::ISODate);
+        const Money total = Money::fromMicros(qint64(1000 + i % 9000) * 10'000);
+        const Money due = Money::fromMicros(qint64(i % 500) * 10'000);
+        bindAll(purchase, {QStringLiteral("year-purchase-%1").arg(i), kStoreID,
+                           QStringLiteral("supplier-%1").arg(i % 40), kStoreID,
+                           QStringLiteral("YR-%1").arg(i), day, total.text(),
+                           QStringLiteral("year-gen-%1").arg(i), due.text(), (total - due).text(),
+                           day, kStamp});
+    }
+    db.commit();
+}
+
+} // namespace
+
+YearOfSales yearOfSales()
+{
+    if (size().smoke)
+        return {360, 1100, 50, 20};
+    return {};
+}
+
+QString yearTo()
+{
+    return QDate::currentDate().toString(Qt::ISODate);
+}
+
+QString yearFrom()
+{
+    return QDate::currentDate().addDays(-364).toString(Qt::ISODate);
+}
+
 void prepareStore(const Size &size)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("VantroBench"));
     QCoreApplication::setApplicationName(QStringLiteral("vantro-bench"));
     QStandardPaths::setTestModeEnabled(true);
-    if (QFile::exists(markerPath()) && QFile::exists(DBHelper::databasePath()))
+    if (QFile::exists(markerPath()) && QFile::exists(DBHelper::databasePath())) {
+        prepareYearOfSales(size);
         return;
+    }
 
     std::fprintf(stderr, "generating a store of %d products...\n", size.products);
     DBHelper::closeForTesting();
@@ -141,6 +273,7 @@ void prepareStore(const Size &size)
         exec(product);
     }
     db.commit();
+    prepareYearOfSales(size);
     QFile marker(markerPath());
     marker.open(QIODevice::WriteOnly);
 }

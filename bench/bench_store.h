@@ -19,4 +19,20 @@ QString productID(int index);
 // The identifiers of the products whose writes wait in the queue.
 QStringList queuedProductIDs();
 
+// A year of sales for the dashboard and the reports: invoices with their lines
+// spread over the 365 days that end today (a quarter of them to the walk-in
+// customer, some part-paid), and purchases over the same days. Made by
+// prepareStore, again when the day has moved on.
+struct YearOfSales
+{
+    int invoices = 36'000;
+    int lines = 110'000;
+    int purchases = 5'000;
+    int customers = 200;
+};
+YearOfSales yearOfSales();
+// "yyyy-MM-dd" of the year's first and last (today) day.
+QString yearFrom();
+QString yearTo();
+
 } // namespace bench

@@ -44,6 +44,13 @@ Money quantityOf(const QVariantMap &row)
     return Money::parse(row.value(QStringLiteral("itemsSelected")));
 }
 
+// How many equal rows a grouped local row stands for; 1 for a service row.
+qint64 countOf(const QVariantMap &row)
+{
+    const auto n = row.constFind(QStringLiteral("n"));
+    return n == row.constEnd() ? 1 : textform::toInt(*n, 1);
+}
+
 } // namespace
 
 StatisticProvider::StatisticProvider(StoreProvider *stores, QObject *parent)
@@ -110,22 +117,24 @@ QCoro::Task<double> StatisticProvider::selectAllCostPrice(QString from, QString 
     const QList<QVariantMap> rows = co_await model.selectAllCostPrice(from, to);
     Money cost;
     for (const QVariantMap &row : rows)
-        cost += Money::parse(row.value(QStringLiteral("costPrice"))).times(quantityOf(row));
+        cost += Money::parse(row.value(QStringLiteral("costPrice"))).times(quantityOf(row)) *
+                countOf(row);
     co_return cost.toDouble();
 }
 
 QCoro::Task<QVariantMap> StatisticProvider::selectSalesSummaryInterval(QString from, QString to)
 {
     StatisticModel model(storeID());
-    const QList<QVariantMap> rows = co_await model.selectSalesInterval(from, to);
+    const QList<QVariantMap> rows = co_await model.selectSalesAmounts(from, to);
     const double costPrice = co_await selectAllCostPrice(from, to);
     Money total;
     Money sales;
     Money due;
     for (const QVariantMap &row : rows) {
-        due += Money::parse(row.value(QStringLiteral("balanceLeft")));
-        total += Money::parse(row.value(QStringLiteral("totalPaid")));
-        sales += Money::parse(row.value(QStringLiteral("amount")));
+        const qint64 n = countOf(row);
+        due += Money::parse(row.value(QStringLiteral("balanceLeft"))) * n;
+        total += Money::parse(row.value(QStringLiteral("totalPaid"))) * n;
+        sales += Money::parse(row.value(QStringLiteral("amount"))) * n;
     }
     co_return QVariantMap{{QStringLiteral("total"), total.toDouble()},
                           {QStringLiteral("sales"), sales.toDouble()},

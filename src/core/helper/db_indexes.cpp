@@ -59,6 +59,11 @@ QStringList indexStatements()
         QStringLiteral("CREATE INDEX IF NOT EXISTS invoices_store ON invoices (storeID)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS invoice_products_invoice "
                        "ON invoice_products (invoiceID)"),
+        // Sales figures of a range of days: the store's invoices and lines by day.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS invoices_store_day "
+                       "ON invoices (storeID, dateRecord)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS invoice_products_store_day "
+                       "ON invoice_products (storeID, dateRecord)"),
         // Purchases: the ledgers' day ranges, a purchase's header and lines by
         // its group identifier, the supplier check before a delete.
         QStringLiteral("CREATE INDEX IF NOT EXISTS purchases_store_day "

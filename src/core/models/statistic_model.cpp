@@ -85,8 +85,20 @@ QCoro::Task<QList<QVariantMap>> StatisticModel::selectMostSoldProducts(QString f
 
 QCoro::Task<QList<QVariantMap>> StatisticModel::selectAllCostPrice(QString from, QString to)
 {
-    co_return co_await read(QStringLiteral("invoice/products"),
-                            QStringLiteral("SELECT costPrice, itemsSelected FROM invoice_products "
-                                           "WHERE storeID = ? AND dateRecord BETWEEN ? AND ?"),
-                            m_storeID, from, to);
+    co_return co_await read(
+        QStringLiteral("invoice/products"),
+        QStringLiteral(
+            "SELECT costPrice, itemsSelected, COUNT(*) AS n FROM invoice_products "
+            "WHERE storeID = ? AND dateRecord BETWEEN ? AND ? GROUP BY costPrice, itemsSelected"),
+        m_storeID, from, to);
+}
+
+QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesAmounts(QString from, QString to)
+{
+    co_return co_await read(
+        QStringLiteral("invoice"),
+        QStringLiteral("SELECT totalPaid, amount, balanceLeft, COUNT(*) AS n FROM invoices "
+                       "WHERE storeID = ? AND dateRecord BETWEEN ? AND ? "
+                       "GROUP BY totalPaid, amount, balanceLeft"),
+        m_storeID, from, to);
 }

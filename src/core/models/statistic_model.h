@@ -30,8 +30,14 @@ public:
     // One row per invoice line whose product still exists, with its name:
     // productID, productName, costPrice, sellingPrice, itemsSelected, tax, dateRecord.
     QCoro::Task<QList<QVariantMap>> selectMostSoldProducts(QString from, QString to);
-    // costPrice and itemsSelected of every invoice line of the range.
+    // costPrice and itemsSelected of the invoice lines of the range. Local
+    // rows are grouped by equal values and carry their count as "n"; a row
+    // without "n" stands for one line.
     QCoro::Task<QList<QVariantMap>> selectAllCostPrice(QString from, QString to);
+    // "totalPaid", "amount" and "balanceLeft" of the invoices of the range,
+    // from the same reads as selectSalesInterval; local rows grouped with "n"
+    // as above.
+    QCoro::Task<QList<QVariantMap>> selectSalesAmounts(QString from, QString to);
 
 private:
     QString m_storeID;
