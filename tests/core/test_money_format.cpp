@@ -74,7 +74,8 @@ private slots:
         QFETCH(QStringList, expected);
         const QStringList currencies{"$", "USD", "JPY", ""};
         for (int i = 0; i < currencies.size(); ++i)
-            QCOMPARE(money_format::formatOrDash(amount, currencies.at(i)), expected.at(i));
+            QCOMPARE(money_format::formatOrDash(Money::parse(amount), currencies.at(i)),
+                     expected.at(i));
     }
 };
 

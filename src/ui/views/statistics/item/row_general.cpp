@@ -6,8 +6,8 @@ namespace statistics {
 
 QStringList GeneralRow::cells(const QString &currency) const
 {
-    return {title, money_format::formatOrDash(debit.text(), currency),
-            money_format::formatOrDash(credit.text(), currency)};
+    return {title, money_format::formatOrDash(debit, currency),
+            money_format::formatOrDash(credit, currency)};
 }
 
 PdfLine buildPDFGeneralRow(const GeneralRow &row, const QString &currency)
@@ -52,8 +52,7 @@ QVariant GeneralRowModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         if (index.column() == 0)
             return row.title;
-        return money_format::formatOrDash((index.column() == 1 ? row.debit : row.credit).text(),
-                                          m_currency);
+        return money_format::formatOrDash(index.column() == 1 ? row.debit : row.credit, m_currency);
     case Qt::TextAlignmentRole:
         return index.column() == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
     default:

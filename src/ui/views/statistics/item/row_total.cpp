@@ -9,8 +9,8 @@
 namespace statistics {
 
 TotalRow::TotalRow(Money debitTotal, Money creditTotal, const QString &currency, QWidget *parent)
-    : TotalRow({QStringLiteral("Total"), money_format::format(debitTotal.text(), currency),
-                money_format::format(creditTotal.text(), currency)},
+    : TotalRow({QStringLiteral("Total"), money_format::format(debitTotal, currency),
+                money_format::format(creditTotal, currency)},
                parent)
 {
     setObjectName(QStringLiteral("reportTotalRow"));

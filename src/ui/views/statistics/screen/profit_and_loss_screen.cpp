@@ -39,14 +39,14 @@ QStringList buildHeaderRow()
 
 statistics::PdfLine buildTotalRow(const statistics::Report &report, const QString &currency)
 {
-    return {{QStringLiteral("Total"), money_format::format(report.debitTotal.text(), currency),
-             money_format::format(report.creditTotal.text(), currency)}};
+    return {{QStringLiteral("Total"), money_format::format(report.debitTotal, currency),
+             money_format::format(report.creditTotal, currency)}};
 }
 
 statistics::PdfLine buildProfitAndLossRow(const statistics::Report &report, const QString &currency)
 {
     const auto result = report.profitOrLoss.value_or(std::pair{QStringLiteral("Loss"), Money()});
-    return {{QString(), result.first, money_format::format(result.second.text(), currency)}};
+    return {{QString(), result.first, money_format::format(result.second, currency)}};
 }
 
 } // namespace profit_and_loss

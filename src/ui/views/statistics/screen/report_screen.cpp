@@ -333,8 +333,8 @@ void ReportScreen::pickDate(const QString &which)
 void ReportScreen::finishPdf(statistics::ReportDocument &document, const QString &currency) const
 {
     document.total.cells = {QStringLiteral("Total"),
-                            money_format::format(m_report.debitTotal.text(), currency),
-                            money_format::format(m_report.creditTotal.text(), currency)};
+                            money_format::format(m_report.debitTotal, currency),
+                            money_format::format(m_report.creditTotal, currency)};
 }
 
 statistics::ReportDocument ReportScreen::writePdf() const
