@@ -195,16 +195,25 @@ void registerReportBenchmarks()
         },
         freshHolders, offline);
 
-    // The statement's PDF: the year's lines computed once, outside the measure.
+    // The statement's PDF: a year's 110,000 sold lines (the generator's
+    // count), computed once outside the measure.
     static statistics::Report *statement = nullptr;
     static QList<QStringList> *cells = nullptr;
     const auto prepare = [] {
-        qunsetenv("VANTRO_SERVICE_URL");
         if (statement)
             return;
-        freshHolders();
-        statement = new statistics::Report(
-            run(profit_and_loss::getGeneralLedger(*holders(), yearFrom(), yearTo())));
+        QList<QVariantMap> sold;
+        const int lines = yearOfSales().lines;
+        sold.reserve(lines);
+        for (int i = 0; i < lines; ++i)
+            sold.append(
+                {{QStringLiteral("genInvoiceID"),
+                  QStringLiteral("INV%1").arg(i / 3, 6, 10, QChar(u'0'))},
+                 {QStringLiteral("costPrice"), QString::number(1 + i % 97) + QStringLiteral(".25")},
+                 {QStringLiteral("sellingPrice"),
+                  QString::number(2 + i % 89) + QStringLiteral(".5")},
+                 {QStringLiteral("itemsSelected"), QString::number(1 + i % 4)}});
+        statement = new statistics::Report(profit_and_loss::buildReport(sold));
         cells = new QList<QStringList>;
         for (const statistics::GeneralRow &row : statement->lines)
             cells->append(row.cells(QStringLiteral("$")));

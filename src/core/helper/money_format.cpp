@@ -62,7 +62,13 @@ QString exactText(qint64 micros, const QString &symbol)
     if (micros < 0 && minor > 0)
         text += QLatin1Char('-');
     text += symbol;
-    text += usLocale().toString(minor / scale);
+    // Thousands grouped with commas, as the United States English locale does.
+    const QString whole = QString::number(minor / scale);
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            text += QLatin1Char(',');
+        text += whole.at(i);
+    }
     if (decimals > 0) {
         text += QLatin1Char('.');
         text += QString::number(minor % scale).rightJustified(decimals, QLatin1Char('0'));

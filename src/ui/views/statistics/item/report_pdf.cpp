@@ -54,7 +54,9 @@ public:
     void centredLine(const QString &text, const QFont &font, double gapAfter)
     {
         m_painter.setFont(font);
+        m_font = nullptr;
         m_painter.setPen(Qt::black);
+        m_inkSet = false;
         const double h = QFontMetricsF(font).height();
         ensureRoom(h);
         m_painter.drawText(QRectF(0, m_y, m_width, h), Qt::AlignCenter, text);
@@ -71,9 +73,15 @@ public:
         const double cell = m_width / 3;
         if (band.isValid())
             m_painter.fillRect(QRectF(0, m_y, m_width, kLineHeight), band);
-        if (m_painter.font() != font)
+        // A year of lines shares one font and one pen: set them only on a change.
+        if (&font != m_font) {
             m_painter.setFont(font);
-        m_painter.setPen(m_ink);
+            m_font = &font;
+        }
+        if (!m_inkSet) {
+            m_painter.setPen(m_ink);
+            m_inkSet = true;
+        }
         for (int i = 0; i < 3; ++i) {
             const QRectF box(i * cell, m_y, cell, kLineHeight);
             if (i >= ruledFrom) {
@@ -92,6 +100,8 @@ private:
     QPagedPaintDevice &m_device;
     QPainter m_painter;
     QColor m_ink = theme_style::color(theme_style::Role::TableText);
+    const QFont *m_font = nullptr;
+    bool m_inkSet = false;
     double m_width = 0;
     double m_height = 0;
     double m_y = 0;
