@@ -20,6 +20,7 @@ void registerPurchaseBenchmarks();
 void registerListBenchmarks();
 void registerInvoiceBenchmarks();
 void registerDashboardBenchmarks();
+void registerReportBenchmarks();
 
 namespace bench {
 namespace {
@@ -112,6 +113,7 @@ int main(int argc, char *argv[])
     registerListBenchmarks();
     registerInvoiceBenchmarks();
     registerDashboardBenchmarks();
+    registerReportBenchmarks();
 
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());

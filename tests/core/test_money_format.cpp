@@ -47,6 +47,36 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(money_format::format(amount, currency), expected);
     }
+
+    // Report lines hide only what shows as zero: fractions, negatives and
+    // currencies without a minor unit keep their figures.
+    void formatOrDash_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QStringList>("expected"); // for "$", "USD", "JPY", ""
+        const auto row = [](const char *amount, QStringList expected) {
+            QTest::newRow(amount) << QString::fromLatin1(amount) << expected;
+        };
+        row("0", {"-", "-", "-", "-"});
+        row("0.004", {"-", "-", "-", "-"});
+        row("0.5", {"$0.50", "USD0.50", "JPY1", "$0.50"});
+        row("-0.5", {"-$0.50", "-USD0.50", "-JPY1", "-$0.50"});
+        row("0.99", {"$0.99", "USD0.99", "JPY1", "$0.99"});
+        row("1", {"$1.00", "USD1.00", "JPY1", "$1.00"});
+        row("-1", {"-$1.00", "-USD1.00", "-JPY1", "-$1.00"});
+        row("-50", {"-$50.00", "-USD50.00", "-JPY50", "-$50.00"});
+        row("0.4", {"$0.40", "USD0.40", "-", "$0.40"});
+        row("-0.004", {"-", "-", "-", "-"});
+    }
+    void formatOrDash()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QStringList, expected);
+        const QStringList currencies{"$", "USD", "JPY", ""};
+        for (int i = 0; i < currencies.size(); ++i)
+            QCOMPARE(money_format::formatOrDash(Money::parse(amount), currencies.at(i)),
+                     expected.at(i));
+    }
 };
 
 VANTRO_TEST_MAIN(TestMoneyFormat)

@@ -29,44 +29,78 @@ int decimalsFor(const QString &currency)
 
 namespace {
 
-// Amounts within Money's range are rounded exactly from their decimal text
-// (half away from zero: "2.675" shows as 2.68); larger ones as doubles.
-QString exactNumber(const QVariant &amount, int decimals, bool *negative)
+const QLocale &usLocale()
 {
-    const qint64 micros = Money::parse(amount).micros();
+    static const QLocale us(QLocale::English, QLocale::UnitedStates);
+    return us;
+}
+
+const QString &symbolFor(const QString &currency)
+{
+    static const QString dollar = QStringLiteral("$");
+    return currency.isEmpty() ? dollar : currency;
+}
+
+// An amount in millionths rounded exactly to the shown decimals (half away
+// from zero: 2.675 shows as 2.68), as minor units.
+qint64 minorUnits(qint64 micros, int decimals)
+{
     qint64 unit = 1;
     for (int i = decimals; i < 6; ++i)
         unit *= 10;
-    const qint64 minor = ((micros < 0 ? -micros : micros) + unit / 2) / unit;
+    return ((micros < 0 ? -micros : micros) + unit / 2) / unit;
+}
+
+QString exactText(qint64 micros, const QString &symbol)
+{
+    const int decimals = decimalsFor(symbol);
+    const qint64 minor = minorUnits(micros, decimals);
     qint64 scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
-    *negative = micros < 0 && minor > 0;
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    QString number = us.toString(minor / scale);
-    if (decimals > 0)
-        number += QLatin1Char('.') +
-                  QString::number(minor % scale).rightJustified(decimals, QLatin1Char('0'));
-    return number;
+    QString text;
+    if (micros < 0 && minor > 0)
+        text += QLatin1Char('-');
+    text += symbol;
+    // Thousands grouped with commas, as the United States English locale does.
+    const QString whole = QString::number(minor / scale);
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            text += QLatin1Char(',');
+        text += whole.at(i);
+    }
+    if (decimals > 0) {
+        text += QLatin1Char('.');
+        text += QString::number(minor % scale).rightJustified(decimals, QLatin1Char('0'));
+    }
+    return text;
 }
 
 } // namespace
 
 QString format(const QVariant &amount, const QString &currency)
 {
-    const QString symbol = currency.isEmpty() ? QStringLiteral("$") : currency;
-    const int decimals = decimalsFor(symbol);
+    const QString &symbol = symbolFor(currency);
     const double value = textform::toDouble(amount);
-    bool negative = false;
-    QString number;
-    if (std::abs(value) < 9.0e12) {
-        number = exactNumber(amount, decimals, &negative);
-    } else {
-        const QLocale us(QLocale::English, QLocale::UnitedStates);
-        number = us.toString(std::abs(value), 'f', decimals);
-        negative = value < 0;
-    }
-    return (negative ? QStringLiteral("-") : QString()) + symbol + number;
+    // Amounts within Money's range are rounded exactly from their decimal
+    // text; larger ones as doubles.
+    if (std::abs(value) < 9.0e12)
+        return exactText(Money::parse(amount).micros(), symbol);
+    const QString number = usLocale().toString(std::abs(value), 'f', decimalsFor(symbol));
+    return (value < 0 ? QStringLiteral("-") : QString()) + symbol + number;
+}
+
+QString format(Money amount, const QString &currency)
+{
+    return exactText(amount.micros(), symbolFor(currency));
+}
+
+QString formatOrDash(Money amount, const QString &currency)
+{
+    const QString &symbol = symbolFor(currency);
+    if (minorUnits(amount.micros(), decimalsFor(symbol)) == 0)
+        return QStringLiteral("-");
+    return exactText(amount.micros(), symbol);
 }
 
 } // namespace money_format

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helper/text_forms.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -16,5 +18,11 @@ int decimalsFor(const QString &currency);
 
 // An empty currency is shown as "$", the store form's default.
 QString format(const QVariant &amount, const QString &currency);
+QString format(Money amount, const QString &currency);
+
+// A report line's amount: "-" only for an amount that shows as zero at the
+// currency's decimals (0, 0.004 in dollars, 0.4 in yen), every other amount,
+// fractions and negatives included, in the currency format.
+QString formatOrDash(Money amount, const QString &currency);
 
 } // namespace money_format

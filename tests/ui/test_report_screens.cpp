@@ -1,0 +1,395 @@
+#include "app_fixture.h"
+#include "await.h"
+#include "service_double.h"
+#include "service_fixture.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "app/home.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "helper/db_helper.h"
+#include "helper/delay.h"
+#include "views/components/sidebar_entry.h"
+#include "views/components/sidebar_menu.h"
+#include "views/invoice/screen/invoice_pdf.h"
+#include "views/statistics/item/row_general.h"
+#include "views/statistics/item/row_total.h"
+#include "views/statistics/screen/general_ledger_screen.h"
+#include "views/statistics/screen/profit_and_loss_screen.h"
+#include "views/statistics/screen/purchase_ledger_screen.h"
+#include "views/statistics/screen/sales_ledger_screen.h"
+#include "widget/date_picker_dialog.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace vantro_test;
+
+namespace {
+
+const QString kStore = QStringLiteral("store-1");
+const QString kPurchasePath = QStringLiteral("select_store_purchases_by_date_interval");
+
+QVariantMap purchase(const QString &id, const QString &invoiceID, const QString &total,
+                     const QString &paid, const QString &day)
+{
+    return {{"purchaseID", id},
+            {"storeID", kStore},
+            {"supplierID", "sup-1"},
+            {"invoiceID", invoiceID},
+            {"genID", "g-" + id},
+            {"dateRecord", day},
+            {"total", total},
+            {"amountPaid", paid},
+            {"due", "0"},
+            {"createdAt", "March 1, 2024 9:00 AM"}};
+}
+
+// Stands in for the print dialog: remembers the job and prints it into a file.
+class FilePrinter : public invoice_print::Printer
+{
+public:
+    QStringList jobNames;
+    QString output;
+
+    QCoro::Task<bool> print(QWidget *, invoice_print::PrintJob job) override
+    {
+        jobNames << job.jobName;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        job.render(printer);
+        co_return true;
+    }
+};
+
+struct PdfText
+{
+    QSizeF pageSize;
+    QStringList pages;
+    // The text without white space: the text layer may break a line glyph by glyph.
+    QString all() const { return pages.join(QString()).remove(QRegularExpression("\\s")); }
+};
+
+PdfText readPdf(const QString &path)
+{
+    PdfText text;
+    QPdfDocument pdf;
+    if (pdf.load(path) != QPdfDocument::Error::None)
+        return text;
+    text.pageSize = pdf.pagePointSize(0);
+    for (int i = 0; i < pdf.pageCount(); ++i)
+        text.pages << pdf.getAllText(i).text().replace(QChar(0xA0), QLatin1Char(' '));
+    return text;
+}
+
+QStringList tableLines(ReportScreen *screen)
+{
+    QStringList lines;
+    for (const statistics::GeneralRow &row :
+         static_cast<statistics::GeneralRowModel *>(
+             screen->findChild<QTableView *>("reportTable")->model())
+             ->rows())
+        lines << row.cells("$").join(" | ");
+    return lines;
+}
+
+QString label(QWidget *screen, const QString &name)
+{
+    return screen->findChild<QLabel *>(name)->text();
+}
+
+} // namespace
+
+class TestReportScreens : public QObject
+{
+    Q_OBJECT
+
+    ServiceDouble *m_service = nullptr;
+    std::unique_ptr<Providers> m_providers;
+    std::shared_ptr<FilePrinter> m_printer;
+    std::unique_ptr<QWidget> m_window;
+
+    void addPurchase(const QVariantMap &row)
+    {
+        m_service->records["purchases"].insert(row.value("purchaseID").toString(), row);
+    }
+
+    template<typename S>
+    S *open()
+    {
+        auto *screen = new S(
+            *m_providers, [](const QString &, const QVariantMap &) {}, m_window.get());
+        screen->resize(m_window->size());
+        m_window->show();
+        screen->show();
+        return screen;
+    }
+
+    // Picks a day in the report's date picker, as a person would; a null day cancels.
+    static void pick(ReportScreen *screen, const QString &button, QDate day)
+    {
+        QTest::mouseClick(screen->findChild<QPushButton *>(button), Qt::LeftButton);
+        auto *dialog = screen->findChild<DatePickerDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->selectedDate(), QDate(2024, 3, 2)); // today first
+        QCOMPARE(dialog->calendar()->minimumDate(), QDate(2001, 1, 1));
+        QCOMPARE(dialog->calendar()->maximumDate(), QDate(2121, 1, 1));
+        dialog->calendar()->setSelectedDate(day.isValid() ? day : QDate(2024, 1, 1));
+        QTest::mouseClick(
+            dialog->findChild<QPushButton *>(day.isValid() ? "datePickerOk" : "datePickerCancel"),
+            Qt::LeftButton);
+        QVERIFY(waitUntil([screen] { return !screen->findChild<DatePickerDialog *>(); }));
+    }
+
+    static bool computedOnce(ReportScreen *screen) { return screen->hasReport(); }
+
+private slots:
+    void init()
+    {
+        m_service = vantro_test::startService(this, kStore);
+        m_providers = std::make_unique<Providers>();
+        auto store = std::make_shared<StoreSchema>();
+        store->storeID = kStore;
+        store->storeName = "<b>A&B</b>";
+        store->address = "1 Main St";
+        store->mobile = "0800 123";
+        store->currency = "$";
+        m_providers->storeProvider().store = store;
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1280, 800);
+        m_printer = std::make_shared<FilePrinter>();
+        m_printer->output = homePath() + "/printed.pdf";
+        invoice_print::setPrinter(m_printer);
+        ReportScreen::setTodayForTesting([] { return QDate(2024, 3, 2); });
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        settle();
+        m_providers.reset();
+        delete m_service;
+        m_service = nullptr;
+        invoice_print::setPrinter(nullptr);
+        ReportScreen::setTodayForTesting({});
+        delay::setMode(delay::Mode::Real);
+    }
+
+    void opensOnTheLastFourDays()
+    {
+        addPurchase(purchase("p1", "7781", "500", "300", "2024-02-28"));
+        addPurchase(purchase("p0", "OLD", "1", "1", "2024-02-27"));
+        m_service->setMode(ServiceDouble::Mode::Hold, kPurchasePath);
+        auto *screen = open<PurchaseLedgerScreen>();
+        // Across the end of February of a leap year, computed at once.
+        QVERIFY(waitUntil([this] { return m_service->heldCount() == 1; }));
+        QCOMPARE(screen->from(), "2024-02-28");
+        QCOMPARE(screen->to(), "2024-03-02");
+        QCOMPARE(m_service->requestsTo(kPurchasePath).first().segments.mid(1),
+                 (QStringList{"2024-02-28", "2024-03-02"}));
+        // Nothing to print before the first computation is in.
+        auto *print = screen->findChild<QToolButton *>("printReportButton");
+        QVERIFY(!print->isEnabled());
+        QCOMPARE(m_service->releaseHeld(), 1);
+        QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
+        QVERIFY(print->isEnabled());
+        QCOMPARE(screen->findChild<QPushButton *>("fromDateButton")->text(), "2024-02-28");
+        QCOMPARE(screen->findChild<QPushButton *>("toDateButton")->text(), "2024-03-02");
+        // Outside text stays text.
+        QCOMPARE(label(screen, "reportStoreLine"), "<b>A&B</b> - Purchase Ledger");
+        QCOMPARE(screen->findChild<QLabel *>("reportStoreLine")->textFormat(), Qt::PlainText);
+        QCOMPARE(label(screen, "reportRangeLine"), "From 2024-02-28 to 2024-03-02");
+        QCOMPARE(tableLines(screen),
+                 (QStringList{"7781(Inv.) | $500.00 | -", "Account Payable | - | $200.00",
+                              "Capital | - | $300.00"}));
+        QCOMPARE(screen->findChild<statistics::TotalRow *>()->texts(),
+                 (QStringList{"Total", "$500.00", "$500.00"}));
+    }
+
+    // A picked day shows at once; the lines wait for "View"; a print carries
+    // the range of the lines it prints.
+    void pickedDatesWaitForView()
+    {
+        addPurchase(purchase("p1", "7781", "500", "300", "2024-03-01"));
+        addPurchase(purchase("p2", "FEB", "70", "70", "2024-02-10"));
+        auto *screen = open<PurchaseLedgerScreen>();
+        QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
+        const QStringList first = tableLines(screen);
+
+        pick(screen, "fromDateButton", QDate(2024, 2, 1));
+        pick(screen, "toDateButton", QDate()); // cancelled: nothing changes
+        QCOMPARE(screen->from(), "2024-02-01");
+        QCOMPARE(screen->to(), "2024-03-02");
+        QCOMPARE(screen->findChild<QPushButton *>("fromDateButton")->text(), "2024-02-01");
+        QCOMPARE(label(screen, "reportRangeLine"), "From 2024-02-01 to 2024-03-02");
+        QCOMPARE(tableLines(screen), first);
+
+        QSignalSpy printed(screen, &ReportScreen::printed);
+        QTest::mouseClick(screen->findChild<QToolButton *>("printReportButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !printed.isEmpty(); }));
+        const PdfText saved = readPdf(statistics::pdfPath("purchase_ledger.pdf"));
+        QVERIFY(saved.all().contains("From2024-02-28to2024-03-02"));
+        QVERIFY(!saved.all().contains("FEB"));
+
+        QSignalSpy computed(screen, &ReportScreen::computed);
+        QTest::mouseClick(screen->findChild<QPushButton *>("viewReportButton"), Qt::LeftButton);
+        QVERIFY(computed.wait(10000));
+        QVERIFY(tableLines(screen).contains("FEB(Inv.) | $70.00 | -"));
+    }
+
+    // Two "View" presses while the service answers slowly: the later range alone.
+    void newestComputationFillsTheTable()
+    {
+        addPurchase(purchase("p1", "MARCH", "10", "10", "2024-03-01"));
+        addPurchase(purchase("p2", "FEB", "20", "0", "2024-02-10"));
+        auto *screen = open<PurchaseLedgerScreen>();
+        QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
+        m_service->setMode(ServiceDouble::Mode::Hold, kPurchasePath);
+        pick(screen, "fromDateButton", QDate(2024, 2, 1));
+        pick(screen, "toDateButton", QDate(2024, 2, 28));
+        QTest::mouseClick(screen->findChild<QPushButton *>("viewReportButton"), Qt::LeftButton);
+        pick(screen, "fromDateButton", QDate(2024, 3, 1));
+        pick(screen, "toDateButton", QDate(2024, 3, 2));
+        QTest::mouseClick(screen->findChild<QPushButton *>("viewReportButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([this] { return m_service->heldCount() == 2; }));
+        QSignalSpy computed(screen, &ReportScreen::computed);
+        QCOMPARE(m_service->releaseHeld(), 2);
+        QVERIFY(computed.wait(10000));
+        QVERIFY(waitUntil([] { return Screen::runningRequests() == 0; }));
+        settle();
+        QCOMPARE(computed.size(), 1);
+        QCOMPARE(tableLines(screen),
+                 (QStringList{"MARCH(Inv.) | $10.00 | -", "Account Payable | - | -",
+                              "Capital | - | $10.00"}));
+        QCOMPARE(screen->findChild<statistics::TotalRow *>()->texts(),
+                 (QStringList{"Total", "$10.00", "$10.00"}));
+    }
+
+    // A drag resizes many times; the report is computed once after it.
+    void resizeComputesOnceSettled()
+    {
+        delay::ScopedMode manual(delay::Mode::Manual);
+        auto *screen = open<PurchaseLedgerScreen>();
+        QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
+        const qsizetype before = m_service->requestsTo(kPurchasePath).size();
+        for (int width = 1200; width >= 900; width -= 50) {
+            screen->resize(width, 800);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(delay::pendingCount() >= 2);
+        QSignalSpy computed(screen, &ReportScreen::computed);
+        delay::firePending();
+        QVERIFY(computed.wait(10000));
+        QCOMPARE(m_service->requestsTo(kPurchasePath).size(), before + 1);
+    }
+
+    // The printed report: page, title block, header once, every line over
+    // several pages, the totals; each print writes its own file once.
+    void printsTheReport()
+    {
+        for (int i = 0; i < 200; ++i)
+            addPurchase(purchase(QString("p%1").arg(i, 3, 10, QChar('0')),
+                                 QString("N%1").arg(i, 3, 10, QChar('0')), "10", "5",
+                                 "2024-03-01"));
+        auto *screen = open<PurchaseLedgerScreen>();
+        QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
+        const QString path = statistics::pdfPath("purchase_ledger.pdf");
+        for (int round = 1; round <= 2; ++round) {
+            QFile::remove(path);
+            QSignalSpy printed(screen, &ReportScreen::printed);
+            QTest::mouseClick(screen->findChild<QToolButton *>("printReportButton"),
+                              Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return !printed.isEmpty(); }));
+            const PdfText saved = readPdf(path);
+            QCOMPARE(saved.pageSize, QSizeF(612, 792));
+            QVERIFY(saved.pages.size() > 2);
+            const QString all = saved.all();
+            QVERIFY(all.startsWith("<b>A&B</b>-PurchaseLedger"));
+            QVERIFY(all.contains("1MainSt"));
+            QVERIFY(all.contains("0800123"));
+            QCOMPARE(all.count("From2024-02-28to2024-03-02"), 1);
+            QCOMPARE(all.count("Invoice"), 1);
+            QVERIFY(!all.contains("(Inv.)"));
+            for (int i = 0; i < 200; ++i)
+                QCOMPARE(all.count(QString("N%1").arg(i, 3, 10, QChar('0'))), 1);
+            QCOMPARE(all.count("AccountPayable"), 1);
+            QVERIFY(all.contains("$1,000.00"));
+            QCOMPARE(all.count("Total"), 1);
+            QCOMPARE(m_printer->jobNames.size(), round);
+            // The dialog prints the same report.
+            const PdfText printedPdf = readPdf(m_printer->output);
+            QCOMPARE(printedPdf.all().count("AccountPayable"), 1);
+            QCOMPARE(printedPdf.pages.size(), saved.pages.size());
+        }
+        QCOMPARE(m_printer->jobNames, (QStringList{"Document", "Document"}));
+    }
+
+    // The paid-beyond purchase prints its negative due, not "-".
+    void printsNegativeAmounts()
+    {
+        addPurchase(purchase("p1", "X9", "100", "150", "2024-03-01"));
+        auto *screen = open<PurchaseLedgerScreen>();
+        QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
+        QSignalSpy printed(screen, &ReportScreen::printed);
+        QTest::mouseClick(screen->findChild<QToolButton *>("printReportButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !printed.isEmpty(); }));
+        const QString all = readPdf(statistics::pdfPath("purchase_ledger.pdf")).all();
+        QVERIFY(all.contains("-$50.00"));
+        QVERIFY(all.contains("$150.00"));
+    }
+
+    // From the side bar, as a person would; leaving during a read and coming
+    // back starts afresh, and the old read changes nothing.
+    void fromTheSideBar()
+    {
+        addPurchase(purchase("p1", "7781", "500", "300", "2024-03-01"));
+        AppFixture f;
+        f.setStore(kStore, "Corner Shop");
+        QVERIFY(f.waitForState(Home::State::Shell));
+        const QList<std::pair<QString, QString>> entries{
+            {"/statistics/general_ledger", "generalLedgerScreen"},
+            {"/statistics/sales_ledger", "salesLedgerScreen"},
+            {"/statistics/profit_loss", "profitAndLossScreen"},
+            {"/statistics/purchase_ledger", "purchaseLedgerScreen"}};
+        for (const auto &[route, name] : entries) {
+            QTest::mouseClick(f.home()->sideBar()->entryFor(route), Qt::LeftButton);
+            QVERIFY(waitUntil([&] {
+                auto *screen = f.find<ReportScreen>(name);
+                return screen && screen->hasReport();
+            }));
+            QCOMPARE(f.home()->route(), route);
+        }
+
+        auto *screen = f.find<ReportScreen>("purchaseLedgerScreen");
+        pick(screen, "fromDateButton", QDate(2024, 1, 1));
+        m_service->setMode(ServiceDouble::Mode::Hold, kPurchasePath);
+        m_service->clearLog();
+        QTest::mouseClick(screen->findChild<QPushButton *>("viewReportButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([this] { return m_service->heldCount() == 1; }));
+        QTest::mouseClick(f.home()->sideBar()->entryFor("/"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !f.find<ReportScreen>("purchaseLedgerScreen"); }));
+        QTest::mouseClick(f.home()->sideBar()->entryFor("/statistics/purchase_ledger"),
+                          Qt::LeftButton);
+        QVERIFY(waitUntil([this] { return m_service->heldCount() == 2; }));
+        screen = f.find<ReportScreen>("purchaseLedgerScreen");
+        QCOMPARE(screen->from(), "2024-02-28");
+        QSignalSpy computed(screen, &ReportScreen::computed);
+        QCOMPARE(m_service->releaseHeld(), 2);
+        QVERIFY(computed.wait(10000));
+        QVERIFY(waitUntil([this] { return m_service->heldCount() == 0; }));
+        settle();
+        QCOMPARE(computed.size(), 1);
+        QCOMPARE(label(screen, "reportRangeLine"), "From 2024-02-28 to 2024-03-02");
+    }
+};
+
+VANTRO_TEST_MAIN(TestReportScreens)
+#include "test_report_screens.moc"
