@@ -67,6 +67,9 @@ QColor color(Role role, bool dark)
         return QColor(0xFFEEEEEE); // grey 200
     case Role::StatusDone:
         return QColor(0xFF4CAF50); // green
+    case Role::DueChip:
+    case Role::DueField:
+        return QColor(0xFFFFCDD2); // red 100
     }
     return {};
 }

@@ -43,6 +43,8 @@ enum class Role {
     TableHeading,    // the ground of an invoice table's heading row: grey 200
     StatusDone,      // a status button whose step is done: green
     StatusOpen,      // a status button whose step is still open: grey 700
+    DueChip,         // the ground of a purchase's "Due" chip: red 100
+    DueField,        // the ground of a due field while money is owed: red 100 (FFCDD2)
 };
 
 // The role's colour in light or dark mode.

@@ -1,0 +1,101 @@
+#include "views/supplier/item/supplier_item.h"
+
+#include "constants/constants.h"
+#include "controllers/theme_provider.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *plainLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QHBoxLayout *contactLine(const QString &symbol, QLabel *text)
+{
+    auto *row = new QHBoxLayout;
+    auto *icon = new QLabel(symbol);
+    icon->setTextFormat(Qt::PlainText);
+    icon->setFixedWidth(24);
+    icon->setAlignment(Qt::AlignCenter);
+    QFont font = text->font();
+    font.setWeight(QFont::Medium);
+    text->setFont(font);
+    row->addWidget(icon);
+    row->addWidget(text, 1);
+    return row;
+}
+
+} // namespace
+
+SupplierItem::SupplierItem(QWidget *parent)
+    : QWidget(parent)
+    , m_name(plainLabel(QStringLiteral("supplierName"), this))
+    , m_edit(new QPushButton(tr("Edit"), this))
+    , m_bar(new QWidget(this))
+    , m_address(plainLabel(QStringLiteral("supplierAddress"), this))
+    , m_mobile(plainLabel(QStringLiteral("supplierMobile"), this))
+    , m_email(plainLabel(QStringLiteral("supplierEmail"), this))
+{
+    setObjectName(QStringLiteral("supplierItem"));
+    setAutoFillBackground(true);
+    QFont nameFont = m_name->font();
+    nameFont.setPixelSize(20);
+    nameFont.setWeight(QFont::Medium);
+    m_name->setFont(nameFont);
+    m_edit->setObjectName(QStringLiteral("editSupplier"));
+    m_edit->setAccessibleName(tr("Edit"));
+    m_edit->setIcon(QIcon::fromTheme(QStringLiteral("document-edit")));
+    m_bar->setFixedHeight(3);
+    m_bar->setAutoFillBackground(true);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_name, 1);
+    top->addWidget(m_edit);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->addLayout(top);
+    column->addWidget(m_bar);
+    column->addLayout(contactLine(QStringLiteral("⌖"), m_address));
+    column->addLayout(contactLine(QStringLiteral("☎"), m_mobile));
+    column->addLayout(contactLine(QStringLiteral("✉"), m_email));
+    column->addStretch(1);
+
+    connect(m_edit, &QPushButton::clicked, this, [this] {
+        if (m_supplier)
+            emit editRequested(m_supplier);
+    });
+}
+
+void SupplierItem::setSupplier(SupplierPtr supplier)
+{
+    m_supplier = std::move(supplier);
+    if (!m_supplier)
+        return;
+    const SupplierSchema &s = *m_supplier;
+    m_name->setText(s.supplier.value_or(QString()));
+    m_address->setText(s.address.value_or(QString()));
+    m_mobile->setText(s.mobile.value_or(QString()));
+    m_email->setText(s.email.value_or(QString()));
+    setAccessibleName(m_name->text());
+    m_edit->setAccessibleDescription(m_name->text());
+}
+
+void SupplierItem::applyTheme(const ThemeData &theme)
+{
+    QPalette page = palette();
+    page.setColor(QPalette::Window, theme.dark ? theme.primaryColorDark : Constants::kWhite);
+    page.setColor(QPalette::WindowText,
+                  theme.dark ? theme.mediumTitleColor : theme.smallTitleColor);
+    setPalette(page);
+    QPalette bar = m_bar->palette();
+    bar.setColor(QPalette::Window, theme.backgroundColor);
+    m_bar->setPalette(bar);
+}
