@@ -117,7 +117,7 @@ SupplierEditScreen::SupplierEditScreen(Providers &providers, ChangeRoute changeR
     column->addLayout(titleRow);
     for (FormField *field : {m_name, m_mobile, m_email, m_address}) {
         column->addWidget(field);
-        connect(field, &FormField::returnPressed, this, &SupplierEditScreen::submitForm);
+        connect(field, &FormField::returnPressed, this, &SupplierEditScreen::_submitForm);
     }
     column->addWidget(m_submit);
     auto *block = new FormBlock(FormBlock::kEditMaxWidth);
@@ -131,7 +131,7 @@ SupplierEditScreen::SupplierEditScreen(Providers &providers, ChangeRoute changeR
     layout->addWidget(scroll);
 
     connect(m_back, &QToolButton::clicked, this, &SupplierEditScreen::goBack);
-    connect(m_submit, &QPushButton::clicked, this, &SupplierEditScreen::submitForm);
+    connect(m_submit, &QPushButton::clicked, this, &SupplierEditScreen::_submitForm);
 }
 
 void SupplierEditScreen::showEvent(QShowEvent *event)
@@ -162,7 +162,7 @@ void SupplierEditScreen::goBack()
         m_changeRoute(QStringLiteral("/suppliers"), {});
 }
 
-bool SupplierEditScreen::onBackPressed()
+bool SupplierEditScreen::_onBackPressed()
 {
     if (m_routeData.value(QStringLiteral("page")).toString() == QLatin1String("supplier"))
         m_changeRoute(QStringLiteral("/suppliers"), {});
@@ -172,7 +172,7 @@ bool SupplierEditScreen::onBackPressed()
     return true;
 }
 
-void SupplierEditScreen::submitForm()
+void SupplierEditScreen::_submitForm()
 {
     if (isBusy())
         return;
@@ -204,7 +204,7 @@ QCoro::Task<> SupplierEditScreen::save()
     if (!result)
         co_return;
     if (result->value(QStringLiteral("status")).toBool()) {
-        onBackPressed();
+        _onBackPressed();
         co_return;
     }
     showMessage(result->value(QStringLiteral("response")).toString(), false);

@@ -34,14 +34,14 @@ public:
     QPushButton *submitButton() const { return m_submit; }
 
     // Back to where the form came from; answers true.
-    bool onBackPressed();
+    bool _onBackPressed();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void submitForm();
+    void _submitForm();
     QCoro::Task<> save();
     void goBack();
 
