@@ -114,7 +114,9 @@ PurchaseDetailScreen::PurchaseDetailScreen(Providers &providers, ChangeRoute cha
     content->setMaximumWidth(kSheetMaxWidth);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content, 1, Qt::AlignHCenter);
+    layout->addStretch(1);
+    layout->addWidget(content, 100);
+    layout->addStretch(1);
 
     connect(m_back, &QToolButton::clicked, this,
             [this] { m_changeRoute(QStringLiteral("/purchase"), {}); });

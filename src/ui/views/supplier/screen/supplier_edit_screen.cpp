@@ -41,9 +41,13 @@ QCoro::Task<QVariantMap> saveSupplier(Providers *providers, std::shared_ptr<Stor
     }
     SupplierProvider &suppliers = providers->supplierProvider();
     const SupplierSchema copy = *record;
-    const QVariantMap result =
-        editing ? co_await suppliers.update(copy) : co_await suppliers.insert(copy);
-    co_return result;
+    // One co_await per statement: GCC 12 mishandles co_await inside ?:.
+    if (editing) {
+        const QVariantMap updated = co_await suppliers.update(copy);
+        co_return updated;
+    }
+    const QVariantMap added = co_await suppliers.insert(copy);
+    co_return added;
 }
 
 } // namespace

@@ -151,10 +151,10 @@ QCoro::Task<> SuppliersScreen::load()
         co_return;
     ++m_searchSerial; // the full list replaces a search answer still on its way
     m_loaded = true;
-    show(*list);
+    showList(*list);
 }
 
-void SuppliersScreen::show(const SupplierList &records)
+void SuppliersScreen::showList(const SupplierList &records)
 {
     m_model->setRecords(records, true);
     if (!m_loaded)
@@ -194,7 +194,7 @@ QCoro::Task<> SuppliersScreen::runSearch(QString text, quint64 serial)
     const std::optional<SupplierList> found = co_await request;
     if (!found || serial != m_searchSerial)
         co_return;
-    show(*found);
+    showList(*found);
 }
 
 QCoro::Task<bool> SuppliersScreen::allowed(int action)

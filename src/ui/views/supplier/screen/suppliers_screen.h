@@ -50,7 +50,7 @@ private:
     QCoro::Task<> deleteSupplier(SupplierPtr supplier);
 
     void toggleSearch();
-    void show(const SupplierList &records);
+    void showList(const SupplierList &records);
     void applyTheme();
     QWidget *makeCard(QWidget *parent);
     void bindCard(QWidget *card, const QModelIndex &index);
