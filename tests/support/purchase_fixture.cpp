@@ -7,7 +7,7 @@
 
 namespace vantro_test {
 
-const QString kPurchaseStore = QStringLiteral("store-p");
+const QString kPurchaseStore = QStringLiteral("store-1"); // the product fixture's store
 
 QVariantMap supplierRow(const QString &id, const QString &name, const QString &store)
 {
