@@ -107,7 +107,7 @@ void PurchaseItem::applyTheme(const ThemeData &theme)
     }
     m_paid->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
                               .arg(theme_style::css(theme.backgroundColor),
-                                   theme_style::css(theme.mediumTitleColor)));
+                                   theme_style::css(theme_style::pageTextColor(theme))));
     m_due->setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: 8px;")
             .arg(theme_style::css(theme_style::color(theme, theme_style::Role::DueChip)),

@@ -50,6 +50,14 @@ QString orEmpty(const std::optional<QString> &text)
     return text.value_or(QString());
 }
 
+// A product's value as a line starts with it; a column left empty reads "null".
+std::optional<QString> productValue(const std::optional<QString> &value)
+{
+    if (value && *value == QLatin1String("null"))
+        return std::nullopt;
+    return value;
+}
+
 // What a failed save tells the user. A number that cannot be read names the text.
 QString failureText(const std::exception &error)
 {
@@ -150,9 +158,9 @@ PurchaseEditScreen::PurchaseEditScreen(Providers &providers, ChangeRoute changeR
         PurchaseProductSchema line;
         line.productID = product->productID;
         line.productName = product->productName;
-        line.available = product->itemsLeft;
-        line.costPrice = product->costPrice;
-        line.sellingPrice = product->sellingPrice;
+        line.available = productValue(product->itemsLeft);
+        line.costPrice = productValue(product->costPrice);
+        line.sellingPrice = productValue(product->sellingPrice);
         line.quantity = line.tax = line.amountPaid = QStringLiteral("0");
         m_purchase->products.append(line);
     }
@@ -385,10 +393,10 @@ void PurchaseEditScreen::setProducts(ProductPtr product)
     PurchaseProductSchema line;
     line.productID = product->productID;
     line.productName = product->productName;
-    line.available = product->itemsLeft;
-    line.costPrice = product->costPrice;
-    line.sellingPrice = product->sellingPrice;
-    line.tax = product->tax;
+    line.available = productValue(product->itemsLeft);
+    line.costPrice = productValue(product->costPrice);
+    line.sellingPrice = productValue(product->sellingPrice);
+    line.tax = productValue(product->tax);
     // Left empty, so that the quantity bought must be typed: a line that
     // kept the stock count would double the stock unnoticed.
     line.quantity = QString();

@@ -84,7 +84,7 @@ PurchaseScreen::PurchaseScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_back->setAccessibleName(tr("Back"));
     m_back->setArrowType(Qt::LeftArrow);
     m_title->setObjectName(QStringLiteral("title"));
-    m_title->setFixedWidth(150);
+    m_title->setMinimumWidth(150);
     theme_style::setFont(m_title, 24, 600);
     m_search->setObjectName(QStringLiteral("searchPurchase"));
     m_search->setAccessibleName(tr("Search by invoice..."));

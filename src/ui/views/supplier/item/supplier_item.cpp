@@ -1,7 +1,9 @@
 #include "views/supplier/item/supplier_item.h"
 
 #include "constants/constants.h"
+#include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "widget/app_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,12 +20,10 @@ QLabel *plainLabel(const QString &name, QWidget *parent)
     return label;
 }
 
-QHBoxLayout *contactLine(const QString &symbol, QLabel *text)
+QHBoxLayout *contactLine(QLabel *icon, QLabel *text)
 {
     auto *row = new QHBoxLayout;
-    auto *icon = new QLabel(symbol);
-    icon->setTextFormat(Qt::PlainText);
-    icon->setFixedWidth(24);
+    icon->setFixedSize(24, 24);
     icon->setAlignment(Qt::AlignCenter);
     QFont font = text->font();
     font.setWeight(QFont::Medium);
@@ -52,7 +52,6 @@ SupplierItem::SupplierItem(QWidget *parent)
     m_name->setFont(nameFont);
     m_edit->setObjectName(QStringLiteral("editSupplier"));
     m_edit->setAccessibleName(tr("Edit"));
-    m_edit->setIcon(QIcon::fromTheme(QStringLiteral("document-edit")));
     m_bar->setFixedHeight(3);
     m_bar->setAutoFillBackground(true);
 
@@ -63,9 +62,11 @@ SupplierItem::SupplierItem(QWidget *parent)
     column->setContentsMargins(12, 8, 12, 8);
     column->addLayout(top);
     column->addWidget(m_bar);
-    column->addLayout(contactLine(QStringLiteral("⌖"), m_address));
-    column->addLayout(contactLine(QStringLiteral("☎"), m_mobile));
-    column->addLayout(contactLine(QStringLiteral("✉"), m_email));
+    for (int i = 0; i < 3; ++i)
+        m_icons.append(new QLabel(this));
+    column->addLayout(contactLine(m_icons.at(0), m_address));
+    column->addLayout(contactLine(m_icons.at(1), m_mobile));
+    column->addLayout(contactLine(m_icons.at(2), m_email));
     column->addStretch(1);
 
     connect(m_edit, &QPushButton::clicked, this, [this] {
@@ -98,4 +99,12 @@ void SupplierItem::applyTheme(const ThemeData &theme)
     QPalette bar = m_bar->palette();
     bar.setColor(QPalette::Window, theme.backgroundColor);
     m_bar->setPalette(bar);
+    const app_icons::Role roles[] = {app_icons::Role::Place, app_icons::Role::Phone,
+                                     app_icons::Role::Mail};
+    for (int i = 0; i < m_icons.size(); ++i) {
+        m_icons.at(i)->setPixmap(app_icons::icon(roles[i], theme.primaryColor, 16).pixmap(16, 16));
+        m_icons.at(i)->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
+                                         .arg(theme_style::css(theme.backgroundColor)));
+    }
+    m_edit->setIcon(app_icons::icon(app_icons::Role::Edit, theme_style::pageTextColor(theme), 14));
 }

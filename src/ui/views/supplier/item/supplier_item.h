@@ -2,6 +2,7 @@
 
 #include "controllers/supplier_provider.h"
 
+#include <QList>
 #include <QWidget>
 
 class QLabel;
@@ -34,4 +35,5 @@ private:
     QLabel *m_address;
     QLabel *m_mobile;
     QLabel *m_email;
+    QList<QLabel *> m_icons;
 };

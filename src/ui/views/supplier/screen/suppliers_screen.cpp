@@ -89,7 +89,6 @@ SuppliersScreen::SuppliersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_searchToggle->setText(tr("Search"));
     m_add->setObjectName(QStringLiteral("addSupplier"));
     m_add->setAccessibleName(tr("Add"));
-    m_add->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_back);
