@@ -87,8 +87,10 @@ class TestPurchaseForm : public QObject
         form->show();
         [&] {
             QVERIFY(waitUntil([&] {
+                // Both pickers have their lists (the product picker where it shows).
                 auto *list = form->findChild<QComboBox *>("supplierList");
-                return list && list->isVisible() && idle();
+                auto *products = form->findChild<QComboBox *>("productList");
+                return list && list->isVisible() && (!products || products->isVisible()) && idle();
             }));
         }();
         return form;

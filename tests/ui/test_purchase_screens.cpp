@@ -271,7 +271,7 @@ private slots:
         QTest::mouseClick(screen->findChild<QToolButton *>("searchToggle"), Qt::LeftButton);
         auto *field = screen->findChild<QLineEdit *>("searchPurchase");
         QVERIFY(field->isVisible());
-        QCOMPARE(screen->findChild<QLabel *>("title")->text(), QString());
+        QCOMPARE(screen->findChild<QLabel *>("screenTitle")->text(), QString());
         QTest::keyClicks(field, "AB");
         QVERIFY(waitUntil(idle));
         QVERIFY(m_service->requestsTo("search_store_purchase").isEmpty());
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(screen->model()->rowCount(), 1); // two characters: the last answer stays
         QTest::mouseClick(screen->findChild<QToolButton *>("searchToggle"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return idle() && screen->model()->rowCount() == 3; }));
-        QCOMPARE(screen->findChild<QLabel *>("title")->text(), "Stock History");
+        QCOMPARE(screen->findChild<QLabel *>("screenTitle")->text(), "Stock History");
     }
 
     void refusalsWithoutPurchasePermission()

@@ -170,7 +170,7 @@ private slots:
         auto screen = openList(width);
         QVERIFY(waitUntil([&] { return screen->grid()->columnCount() == columns; }));
         QCOMPARE(screen->grid()->cellHeight(), 210);
-        QCOMPARE(screen->findChild<QWidget *>("back")->isVisible(), back);
+        QCOMPARE(screen->backButton()->isVisible(), back);
         // Names are outside text: shown as typed, never as markup.
         auto *name = itemOf(*screen, "S1")->findChild<QLabel *>("supplierName");
         QCOMPARE(name->text(), "<b>Acme</b>");

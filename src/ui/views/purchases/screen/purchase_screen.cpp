@@ -61,31 +61,23 @@ QCoro::Task<PurchaseList> firstPage(SupplierProvider *suppliers, PurchaseProvide
 } // namespace
 
 PurchaseScreen::PurchaseScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
-    : Screen(providers, std::move(changeRoute), {}, parent)
+    : ListScreen(providers, std::move(changeRoute), tr("Stock History"), QMargins(16, 8, 16, 16),
+                 parent)
     , m_purchases(providers.purchaseProvider())
     , m_store(providers.storeProvider().fetchCacheStore())
     , m_model(new Model(
           [](const PurchaseProductSchema &p) { return p.purchaseID.value_or(QString()); }, this))
-    , m_back(new QToolButton(this))
-    , m_title(new QLabel(tr("Stock History"), this))
     , m_search(new QLineEdit(this))
     , m_searchToggle(new QToolButton(this))
     , m_add(new QPushButton(tr("Add"), this))
-    , m_body(new QStackedWidget(this))
-    , m_grid(new RecordGridView(m_body))
-    , m_empty(new QLabel(tr("Empty stock list"), m_body))
-    , m_loading(new MyCircularProgressIndicator(m_body))
+    , m_grid(new RecordGridView(body()))
+    , m_empty(new QLabel(tr("Empty stock list"), body()))
 {
     setObjectName(QStringLiteral("purchaseScreen"));
     m_model->setTextOf(
         [](const PurchaseProductSchema &p) { return p.invoiceID.value_or(QString()); });
 
-    m_back->setObjectName(QStringLiteral("back"));
-    m_back->setAccessibleName(tr("Back"));
-    m_back->setArrowType(Qt::LeftArrow);
-    m_title->setObjectName(QStringLiteral("title"));
-    m_title->setMinimumWidth(150);
-    theme_style::setFont(m_title, 24, 600);
+    titleLabel()->setMinimumWidth(150);
     m_search->setObjectName(QStringLiteral("searchPurchase"));
     m_search->setAccessibleName(tr("Search by invoice..."));
     m_search->setPlaceholderText(tr("Search by invoice..."));
@@ -95,10 +87,7 @@ PurchaseScreen::PurchaseScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_add->setObjectName(QStringLiteral("addPurchase"));
     m_add->setAccessibleName(tr("Add"));
 
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(m_back);
-    bar->addWidget(m_title);
-    bar->addStretch(1);
+    QHBoxLayout *bar = titleBar();
     bar->addWidget(m_search);
     bar->addWidget(m_searchToggle);
     bar->addSpacing(16);
@@ -117,19 +106,9 @@ PurchaseScreen::PurchaseScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_empty->setObjectName(QStringLiteral("emptyPurchases"));
     m_empty->setAlignment(Qt::AlignCenter);
     theme_style::setFont(m_empty, 22);
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_empty);
-    m_body->addWidget(m_grid);
+    body()->addWidget(m_empty);
+    body()->addWidget(m_grid);
 
-    auto *column = new QVBoxLayout(this);
-    column->addLayout(bar);
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(16, 16, 16, 16);
-    body->addWidget(m_body);
-    column->addLayout(body, 1);
-
-    connect(m_back, &QToolButton::clicked, this,
-            [this] { m_changeRoute(QStringLiteral("/"), {}); });
     connect(m_searchToggle, &QToolButton::clicked, this, &PurchaseScreen::toggleSearch);
     connect(m_add, &QPushButton::clicked, this, [this] { fireAndForget(add(), "add purchase"); });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -139,7 +118,6 @@ PurchaseScreen::PurchaseScreen(Providers &providers, ChangeRoute changeRoute, QW
     connect(m_model, &QAbstractItemModel::modelReset, this, &PurchaseScreen::updateBody);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &PurchaseScreen::updateBody);
 
-    watch(providers.themeProvider());
     watch(providers.storeProvider());
     applyTheme();
     fireAndForget(loadFirstPage(), "stock history");
@@ -221,16 +199,15 @@ void PurchaseScreen::showRecords(const PurchaseList &records, bool paging)
 void PurchaseScreen::updateBody()
 {
     if (!m_loaded)
-        m_body->setCurrentWidget(m_loading);
+        body()->setCurrentWidget(ring());
     else if (m_model->rowCount() == 0)
-        m_body->setCurrentWidget(m_empty);
+        body()->setCurrentWidget(m_empty);
     else
-        m_body->setCurrentWidget(m_grid);
+        body()->setCurrentWidget(m_grid);
 }
 
 void PurchaseScreen::refresh()
 {
-    applyTheme();
     m_grid->viewport()->update();
 }
 
@@ -265,16 +242,10 @@ QCoro::Task<> PurchaseScreen::runSearch(QString text, quint64 serial)
 
 QCoro::Task<> PurchaseScreen::add()
 {
-    QPointer<PurchaseScreen> self(this);
     const bool allowed =
-        co_await PermissionHelper::hasPermission(m_providers, m_store, PermissionHelper::kPurchase);
-    if (!self)
-        co_return;
-    if (!allowed) {
-        showMessage(tr("You do not have permission to add purchase"), false);
-        co_return;
-    }
-    m_changeRoute(QStringLiteral("/purchase_edit_screen"), {});
+        co_await permitted(PermissionHelper::kPurchase, PermissionHelper::Action::Add);
+    if (allowed)
+        m_changeRoute(QStringLiteral("/purchase_edit_screen"), {});
 }
 
 void PurchaseScreen::openDetail(const PurchasePtr &header)
@@ -295,13 +266,9 @@ QCoro::Task<bool> PurchaseScreen::confirmDelete(PurchasePtr header)
 {
     QPointer<PurchaseScreen> self(this);
     const bool allowed =
-        co_await PermissionHelper::hasPermission(m_providers, m_store, PermissionHelper::kPurchase);
-    if (!self)
+        co_await permitted(PermissionHelper::kPurchase, PermissionHelper::Action::Delete);
+    if (!self || !allowed)
         co_return false;
-    if (!allowed) {
-        showMessage(tr("You do not have permission to delete purchase"), false);
-        co_return false;
-    }
     const QString title = tr("Delete ") + header->invoiceID.value_or(QString()) + QLatin1Char('?');
     const QString detail = tr("This will reverse product quantity available in store");
     const bool yes =
@@ -348,6 +315,7 @@ QCoro::Task<> PurchaseScreen::deletePurchase(PurchasePtr header)
 
 void PurchaseScreen::applyTheme()
 {
+    ListScreen::applyTheme();
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     theme_style::setBackground(this, theme_style::pageColor(theme));
     const QColor ink = theme_style::pageTextColor(theme);
@@ -380,10 +348,9 @@ void PurchaseScreen::bindCard(QWidget *card, const QModelIndex &index)
 void PurchaseScreen::resizeEvent(QResizeEvent *event)
 {
     if (event)
-        Screen::resizeEvent(event);
+        ListScreen::resizeEvent(event);
     const int width = window()->width();
     const bool narrow = width < kNarrowBelow;
-    m_back->setVisible(narrow);
-    m_title->setText(m_searching ? QString() : tr("Stock History"));
+    titleLabel()->setText(m_searching ? QString() : tr("Stock History"));
     m_search->setFixedWidth(narrow ? qMax(120, width - 152) : 300);
 }

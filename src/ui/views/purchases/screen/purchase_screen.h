@@ -2,8 +2,8 @@
 
 #include "controllers/purchase_provider.h"
 #include "controllers/supplier_provider.h"
+#include "views/components/list_screen.h"
 #include "views/components/record_list_model.h"
-#include "views/components/screen.h"
 
 #include <QCoro/QCoroTask>
 
@@ -25,7 +25,7 @@ struct StoreSchema;
 // purchase, a tap for a purchase's detail and a swipe that deletes a
 // purchase and gives its stock back. "Add" and the swipe ask for the
 // "Purchase" permission.
-class PurchaseScreen : public Screen
+class PurchaseScreen : public ListScreen
 {
     Q_OBJECT
 public:
@@ -63,7 +63,7 @@ private:
     void showRecords(const PurchaseList &records, bool paging);
     void updateBody();
     void openDetail(const PurchasePtr &header);
-    void applyTheme();
+    void applyTheme() override;
     QWidget *makeCard(QWidget *parent);
     void bindCard(QWidget *card, const QModelIndex &index);
     QString currency() const;
@@ -72,15 +72,11 @@ private:
     std::shared_ptr<StoreSchema> m_store;
     SupplierList m_suppliers;
     Model *m_model;
-    QToolButton *m_back;
-    QLabel *m_title;
     QLineEdit *m_search;
     QToolButton *m_searchToggle;
     QPushButton *m_add;
-    QStackedWidget *m_body;
     RecordGridView *m_grid;
     QLabel *m_empty;
-    QWidget *m_loading;
     bool m_searching = false;
     bool m_loaded = false;
     quint64 m_searchSerial = 0;

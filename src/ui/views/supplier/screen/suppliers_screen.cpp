@@ -54,32 +54,21 @@ QCoro::Task<Deletion> deleteOnce(SupplierProvider *suppliers, QString supplierID
 } // namespace
 
 SuppliersScreen::SuppliersScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
-    : Screen(providers, std::move(changeRoute), {}, parent)
+    : ListScreen(providers, std::move(changeRoute), tr("Suppliers"), QMargins(16, 8, 16, 16),
+                 parent)
     , m_suppliers(providers.supplierProvider())
     , m_store(providers.storeProvider().fetchCacheStore())
     , m_model(
           new Model([](const SupplierSchema &s) { return s.supplierID.value_or(QString()); }, this))
-    , m_back(new QToolButton(this))
-    , m_title(new QLabel(tr("Suppliers"), this))
     , m_search(new QLineEdit(this))
     , m_searchToggle(new QToolButton(this))
     , m_add(new QPushButton(tr("Add"), this))
-    , m_body(new QStackedWidget(this))
-    , m_grid(new RecordGridView(m_body))
-    , m_empty(new QLabel(tr("Empty supplier list"), m_body))
-    , m_loading(new MyCircularProgressIndicator(m_body))
+    , m_grid(new RecordGridView(body()))
+    , m_empty(new QLabel(tr("Empty supplier list"), body()))
 {
     setObjectName(QStringLiteral("suppliersScreen"));
     m_model->setTextOf([](const SupplierSchema &s) { return s.supplier.value_or(QString()); });
 
-    m_back->setObjectName(QStringLiteral("back"));
-    m_back->setAccessibleName(tr("Back"));
-    m_back->setArrowType(Qt::LeftArrow);
-    m_title->setObjectName(QStringLiteral("title"));
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(24);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
     m_search->setObjectName(QStringLiteral("searchSupplier"));
     m_search->setAccessibleName(tr("Search by supplier name..."));
     m_search->setPlaceholderText(tr("Search by supplier name..."));
@@ -90,9 +79,7 @@ SuppliersScreen::SuppliersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_add->setObjectName(QStringLiteral("addSupplier"));
     m_add->setAccessibleName(tr("Add"));
 
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(m_back);
-    bar->addWidget(m_title, 1);
+    QHBoxLayout *bar = titleBar();
     bar->addWidget(m_search);
     bar->addWidget(m_searchToggle);
     bar->addSpacing(24);
@@ -112,19 +99,9 @@ SuppliersScreen::SuppliersScreen(Providers &providers, ChangeRoute changeRoute, 
     QFont emptyFont = m_empty->font();
     emptyFont.setPixelSize(22);
     m_empty->setFont(emptyFont);
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_empty);
-    m_body->addWidget(m_grid);
+    body()->addWidget(m_empty);
+    body()->addWidget(m_grid);
 
-    auto *column = new QVBoxLayout(this);
-    column->addLayout(bar);
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(16, 16, 16, 16);
-    body->addWidget(m_body);
-    column->addLayout(body, 1);
-
-    connect(m_back, &QToolButton::clicked, this,
-            [this] { m_changeRoute(QStringLiteral("/"), {}); });
     connect(m_searchToggle, &QToolButton::clicked, this, &SuppliersScreen::toggleSearch);
     connect(m_add, &QPushButton::clicked, this, [this] { fireAndForget(add(), "add supplier"); });
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -157,17 +134,16 @@ void SuppliersScreen::showList(const SupplierList &records)
 {
     m_model->setRecords(records, true);
     if (!m_loaded)
-        m_body->setCurrentWidget(m_loading);
+        body()->setCurrentWidget(ring());
     else if (records.isEmpty())
-        m_body->setCurrentWidget(m_empty);
+        body()->setCurrentWidget(m_empty);
     else
-        m_body->setCurrentWidget(m_grid);
+        body()->setCurrentWidget(m_grid);
 }
 
 void SuppliersScreen::refresh()
 {
     // A change of theme is a new build: the list is asked for again.
-    applyTheme();
     fireAndForget(load(), "supplier list");
 }
 
@@ -196,23 +172,9 @@ QCoro::Task<> SuppliersScreen::runSearch(QString text, quint64 serial)
     showList(*found);
 }
 
-QCoro::Task<bool> SuppliersScreen::allowed(int action)
-{
-    QPointer<SuppliersScreen> self(this);
-    const bool granted =
-        co_await PermissionHelper::hasPermission(m_providers, m_store, PermissionHelper::kSupplier);
-    if (!self)
-        co_return false;
-    if (!granted)
-        showMessage(
-            PermissionHelper::refusalText(static_cast<Action>(action), PermissionHelper::kSupplier),
-            false);
-    co_return granted;
-}
-
 QCoro::Task<> SuppliersScreen::add()
 {
-    const bool granted = co_await allowed(int(Action::Add));
+    const bool granted = co_await permitted(PermissionHelper::kSupplier, Action::Add);
     if (granted)
         m_changeRoute(
             QStringLiteral("/supplier_edit_screen"),
@@ -221,7 +183,7 @@ QCoro::Task<> SuppliersScreen::add()
 
 QCoro::Task<> SuppliersScreen::edit(SupplierPtr supplier)
 {
-    const bool granted = co_await allowed(int(Action::Edit));
+    const bool granted = co_await permitted(PermissionHelper::kSupplier, Action::Edit);
     if (granted)
         m_changeRoute(QStringLiteral("/supplier_edit_screen"),
                       {{QStringLiteral("supplier_id"), supplier->supplierID.value_or(QString())},
@@ -232,7 +194,7 @@ QCoro::Task<> SuppliersScreen::edit(SupplierPtr supplier)
 QCoro::Task<bool> SuppliersScreen::confirmDelete(SupplierPtr supplier)
 {
     QPointer<SuppliersScreen> self(this);
-    const bool granted = co_await allowed(int(Action::Delete));
+    const bool granted = co_await permitted(PermissionHelper::kSupplier, Action::Delete);
     if (!self || !granted)
         co_return false;
     const QString title = tr("Delete ") + supplier->supplier.value_or(QString()) + QLatin1Char('?');
@@ -274,12 +236,13 @@ QCoro::Task<> SuppliersScreen::deleteSupplier(SupplierPtr supplier)
         [&](const SupplierPtr &s) { return s && s->supplierID == supplierID; });
     m_model->remove(supplierID);
     if (m_model->rowCount() == 0)
-        m_body->setCurrentWidget(m_empty);
+        body()->setCurrentWidget(m_empty);
     showMessage(tr("Supplier deleted successfully"), true);
 }
 
 void SuppliersScreen::applyTheme()
 {
+    ListScreen::applyTheme();
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     for (QWidget *card : m_grid->cards()) {
         if (auto *swipe = qobject_cast<SwipeToDeleteCard *>(card)) {
@@ -315,10 +278,9 @@ void SuppliersScreen::bindCard(QWidget *card, const QModelIndex &index)
 void SuppliersScreen::resizeEvent(QResizeEvent *event)
 {
     if (event)
-        Screen::resizeEvent(event);
+        ListScreen::resizeEvent(event);
     const int width = window()->width();
     const bool narrow = width < kNarrowBelow;
-    m_back->setVisible(narrow);
-    m_title->setText(m_searching && narrow ? QString() : tr("Suppliers"));
+    titleLabel()->setText(m_searching && narrow ? QString() : tr("Suppliers"));
     m_search->setFixedWidth(narrow ? qMax(120, width - 160) : 300);
 }

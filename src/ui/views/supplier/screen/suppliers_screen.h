@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controllers/supplier_provider.h"
+#include "views/components/list_screen.h"
 #include "views/components/record_list_model.h"
-#include "views/components/screen.h"
 
 #include <QCoro/QCoroTask>
 
@@ -20,7 +20,7 @@ struct StoreSchema;
 // The store's suppliers as a grid of cards with a search by name, "Add",
 // "Edit" on each card and deletion by swiping a card towards its start.
 // Every action asks for the "Supplier" permission when it is used.
-class SuppliersScreen : public Screen
+class SuppliersScreen : public ListScreen
 {
     Q_OBJECT
 public:
@@ -43,7 +43,6 @@ protected:
 private:
     QCoro::Task<> load();
     QCoro::Task<> runSearch(QString text, quint64 serial);
-    QCoro::Task<bool> allowed(int action);
     QCoro::Task<> add();
     QCoro::Task<> edit(SupplierPtr supplier);
     QCoro::Task<bool> confirmDelete(SupplierPtr supplier);
@@ -51,22 +50,18 @@ private:
 
     void toggleSearch();
     void showList(const SupplierList &records);
-    void applyTheme();
+    void applyTheme() override;
     QWidget *makeCard(QWidget *parent);
     void bindCard(QWidget *card, const QModelIndex &index);
 
     SupplierProvider &m_suppliers;
     std::shared_ptr<StoreSchema> m_store;
     Model *m_model;
-    QToolButton *m_back;
-    QLabel *m_title;
     QLineEdit *m_search;
     QToolButton *m_searchToggle;
     QPushButton *m_add;
-    QStackedWidget *m_body;
     RecordGridView *m_grid;
     QLabel *m_empty;
-    QWidget *m_loading;
     bool m_searching = false;
     bool m_loaded = false;
     quint64 m_searchSerial = 0;
