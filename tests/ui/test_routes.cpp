@@ -67,7 +67,7 @@ private slots:
             {{"type", 0}, {"page", "supplier"}}, "SupplierEditScreen", true, "/suppliers");
         row("supplier form from the purchase", "/supplier_edit_screen",
             {{"type", -1}, {"page", "purchase"}, {"purchase", "pu1"}}, "SupplierEditScreen", true,
-            "/purchase_edit_screen");
+            "/purchase_edit_screen", {{"purchase", "pu1"}});
         row("invoices", "/invoice", {}, "InvoiceScreen", false, "/");
         row("orders", "/order", {}, "OrderScreen", false, "/");
         row("unit form", "/unit_edit_screen", {{"product", product}}, "UnitEditScreen", true,

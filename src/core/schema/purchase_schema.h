@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The purchase being edited in the purchase form; never stored as such.
@@ -22,3 +23,7 @@ struct PurchaseSchema
     std::optional<QString> note = QString();
     std::optional<QString> due = QString();
 };
+
+// The purchase in progress travels in route data (to the supplier form and
+// back) as this shared pointer.
+using PurchaseDraftPtr = std::shared_ptr<PurchaseSchema>;

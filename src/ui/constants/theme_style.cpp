@@ -76,6 +76,9 @@ QColor color(Role role, bool dark)
     case Role::ChipDue:
     case Role::Badge:
         return QColor(0xFFF44336); // red
+    case Role::DueChip:
+    case Role::DueField:
+        return QColor(0xFFFFCDD2); // red 100
     }
     return {};
 }

@@ -49,6 +49,8 @@ enum class Role {
     ChipDue,         // a dashboard chip of money still due: red
     ChipCount,       // a dashboard chip of a quantity: blue
     Badge,           // the count pill over a dashboard icon: red
+    DueChip,         // the ground of a purchase's "Due" chip: red 100
+    DueField,        // the ground of a due field while money is owed: red 100 (FFCDD2)
 };
 
 // The role's colour in light or dark mode.

@@ -124,7 +124,11 @@ BackTarget supplierEditBack(const QVariantMap &data)
 {
     if (page(data) == QLatin1String("supplier"))
         return {QStringLiteral("/suppliers"), {}};
-    return {QStringLiteral("/purchase_edit_screen"), {}};
+    // The purchase in progress goes back with it, as the form's own back arrow does.
+    QVariantMap back;
+    if (holds(data, QStringLiteral("purchase")))
+        back.insert(QStringLiteral("purchase"), data.value(QStringLiteral("purchase")));
+    return {QStringLiteral("/purchase_edit_screen"), back};
 }
 
 BackTarget productDetailBack(const QVariantMap &data)

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 ConfirmDeleteDialog::ConfirmDeleteDialog(QWidget *context, const ThemeProvider &theme,
-                                         const QString &title)
+                                         const QString &title, const QString &detail)
     : QDialog(context ? context->window() : nullptr)
     , m_title(new QLabel(title, this))
     , m_yes(new QPushButton(QStringLiteral("YES"), this))
@@ -47,6 +47,15 @@ ConfirmDeleteDialog::ConfirmDeleteDialog(QWidget *context, const ThemeProvider &
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 12);
     column->addWidget(m_title);
+    if (!detail.isEmpty()) {
+        auto *text = new QLabel(detail, this);
+        text->setObjectName(QStringLiteral("confirmDeleteDetail"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        theme_style::setFont(text, 14);
+        column->addSpacing(5);
+        column->addWidget(text);
+    }
     column->addSpacing(12);
     column->addLayout(buttons);
     setMinimumWidth(280);
@@ -58,11 +67,11 @@ QString ConfirmDeleteDialog::title() const
 }
 
 QCoro::Task<bool> ConfirmDeleteDialog::ask(QWidget *context, const ThemeProvider &theme,
-                                           QString title)
+                                           QString title, QString detail)
 {
     // Deleted once answered, not on close: the answer reaches this coroutine
     // through the dialog after it has closed.
-    QPointer<ConfirmDeleteDialog> dialog = new ConfirmDeleteDialog(context, theme, title);
+    QPointer<ConfirmDeleteDialog> dialog = new ConfirmDeleteDialog(context, theme, title, detail);
     dialog->open();
     ConfirmDeleteDialog *shown = dialog.data();
     const int result = co_await qCoro(shown, &QDialog::finished);

@@ -15,7 +15,9 @@ class ConfirmDeleteDialog : public QDialog
 {
     Q_OBJECT
 public:
-    ConfirmDeleteDialog(QWidget *context, const ThemeProvider &theme, const QString &title);
+    // `detail`, when given, stands under the title in a smaller font.
+    ConfirmDeleteDialog(QWidget *context, const ThemeProvider &theme, const QString &title,
+                        const QString &detail = {});
 
     QString title() const;
     QPushButton *yesButton() const { return m_yes; }
@@ -23,7 +25,8 @@ public:
 
     // Opens the dialog and answers true for "YES", false for "NO" or a
     // dismissal. The dialog is deleted once it has answered.
-    static QCoro::Task<bool> ask(QWidget *context, const ThemeProvider &theme, QString title);
+    static QCoro::Task<bool> ask(QWidget *context, const ThemeProvider &theme, QString title,
+                                 QString detail = {});
 
 private:
     QLabel *m_title;

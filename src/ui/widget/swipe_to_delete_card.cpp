@@ -151,8 +151,10 @@ void SwipeToDeleteCard::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_pressed = false;
-    if (!m_dragging)
+    if (!m_dragging) {
+        emit faceTapped();
         return;
+    }
     m_dragging = false;
     if (qAbs(m_offset) >= m_threshold * width())
         requestDelete();

@@ -53,6 +53,8 @@ public:
 
 signals:
     void deleteConfirmed();
+    // A press and release without a swipe.
+    void faceTapped();
     // The face is back in place after an answer of false or a short swipe.
     void settled();
 

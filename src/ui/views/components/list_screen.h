@@ -29,6 +29,7 @@ protected:
                const QMargins &margins, QWidget *parent = nullptr);
 
     QHBoxLayout *titleBar() const { return m_bar; }
+    QLabel *titleLabel() const { return m_title; }
     QStackedWidget *body() const { return m_body; }
     MyCircularProgressIndicator *ring() const { return m_ring; }
 

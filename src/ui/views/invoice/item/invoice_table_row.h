@@ -22,6 +22,7 @@ public:
                     Rule rule = Rule::None, QWidget *parent = nullptr);
 
     QString text(int cell) const;
+    QLabel *cell(int cell) const { return m_cells.at(cell); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

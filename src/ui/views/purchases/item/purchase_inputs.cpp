@@ -1,0 +1,152 @@
+#include "views/purchases/item/purchase_inputs.h"
+
+#include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
+#include "helper/text_forms.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace purchases {
+
+namespace {
+
+QString orZero(const std::optional<QString> &text)
+{
+    return text.value_or(QStringLiteral("0"));
+}
+
+} // namespace
+
+PurchaseField::PurchaseField(const QString &label, const QString &name, Kind kind,
+                             const QString &start, std::optional<QString> required,
+                             TextSetter setter, QWidget *parent)
+    : FormField(label, name, kind, parent)
+    , m_setter(std::move(setter))
+{
+    edit()->setText(start);
+    if (required) {
+        // Only empty text is refused: blanks are a value.
+        setValidator([message = *required](const QString &text) {
+            return text.isEmpty() ? message : QString();
+        });
+    }
+    connect(edit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_setter && !edit()->isReadOnly())
+            m_setter(text);
+    });
+}
+
+void PurchaseField::save() const
+{
+    if (m_setter)
+        m_setter(text());
+}
+
+LineField::LineField(const QString &label, const QString &name, const QString &start,
+                     std::optional<QString> required, const QString &productID, LineSetter setter,
+                     QWidget *parent)
+    : PurchaseField(
+          label, name, Kind::Number, start, std::move(required),
+          [setter = std::move(setter), productID](const QString &text) {
+              if (setter)
+                  setter(text, productID);
+          },
+          parent)
+{
+}
+
+CostPriceInput::CostPriceInput(const PurchaseProductSchema &line, LineSetter setter,
+                               QWidget *parent)
+    : LineField(tr("Cost price"), QStringLiteral("costPrice"), line.costPrice.value_or(QString()),
+                tr("Enter unit cost price"), line.productID.value_or(QString()), std::move(setter),
+                parent)
+{
+}
+
+SellingPriceInput::SellingPriceInput(const PurchaseProductSchema &line, LineSetter setter,
+                                     QWidget *parent)
+    : LineField(tr("Selling price"), QStringLiteral("sellingPrice"), orZero(line.sellingPrice),
+                tr("Enter unit selling price"), line.productID.value_or(QString()),
+                std::move(setter), parent)
+{
+}
+
+QuantityInput::QuantityInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
+    : LineField(tr("Quantity"), QStringLiteral("quantity"), orZero(line.quantity),
+                tr("Enter quantity bought"), line.productID.value_or(QString()), std::move(setter),
+                parent)
+{
+}
+
+ItemLeftInput::ItemLeftInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
+    : LineField(tr("Items left"), QStringLiteral("itemsLeft"), line.available.value_or(QString()),
+                std::nullopt, line.productID.value_or(QString()), std::move(setter), parent)
+{
+    edit()->setReadOnly(true);
+}
+
+TaxInput::TaxInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
+    : LineField(tr("Tax"), QStringLiteral("tax"), orZero(line.tax),
+                tr("Enter tax value for product unit"), line.productID.value_or(QString()),
+                std::move(setter), parent)
+{
+}
+
+AmountInput::AmountInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
+    : LineField(tr("Amount paid"), QStringLiteral("amountPaid"), orZero(line.amountPaid),
+                tr("Enter amount paid"), line.productID.value_or(QString()), std::move(setter),
+                parent)
+{
+}
+
+InvoiceInput::InvoiceInput(const std::optional<QString> &invoiceID, TextSetter setter,
+                           QWidget *parent)
+    : PurchaseField(tr("Invoice number"), QStringLiteral("invoiceNumber"), Kind::Text,
+                    invoiceID.value_or(QString()), tr("Enter invoice number"), std::move(setter),
+                    parent)
+{
+}
+
+NoteInput::NoteInput(const std::optional<QString> &note, TextSetter setter, QWidget *parent)
+    : PurchaseField(tr("Note"), QStringLiteral("note"), Kind::Text, note.value_or(QString()),
+                    std::nullopt, std::move(setter), parent)
+{
+}
+
+DueInput::DueInput(const PurchaseProductSchema &header, TextSetter setter, QWidget *parent)
+    : PurchaseField(tr("Due (Amount left to be paid)"), QStringLiteral("due"), Kind::Text,
+                    startText(header.due), std::nullopt, std::move(setter), parent)
+    , m_owing(Money::parse(header.due.value_or(QString())) > Money())
+{
+}
+
+QString DueInput::startText(const std::optional<QString> &due)
+{
+    // Text that is not a number reads as 0, shown as "0.0".
+    return textform::ofDouble(textform::toDouble(due.value_or(QString())));
+}
+
+void DueInput::applyTheme(const ThemeData &theme)
+{
+    // The colours follow the header's due, not what is typed.
+    const QColor ground =
+        m_owing ? theme_style::color(theme, theme_style::Role::DueField) : theme.backgroundColor;
+    const QColor ink =
+        m_owing ? theme.errorColor : theme_style::color(theme_style::Role::PaperText);
+    const QColor label = m_owing ? theme.errorColor : theme.primaryColor;
+    if (auto *box = findChild<QFrame *>(QStringLiteral("dueBox")))
+        box->setStyleSheet(QStringLiteral("#dueBox { background: %1; border-radius: 5px; }")
+                               .arg(theme_style::css(ground)));
+    edit()->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+            .arg(theme_style::css(ink)));
+    for (QLabel *text : findChildren<QLabel *>()) {
+        if (text->objectName().isEmpty() && text->text() == this->label())
+            text->setStyleSheet(
+                QStringLiteral("color: %1; background: transparent;").arg(theme_style::css(label)));
+    }
+}
+
+} // namespace purchases

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "schema/purchase_product_schema.h"
+#include "views/components/form_field.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+struct ThemeData;
+
+// The text fields of the purchase form. Each shows a starting text, hands
+// its text to the form's setter at every change and again when the form is
+// saved, and refuses only empty text when the form is submitted. None of
+// them parses anything: recording the purchase reads the numbers.
+namespace purchases {
+
+// A line's setter: (text, the line's product identifier).
+using LineSetter = std::function<void(const QString &text, const QString &productID)>;
+using TextSetter = std::function<void(const QString &text)>;
+
+// A field of the form: `required` is the message for empty text (none: optional).
+class PurchaseField : public FormField
+{
+    Q_OBJECT
+public:
+    PurchaseField(const QString &label, const QString &name, Kind kind, const QString &start,
+                  std::optional<QString> required, TextSetter setter, QWidget *parent = nullptr);
+
+    // Hands the text to the setter once more (the form's save).
+    void save() const;
+
+private:
+    TextSetter m_setter;
+};
+
+// A field of a purchase line, bound to the line's product for as long as its
+// card stays on the form.
+class LineField : public PurchaseField
+{
+    Q_OBJECT
+public:
+    LineField(const QString &label, const QString &name, const QString &start,
+              std::optional<QString> required, const QString &productID, LineSetter setter,
+              QWidget *parent = nullptr);
+};
+
+class CostPriceInput : public LineField
+{
+    Q_OBJECT
+public:
+    CostPriceInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent = nullptr);
+};
+
+class SellingPriceInput : public LineField
+{
+    Q_OBJECT
+public:
+    SellingPriceInput(const PurchaseProductSchema &line, LineSetter setter,
+                      QWidget *parent = nullptr);
+};
+
+class QuantityInput : public LineField
+{
+    Q_OBJECT
+public:
+    QuantityInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent = nullptr);
+};
+
+// The product's stock count when the line was made; read-only.
+class ItemLeftInput : public LineField
+{
+    Q_OBJECT
+public:
+    ItemLeftInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent = nullptr);
+};
+
+class TaxInput : public LineField
+{
+    Q_OBJECT
+public:
+    TaxInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent = nullptr);
+};
+
+class AmountInput : public LineField
+{
+    Q_OBJECT
+public:
+    AmountInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent = nullptr);
+};
+
+class InvoiceInput : public PurchaseField
+{
+    Q_OBJECT
+public:
+    InvoiceInput(const std::optional<QString> &invoiceID, TextSetter setter,
+                 QWidget *parent = nullptr);
+};
+
+class NoteInput : public PurchaseField
+{
+    Q_OBJECT
+public:
+    NoteInput(const std::optional<QString> &note, TextSetter setter, QWidget *parent = nullptr);
+};
+
+// The amount still owed on an edited purchase. It starts with the header's
+// own due as number text ("250.0", "0.5", "-3.0"; "0.0" when there is none
+// or it cannot be read), so leaving it alone saves the due unchanged. It is
+// drawn in the error colours while the header's due is above 0.
+class DueInput : public PurchaseField
+{
+    Q_OBJECT
+public:
+    DueInput(const PurchaseProductSchema &header, TextSetter setter, QWidget *parent = nullptr);
+
+    static QString startText(const std::optional<QString> &due);
+    bool isOwing() const { return m_owing; }
+    void applyTheme(const ThemeData &theme);
+
+private:
+    bool m_owing;
+};
+
+} // namespace purchases

@@ -1,0 +1,130 @@
+#include "views/purchases/item/purchase_item.h"
+
+#include "constants/constants.h"
+#include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
+#include "helper/money_format.h"
+#include "helper/text_forms.h"
+#include "widget/app_icons.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *plainLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+PurchaseItem::PurchaseItem(QWidget *parent)
+    : SwipeToDeleteCard(parent)
+    , m_face(new QWidget)
+    , m_icon(new QLabel(m_face))
+    , m_supplier(plainLabel(QStringLiteral("purchaseSupplier"), m_face))
+    , m_invoice(plainLabel(QStringLiteral("purchaseInvoice"), m_face))
+    , m_date(plainLabel(QStringLiteral("purchaseDate"), m_face))
+    , m_paid(plainLabel(QStringLiteral("paidChip"), m_face))
+    , m_due(plainLabel(QStringLiteral("dueChip"), m_face))
+{
+    setObjectName(QStringLiteral("purchaseCard"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_face->setObjectName(QStringLiteral("purchaseItem"));
+    m_face->setAttribute(Qt::WA_StyledBackground);
+    m_icon->setFixedSize(32, 32);
+    theme_style::setFont(m_supplier, 15, 600);
+    theme_style::setFont(m_invoice, 14, 600);
+    for (QLabel *chip : {m_paid, m_due}) {
+        theme_style::setFont(chip, 12, 500);
+        chip->setContentsMargins(8, 2, 8, 2);
+    }
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_supplier, 1);
+    top->addWidget(m_invoice);
+    auto *chips = new QHBoxLayout;
+    chips->addWidget(m_paid);
+    chips->addStretch(1);
+    chips->addWidget(m_due);
+    auto *text = new QVBoxLayout;
+    text->addLayout(top);
+    text->addWidget(m_date);
+    text->addLayout(chips);
+    auto *row = new QHBoxLayout(m_face);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->addWidget(m_icon, 0, Qt::AlignTop);
+    row->addLayout(text, 1);
+    setContent(m_face);
+}
+
+QString PurchaseItem::dayText(const std::optional<QString> &date)
+{
+    const QDate day = QDate::fromString(date.value_or(QString()), QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid())
+        return date.value_or(QString());
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(day, QStringLiteral("dddd, MMMM d, yyyy"));
+}
+
+void PurchaseItem::setPurchase(PurchasePtr header, std::optional<QString> supplierName,
+                               const QString &currency)
+{
+    m_header = std::move(header);
+    if (!m_header)
+        return;
+    const PurchaseProductSchema &h = *m_header;
+    m_supplier->setText(supplierName.value_or(QString()));
+    m_invoice->setText(h.invoiceID.value_or(QString()));
+    m_date->setText(dayText(h.date));
+    m_paid->setText(tr("Paid ") + money_format::format(h.amountPaid.value_or(QString()), currency));
+    // Text that is not a number counts as nothing due.
+    const bool owed = Money::parse(h.due.value_or(QString())) > Money();
+    m_due->setText(owed ? tr("Due ") + money_format::format(*h.due, currency) : QString());
+    m_due->setVisible(owed);
+    setAccessibleName(m_supplier->text() + QLatin1Char(' ') + m_invoice->text());
+}
+
+void PurchaseItem::applyTheme(const ThemeData &theme)
+{
+    setRevealColor(theme.errorColor);
+    m_face->setStyleSheet(
+        QStringLiteral("#purchaseItem { background: %1; border-radius: 4px; }")
+            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card))));
+    m_icon->setPixmap(app_icons::icon(app_icons::Role::Money, Constants::kGreen, 32).pixmap(32));
+    const QColor text = theme.dark ? theme.mediumTitleColor : theme.smallTitleColor;
+    for (QLabel *label : {m_supplier, m_invoice, m_date}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, text);
+        label->setPalette(palette);
+    }
+    m_paid->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
+                              .arg(theme_style::css(theme.backgroundColor),
+                                   theme_style::css(theme_style::pageTextColor(theme))));
+    m_due->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 8px;")
+            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::DueChip)),
+                 theme_style::css(theme.errorColor)));
+}
+
+QString PurchaseItem::supplierText() const
+{
+    return m_supplier->text();
+}
+
+QString PurchaseItem::paidText() const
+{
+    return m_paid->text();
+}
+
+QString PurchaseItem::dueText() const
+{
+    return m_due->isVisibleTo(m_face) ? m_due->text() : QString();
+}

@@ -1,0 +1,74 @@
+#include "views/purchases/item/purchase_line_card.h"
+
+#include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
+#include "widget/app_icons.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace purchases {
+
+LineCard::LineCard(const PurchaseProductSchema &line, const Setters &setters,
+                   std::function<void(const QString &productID)> onRemove, QWidget *parent)
+    : QFrame(parent)
+    , m_productID(line.productID.value_or(QString()))
+    , m_remove(new QToolButton(this))
+    , m_name(new QLabel(line.productName.value_or(QString()), this))
+{
+    setObjectName(QStringLiteral("line_") + m_productID);
+    setAccessibleName(m_name->text());
+    setAttribute(Qt::WA_StyledBackground);
+    m_remove->setObjectName(QStringLiteral("removeLine"));
+    m_remove->setAccessibleName(tr("Remove ") + m_name->text());
+    m_name->setObjectName(QStringLiteral("lineProductName"));
+    m_name->setTextFormat(Qt::PlainText);
+    theme_style::setFont(m_name, 16);
+
+    m_fields = {new CostPriceInput(line, setters.costPrice, this),
+                new SellingPriceInput(line, setters.sellingPrice, this),
+                new QuantityInput(line, setters.quantity, this),
+                new ItemLeftInput(line, setters.itemLeft, this),
+                new TaxInput(line, setters.tax, this),
+                new AmountInput(line, setters.amount, this)};
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_remove);
+    top->addWidget(m_name, 1);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(8);
+    for (int i = 0; i < m_fields.size(); ++i)
+        grid->addWidget(m_fields.at(i), i / 2, i % 2);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 12);
+    column->addLayout(top);
+    column->addLayout(grid);
+
+    connect(m_remove, &QToolButton::clicked, this,
+            [this, onRemove = std::move(onRemove)] { onRemove(m_productID); });
+}
+
+PurchaseField *LineCard::field(const QString &name) const
+{
+    for (PurchaseField *f : m_fields) {
+        if (f->edit()->objectName() == name)
+            return f;
+    }
+    return nullptr;
+}
+
+void LineCard::applyTheme(const ThemeData &theme)
+{
+    setStyleSheet(QStringLiteral("purchases--LineCard { background: %1; border-radius: 4px; }")
+                      .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card))));
+    m_remove->setIcon(app_icons::icon(app_icons::Role::Close, theme.errorColor));
+    QPalette palette = m_name->palette();
+    palette.setColor(QPalette::WindowText, theme_style::pageTextColor(theme));
+    m_name->setPalette(palette);
+}
+
+} // namespace purchases

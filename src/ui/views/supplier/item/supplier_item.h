@@ -1,0 +1,39 @@
+#pragma once
+
+#include "controllers/supplier_provider.h"
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+struct ThemeData;
+
+// The face of one supplier card: the name with "Edit", then the address,
+// the mobile number and the e-mail address. Everything shown was typed by
+// a person and is shown as plain text.
+class SupplierItem : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SupplierItem(QWidget *parent = nullptr);
+
+    void setSupplier(SupplierPtr supplier);
+    SupplierPtr supplier() const { return m_supplier; }
+    void applyTheme(const ThemeData &theme);
+
+    QPushButton *editButton() const { return m_edit; }
+
+signals:
+    void editRequested(SupplierPtr supplier);
+
+private:
+    SupplierPtr m_supplier;
+    QLabel *m_name;
+    QPushButton *m_edit;
+    QWidget *m_bar;
+    QLabel *m_address;
+    QLabel *m_mobile;
+    QLabel *m_email;
+    QList<QLabel *> m_icons;
+};
