@@ -4,6 +4,7 @@
 #include "service_fixture.h"
 #include "test_env.h"
 
+#include "controllers/backup_provider.h"
 #include "controllers/backup_sets.h"
 #include "controllers/providers.h"
 #include "helper/backup_file.h"
@@ -15,6 +16,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 using backup::DataSet;
 using vantro_test::await;
@@ -206,8 +208,33 @@ private slots:
         goOffline();
         if (!seeded.isEmpty())
             seed(seeded, kStore, 1, 1);
+        const QString file = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) +
+                             "/vantro_backup/2023-07-05-Corner_Shop" + backup::info(set).suffix;
+        QFile::remove(file);
         QCOMPARE(exportSet(set), std::nullopt);
-        QVERIFY(QDir(vantro_test::homePath()).entryList({"*.csv"}, QDir::Files).isEmpty());
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // One history row per store and data set: inserted once, then updated.
+    void historyPerStoreAndSet()
+    {
+        BackupProvider &history = m_providers->backupProvider();
+        QVERIFY(await(history.getBackup(kStore, "products")).isEmpty());
+        await(history.insert(kStore, "products", "2023-07-05 15:04"));
+        await(history.insert(kOther, "products", "2023-07-01 09:00"));
+        await(history.insert(kStore, "unit", "2023-06-01 09:00"));
+        QCOMPARE(await(history.update(kStore, "products", "2023-07-06 10:00")), 1);
+        QCOMPARE(await(history.update(kStore, "customers", "2023-07-06 10:00")), 0);
+        const QList<BackupSchema> mine = await(history.getBackup(kStore, "products"));
+        QCOMPARE(mine.size(), 1);
+        QCOMPARE(mine.first().backupDate, QStringLiteral("2023-07-06 10:00"));
+        QCOMPARE(await(history.getBackup(kOther, "products")).first().backupDate,
+                 QStringLiteral("2023-07-01 09:00"));
+        QCOMPARE(await(history.getBackup(kStore, "unit")).first().backupDate,
+                 QStringLiteral("2023-06-01 09:00"));
+        const auto rows = await(DBHelper::rawQuery("SELECT restore_date FROM backup_history"));
+        for (const QVariantMap &row : rows)
+            QCOMPARE(row.value("restore_date").toString(), QStringLiteral("0"));
     }
 
     // Bad files change no table and fail (or give false with nothing to read).
