@@ -150,15 +150,17 @@ void BackupTile::applyTheme()
 {
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     const QString ink = theme_style::css(theme_style::pageTextColor(theme));
+    // The chips and the icon in the accent of the mode; the chip's word on it.
+    const QColor accent = theme.dark ? theme.mediumTitleColor : theme.primaryColor;
+    const QColor chipInk = theme.dark ? theme_style::pageColor(theme)
+                                      : theme_style::color(theme, theme_style::Role::Paper);
     setStyleSheet(QStringLiteral("BackupTile { background: %1; border-radius: 4px; }"
                                  "QPushButton { background: %2; color: %3; border: none;"
                                  " border-radius: 16px; padding: 8px 16px; }"
                                  "QLabel { color: %4; background: transparent; }")
                       .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card)),
-                           theme_style::css(theme.primaryColor),
-                           theme_style::css(theme_style::color(theme, theme_style::Role::Paper)),
-                           ink));
-    m_icon->setPixmap(app_icons::icon(iconOf(m_set), theme.primaryColor, 32).pixmap(32, 32));
+                           theme_style::css(accent), theme_style::css(chipInk), ink));
+    m_icon->setPixmap(app_icons::icon(iconOf(m_set), accent, 32).pixmap(32, 32));
 }
 
 void BackupTile::didChangeDependencies()
