@@ -576,6 +576,31 @@ QList<DataSet> allSets()
             DataSet::Store,      DataSet::Suppliers, DataSet::Units};
 }
 
+QList<QStringList> keysOf(DataSet set)
+{
+    switch (set) {
+    case DataSet::Products:
+        return {productKeys()};
+    case DataSet::Categories:
+        return {categoryKeys()};
+    case DataSet::Units:
+        return {unitKeys()};
+    case DataSet::Customers:
+        return {customerKeys()};
+    case DataSet::Suppliers:
+        return {supplierKeys()};
+    case DataSet::Invoices:
+        return {invoiceKeys(), invoiceLineKeys()};
+    case DataSet::Purchases:
+        return {purchaseKeys(), purchaseLineKeys()};
+    case DataSet::Store:
+        return {storeKeys()};
+    case DataSet::Employees:
+        return {employeeKeys()};
+    }
+    return {};
+}
+
 QCoro::Task<std::optional<QString>> exportSet(Providers &providers, DataSet set, QString storeID,
                                               QString storeName, QDate date)
 {

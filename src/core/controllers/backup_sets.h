@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -44,6 +45,9 @@ struct SetInfo
 const SetInfo &info(DataSet set);
 // The sets in the order of the backup screen.
 QList<DataSet> allSets();
+// The keys of the set's records in file order: one list, or two (headers and
+// lines) for the sets of two tables.
+QList<QStringList> keysOf(DataSet set);
 
 // Writes the set's backup file of the store into the backup folder, dated
 // `date`. Completes with the file's path, or none when there is nothing to
