@@ -106,7 +106,8 @@ void baselineExport(const SetUp &s)
             sql += (k ? ", " : "") + keys[k];
         sql += " FROM " + s.tables[t] + " WHERE storeID = ?";
         for (const auto &values : db.query(sql.c_str(), {bench::kStoreID})) {
-            record = "{";
+            record.clear();
+            record += '{';
             for (size_t k = 0; k < keys.size(); ++k) {
                 if (k)
                     record += ", ";

@@ -195,17 +195,17 @@ QCoro::Task<bool> BackupTile::exportData()
     QPointer<BackupTile> self(this);
     const QString storeID = m_store->storeID.value_or(QString());
     const QString storeName = m_store->storeName.value_or(QString());
+    const QString action = backup::info(m_set).action;
+    const QString date = m_backupDate;
+    const bool hadHistory = !m_history.isEmpty();
+    BackupProvider &backups = m_providers.backupProvider();
     const std::optional<QString> path =
         co_await backup::exportSet(m_providers, m_set, storeID, storeName, QDate::currentDate());
     if (!path)
         co_return false;
-    const QString action = backup::info(m_set).action;
-    BackupProvider &backups = m_providers.backupProvider();
-    // The history of this tile's own load decides; another tile of the same
-    // set may have written the row meanwhile, so look again before inserting.
-    const QString date = m_backupDate;
-    const bool known =
-        !m_history.isEmpty() || !(co_await backups.getBackup(storeID, action)).isEmpty();
+    // The history of this tile's own load decides; a row written since (by an
+    // earlier visit of the screen) is looked for before inserting.
+    const bool known = hadHistory || !(co_await backups.getBackup(storeID, action)).isEmpty();
     if (known)
         co_await backups.update(storeID, action, date);
     else
@@ -218,10 +218,12 @@ QCoro::Task<bool> BackupTile::exportData()
 QCoro::Task<bool> BackupTile::restoreData()
 {
     const FilePicker picker = filePicker();
+    Providers &providers = m_providers;
+    const backup::DataSet set = m_set;
     const std::optional<QString> path = co_await picker(this);
     if (!path)
         co_return false;
-    co_return co_await backup::restoreSet(m_providers, m_set, *path);
+    co_return co_await backup::restoreSet(providers, set, *path);
 }
 
 QCoro::Task<> BackupTile::onBackup()
