@@ -20,10 +20,44 @@ bool edgeSpace(const QString &text)
     return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace());
 }
 
-// Values that the plain form may lose: those whose key rule could be misled.
-bool mayMislead(const QString &text)
+// The patterns of a key list: "key:" and ", nextKey:" for each key. Kept for
+// the last list asked for, since a file is read with one or two lists.
+struct KeyPatterns
 {
-    return text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('}')) || edgeSpace(text);
+    QStringList keys;
+    QStringList keyColon;
+    QStringList cut;
+};
+
+const KeyPatterns &patternsOf(const QStringList &keys)
+{
+    static thread_local KeyPatterns cached;
+    if (cached.keys == keys) // shared lists compare at once
+        return cached;
+    cached = KeyPatterns{keys, {}, {}};
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        cached.keyColon.append(keys.at(k) + QLatin1Char(':'));
+        cached.cut.append(k + 1 < keys.size()
+                              ? QStringLiteral(", ") + keys.at(k + 1) + QLatin1Char(':')
+                              : QString());
+    }
+    return cached;
+}
+
+// A value the plain form may lose: one holding a key of its list with its
+// colon (the key rule would be misled), blanks at its ends (trimmed), or a
+// "}" in the last value (removed).
+bool mayMislead(const QString &text, const KeyPatterns &patterns, bool last)
+{
+    if (edgeSpace(text) || (last && text.contains(QLatin1Char('}'))))
+        return true;
+    if (!text.contains(QLatin1Char(':')))
+        return false;
+    for (const QString &keyColon : patterns.keyColon) {
+        if (text.contains(keyColon))
+            return true;
+    }
+    return false;
 }
 
 bool mustEncode(QChar c)
@@ -81,9 +115,10 @@ QString decodeValue(const QString &text)
 // True when the plain record text gives back every value exactly.
 bool readsBack(const QStringList &keys, const QStringList &texts)
 {
+    const KeyPatterns &patterns = patternsOf(keys);
     bool doubtful = false;
-    for (const QString &text : texts)
-        doubtful = doubtful || mayMislead(text);
+    for (qsizetype i = 0; i < texts.size() && !doubtful; ++i)
+        doubtful = mayMislead(texts.at(i), patterns, i + 1 == texts.size());
     if (!doubtful)
         return true;
     try {
@@ -205,16 +240,20 @@ QStringList csvFields(const QByteArray &bytes)
             // A quoted field runs to the next double quote that is not doubled.
             ++i;
             while (i < n) {
-                if (text.at(i) == QLatin1Char('"')) {
-                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                        field += QLatin1Char('"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
+                const qsizetype quote = text.indexOf(QLatin1Char('"'), i);
+                if (quote < 0) { // lenient: the rest of the text
+                    field += QStringView(text).mid(i);
+                    i = n;
                     break;
                 }
-                field += text.at(i++);
+                field += QStringView(text).mid(i, quote - i);
+                if (quote + 1 < n && text.at(quote + 1) == QLatin1Char('"')) {
+                    field += QLatin1Char('"');
+                    i = quote + 2;
+                    continue;
+                }
+                i = quote + 1;
+                break;
             }
             rowHasContent = true;
             continue;
@@ -256,10 +295,11 @@ Contents contentsOf(const QByteArray &bytes)
 QStringList valuesOf(const QString &record, const QStringList &keys, bool encoded)
 {
     const QStringView view(record);
+    const KeyPatterns &patterns = patternsOf(keys);
     QStringList values;
     values.reserve(keys.size());
     for (qsizetype k = 0; k < keys.size(); ++k) {
-        const QString keyColon = keys.at(k) + QLatin1Char(':');
+        const QString &keyColon = patterns.keyColon.at(k);
         const qsizetype at = view.indexOf(keyColon);
         if (at < 0)
             throw FormatError(QStringLiteral("A backup record lacks the key %1").arg(keys.at(k)));
@@ -268,8 +308,7 @@ QStringList valuesOf(const QString &record, const QStringList &keys, bool encode
         QStringView value = view.mid(start, (again < 0 ? view.size() : again) - start);
         const bool last = k + 1 == keys.size();
         if (!last) {
-            const QString cut = QStringLiteral(", ") + keys.at(k + 1) + QLatin1Char(':');
-            const qsizetype cutAt = value.indexOf(cut);
+            const qsizetype cutAt = value.indexOf(patterns.cut.at(k));
             if (cutAt >= 0)
                 value = value.left(cutAt);
         }
