@@ -21,6 +21,7 @@ void registerListBenchmarks();
 void registerInvoiceBenchmarks();
 void registerDashboardBenchmarks();
 void registerReportBenchmarks();
+void registerBackupBenchmarks();
 
 namespace bench {
 namespace {
@@ -114,6 +115,7 @@ int main(int argc, char *argv[])
     registerInvoiceBenchmarks();
     registerDashboardBenchmarks();
     registerReportBenchmarks();
+    registerBackupBenchmarks();
 
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -178,7 +179,14 @@ QString ago(qint64 count, const char *unit)
 
 } // namespace
 
-QCoro::Task<QByteArray> urlImageToByte(QString url)
+namespace {
+struct ImageAnswer
+{
+    int status = 0;
+    QByteArray body;
+};
+
+QCoro::Task<ImageAnswer> fetchImage(QString url)
 {
     const QNetworkRequest request = [&] {
         QNetworkRequest r(imageRequestUrl(url));
@@ -191,7 +199,26 @@ QCoro::Task<QByteArray> urlImageToByte(QString url)
     if (!answered(*reply))
         throw NetworkError(
             QStringLiteral("The image could not be downloaded: %1").arg(reply->errorString()));
-    co_return reply->readAll();
+    co_return ImageAnswer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                          reply->readAll()};
+}
+} // namespace
+
+QCoro::Task<QByteArray> urlImageToByte(QString url)
+{
+    const ImageAnswer answer = co_await fetchImage(url);
+    co_return answer.body;
+}
+
+QCoro::Task<QByteArray> downloadImage(QString url)
+{
+    const ImageAnswer answer = co_await fetchImage(url);
+    if (answer.status < 200 || answer.status > 299)
+        throw NetworkError(
+            QStringLiteral("The image could not be downloaded: status %1").arg(answer.status));
+    if (QImage::fromData(answer.body).isNull())
+        throw FormatError(QStringLiteral("The downloaded file is not an image"));
+    co_return answer.body;
 }
 
 QCoro::Task<QString> urlToImage(QString url)

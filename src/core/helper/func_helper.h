@@ -19,6 +19,9 @@ namespace func_helper {
 // HTTP status. An address without the account segment fails with FormatError
 // (nothing is sent), a transport failure with NetworkError.
 QCoro::Task<QByteArray> urlImageToByte(QString url);
+// The same download for a picture that must be one: an answer that is not
+// 2xx fails with NetworkError, one Qt cannot read as an image with FormatError.
+QCoro::Task<QByteArray> downloadImage(QString url);
 // Downloads an image and writes it to "<milliseconds>.jpg" in the documents
 // folder; completes with the file's path. A failed write fails with FileError.
 QCoro::Task<QString> urlToImage(QString url);

@@ -38,11 +38,19 @@ QString FileDialogImageChooser::imageFilter()
 QCoro::Task<std::optional<QString>> FileDialogImageChooser::choose(QWidget *context, Source source)
 {
     Q_UNUSED(source); // a desktop system has no camera action of its own
-    QPointer<QFileDialog> dialog = new QFileDialog(
-        context ? context->window() : nullptr, QObject::tr("Choose a picture"),
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), imageFilter());
-    dialog->setObjectName(QStringLiteral("imageChooserDialog"));
-    dialog->setAccessibleName(QObject::tr("Choose a picture"));
+    co_return co_await chooseOneFile(
+        context, QObject::tr("Choose a picture"),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), imageFilter(),
+        QStringLiteral("imageChooserDialog"));
+}
+
+QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString title, QString folder,
+                                                  QString filter, QString objectName)
+{
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(context ? context->window() : nullptr, title, folder, filter);
+    dialog->setObjectName(objectName);
+    dialog->setAccessibleName(title);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->open();

@@ -38,3 +38,8 @@ public:
     // The dialog's name filter: the picture formats this build can read.
     static QString imageFilter();
 };
+
+// A file-open dialog for one existing file, opened with open() and awaited:
+// the chosen path, or none when it was closed without one.
+QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString title, QString folder,
+                                                  QString filter, QString objectName);

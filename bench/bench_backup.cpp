@@ -1,0 +1,277 @@
+#include "bench_harness.h"
+#include "bench_store.h"
+#include "bench_util.h"
+
+#include "controllers/backup_sets.h"
+#include "controllers/providers.h"
+#include "helper/db_helper.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+#include <csv.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Backups of the products and of the invoices with their lines: Vantro's
+// export (read, record texts, CSV, atomic write) and restore (read, key rule,
+// one transaction) against the sqlite3 C API writing the same rows as CSV
+// with libcsv and reading them back into one transaction with one prepared
+// statement per table.
+namespace {
+
+using Keys = std::vector<std::string>;
+
+struct SetUp
+{
+    backup::DataSet set;
+    std::vector<std::string> tables;
+    std::vector<Keys> keys;
+    QString vantroFile;
+};
+
+const std::string kDivider = "{divider-divider: divider-divider}";
+
+Providers &providers()
+{
+    static Providers *p = new Providers;
+    return *p;
+}
+
+SetUp make(backup::DataSet set, std::vector<std::string> tables)
+{
+    SetUp s{set, std::move(tables), {}, {}};
+    for (const QStringList &list : backup::keysOf(set)) {
+        Keys keys;
+        for (const QString &key : list)
+            keys.push_back(key.toStdString());
+        s.keys.push_back(keys);
+    }
+    return s;
+}
+
+SetUp &products()
+{
+    static SetUp s = make(backup::DataSet::Products, {"products"});
+    return s;
+}
+
+SetUp &invoices()
+{
+    static SetUp s = make(backup::DataSet::Invoices, {"invoices", "invoice_products"});
+    return s;
+}
+
+sqlite3 *openRaw()
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(DBHelper::databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                    nullptr);
+    sqlite3_busy_timeout(db, 10000);
+    return db;
+}
+
+void vantroExport(SetUp &s)
+{
+    const auto path = bench::run(backup::exportSet(
+        providers(), s.set, bench::kStoreID, QStringLiteral("Bench Store"), QDate(2024, 1, 2)));
+    s.vantroFile = path.value_or(QString());
+}
+
+void baselineExport(const SetUp &s)
+{
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) +
+                         QStringLiteral("/baseline_%1.csv").arg(backup::info(s.set).action);
+    bench::RawDatabase db(DBHelper::databasePath());
+    FILE *file = std::fopen((path + QStringLiteral(".part")).toLocal8Bit().constData(), "wb");
+    std::string record;
+    bool first = true;
+    const auto row = [&](const std::string &text) {
+        if (!first)
+            std::fputs("\r\n", file);
+        first = false;
+        csv_fwrite(file, text.data(), text.size());
+    };
+    for (size_t t = 0; t < s.tables.size(); ++t) {
+        if (t)
+            row(kDivider);
+        const Keys &keys = s.keys[t];
+        std::string sql = "SELECT ";
+        for (size_t k = 0; k < keys.size(); ++k)
+            sql += (k ? ", " : "") + keys[k];
+        sql += " FROM " + s.tables[t] + " WHERE storeID = ?";
+        for (const auto &values : db.query(sql.c_str(), {bench::kStoreID})) {
+            record.clear();
+            record += '{';
+            for (size_t k = 0; k < keys.size(); ++k) {
+                if (k)
+                    record += ", ";
+                record += keys[k] + ": " + values[k];
+            }
+            record += "}";
+            row(record);
+        }
+    }
+    std::fclose(file);
+    QFile::remove(path);
+    QFile::rename(path + QStringLiteral(".part"), path);
+}
+
+void vantroRestore(const SetUp &s)
+{
+    bench::run(backup::restoreSet(providers(), s.set, s.vantroFile));
+}
+
+void onField(void *data, size_t size, void *context)
+{
+    static_cast<std::vector<std::string> *>(context)->emplace_back(static_cast<const char *>(data),
+                                                                   size);
+}
+
+// The key rule in its plainest form.
+std::vector<std::string> split(const std::string &record, const Keys &keys)
+{
+    std::vector<std::string> values(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const std::string key = keys[k] + ":";
+        size_t start = record.find(key);
+        if (start == std::string::npos)
+            std::exit(1);
+        start += key.size();
+        size_t end = record.size();
+        if (k + 1 < keys.size()) {
+            const size_t cut = record.find(", " + keys[k + 1] + ":", start);
+            if (cut != std::string::npos)
+                end = cut;
+        } else if (record.back() == '}') {
+            end -= 1;
+        }
+        while (start < end && record[start] == ' ')
+            ++start;
+        values[k] = record.substr(start, end - start);
+    }
+    return values;
+}
+
+void baselineRestore(const SetUp &s)
+{
+    QFile in(s.vantroFile);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    csv_parser parser;
+    csv_init(&parser, 0);
+    std::vector<std::string> fields;
+    csv_parse(&parser, bytes.constData(), size_t(bytes.size()), onField, nullptr, &fields);
+    csv_fini(&parser, onField, nullptr, &fields);
+    csv_free(&parser);
+
+    sqlite3 *db = openRaw();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const std::string &table : s.tables)
+        sqlite3_exec(db, ("DELETE FROM " + table).c_str(), nullptr, nullptr, nullptr);
+    size_t table = 0;
+    sqlite3_stmt *insert = nullptr;
+    for (const std::string &field : fields) {
+        if (field == kDivider) {
+            sqlite3_finalize(insert);
+            insert = nullptr;
+            ++table;
+            continue;
+        }
+        const Keys &keys = s.keys[table];
+        if (!insert) {
+            std::string sql = "INSERT INTO " + s.tables[table] + " (";
+            std::string marks;
+            int bound = 0;
+            for (const std::string &key : keys) {
+                if (key == "paymentRef") // the restore does not store it
+                    continue;
+                sql += (bound ? ", " : "") + key;
+                marks += bound++ ? ", ?" : "?";
+            }
+            sql += ") VALUES (" + marks + ")";
+            sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr);
+        }
+        const std::vector<std::string> values = split(field, keys);
+        int column = 0;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (keys[k] == "paymentRef")
+                continue;
+            sqlite3_bind_text(insert, ++column, values[k].data(), int(values[k].size()),
+                              SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            std::exit(1);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// Both restores rewrite tables of the generated store from a file: the rows
+// as generated are kept aside and put back when the run ends.
+std::vector<std::string> g_kept;
+
+void putGeneratedBack()
+{
+    sqlite3 *db = openRaw();
+    for (const std::string &table : g_kept) {
+        const std::string copy = "bench_generated_" + table;
+        sqlite3_exec(db,
+                     ("BEGIN; DELETE FROM " + table + "; INSERT INTO " + table + " SELECT * FROM " +
+                      copy + "; DROP TABLE " + copy + "; COMMIT;")
+                         .c_str(),
+                     nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+}
+
+void keepGenerated(const SetUp &s)
+{
+    if (g_kept.empty())
+        std::atexit(&putGeneratedBack);
+    for (const std::string &table : s.tables) {
+        if (std::find(g_kept.begin(), g_kept.end(), table) != g_kept.end())
+            continue;
+        g_kept.push_back(table);
+        const std::string copy = "bench_generated_" + table;
+        sqlite3 *db = openRaw();
+        sqlite3_exec(db,
+                     ("DROP TABLE IF EXISTS " + copy + "; CREATE TABLE " + copy +
+                      " AS SELECT * FROM " + table)
+                         .c_str(),
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+}
+
+void addSet(const QString &name, SetUp &(*set)())
+{
+    const bench::Target target{2.0, 0.0, 3};
+    const QString exportGroup = QStringLiteral("backup/export_") + name;
+    const QString restoreGroup = QStringLiteral("backup/restore_") + name;
+    bench::setTarget(exportGroup, target);
+    bench::addPair(
+        exportGroup, [set] { vantroExport(set()); }, [set] { baselineExport(set()); });
+    // The restores read the file of Vantro's export above.
+    bench::setTarget(restoreGroup, target);
+    const auto keep = [set] { keepGenerated(set()); };
+    bench::addPair(
+        restoreGroup, [set] { vantroRestore(set()); }, [set] { baselineRestore(set()); }, keep,
+        keep);
+}
+
+} // namespace
+
+void registerBackupBenchmarks()
+{
+    qunsetenv("VANTRO_SERVICE_URL");
+    addSet(QStringLiteral("products"), &products);
+    addSet(QStringLiteral("invoices"), &invoices);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+// The backup file: one data set per CSV file, one record per row, each record
+// written as "{key: value, key: value}" and read back by its data set's keys.
+//
+// A record's value runs from its key to the next key of the list, so some
+// values cannot come back as written (a value holding ", nextKey:", a "}" in
+// the last value, blanks at the ends, ...). When every record of a file reads
+// back exactly, the file is written in that plain form; otherwise it opens
+// with the row kEncodedMarker and its values are percent-encoded where the
+// plain form would lose them. The reader accepts both.
+namespace backup_file {
+
+inline const QString kDivider = QStringLiteral("{divider-divider: divider-divider}");
+inline const QString kEncodedMarker = QStringLiteral("{vantro-backup: 2}");
+
+// One table of a file: its keys in order and one list of values per record,
+// aligned with the keys. A value is a text, a whole or real number, a bool,
+// or null for no value.
+struct Table
+{
+    QStringList keys;
+    QList<QVariantList> records;
+};
+
+// The text of one value: text as it is, null for no value, numbers in their
+// shortest form (twelve as 12.0 for a real number), true and false.
+QString valueText(const QVariant &value);
+// "{a: x, b: y}".
+QString recordText(const QStringList &keys, const QStringList &values);
+// A CSV field: bare, or in double quotes (inner ones doubled) when it holds a
+// comma, a double quote, a carriage return or a line feed.
+QString csvField(const QString &text);
+
+// The whole file as UTF-8 bytes without a byte-order mark: the first table's
+// rows, then (for two tables) the divider row and the second table's rows,
+// joined by "\r\n" with nothing after the last row.
+QByteArray fileBytes(const QList<Table> &tables);
+
+// The fields of a file, every row's fields in order. Invalid UTF-8 fails with
+// FormatError. Rows end at "\r\n" or "\n" outside double quotes; an empty file
+// gives none.
+QStringList csvFields(const QByteArray &bytes);
+
+// The records of a file as texts, with the note whether the values are encoded.
+struct Contents
+{
+    bool encoded = false;
+    QStringList records;
+};
+Contents contentsOf(const QByteArray &bytes);
+
+// The values of one record text by the key rule, decoded when `encoded`. A key
+// that does not occur fails with FormatError.
+QStringList valuesOf(const QString &record, const QStringList &keys, bool encoded);
+
+// The record texts of a two-table file split at the divider. A file without
+// the divider, or with either side empty, fails with FormatError.
+struct TwoTables
+{
+    QStringList headers;
+    QStringList lines;
+};
+TwoTables splitAtDivider(const QStringList &records);
+
+// "2023-07-05-Corner_Shop_products.csv": blanks, path separators, characters
+// that file systems refuse and control characters become "_". A store without
+// a name fails with FormatError.
+QString fileName(const QDate &date, const QString &storeName, const QString &suffix);
+// Writes the file into the backup folder in one step: the earlier file of
+// that name stays whole until the new one is complete. Fails with FileError.
+// Completes with the path.
+QCoro::Task<QString> writeFile(QString name, QByteArray bytes);
+// Reads a whole file; FileError when it cannot be read.
+QByteArray readFile(const QString &path);
+
+} // namespace backup_file

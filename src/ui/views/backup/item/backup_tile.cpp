@@ -1,0 +1,283 @@
+#include "views/backup/item/backup_tile.h"
+
+#include "constants/theme_style.h"
+#include "controllers/backup_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/fire_and_forget.h"
+#include "helper/permission_helper.h"
+#include "views/employees/screen/employee_rights.h"
+#include "widget/app_icons.h"
+#include "widget/image_chooser.h"
+#include "widget/loading_dialog.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+
+QCoro::Task<std::optional<QString>> pickCsvFile(QWidget *context)
+{
+    co_return co_await chooseOneFile(
+        context, QObject::tr("Choose a backup file"),
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+        QObject::tr("Backup files (*.csv)"), QStringLiteral("backupFileDialog"));
+}
+
+BackupTile::FilePicker &filePicker()
+{
+    static BackupTile::FilePicker picker = &pickCsvFile;
+    return picker;
+}
+
+app_icons::Role iconOf(backup::DataSet set)
+{
+    using app_icons::Role;
+    using backup::DataSet;
+    switch (set) {
+    case DataSet::Categories:
+        return Role::Category;
+    case DataSet::Customers:
+        return Role::People;
+    case DataSet::Employees:
+        return Role::Group;
+    case DataSet::Invoices:
+        return Role::Receipt;
+    case DataSet::Products:
+        return Role::ShoppingBag;
+    case DataSet::Purchases:
+        return Role::Money;
+    case DataSet::Store:
+        return Role::Dashboard;
+    case DataSet::Suppliers:
+        return Role::Truck;
+    case DataSet::Units:
+        return Role::Checklist;
+    }
+    return Role::Folder;
+}
+
+QPushButton *chip(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(text);
+    button->setCursor(Qt::PointingHandCursor);
+    theme_style::setFont(button, 14, 500);
+    return button;
+}
+
+} // namespace
+
+void BackupTile::setFilePicker(FilePicker picker)
+{
+    filePicker() = picker ? std::move(picker) : FilePicker(&pickCsvFile);
+}
+
+BackupTile::BackupTile(Providers &providers, backup::DataSet set, QWidget *parent)
+    : QFrame(parent)
+    , m_providers(providers)
+    , m_set(set)
+    , m_backupDate(QDateTime::currentDateTime().toString(kDateFormat))
+    , m_icon(new QLabel(this))
+    , m_title(new QLabel(backup::info(set).title, this))
+    , m_backup(chip(QStringLiteral("Backup"), QStringLiteral("backupChip"), this))
+    , m_restore(chip(QStringLiteral("Restore"), QStringLiteral("restoreChip"), this))
+    , m_historyLine(new QLabel(this))
+{
+    const backup::SetInfo &info = backup::info(set);
+    setObjectName(QStringLiteral("backupTile_") + info.action);
+    setAccessibleName(info.title);
+    setFixedHeight(kHeight);
+    m_title->setObjectName(QStringLiteral("tileTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    theme_style::setFont(m_title, 18, 600);
+    m_historyLine->setObjectName(QStringLiteral("historyLine"));
+    m_historyLine->setTextFormat(Qt::PlainText);
+    theme_style::setFont(m_historyLine, 14);
+    m_backup->setAccessibleDescription(info.title);
+    m_restore->setAccessibleDescription(info.title);
+
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(50);
+    chips->addWidget(m_backup);
+    chips->addWidget(m_restore);
+    chips->addStretch(1);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(5);
+    text->addWidget(m_title);
+    text->addLayout(chips);
+    text->addWidget(m_historyLine);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    row->addWidget(m_icon, 0, Qt::AlignTop);
+    row->addLayout(text, 1);
+
+    connect(m_backup, &QPushButton::clicked, this, [this] { fireAndForget(onBackup()); });
+    connect(m_restore, &QPushButton::clicked, this, [this] { fireAndForget(onRestore()); });
+    connect(&providers.storeProvider(), &ChangeNotifier::changed, this,
+            &BackupTile::didChangeDependencies);
+    connect(&providers.themeProvider(), &ChangeNotifier::changed, this, &BackupTile::applyTheme);
+    applyTheme();
+    m_historyLine->setText(historyText());
+    didChangeDependencies();
+}
+
+QString BackupTile::historyText() const
+{
+    if (m_history.isEmpty())
+        return QStringLiteral("No backup yet");
+    const QDateTime when =
+        QDateTime::fromString(m_history.first().backupDate.value_or(QString()), kDateFormat);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("Last backup on ") +
+           us.toString(when, QStringLiteral("M/d/yyyy h:mm AP"));
+}
+
+void BackupTile::applyTheme()
+{
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    const QString ink = theme_style::css(theme_style::pageTextColor(theme));
+    // The chips and the icon in the accent of the mode; the chip's word on it.
+    const QColor accent = theme.dark ? theme.mediumTitleColor : theme.primaryColor;
+    const QColor chipInk = theme.dark ? theme_style::pageColor(theme)
+                                      : theme_style::color(theme, theme_style::Role::Paper);
+    setStyleSheet(QStringLiteral("BackupTile { background: %1; border-radius: 4px; }"
+                                 "QPushButton { background: %2; color: %3; border: none;"
+                                 " border-radius: 16px; padding: 8px 16px; }"
+                                 "QLabel { color: %4; background: transparent; }")
+                      .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card)),
+                           theme_style::css(accent), theme_style::css(chipInk), ink));
+    m_icon->setPixmap(app_icons::icon(iconOf(m_set), accent, 32).pixmap(32, 32));
+}
+
+void BackupTile::didChangeDependencies()
+{
+    m_store = m_providers.storeProvider().fetchCacheStore();
+    fireAndForget(updateLastBackupDate());
+}
+
+QCoro::Task<> BackupTile::updateLastBackupDate()
+{
+    QPointer<BackupTile> self(this);
+    const QString storeID = m_store->storeID.value_or(QString());
+    const QString action = backup::info(m_set).action;
+    BackupProvider &backups = m_providers.backupProvider();
+    const QList<BackupSchema> history = co_await backups.getBackup(storeID, action);
+    if (!self)
+        co_return;
+    m_history = history;
+    m_historyLine->setText(historyText());
+}
+
+QCoro::Task<bool> BackupTile::allowed()
+{
+    if (backup::info(m_set).ownerOnly)
+        co_return employee_rights::isOwner(m_providers);
+    co_return co_await PermissionHelper::hasPermission(m_providers, m_store,
+                                                       PermissionHelper::kBackup);
+}
+
+QCoro::Task<bool> BackupTile::exportData()
+{
+    QPointer<BackupTile> self(this);
+    const QString storeID = m_store->storeID.value_or(QString());
+    const QString storeName = m_store->storeName.value_or(QString());
+    const QString action = backup::info(m_set).action;
+    const QString date = m_backupDate;
+    const bool hadHistory = !m_history.isEmpty();
+    BackupProvider &backups = m_providers.backupProvider();
+    const std::optional<QString> path =
+        co_await backup::exportSet(m_providers, m_set, storeID, storeName, QDate::currentDate());
+    if (!path)
+        co_return false;
+    // The history of this tile's own load decides; a row written since (by an
+    // earlier visit of the screen) is looked for before inserting.
+    const bool known = hadHistory || !(co_await backups.getBackup(storeID, action)).isEmpty();
+    if (known)
+        co_await backups.update(storeID, action, date);
+    else
+        co_await backups.insert(storeID, action, date);
+    if (self)
+        fireAndForget(updateLastBackupDate());
+    co_return true;
+}
+
+QCoro::Task<bool> BackupTile::restoreData()
+{
+    const FilePicker picker = filePicker();
+    Providers &providers = m_providers;
+    const backup::DataSet set = m_set;
+    const std::optional<QString> path = co_await picker(this);
+    if (!path)
+        co_return false;
+    co_return co_await backup::restoreSet(providers, set, *path);
+}
+
+QCoro::Task<> BackupTile::onBackup()
+{
+    QPointer<BackupTile> self(this);
+    const backup::SetInfo info = backup::info(m_set);
+    const ThemeProvider &theme = m_providers.themeProvider();
+    const bool permitted = co_await allowed();
+    if (!self)
+        co_return;
+    if (!permitted) {
+        truthy_snackbar::show(this, theme, QStringLiteral("You do not have permission to backup"),
+                              false);
+        co_return;
+    }
+    loading_dialog::Handle dialog = loading_dialog::showMDialog(this, theme, info.backupProgress);
+    std::optional<bool> done;
+    try {
+        done = co_await exportData();
+    } catch (const std::exception &error) {
+        qWarning("The backup of %s failed: %s", qPrintable(info.action), error.what());
+    }
+    dialog.close();
+    if (!self)
+        co_return;
+    if (!done)
+        truthy_snackbar::show(this, theme, info.title + QStringLiteral(" backup failed"), false);
+    else
+        truthy_snackbar::show(this, theme, *done ? info.backupDone : info.nothingToBackUp, *done);
+}
+
+QCoro::Task<> BackupTile::onRestore()
+{
+    QPointer<BackupTile> self(this);
+    const backup::SetInfo info = backup::info(m_set);
+    const ThemeProvider &theme = m_providers.themeProvider();
+    const bool permitted = co_await allowed();
+    if (!self)
+        co_return;
+    if (!permitted) {
+        truthy_snackbar::show(this, theme, QStringLiteral("You do not have permission to restore"),
+                              false);
+        co_return;
+    }
+    loading_dialog::Handle dialog = loading_dialog::showMDialog(this, theme, info.restoreProgress);
+    bool done = false;
+    try {
+        done = co_await restoreData();
+    } catch (const std::exception &error) {
+        qWarning("The restore of %s failed: %s", qPrintable(info.action), error.what());
+    }
+    dialog.close();
+    if (!self)
+        co_return;
+    truthy_snackbar::show(this, theme,
+                          done ? info.restoreDone : QStringLiteral("Wrong backup file"), done);
+}

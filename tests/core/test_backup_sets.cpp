@@ -1,0 +1,353 @@
+#include "await.h"
+#include "picture_host.h"
+#include "service_double.h"
+#include "service_fixture.h"
+#include "test_env.h"
+
+#include "controllers/backup_provider.h"
+#include "controllers/backup_sets.h"
+#include "controllers/providers.h"
+#include "helper/backup_file.h"
+#include "helper/db_helper.h"
+#include "helper/db_schema.h"
+#include "helper/errors.h"
+#include "helper/passwords.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+using backup::DataSet;
+using vantro_test::await;
+
+Q_DECLARE_METATYPE(backup::DataSet)
+
+namespace {
+
+const QString kStore = QStringLiteral("store-1");
+const QString kOther = QStringLiteral("store-2");
+const QDate kDay(2023, 7, 5);
+
+// Columns a restore does not write (or writes empty by design).
+const QStringList kNotRestored{"isSynced",       "imageFive", "imageSix",   "banner",
+                               "deliveryPolicy", "about",     "paymentRef", "views"};
+
+QStringList tablesOf(DataSet set)
+{
+    switch (set) {
+    case DataSet::Products:
+        return {"products"};
+    case DataSet::Categories:
+        return {"categories"};
+    case DataSet::Units:
+        return {"units"};
+    case DataSet::Customers:
+        return {"customers"};
+    case DataSet::Suppliers:
+        return {"suppliers"};
+    case DataSet::Invoices:
+        return {"invoices", "invoice_products"};
+    case DataSet::Purchases:
+        return {"purchases", "purchase_products"};
+    case DataSet::Store:
+        return {"stores"};
+    case DataSet::Employees:
+        return {"employees"};
+    }
+    return {};
+}
+
+// A row of every restored column, with values that the plain form of the
+// file cannot hold where a table has an address.
+QVariantMap seedRow(const QString &table, const QString &store, int n)
+{
+    QVariantMap row;
+    for (const db_schema::Column &c : db_schema::table(table)->columns) {
+        if (kNotRestored.contains(c.name) || (table == "purchases" && c.name == "updatedAt"))
+            continue;
+        if (c.type == "INTEGER")
+            row.insert(c.name, c.name == "storePerm" ? 0 : n);
+        else
+            row.insert(c.name, QStringLiteral("%1 %2").arg(c.name).arg(n));
+    }
+    row.insert("storeID", store);
+    for (const char *money : {"amount", "totalPaid", "balanceLeft"})
+        if (row.contains(money))
+            row.insert(money, QStringLiteral("12.5"));
+    if (row.contains("address"))
+        row.insert("address", QStringLiteral(" Main St, storePerm: 1}\n"));
+    if (row.contains("password"))
+        row.insert("password", passwords::hash(QStringLiteral("pw-%1").arg(n)));
+    if (table == "stores")
+        row.insert("storeName", QStringLiteral("Corner Shop"));
+    return row;
+}
+
+QList<QVariantMap> rowsOf(const QString &table)
+{
+    const QString key = db_schema::table(table)->columns.first().name;
+    return await(
+        DBHelper::rawQuery(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, key)));
+}
+
+void seed(const QString &table, const QString &store, int from, int count)
+{
+    for (int n = from; n < from + count; ++n)
+        await(DBHelper::insert(table, seedRow(table, store, n)));
+}
+
+QList<QVariantMap> restoredColumns(QList<QVariantMap> rows)
+{
+    for (QVariantMap &row : rows)
+        for (const QString &column : kNotRestored)
+            row.remove(column);
+    return rows;
+}
+
+QString writeBytes(const QString &name, const QByteArray &bytes)
+{
+    const QString path = vantro_test::homePath() + "/" + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+class TestBackupSets : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+    Providers *m_providers = nullptr;
+
+    void goOffline() { qunsetenv("VANTRO_SERVICE_URL"); }
+
+    std::optional<QString> exportSet(DataSet set)
+    {
+        return await(backup::exportSet(*m_providers, set, kStore, "Corner Shop", kDay));
+    }
+
+private slots:
+    void init()
+    {
+        m_service = vantro_test::startService(this, kStore);
+        m_providers = new Providers(this);
+    }
+    void cleanup()
+    {
+        delete m_providers;
+        delete m_service;
+    }
+
+    void everySetComesBackExactly_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        for (DataSet set : backup::allSets())
+            QTest::newRow(qPrintable(backup::info(set).action)) << set;
+    }
+    // Offline: the store's local rows go to the file; a restore leaves exactly
+    // them in every table of the set, whatever other rows were there.
+    void everySetComesBackExactly()
+    {
+        QFETCH(DataSet, set);
+        goOffline();
+        for (const QString &table : tablesOf(set))
+            seed(table, kStore, 1, 2);
+        QMap<QString, QList<QVariantMap>> before;
+        for (const QString &table : tablesOf(set))
+            before[table] = rowsOf(table);
+        await(DBHelper::insert("backup_history", {{"storeID", kStore}, {"action_name", "x"}}));
+
+        const std::optional<QString> path = exportSet(set);
+        QVERIFY(path);
+        QCOMPARE(QFileInfo(*path).fileName(), "2023-07-05-Corner_Shop" + backup::info(set).suffix);
+
+        for (const QString &table : tablesOf(set)) {
+            seed(table, kOther, 7, 1);
+            await(DBHelper::delete_(table, db_schema::table(table)->columns.first().name + " = ?",
+                                    {before[table].first().first()}));
+        }
+        QVERIFY(await(backup::restoreSet(*m_providers, set, *path)));
+        for (const QString &table : tablesOf(set))
+            QCOMPARE(restoredColumns(rowsOf(table)), restoredColumns(before[table]));
+        QCOMPARE(rowsOf("backup_history").size(), 1);
+    }
+
+    void storeRestoreLeavesProfileTextsEmpty()
+    {
+        goOffline();
+        QVariantMap row = seedRow("stores", kStore, 1);
+        row.insert("about", "About us");
+        row.insert("banner", "b64");
+        await(DBHelper::insert("stores", row));
+        seed("stores", kOther, 2, 1); // another store of the device stays out of the file
+        const QString path = *exportSet(DataSet::Store);
+        QVERIFY(!backup_file::readFile(path).contains("store-2"));
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Store, path)));
+        const QList<QVariantMap> rows = rowsOf("stores");
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows.first().value("about").isNull());
+        QVERIFY(rows.first().value("banner").isNull());
+        QCOMPARE(rows.first().value("password"), row.value("password"));
+    }
+
+    void nothingToExport_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        QTest::addColumn<QString>("seeded");
+        QTest::newRow("no customers") << DataSet::Customers << QString();
+        QTest::newRow("invoices without lines") << DataSet::Invoices << "invoices";
+        QTest::newRow("purchases without lines") << DataSet::Purchases << "purchases";
+    }
+    void nothingToExport()
+    {
+        QFETCH(DataSet, set);
+        QFETCH(QString, seeded);
+        goOffline();
+        if (!seeded.isEmpty())
+            seed(seeded, kStore, 1, 1);
+        const QString file = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) +
+                             "/vantro_backup/2023-07-05-Corner_Shop" + backup::info(set).suffix;
+        QFile::remove(file);
+        QCOMPARE(exportSet(set), std::nullopt);
+        QVERIFY(!QFile::exists(file));
+    }
+
+    // One history row per store and data set: inserted once, then updated.
+    void historyPerStoreAndSet()
+    {
+        BackupProvider &history = m_providers->backupProvider();
+        QVERIFY(await(history.getBackup(kStore, "products")).isEmpty());
+        await(history.insert(kStore, "products", "2023-07-05 15:04"));
+        await(history.insert(kOther, "products", "2023-07-01 09:00"));
+        await(history.insert(kStore, "unit", "2023-06-01 09:00"));
+        QCOMPARE(await(history.update(kStore, "products", "2023-07-06 10:00")), 1);
+        QCOMPARE(await(history.update(kStore, "customers", "2023-07-06 10:00")), 0);
+        const QList<BackupSchema> mine = await(history.getBackup(kStore, "products"));
+        QCOMPARE(mine.size(), 1);
+        QCOMPARE(mine.first().backupDate, QStringLiteral("2023-07-06 10:00"));
+        QCOMPARE(await(history.getBackup(kOther, "products")).first().backupDate,
+                 QStringLiteral("2023-07-01 09:00"));
+        QCOMPARE(await(history.getBackup(kStore, "unit")).first().backupDate,
+                 QStringLiteral("2023-06-01 09:00"));
+        const auto rows = await(DBHelper::rawQuery("SELECT restore_date FROM backup_history"));
+        for (const QVariantMap &row : rows)
+            QCOMPARE(row.value("restore_date").toString(), QStringLiteral("0"));
+    }
+
+    // Bad files change no table and fail (or give false with nothing to read).
+    void badFilesChangeNothing_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("throws");
+        const QByteArray header = "\"{invoiceID: i9, storeID: s, employeeID: e, genInvoiceID: 9, "
+                                  "amount: 1.0, totalPaid: 1.0, balanceLeft: 0.0, note: , "
+                                  "customerName: W, customerID: c, seen: 0, paid: 1, delivered: "
+                                  "0, dispatched: 0, paymentRef: null, orderStatusDate: d, "
+                                  "dateRecord: d, createdAt: d}\"";
+        const QByteArray line = "\"{invoiceProductID: L, invoiceID: i9, storeID: s, productID: p, "
+                                "productName: n, sellingPrice: 1, tax: 0, categoryID: c, "
+                                "genInvoiceID: 9, costPrice: 1, dateRecord: d, itemsSelected: "
+                                "1, createdAt: d}\"";
+        const QByteArray divider = "\r\n{divider-divider: divider-divider}\r\n";
+        QTest::newRow("zero bytes") << DataSet::Invoices << QByteArray() << false;
+        QTest::newRow("invalid UTF-8")
+            << DataSet::Invoices << QByteArray(header).replace("W", "\xC3\x28") + divider + line
+            << true;
+        QTest::newRow("missing key")
+            << DataSet::Invoices << QByteArray(header).replace("note: , ", "") + divider + line
+            << true;
+        QTest::newRow("null in a flag")
+            << DataSet::Invoices
+            << QByteArray(header).replace("seen: 0", "seen: null") + divider + line << true;
+        QTest::newRow("no divider") << DataSet::Invoices << header + "\r\n" + line << true;
+        QTest::newRow("duplicate key among the lines")
+            << DataSet::Invoices << header + divider + line + "\r\n" + line << true;
+        QTest::newRow("another set's file")
+            << DataSet::Suppliers
+            << QByteArray("\"{customerID: c, employeeID: e, storeID: s, name: n, mobile: m, "
+                          "gender: g, email: e, address: a, totalSpent: 0, debt: 0, createdAt: "
+                          "c, updatedAt: u}\"")
+            << true;
+    }
+    void badFilesChangeNothing()
+    {
+        QFETCH(DataSet, set);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, throws);
+        goOffline();
+        for (const QString &table : {"invoices", "invoice_products", "suppliers"})
+            seed(table, kStore, 1, 2);
+        const auto before = [] {
+            return QList{rowsOf("invoices"), rowsOf("invoice_products"), rowsOf("suppliers")};
+        };
+        const auto snapshot = before();
+        const QString path = writeBytes("bad.csv", bytes);
+        if (throws)
+            QVERIFY_THROWS_EXCEPTION(VantroError,
+                                     await(backup::restoreSet(*m_providers, set, path)));
+        else
+            QVERIFY(!await(backup::restoreSet(*m_providers, set, path)));
+        QCOMPARE(before(), snapshot);
+    }
+
+    // A file in the described format, written by hand with LF line ends.
+    void handMadeFileRestores()
+    {
+        goOffline();
+        const QByteArray bytes =
+            "\"{unitID: u1, storeID: s, unit: Box, description: 12, big, status: Active, "
+            "employeeID: e, createdAt: June 1, 2023 8:00 AM, updatedAt: x}\"\n"
+            "\"{unitID: u2, storeID: s, unit: Kg, description: , status: null, employeeID: e, "
+            "createdAt: c, updatedAt: }\"\n";
+        QVERIFY(await(
+            backup::restoreSet(*m_providers, DataSet::Units, writeBytes("units.csv", bytes))));
+        const QList<QVariantMap> rows = rowsOf("units");
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).value("description").toString(), QStringLiteral("12, big"));
+        QCOMPARE(rows.at(0).value("createdAt").toString(), QStringLiteral("June 1, 2023 8:00 AM"));
+        QCOMPARE(rows.at(1).value("description").toString(), QString());
+        QCOMPARE(rows.at(1).value("status").toString(), QStringLiteral("null"));
+    }
+
+    // Online: service rows with `url` get their pictures embedded; a picture
+    // that is missing fails the export and keeps the earlier file.
+    void onlineImagesAndPasswords()
+    {
+        vantro_test::PictureHost host;
+        host.install();
+        host.pictures.insert("one.png", vantro_test::pngBytes(Qt::red));
+        auto &products = m_service->records["products"];
+        products["p1"] = {{"productID", "p1"},    {"storeID", kStore},
+                          {"productName", "Tea"}, {"image", host.address("one.png")},
+                          {"imageTwo", ""},       {"url", true}};
+        const QString path = *exportSet(DataSet::Products);
+        const QString text = QString::fromUtf8(backup_file::readFile(path));
+        QVERIFY(text.contains("image: " + vantro_test::pngBytes(Qt::red).toBase64() +
+                              ", imageTwo: , imageThree: null"));
+        QCOMPARE(host.requested, QStringList{"one.png"});
+
+        products["p1"].insert("imageTwo", host.address("missing.png"));
+        QVERIFY_THROWS_EXCEPTION(NetworkError, exportSet(DataSet::Products));
+        host.pictures.insert("missing.png", "not a picture");
+        QVERIFY_THROWS_EXCEPTION(FormatError, exportSet(DataSet::Products));
+        QCOMPARE(QString::fromUtf8(backup_file::readFile(path)), text);
+
+        // A clear password from the service reaches the file only hashed.
+        m_service->records["stores"][kStore] = {{"storeID", kStore},
+                                                {"storeName", "Corner Shop"},
+                                                {"password", "secret-pw"},
+                                                {"usePaypal", 0},
+                                                {"usePaystack", 1}};
+        const QByteArray store = backup_file::readFile(*exportSet(DataSet::Store));
+        QVERIFY(!store.contains("secret-pw"));
+        QVERIFY(store.contains("password: $argon2id$") || store.contains("password: null"));
+        QVERIFY(store.contains("storeSlug: , "));
+    }
+};
+
+VANTRO_TEST_MAIN(TestBackupSets)
+#include "test_backup_sets.moc"
