@@ -43,6 +43,11 @@ enum class Role {
     TableHeading,    // the ground of an invoice table's heading row: grey 200
     StatusDone,      // a status button whose step is done: green
     StatusOpen,      // a status button whose step is still open: grey 700
+    Gain,            // a point-of-sale stock or margin that is fine: green, green 900 in light mode
+    SaleCell,        // a point-of-sale cell in dark mode: grey 900 (light mode: light primary)
+    StepDown,        // the point of sale's minus and "Add" buttons: red
+    StepUp,          // the point of sale's plus: green 900
+    PaidInFull,      // "FULLY PAID": green
 };
 
 // The role's colour in light or dark mode.
