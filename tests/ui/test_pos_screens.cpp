@@ -336,13 +336,14 @@ private slots:
         host.pictures.insert("red.png", vantro_test::pngBytes(Qt::red));
         vantro_test::seedCategory(m_service, "c1", "Drinks");
         vantro_test::seedProduct(m_service, productRow("none", "c1", "A", "5", "1"));
-        QVariantMap address = productRow("url", "c1", "B", "5", "1");
-        address.insert("image", vantro_test::PictureHost::address("red.png"));
-        address.insert("url", true);
-        vantro_test::seedProduct(m_service, address);
-        QVariantMap inline64 = productRow("b64", "c1", "C", "5", "1");
-        inline64.insert("image", QString::fromLatin1(vantro_test::pngBytes(Qt::blue).toBase64()));
-        vantro_test::seedProduct(m_service, inline64);
+        // The pictures as the service answers them.
+        m_service->records["products"].insert("url", productRow("url", "c1", "B", "5", "1"));
+        m_service->records["products"]["url"].insert("image",
+                                                     vantro_test::PictureHost::address("red.png"));
+        m_service->records["products"]["url"].insert("url", true);
+        m_service->records["products"].insert("b64", productRow("b64", "c1", "C", "5", "1"));
+        m_service->records["products"]["b64"].insert(
+            "image", QString::fromLatin1(vantro_test::pngBytes(Qt::blue).toBase64()));
         auto screen = openPos();
         QVERIFY(cell(screen->tab(0), "none")->picture()->showsPlaceholder());
         RecordPicture *fromHost = cell(screen->tab(0), "url")->picture();
@@ -438,7 +439,7 @@ private slots:
         QVERIFY(waitUntil([&] { return screen->cartPanel()->grid()->isVisible(); }));
         QCOMPARE(screen->tab(0)->grid()->columnCount(), tabColumns);
         QCOMPARE(screen->cartPanel()->grid()->columnCount(), cartColumns);
-        QCOMPARE(screen->findChild<QToolButton *>("backButton")->isVisible(), width < 801);
+        QCOMPARE(screen->backButton()->isVisible(), width < 801);
         QTest::mouseClick(screen->findChild<QToolButton *>("searchButton"), Qt::LeftButton);
         QCOMPARE(m_routes.value(0), QString("/pos_search"));
     }
@@ -737,6 +738,7 @@ private slots:
         QVERIFY(again);
         QTest::mouseClick(again->dueButton(), Qt::LeftButton);
         QCOMPARE(cart.amountPaid(), Money());
+        waitForSale();
     }
 
     // --- the search ---

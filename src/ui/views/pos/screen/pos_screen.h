@@ -157,6 +157,7 @@ public:
     pos::SlidingPanel *cartPanel() const { return m_panel; }
     ProductSellButton *sellBar() const { return m_sellBar; }
     pos::LoadingScreen *loadingScreen() const { return m_loading; }
+    QToolButton *backButton() const { return m_back; }
 
 protected:
     void refresh() override;
