@@ -741,6 +741,53 @@ private slots:
         waitForSale();
     }
 
+    void failedStockWriteBackIsRetriedBySell()
+    {
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        auto screen = openShop();
+        typeOver(cell(screen->tab(0), "cola")->countInput()->field(), "3");
+        // The sale is stored; writing the product back fails.
+        await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE UPDATE OF updatedAt ON products "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        FinalSaleCheck *check = openCheck(*screen);
+        QTest::mouseClick(check->paidButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages().size() == 1; }));
+        waitForSale();
+        QCOMPARE(messages().first(), QString("The sale is recorded, but the stock could not be "
+                                             "updated. Press Sell to try again"));
+        QCOMPARE(await(DBHelper::rawQuery("SELECT * FROM invoices")).size(), 1);
+
+        // "Sell" finishes that sale: no dialog, no second invoice, the stock lowered once.
+        await(DBHelper::rawQuery("DROP TRIGGER refuse"));
+        QTest::mouseClick(screen->sellBar()->sellButton(), Qt::LeftButton);
+        QVERIFY(!screen->sellBar()->finalCheck());
+        QVERIFY(waitUntil([&] { return messages().contains("Sales successful! Check Invoice"); }));
+        waitForSale();
+        QCOMPARE(await(DBHelper::rawQuery("SELECT * FROM invoices")).size(), 1);
+        QCOMPARE(vantro_test::localProduct("cola").value("itemsLeft").toString(), QString("7"));
+        QVERIFY(m_providers->productProvider().cart().isEmpty());
+        QCOMPARE(cell(screen->tab(0), "cola")->countInput()->field()->text(), QString("0"));
+    }
+
+    void oneSaleAtATime()
+    {
+        auto screen = openShop();
+        QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        delay::ScopedMode manual(delay::Mode::Manual);
+        FinalSaleCheck *check = openCheck(*screen);
+        QTest::mouseClick(check->paidButton(), Qt::LeftButton);
+        QVERIFY(pos::SaleState::of(m_providers->productProvider()).isRecording());
+        QVERIFY(waitUntil([&] { return !screen->sellBar()->finalCheck(); }));
+        // While it is recorded, "Sell" opens nothing, and the screen may close.
+        QTest::mouseClick(screen->sellBar()->sellButton(), Qt::LeftButton);
+        QVERIFY(!screen->sellBar()->finalCheck());
+        screen.reset();
+        QCOMPARE(delay::firePending(), 1);
+        waitForSale();
+        QCOMPARE(await(DBHelper::rawQuery("SELECT * FROM invoices")).size(), 1);
+        QVERIFY(m_providers->productProvider().cart().isEmpty());
+    }
+
     // --- the search ---
 
     void searchAsksFromThreeCharacters()
