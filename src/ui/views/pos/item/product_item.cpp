@@ -59,6 +59,15 @@ void setInk(QWidget *widget, const QColor &color)
     widget->setPalette(p);
 }
 
+bool inCart(const ProductProvider &cart, const ProductPtr &product)
+{
+    for (const ProductPtr &line : cart.cart()) {
+        if (line->productID == product->productID)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<qint64> typedQuantity(const QString &text)
@@ -380,7 +389,10 @@ void ProductItem::addProductCount(qint64 quantity)
     if (cart.isCleared())
         cart.setIsCleared();
     if (*shown < 1 && quantity == 0) {
-        cartStep([&] { cart.removeFromCart(0, product); });
+        // A typed 0 takes the line out; without a line there is nothing to
+        // take (the cart would otherwise gain a line of 0).
+        if (inCart(cart, product))
+            cartStep([&] { cart.removeFromCart(0, product); });
         return;
     }
     if (!cartStep([&] { cart.addToCart(quantity, product); }))
