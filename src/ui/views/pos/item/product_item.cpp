@@ -156,7 +156,7 @@ void ProductCountInput::showQuantity(const QString &text)
 void ProductCountInput::applyTheme()
 {
     const ThemeData &theme = m_theme.getTheme();
-    m_minus->setIcon(app_icons::icon(app_icons::Role::Delete,
+    m_minus->setIcon(app_icons::icon(app_icons::Role::Remove,
                                      theme_style::color(theme, theme_style::Role::StepDown)));
     m_plus->setIcon(app_icons::icon(app_icons::Role::Add,
                                     theme_style::color(theme, theme_style::Role::StepUp)));
@@ -172,7 +172,11 @@ ProductPriceInput::ProductPriceInput(const ThemeProvider &theme, QWidget *parent
     , m_field(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("productPriceInput"));
-    setFixedSize(150, 35);
+    // 150 wide, narrower only where two cells share a tablet's width.
+    setFixedHeight(35);
+    setMinimumWidth(100);
+    setMaximumWidth(150);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_field->setObjectName(QStringLiteral("priceField"));
     m_field->setAccessibleName(QStringLiteral("Selling price"));
     m_field->setAlignment(Qt::AlignCenter);
@@ -288,6 +292,7 @@ ProductItem::ProductItem(Providers &providers, double radius, std::optional<int>
     setFixedHeight(kHeight);
     m_picture->setObjectName(QStringLiteral("productPicture"));
     m_picture->setFixedWidth(kPictureWidth);
+    m_picture->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     m_picture->setPlaceholder(products::placeholderImage());
     m_margin->setObjectName(QStringLiteral("productMargin"));
     m_margin->setTextFormat(Qt::PlainText);

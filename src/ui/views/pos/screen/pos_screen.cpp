@@ -182,6 +182,10 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     m_handle->installEventFilter(this);
 
     m_grid->setObjectName(QStringLiteral("cartGrid"));
+    // The panel's own colour shows between the cells.
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->viewport()->setAutoFillBackground(false);
+    m_grid->setStyleSheet(QStringLiteral("#cartGrid { background: transparent; }"));
     m_grid->setAccessibleName(QStringLiteral("Cart"));
     m_grid->setRule(cartGridRule());
     m_grid->setModel(m_model);
