@@ -583,6 +583,8 @@ private slots:
         auto screen = openShop();
         pos::ProductItem *cola = cell(screen->tab(0), "cola");
         typeOver(cola->countInput()->field(), "3");
+        // A line of 0 in the cart (as removeFromCart(0) leaves one) is no invoice line.
+        m_providers->productProvider().removeFromCart(0, cell(screen->tab(0), "tea")->product());
         QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$30.00"));
         if (service == "offline")
             m_service->setMode(ServiceDouble::Mode::NotJson);
@@ -713,6 +715,16 @@ private slots:
         waitForSale();
         const auto rows = await(DBHelper::rawQuery("SELECT totalSpent FROM customers"));
         QCOMPARE(rows.first().value("totalSpent").toString(), QString("1510.0"));
+    }
+
+    void checkClosesWithTheScreen()
+    {
+        auto screen = openShop();
+        QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        QPointer<FinalSaleCheck> check = openCheck(*screen);
+        QVERIFY(check);
+        screen.reset();
+        QVERIFY(waitUntil([&] { return !check; }));
     }
 
     void failingInsertResetsNothing()

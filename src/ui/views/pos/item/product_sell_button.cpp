@@ -348,11 +348,21 @@ void ProductSellButton::showAlertDialog()
     if (m_check)
         return;
     // A new opening starts with the pending sale's customer as chosen.
+    QPointer<ProductSellButton> self(this);
     auto *check = new FinalSaleCheck(
-        m_providers, m_pending, m_chosen, [this](CustomerPtr chosen) { m_chosen = chosen; },
-        [this](InvoicePtr invoice, CustomerPtr customer) { addNewInvoice(invoice, customer); },
+        m_providers, m_pending, m_chosen,
+        [self](CustomerPtr chosen) {
+            if (self)
+                self->m_chosen = chosen;
+        },
+        [self](InvoicePtr invoice, CustomerPtr customer) {
+            if (self)
+                self->addNewInvoice(invoice, customer);
+        },
         window());
     check->setAttribute(Qt::WA_DeleteOnClose);
+    // The dialog stands over the window; it goes when the point of sale does.
+    connect(this, &QObject::destroyed, check, &QDialog::reject);
     m_check = check;
     check->open();
 }
