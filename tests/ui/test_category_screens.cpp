@@ -2,6 +2,7 @@
 #include "picture_host.h"
 #include "prepared_image_chooser.h"
 #include "product_fixture.h"
+#include "screen_fixture.h"
 #include "service_double.h"
 #include "test_env.h"
 #include "ui_actions.h"
@@ -12,9 +13,6 @@
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
-#include "helper/khttp.h"
-#include "helper/settings.h"
-#include "models/login_model.h"
 #include "views/category/item/category_image_picker.h"
 #include "views/category/item/category_item.h"
 #include "views/category/screen/category_edit_screen.h"
@@ -25,54 +23,23 @@
 #include "widget/confirm_delete_dialog.h"
 #include "widget/loading_dialog.h"
 #include "widget/record_picture.h"
-#include "widget/truthy_snackbar.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
 using vantro_test::await;
 using vantro_test::kProductStore;
+using vantro_test::messages;
+using vantro_test::openConfirmDialog;
 using vantro_test::PictureHost;
 using vantro_test::pngBytes;
+using vantro_test::progressShown;
+using vantro_test::typeInto;
 
 using vantro_test::waitUntil;
 
 namespace {
-
-struct Switch
-{
-    QString route;
-    QVariantMap data;
-    int count = 0;
-};
-
-ConfirmDeleteDialog *openDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *d = qobject_cast<ConfirmDeleteDialog *>(w); d && d->isVisible())
-            return d;
-    }
-    return nullptr;
-}
-
-bool progressShown()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<loading_dialog::LoadingDialog *>(w) && w->isVisible())
-            return true;
-    }
-    return false;
-}
-
-QStringList messages()
-{
-    QStringList texts;
-    for (const auto &m : truthy_snackbar::lastMessages())
-        texts.append(m.text);
-    return texts;
-}
 
 QVariantMap localCategory(const QString &id)
 {
@@ -81,44 +48,16 @@ QVariantMap localCategory(const QString &id)
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
 } // namespace
 
 class TestCategoryScreens : public QObject
 {
     Q_OBJECT
-    ServiceDouble *m_service = nullptr;
-    PictureHost *m_host = nullptr;
-    std::unique_ptr<Providers> m_providers;
-    Switch m_switch;
-
-    ChangeRoute recorder()
-    {
-        return [this](const QString &route, const QVariantMap &data) {
-            m_switch.route = route;
-            m_switch.data = data;
-            ++m_switch.count;
-        };
-    }
-
-    void signIn(bool owner = true)
-    {
-        settings::setValue("id", owner ? kProductStore : QString("emp-1"));
-        auto store = std::make_shared<StoreSchema>();
-        store->storeID = kProductStore;
-        store->employeeID = owner ? kProductStore : QString("emp-1");
-        m_providers->storeProvider().store = store;
-    }
+    vantro_test::ScreenFixture f;
 
     std::unique_ptr<CategoryScreen> openList(int width = 1280)
     {
-        auto screen = std::make_unique<CategoryScreen>(*m_providers, recorder());
+        auto screen = std::make_unique<CategoryScreen>(*f.providers, f.recorder());
         screen->resize(width, 800);
         screen->show();
         [&] { QVERIFY(waitUntil([&] { return !screen->isLoading(); })); }();
@@ -144,41 +83,15 @@ class TestCategoryScreens : public QObject
 
     std::unique_ptr<CategoryEditScreen> openForm(const QVariantMap &data)
     {
-        auto form = std::make_unique<CategoryEditScreen>(*m_providers, recorder(), data);
+        auto form = std::make_unique<CategoryEditScreen>(*f.providers, f.recorder(), data);
         form->resize(1000, 800);
         form->show();
         return form;
     }
 
 private slots:
-    void init()
-    {
-        vantro_test::resetData();
-        truthy_snackbar::clearMessages();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        m_host = new PictureHost(this);
-        m_host->install();
-        m_host->pictures.insert("red.png", pngBytes(Qt::red));
-        await(LoginModel::insertDB("store", kProductStore, m_service->issueToken(kProductStore)));
-        m_providers = std::make_unique<Providers>();
-        m_switch = {};
-        signIn();
-    }
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(w))
-                delete w;
-        }
-        m_providers.reset();
-        delete m_service;
-        delete m_host;
-        m_service = nullptr;
-        m_host = nullptr;
-        ImageChooser::install(nullptr);
-    }
+    void init() { f.start(this); }
+    void cleanup() { f.stop(); }
 
     // --- the category list ---
 
@@ -201,13 +114,13 @@ private slots:
         QFETCH(int, columns);
         QFETCH(bool, back);
         QCOMPARE(grid_columns::catalogue().at(width), columns);
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
         auto screen = openList(width);
         QCOMPARE(screen->grid()->columnCount(), columns);
         QCOMPARE(screen->findChild<QToolButton *>("backButton")->isVisible(), back);
         if (back) {
             QTest::mouseClick(screen->findChild<QToolButton *>("backButton"), Qt::LeftButton);
-            QCOMPARE(m_switch.route, QString("/"));
+            QCOMPARE(f.switched.route, QString("/"));
         }
     }
 
@@ -215,15 +128,15 @@ private slots:
     {
         auto screen = openList();
         QCOMPARE(screen->emptyText(), QString("Empty category list"));
-        QCOMPARE(m_service->requestsTo("select_store_categories").size(), 1);
+        QCOMPARE(f.service->requestsTo("select_store_categories").size(), 1);
     }
 
     void cardsShowTheirRecordsAndPictures()
     {
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
-        vantro_test::seedCategory(m_service, "c2", "Food");
-        m_service->records["categories"]["c2"].insert("image", PictureHost::address("red.png"));
-        m_service->records["categories"]["c2"].insert("url", true);
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        vantro_test::seedCategory(f.service, "c2", "Food");
+        f.service->records["categories"]["c2"].insert("image", PictureHost::address("red.png"));
+        f.service->records["categories"]["c2"].insert("url", true);
         auto screen = openList();
         QVERIFY(card(*screen, "c1") && card(*screen, "c2"));
         QCOMPARE(card(*screen, "c1")->nameText(), QString("Drinks"));
@@ -231,14 +144,14 @@ private slots:
         QVERIFY(waitUntil([&] { return card(*screen, "c2")->picture()->hasPicture(); }));
         // The card, the holder's list and the edit route hold one object.
         QCOMPARE(card(*screen, "c2")->category(),
-                 m_providers->categoryProvider().getCategory("c2"));
+                 f.providers->categoryProvider().getCategory("c2"));
         QTest::mouseClick(card(*screen, "c2")->findChild<QToolButton *>("categoryEditButton"),
                           Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return m_switch.count == 1; }));
-        QCOMPARE(m_switch.route, QString("/category_edit_screen"));
-        QCOMPARE(m_switch.data.value("category_id").toString(), QString("c2"));
-        QCOMPARE(m_switch.data.value("page").toString(), QString("category"));
-        QCOMPARE(m_switch.data.value("category").value<CategoryPtr>(),
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.switched.route, QString("/category_edit_screen"));
+        QCOMPARE(f.switched.data.value("category_id").toString(), QString("c2"));
+        QCOMPARE(f.switched.data.value("page").toString(), QString("category"));
+        QCOMPARE(f.switched.data.value("category").value<CategoryPtr>(),
                  card(*screen, "c2")->category());
     }
 
@@ -251,8 +164,8 @@ private slots:
     void actionsAskThePermission()
     {
         QFETCH(bool, owner);
-        signIn(owner);
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        f.signIn(owner);
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
         auto screen = openList();
         QTest::mouseClick(screen->findChild<QPushButton *>("addCategoryButton"), Qt::LeftButton);
         QTest::mouseClick(card(*screen, "c1")->findChild<QToolButton *>("categoryEditButton"),
@@ -260,17 +173,17 @@ private slots:
         QTest::mouseClick(card(*screen, "c1")->findChild<QToolButton *>("categoryDeleteButton"),
                           Qt::LeftButton);
         if (owner) {
-            QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
-            QCOMPARE(openDialog()->title(), QString("Delete Drinks Category?"));
-            QCOMPARE(m_switch.count, 2); // add, then edit
+            QVERIFY(waitUntil([] { return openConfirmDialog() != nullptr; }));
+            QCOMPARE(openConfirmDialog()->title(), QString("Delete Drinks Category?"));
+            QCOMPARE(f.switched.count, 2); // add, then edit
             QVERIFY(messages().isEmpty());
         } else {
             QVERIFY(waitUntil([] { return messages().size() == 3; }));
             QCOMPARE(messages(), QStringList({"You do not have permission to add category",
                                               "You do not have permission to edit category",
                                               "You do not have permission to delete category"}));
-            QCOMPARE(m_switch.count, 0);
-            QVERIFY(!openDialog());
+            QCOMPARE(f.switched.count, 0);
+            QVERIFY(!openConfirmDialog());
         }
     }
 
@@ -299,10 +212,10 @@ private slots:
         QFETCH(bool, gone);
         QFETCH(QString, message);
         delay::ScopedMode pauses(delay::Mode::Immediate);
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
-        vantro_test::seedCategory(m_service, "c2", "Food");
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        vantro_test::seedCategory(f.service, "c2", "Food");
         if (situation == "in use")
-            vantro_test::seedProduct(m_service,
+            vantro_test::seedProduct(f.service,
                                      vantro_test::productRow("P1", "c1", "Cola", 1, "1"));
         auto screen = openList();
         if (situation == "failing")
@@ -310,8 +223,8 @@ private slots:
 
         QTest::mouseClick(card(*screen, "c1")->findChild<QToolButton *>("categoryDeleteButton"),
                           Qt::LeftButton);
-        QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
-        ConfirmDeleteDialog *dialog = openDialog();
+        QVERIFY(waitUntil([] { return openConfirmDialog() != nullptr; }));
+        ConfirmDeleteDialog *dialog = openConfirmDialog();
         QTest::mouseClick(answer == "YES" ? dialog->yesButton() : dialog->noButton(),
                           Qt::LeftButton);
         // Wait for the outcome itself: the row gone, or the message.
@@ -320,26 +233,26 @@ private slots:
         if (!message.isEmpty())
             QVERIFY(waitUntil([&] { return messages().contains(message); }));
         QVERIFY(waitUntil([&] { return Screen::runningRequests() == 0; }));
-        QVERIFY(!openDialog());
+        QVERIFY(!openConfirmDialog());
         QVERIFY(!progressShown());
         QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
 
         QCOMPARE(!card(*screen, "c1"), gone);
         QCOMPARE(localCategory("c1").isEmpty(), gone);
-        QCOMPARE(!m_providers->categoryProvider().getCategory("c1"), gone);
-        QCOMPARE(m_service->requestsTo("delete_category").size(), gone ? 1 : 0);
+        QCOMPARE(!f.providers->categoryProvider().getCategory("c1"), gone);
+        QCOMPARE(f.service->requestsTo("delete_category").size(), gone ? 1 : 0);
         QVERIFY(card(*screen, "c2"));
     }
 
     void deletingTheLastCategoryLeavesTheEmptyText()
     {
         delay::ScopedMode pauses(delay::Mode::Immediate);
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
         auto screen = openList();
         QTest::mouseClick(card(*screen, "c1")->findChild<QToolButton *>("categoryDeleteButton"),
                           Qt::LeftButton);
-        QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
-        QTest::mouseClick(openDialog()->yesButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return openConfirmDialog() != nullptr; }));
+        QTest::mouseClick(openConfirmDialog()->yesButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return screen->emptyText() == "Empty category list"; }));
     }
 
@@ -355,8 +268,8 @@ private slots:
     {
         QFETCH(QString, page);
         delay::ScopedMode pauses(delay::Mode::Manual);
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
-        await(m_providers->categoryProvider().fetchCategories(kProductStore));
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        await(f.providers->categoryProvider().fetchCategories(kProductStore));
         const auto product = std::make_shared<ProductSchema>();
         QVariantMap data{{"page", page}};
         if (page == "product")
@@ -371,7 +284,7 @@ private slots:
         QCOMPARE(form->nameField()->errorText(), QString("Enter category name"));
         QCOMPARE(delay::pendingCount(), 0);
 
-        type(form->nameField()->edit(), "Snacks");
+        typeInto(form->nameField()->edit(), "Snacks");
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
         QCOMPARE(form->saveButton()->text(), QString("Adding category..."));
         QVERIFY(!form->saveButton()->isEnabled());
@@ -379,15 +292,15 @@ private slots:
         form->saveButton()->click();
         QCOMPARE(delay::pendingCount(), 1);
         delay::firePending();
-        QVERIFY(waitUntil([&] { return m_switch.count == 1; }));
-        QCOMPARE(m_service->requestsTo("add_category").size(), 1);
-        QVERIFY(m_providers->categoryProvider().categories().isEmpty());
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.service->requestsTo("add_category").size(), 1);
+        QVERIFY(f.providers->categoryProvider().categories().isEmpty());
         if (page == "category") {
-            QCOMPARE(m_switch.route, QString("/category"));
-            QVERIFY(m_switch.data.isEmpty());
+            QCOMPARE(f.switched.route, QString("/category"));
+            QVERIFY(f.switched.data.isEmpty());
         } else {
-            QCOMPARE(m_switch.route, QString("/product_edit_screen"));
-            QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), product);
+            QCOMPARE(f.switched.route, QString("/product_edit_screen"));
+            QCOMPARE(f.switched.data.value("product").value<ProductPtr>(), product);
         }
     }
 
@@ -396,8 +309,8 @@ private slots:
         delay::ScopedMode pauses(delay::Mode::Immediate);
         await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE UPDATE ON categories "
                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
-        await(m_providers->categoryProvider().fetchCategories(kProductStore));
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        await(f.providers->categoryProvider().fetchCategories(kProductStore));
         auto form = openForm({{"category_id", "c1"}, {"page", "category"}});
         QCOMPARE(form->title(), QString("Edit Category"));
         QCOMPARE(form->nameField()->text(), QString("Drinks"));
@@ -405,7 +318,7 @@ private slots:
         QVERIFY(waitUntil([] { return messages().contains("An error occurred"); }));
         QVERIFY(form->saveButton()->isEnabled());
         QCOMPARE(form->saveButton()->text(), QString("Update Category"));
-        QCOMPARE(m_switch.count, 0);
+        QCOMPARE(f.switched.count, 0);
     }
 
     void pickAndCancel()
@@ -442,14 +355,14 @@ private slots:
         delay::ScopedMode pauses(delay::Mode::Immediate);
         const QString base64 = QString::fromLatin1(pngBytes(Qt::blue).toBase64());
         const QString address = PictureHost::address("red.png");
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
         const QString stored = kind == "base64" ? base64 : address;
         await(DBHelper::update("categories", {{"image", stored}}, "categoryID = ?", {"c1"}));
-        m_service->records["categories"]["c1"].insert("image", stored);
-        m_service->records["categories"]["c1"].insert("url", kind != "base64");
-        await(m_providers->categoryProvider().fetchCategories(kProductStore));
+        f.service->records["categories"]["c1"].insert("image", stored);
+        f.service->records["categories"]["c1"].insert("url", kind != "base64");
+        await(f.providers->categoryProvider().fetchCategories(kProductStore));
         if (kind != "base64")
-            m_host->hold();
+            f.host->hold();
         auto &chooser = vantro_test::PreparedImageChooser::install();
         chooser.answers = {vantro_test::writePicture("mine.png", Qt::green)};
 
@@ -460,7 +373,7 @@ private slots:
         if (kind == "base64") {
             QCOMPARE(shownColour(), QColor(Qt::blue));
         } else {
-            QVERIFY(waitUntil([&] { return m_host->waiting() == 1; }));
+            QVERIFY(waitUntil([&] { return f.host->waiting() == 1; }));
             QVERIFY(!form->imagePicker()->hasPicture());
         }
         if (kind == "pick first") {
@@ -470,15 +383,15 @@ private slots:
         }
         if (kind == "late" || kind == "pick first") {
             QSignalSpy arrived(form.get(), &CategoryEditScreen::pictureArrived);
-            m_host->release();
+            f.host->release();
             QVERIFY(arrived.wait(10000));
             QCOMPARE(shownColour(), kind == "late" ? QColor(Qt::red) : QColor(Qt::green));
         }
 
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return m_switch.count == 1; }));
-        QCOMPARE(m_switch.route, QString("/category"));
-        const auto sent = m_service->requestsTo("update_category");
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.switched.route, QString("/category"));
+        const auto sent = f.service->requestsTo("update_category");
         QCOMPARE(sent.size(), 1);
         const QString row = localCategory("c1").value("image").toString();
         if (kind == "save first") {
@@ -493,7 +406,7 @@ private slots:
             QVERIFY(!row.isEmpty());
             QVERIFY(!record_picture::isAddress(row));
         }
-        m_host->release();
+        f.host->release();
     }
 
     void formOfACategoryNoLongerListedUsesTheCardsRecord()
@@ -507,7 +420,7 @@ private slots:
         QCOMPARE(form->title(), QString("Edit Category"));
         QCOMPARE(form->nameField()->text(), QString("Gone"));
         QTest::mouseClick(form->findChild<QToolButton *>("backButton"), Qt::LeftButton);
-        QCOMPARE(m_switch.route, QString("/category"));
+        QCOMPARE(f.switched.route, QString("/category"));
     }
 };
 

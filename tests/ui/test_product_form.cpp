@@ -2,6 +2,7 @@
 #include "picture_host.h"
 #include "prepared_image_chooser.h"
 #include "product_fixture.h"
+#include "screen_fixture.h"
 #include "service_double.h"
 #include "test_env.h"
 #include "ui_actions.h"
@@ -11,18 +12,13 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
-#include "helper/khttp.h"
-#include "helper/settings.h"
-#include "models/login_model.h"
 #include "views/components/form_field.h"
 #include "views/products/item/category_list.h"
 #include "views/products/screen/product_detail_screen.h"
 #include "views/products/screen/product_edit_screen.h"
 #include "widget/form_drop_down.h"
 #include "widget/image_slot.h"
-#include "widget/truthy_snackbar.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QFileInfo>
@@ -33,48 +29,17 @@
 
 using vantro_test::await;
 using vantro_test::kProductStore;
+using vantro_test::messages;
 using vantro_test::PictureHost;
 using vantro_test::pngBytes;
 using vantro_test::PreparedImageChooser;
+using vantro_test::typeInto;
 using vantro_test::waitUntil;
-
-namespace {
-
-QStringList messages()
-{
-    QStringList texts;
-    for (const auto &m : truthy_snackbar::lastMessages())
-        texts.append(m.text);
-    return texts;
-}
-
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-} // namespace
 
 class TestProductForm : public QObject
 {
     Q_OBJECT
-    ServiceDouble *m_service = nullptr;
-    PictureHost *m_host = nullptr;
-    std::unique_ptr<Providers> m_providers;
-    QString m_route;
-    QVariantMap m_data;
-    int m_switches = 0;
-
-    void signIn(bool owner = true)
-    {
-        settings::setValue("id", owner ? kProductStore : QString("emp-1"));
-        auto store = std::make_shared<StoreSchema>();
-        store->storeID = kProductStore;
-        store->employeeID = owner ? kProductStore : QString("emp-1");
-        m_providers->storeProvider().store = store;
-    }
+    vantro_test::ScreenFixture f;
 
     void seedUnit(const QString &id, const QString &name)
     {
@@ -86,19 +51,12 @@ class TestProductForm : public QObject
                               {"status", "Active"},
                               {"createdAt", "January 1, 2024 9:00 AM"}};
         await(DBHelper::insert("units", row));
-        m_service->records["units"].insert(id, row);
+        f.service->records["units"].insert(id, row);
     }
 
     std::unique_ptr<ProductEditScreen> openForm(const QVariantMap &data)
     {
-        auto form = std::make_unique<ProductEditScreen>(
-            *m_providers,
-            [this](const QString &route, const QVariantMap &data) {
-                m_route = route;
-                m_data = data;
-                ++m_switches;
-            },
-            data);
+        auto form = std::make_unique<ProductEditScreen>(*f.providers, f.recorder(), data);
         form->resize(1000, 800);
         form->show();
         [&] { QVERIFY(waitUntil([&] { return form->imagesLoaded(); })); }();
@@ -125,43 +83,19 @@ class TestProductForm : public QObject
         QVERIFY(waitUntil([&] { return form.categoryList()->dropDown()->count() > 0; }));
         choose(form.categoryList()->dropDown(), "Drinks");
         form.product()->expiryDate = QString("2030-01-01");
-        type(form.findChild<FormField *>("productNameField")->edit(), "Cola");
-        type(form.findChild<FormField *>("alertQuantityField")->edit(), "5");
+        typeInto(form.findChild<FormField *>("productNameField")->edit(), "Cola");
+        typeInto(form.findChild<FormField *>("alertQuantityField")->edit(), "5");
     }
 
 private slots:
     void init()
     {
-        vantro_test::resetData();
-        truthy_snackbar::clearMessages();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        m_host = new PictureHost(this);
-        m_host->install();
-        m_host->pictures.insert("red.png", pngBytes(Qt::red));
-        m_host->pictures.insert("green.png", pngBytes(Qt::green));
-        await(LoginModel::insertDB("store", kProductStore, m_service->issueToken(kProductStore)));
-        m_providers = std::make_unique<Providers>();
-        m_route.clear();
-        m_data.clear();
-        m_switches = 0;
-        signIn();
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
-        vantro_test::seedCategory(m_service, "c2", "Drinks");
+        f.start(this);
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        vantro_test::seedCategory(f.service, "c2", "Drinks");
         seedUnit("u1", "Box");
     }
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(w))
-                delete w;
-        }
-        m_providers.reset();
-        delete m_service;
-        delete m_host;
-        ImageChooser::install(nullptr);
-    }
+    void cleanup() { f.stop(); }
 
     void checksInOrder()
     {
@@ -199,14 +133,14 @@ private slots:
         QCOMPARE(messages().last(), QString("Select an image"));
         const int before = int(messages().size());
         form->product()->image = QString::fromLatin1(pngBytes(Qt::red).toBase64());
-        type(form->findChild<FormField *>("alertQuantityField")->edit(), "ten");
+        typeInto(form->findChild<FormField *>("alertQuantityField")->edit(), "ten");
         save(*form);
         QCOMPARE(form->findChild<FormField *>("productNameField")->errorText(),
                  QString("Enter product name"));
         QCOMPARE(form->findChild<FormField *>("alertQuantityField")->errorText(),
                  QString("Enter minimum stock quantity for alert"));
         QCOMPARE(int(messages().size()), before);
-        QCOMPARE(m_switches, 0);
+        QCOMPARE(f.switched.count, 0);
     }
 
     void addOnlineOfflineAndRefused_data()
@@ -219,7 +153,7 @@ private slots:
     {
         QFETCH(int, mode);
         if (mode == 1)
-            m_service->setMode(ServiceDouble::Mode::Refuse);
+            f.service->setMode(ServiceDouble::Mode::Refuse);
         auto form = openForm({{"page", "product"}, {"product", QVariant()}});
         fillAll(*form);
         auto &chooser = PreparedImageChooser::install();
@@ -232,13 +166,13 @@ private slots:
         QVERIFY(!form->slot(2)->isVisible());
         save(*form);
         save(*form); // a second press while saving is ignored
-        QVERIFY(waitUntil([&] { return m_switches == 1; }, 10000));
-        QCOMPARE(m_route, QString("/product"));
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }, 10000));
+        QCOMPARE(f.switched.route, QString("/product"));
         QVERIFY(messages().contains("Product added successfully"));
         const QString id = form->product()->productID.value_or(QString());
         QVERIFY(!vantro_test::localProduct(id).isEmpty());
         if (mode == 0)
-            QCOMPARE(m_service->requestsTo("product/add").size(), 1);
+            QCOMPARE(f.service->requestsTo("product/add").size(), 1);
         else
             QVERIFY(vantro_test::syncQueue().contains("products/" + id + "/insert"));
         // The files written for the save are gone; the user's own file stays.
@@ -256,8 +190,8 @@ private slots:
     void editSendsTheFirstPictureAgain()
     {
         QFETCH(bool, downloads);
-        vantro_test::seedProduct(m_service, vantro_test::productRow("p1", "c1", "Cola", "4", "2"));
-        ProductProvider &holder = m_providers->productProvider();
+        vantro_test::seedProduct(f.service, vantro_test::productRow("p1", "c1", "Cola", "4", "2"));
+        ProductProvider &holder = f.providers->productProvider();
         const ProductPtr listed =
             await(holder.fetchProductsByCategory(kProductStore, "c1")).first();
         const QString one = PictureHost::address(downloads ? "red.png" : "missing.png");
@@ -273,12 +207,12 @@ private slots:
         QCOMPARE(form->slot(1)->isVisible(), downloads);
         // The category is named once the categories arrive.
         QVERIFY(waitUntil([&] { return form->categoryList()->faceText() == "Drinks"; }));
-        type(form->findChild<FormField *>("alertQuantityField")->edit(), "2");
+        typeInto(form->findChild<FormField *>("alertQuantityField")->edit(), "2");
         save(*form);
-        QVERIFY(waitUntil([&] { return m_switches == 1; }, 10000));
-        QCOMPARE(m_route, QString("/product"));
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }, 10000));
+        QCOMPARE(f.switched.route, QString("/product"));
         QVERIFY(messages().contains("Product update successful"));
-        const auto sent = m_service->requestsTo("update_product");
+        const auto sent = f.service->requestsTo("update_product");
         QCOMPARE(sent.size(), 1);
         const QString image = vantro_test::localProduct("p1").value("image").toString();
         if (downloads) {
@@ -317,9 +251,9 @@ private slots:
 
     void pickersKeepTheRecordAndAskThePermission()
     {
-        signIn(false);
+        f.signIn(false);
         auto form = openForm({});
-        type(form->findChild<FormField *>("productNameField")->edit(), "Kept");
+        typeInto(form->findChild<FormField *>("productNameField")->edit(), "Kept");
         QVERIFY(waitUntil([&] {
             QPushButton *add = form->categoryList()->addButton();
             return add->isVisible() && add->width() > 0;
@@ -327,10 +261,10 @@ private slots:
         form->categoryList()->addButton()->click();
         waitUntil([] { return messages().contains("You do not have permission to add category"); });
         QCOMPARE(messages(), QStringList{"You do not have permission to add category"});
-        QCOMPARE(m_switches, 0);
+        QCOMPARE(f.switched.count, 0);
         QTest::mouseClick(form->findChild<QPushButton *>("unitAddButton"), Qt::LeftButton);
-        QCOMPARE(m_route, QString("/unit_edit_screen"));
-        const ProductPtr record = m_data.value("product").value<ProductPtr>();
+        QCOMPARE(f.switched.route, QString("/unit_edit_screen"));
+        const ProductPtr record = f.switched.data.value("product").value<ProductPtr>();
         QCOMPARE(record, form->product());
         QCOMPARE(record->productName.value(), QString("Kept"));
         // Coming back, the same record fills the form again.

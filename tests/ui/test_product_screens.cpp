@@ -1,6 +1,7 @@
 #include "await.h"
 #include "picture_host.h"
 #include "product_fixture.h"
+#include "screen_fixture.h"
 #include "service_double.h"
 #include "test_env.h"
 #include "ui_actions.h"
@@ -10,9 +11,6 @@
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
-#include "helper/khttp.h"
-#include "helper/settings.h"
-#include "models/login_model.h"
 #include "views/components/record_grid_view.h"
 #include "views/products/item/product_item.h"
 #include "views/products/screen/product_detail_screen.h"
@@ -21,9 +19,7 @@
 #include "widget/confirm_delete_dialog.h"
 #include "widget/loading_dialog.h"
 #include "widget/record_picture.h"
-#include "widget/truthy_snackbar.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,88 +28,32 @@
 
 using vantro_test::await;
 using vantro_test::kProductStore;
+using vantro_test::messages;
+using vantro_test::openConfirmDialog;
 using vantro_test::PictureHost;
 using vantro_test::pngBytes;
 using vantro_test::productRow;
+using vantro_test::progressShown;
 using vantro_test::waitUntil;
-
-namespace {
-
-struct Switch
-{
-    QString route;
-    QVariantMap data;
-    int count = 0;
-};
-
-ConfirmDeleteDialog *openDialog()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *d = qobject_cast<ConfirmDeleteDialog *>(w); d && d->isVisible())
-            return d;
-    }
-    return nullptr;
-}
-
-bool progressShown()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<loading_dialog::LoadingDialog *>(w) && w->isVisible())
-            return true;
-    }
-    return false;
-}
-
-QStringList messages()
-{
-    QStringList texts;
-    for (const auto &m : truthy_snackbar::lastMessages())
-        texts.append(m.text);
-    return texts;
-}
-
-} // namespace
 
 class TestProductScreens : public QObject
 {
     Q_OBJECT
-    ServiceDouble *m_service = nullptr;
-    PictureHost *m_host = nullptr;
-    std::unique_ptr<Providers> m_providers;
-    Switch m_switch;
-
-    ChangeRoute recorder()
-    {
-        return [this](const QString &route, const QVariantMap &data) {
-            m_switch.route = route;
-            m_switch.data = data;
-            ++m_switch.count;
-        };
-    }
-
-    void signIn(bool owner = true)
-    {
-        settings::setValue("id", owner ? kProductStore : QString("emp-1"));
-        auto store = std::make_shared<StoreSchema>();
-        store->storeID = kProductStore;
-        store->employeeID = owner ? kProductStore : QString("emp-1");
-        store->currency = QString("$");
-        m_providers->storeProvider().store = store;
-    }
+    vantro_test::ScreenFixture f{QStringLiteral("$")};
 
     // Products straight into the double (the service answers every read).
     void seedProducts(const QString &categoryID, int count)
     {
         for (int i = 0; i < count; ++i) {
             const QString id = QString("%1-p%2").arg(categoryID).arg(i, 3, 10, QChar('0'));
-            m_service->records["products"].insert(
+            f.service->records["products"].insert(
                 id, productRow(id, categoryID, QString("Product %1").arg(i), "9", "2.5"));
         }
     }
 
     std::unique_ptr<ProductScreen> openList(int width = 1280)
     {
-        auto screen = std::make_unique<ProductScreen>(*m_providers, recorder());
+        auto screen = std::make_unique<ProductScreen>(*f.providers, f.recorder());
         screen->resize(width, 800);
         screen->show();
         [&] { QVERIFY(waitUntil([&] { return !screen->isLoading(); })); }();
@@ -133,7 +73,7 @@ class TestProductScreens : public QObject
         return found;
     }
 
-    int categoryReads() const { return int(m_service->requestsTo("product/category").size()); }
+    int categoryReads() const { return int(f.service->requestsTo("product/category").size()); }
 
     // Scrolls the tab's grid to its end until the model stops loading.
     static void scrollToEnd(products::TabViewList *tab)
@@ -145,33 +85,8 @@ class TestProductScreens : public QObject
     }
 
 private slots:
-    void init()
-    {
-        vantro_test::resetData();
-        truthy_snackbar::clearMessages();
-        KHTTP::setTimeoutMs(5000);
-        m_service = new ServiceDouble(this);
-        m_service->install();
-        m_host = new PictureHost(this);
-        m_host->install();
-        m_host->pictures.insert("red.png", pngBytes(Qt::red));
-        await(LoginModel::insertDB("store", kProductStore, m_service->issueToken(kProductStore)));
-        m_providers = std::make_unique<Providers>();
-        m_switch = {};
-        signIn();
-    }
-    void cleanup()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(w))
-                delete w;
-        }
-        m_providers.reset();
-        delete m_service;
-        delete m_host;
-        m_service = nullptr;
-        m_host = nullptr;
-    }
+    void init() { f.start(this); }
+    void cleanup() { f.stop(); }
 
     // --- the product list ---
 
@@ -195,12 +110,12 @@ private slots:
         QFETCH(QVariant, alert);
         QFETCH(bool, low);
         QFETCH(bool, dark);
-        m_providers->themeProvider().setMode(dark);
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        f.providers->themeProvider().setMode(dark);
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
         QVariantMap row = productRow("p1", "c1", "Cola", left, "1234.5");
         if (alert.isValid())
             row.insert("alertQuantity", alert);
-        m_service->records["products"].insert("p1", row);
+        f.service->records["products"].insert("p1", row);
         auto screen = openList();
         auto *item = card(screen->tab(0), "p1");
         QVERIFY(item);
@@ -209,7 +124,7 @@ private slots:
         if (!low)
             QCOMPARE(item->priceLabel()->text(), QString("$1,234.50"));
         QCOMPARE(item->titleRow()->text(), QString::number(left.toInt()) + " pieces");
-        const ThemeData &theme = m_providers->themeProvider().getTheme();
+        const ThemeData &theme = f.providers->themeProvider().getTheme();
         const QColor expected = dark  ? QColor(Qt::white)
                                 : low ? theme.errorColor
                                       : QColor(0xFF1B5E20);
@@ -237,7 +152,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, columns);
         QFETCH(int, spacing);
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
         seedProducts("c1", 3);
         auto screen = openList(width);
         QVERIFY(card(screen->tab(0), "c1-p000"));
@@ -260,7 +175,7 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(int, reads);
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
         seedProducts("c1", count);
         auto screen = openList(1600);
         products::TabViewList *tab = screen->tab(0);
@@ -282,9 +197,9 @@ private slots:
             auto screen = openList();
             QCOMPARE(screen->tabs()->count(), 0);
         }
-        m_providers = std::make_unique<Providers>();
-        signIn();
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        f.providers = std::make_unique<Providers>();
+        f.signIn();
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
         auto screen = openList();
         QCOMPARE(screen->tabs()->count(), 1);
         QCOMPARE(screen->tabs()->tabText(0), QString("Drinks"));
@@ -301,43 +216,43 @@ private slots:
     void addAsksThePermission()
     {
         QFETCH(bool, owner);
-        signIn(owner);
+        f.signIn(owner);
         auto screen = openList();
         QTest::mouseClick(screen->findChild<QPushButton *>("addProductButton"), Qt::LeftButton);
         if (owner) {
-            QVERIFY(waitUntil([&] { return m_switch.count == 1; }));
-            QCOMPARE(m_switch.route, QString("/product_edit_screen"));
-            QCOMPARE(m_switch.data.value("page").toString(), QString("product"));
-            QVERIFY(!m_switch.data.value("product").value<ProductPtr>());
+            QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+            QCOMPARE(f.switched.route, QString("/product_edit_screen"));
+            QCOMPARE(f.switched.data.value("page").toString(), QString("product"));
+            QVERIFY(!f.switched.data.value("product").value<ProductPtr>());
         } else {
             QVERIFY(waitUntil(
                 [&] { return messages().contains("You do not have permission to add product"); }));
-            QCOMPARE(m_switch.count, 0);
+            QCOMPARE(f.switched.count, 0);
         }
     }
 
     void cardTapsCarryTheListedRecord()
     {
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
-        m_service->records["products"].insert("p1", productRow("p1", "c1", "Cola", "0", "1"));
-        m_service->records["products"]["p1"].insert("image", PictureHost::address("red.png"));
-        m_service->records["products"]["p1"].insert("url", true);
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        f.service->records["products"].insert("p1", productRow("p1", "c1", "Cola", "0", "1"));
+        f.service->records["products"]["p1"].insert("image", PictureHost::address("red.png"));
+        f.service->records["products"]["p1"].insert("url", true);
         auto screen = openList();
         auto *item = card(screen->tab(0), "p1");
         QVERIFY(item);
         QVERIFY(waitUntil(
             [&] { return item->picture()->hasPicture() && !item->picture()->showsPlaceholder(); }));
         const ProductPtr listed =
-            m_providers->productProvider().productsByCategory().value("c1").first();
+            f.providers->productProvider().productsByCategory().value("c1").first();
         QTest::mouseClick(item->picture(), Qt::LeftButton);
-        QCOMPARE(m_switch.route, QString("/product_detail"));
-        QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), listed);
-        QCOMPARE(m_switch.data.value("page").toString(), QString("product"));
+        QCOMPARE(f.switched.route, QString("/product_detail"));
+        QCOMPARE(f.switched.data.value("product").value<ProductPtr>(), listed);
+        QCOMPARE(f.switched.data.value("page").toString(), QString("product"));
         QTest::mouseClick(item->addStockButton(), Qt::LeftButton);
-        QCOMPARE(m_switch.route, QString("/purchase_edit_screen"));
-        QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), listed);
+        QCOMPARE(f.switched.route, QString("/purchase_edit_screen"));
+        QCOMPARE(f.switched.data.value("product").value<ProductPtr>(), listed);
         QTest::mouseClick(screen->findChild<QToolButton *>("searchButton"), Qt::LeftButton);
-        QCOMPARE(m_switch.route, QString("/product_search"));
+        QCOMPARE(f.switched.route, QString("/product_search"));
     }
     // --- the product detail ---
 
@@ -363,7 +278,7 @@ private slots:
                                                     const QString &page = "product")
     {
         auto screen = std::make_unique<ProductDetailScreen>(
-            *m_providers, recorder(),
+            *f.providers, f.recorder(),
             QVariantMap{{"product", QVariant::fromValue(product)}, {"page", page}});
         screen->resize(1000, 800);
         screen->show();
@@ -394,8 +309,8 @@ private slots:
         QCOMPARE(screen->showsLowStock(), low);
         if (low) {
             QTest::mouseClick(screen->findChild<QPushButton *>("lowStockLink"), Qt::LeftButton);
-            QCOMPARE(m_switch.route, QString("/purchase_edit_screen"));
-            QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), product);
+            QCOMPARE(f.switched.route, QString("/purchase_edit_screen"));
+            QCOMPARE(f.switched.data.value("product").value<ProductPtr>(), product);
         }
     }
 
@@ -442,12 +357,12 @@ private slots:
     {
         auto screen = openDetail(detailRecord("6", "5"), "notification");
         QTest::mouseClick(screen->findChild<QToolButton *>("backButton"), Qt::LeftButton);
-        QCOMPARE(m_switch.route, QString("/product"));
+        QCOMPARE(f.switched.route, QString("/product"));
     }
 
     void editAndDeleteAskThePermission()
     {
-        signIn(false);
+        f.signIn(false);
         auto screen = openDetail(detailRecord("6", "5"));
         QTest::mouseClick(screen->findChild<QToolButton *>("editProductButton"), Qt::LeftButton);
         QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
@@ -455,15 +370,15 @@ private slots:
             return messages().contains("You do not have permission to edit product") &&
                    messages().contains("You do not have permission to delete product");
         }));
-        QVERIFY(!openDialog());
-        QCOMPARE(m_switch.count, 0);
+        QVERIFY(!openConfirmDialog());
+        QCOMPARE(f.switched.count, 0);
 
-        signIn(true);
+        f.signIn(true);
         QTest::mouseClick(screen->findChild<QToolButton *>("editProductButton"), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return m_switch.count == 1; }));
-        QCOMPARE(m_switch.route, QString("/product_edit_screen"));
-        QCOMPARE(m_switch.data.value("product").value<ProductPtr>(), screen->product());
-        QCOMPARE(m_switch.data.value("page").toString(), QString("product"));
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.switched.route, QString("/product_edit_screen"));
+        QCOMPARE(f.switched.data.value("product").value<ProductPtr>(), screen->product());
+        QCOMPARE(f.switched.data.value("page").toString(), QString("product"));
     }
 
     void deleteConfirmedOrNot_data()
@@ -475,37 +390,37 @@ private slots:
     void deleteConfirmedOrNot()
     {
         QFETCH(bool, online);
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
-        vantro_test::seedProduct(m_service, productRow("p1", "c1", "Cola", "6", "2"));
-        vantro_test::seedProduct(m_service, productRow("p2", "c1", "Tea", "6", "2"));
-        ProductProvider &holder = m_providers->productProvider();
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        vantro_test::seedProduct(f.service, productRow("p1", "c1", "Cola", "6", "2"));
+        vantro_test::seedProduct(f.service, productRow("p2", "c1", "Tea", "6", "2"));
+        ProductProvider &holder = f.providers->productProvider();
         const ProductList listed = await(holder.fetchProductsByCategory(kProductStore, "c1"));
         QCOMPARE(listed.size(), 2);
         auto screen = openDetail(listed.first());
 
         // "NO" keeps everything.
         QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
-        QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
-        QCOMPARE(openDialog()->title(), QString("Delete Cola?"));
-        QTest::mouseClick(openDialog()->noButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([] { return !openDialog(); }));
+        QVERIFY(waitUntil([] { return openConfirmDialog() != nullptr; }));
+        QCOMPARE(openConfirmDialog()->title(), QString("Delete Cola?"));
+        QTest::mouseClick(openConfirmDialog()->noButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return !openConfirmDialog(); }));
         QVERIFY(!vantro_test::localProduct("p1").isEmpty());
-        QCOMPARE(m_switch.count, 0);
+        QCOMPARE(f.switched.count, 0);
 
         if (!online)
-            m_service->setMode(ServiceDouble::Mode::Refuse);
+            f.service->setMode(ServiceDouble::Mode::Refuse);
         QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
-        QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
-        QTest::mouseClick(openDialog()->yesButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return m_switch.count == 1; }, 10000));
+        QVERIFY(waitUntil([] { return openConfirmDialog() != nullptr; }));
+        QTest::mouseClick(openConfirmDialog()->yesButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }, 10000));
         QVERIFY(!progressShown());
-        QCOMPARE(m_switch.route, QString("/product"));
+        QCOMPARE(f.switched.route, QString("/product"));
         QVERIFY(vantro_test::localProduct("p1").isEmpty());
         const ProductList left = holder.productsByCategory().value("c1");
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first()->productID.value(), QString("p2"));
         if (online)
-            QCOMPARE(m_service->requestsTo("product/delete").size(), 1);
+            QCOMPARE(f.service->requestsTo("product/delete").size(), 1);
         else
             QVERIFY(vantro_test::syncQueue().contains("products/p1/delete"));
     }
@@ -514,14 +429,14 @@ private slots:
     {
         // A product row the database cannot delete: the table is gone.
         auto screen = openDetail(detailRecord("6", "5"));
-        m_service->setMode(ServiceDouble::Mode::Refuse);
+        f.service->setMode(ServiceDouble::Mode::Refuse);
         await(DBHelper::rawQuery("DROP TABLE products"));
         QTest::mouseClick(screen->findChild<QToolButton *>("deleteProductButton"), Qt::LeftButton);
-        QVERIFY(waitUntil([] { return openDialog() != nullptr; }));
-        QTest::mouseClick(openDialog()->yesButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([] { return openConfirmDialog() != nullptr; }));
+        QTest::mouseClick(openConfirmDialog()->yesButton(), Qt::LeftButton);
         QVERIFY(waitUntil([] { return messages().contains("An error occurred"); }, 10000));
         QVERIFY(waitUntil([] { return !progressShown(); }));
-        QCOMPARE(m_switch.count, 0);
+        QCOMPARE(f.switched.count, 0);
     }
     // --- the search ---
 
@@ -534,12 +449,12 @@ private slots:
     void searchAsksFromThreeCharacters()
     {
         QFETCH(bool, online);
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
-        vantro_test::seedProduct(m_service, productRow("p1", "c1", "abcd cola", "9", "1"));
-        vantro_test::seedProduct(m_service, productRow("p2", "c1", "abc tea", "9", "1"));
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        vantro_test::seedProduct(f.service, productRow("p1", "c1", "abcd cola", "9", "1"));
+        vantro_test::seedProduct(f.service, productRow("p2", "c1", "abc tea", "9", "1"));
         if (!online)
-            m_service->setMode(ServiceDouble::Mode::Refuse);
-        ProductSearchScreen screen(*m_providers, recorder());
+            f.service->setMode(ServiceDouble::Mode::Refuse);
+        ProductSearchScreen screen(*f.providers, f.recorder());
         screen.resize(1000, 800);
         screen.show();
         const auto searches = [&] { return Screen::runningRequests() == 0; };
@@ -547,14 +462,14 @@ private slots:
         QVERIFY(waitUntil(searches));
         QVERIFY(!screen.hasAnswer());
         if (online)
-            QCOMPARE(m_service->requestsTo("product/name").size(), 0);
+            QCOMPARE(f.service->requestsTo("product/name").size(), 0);
         QTest::keyClicks(screen.searchField(), "c");
         QVERIFY(waitUntil([&] { return screen.hasAnswer() && searches(); }));
         QCOMPARE(screen.model()->rowCount(), 2);
         QTest::keyClicks(screen.searchField(), "d");
         QVERIFY(waitUntil([&] { return screen.model()->rowCount() == 1 && searches(); }));
         if (online)
-            QCOMPARE(m_service->requestsTo("product/name").size(), 2);
+            QCOMPARE(f.service->requestsTo("product/name").size(), 2);
         // Back to two characters: the last answer stays.
         QTest::keyClick(screen.searchField(), Qt::Key_Backspace);
         QTest::keyClick(screen.searchField(), Qt::Key_Backspace);

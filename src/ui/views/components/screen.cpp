@@ -3,6 +3,7 @@
 #include "app/page_stack.h"
 #include "controllers/change_notifier.h"
 #include "controllers/providers.h"
+#include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "widget/truthy_snackbar.h"
 
@@ -121,4 +122,21 @@ bool Screen::finishRequest(const QPointer<Screen> &self, const char *what, std::
         return false;
     }
     return true;
+}
+
+QCoro::Task<bool> Screen::permitted(QString area, PermissionHelper::Action action)
+{
+    QPointer<Screen> self(this);
+    Providers &providers = m_providers;
+    const auto store = providers.storeProvider().fetchCacheStore();
+    const auto send = [&providers, store, area] {
+        return PermissionHelper::hasPermission(providers, store, area);
+    };
+    auto request = guardedRequest("checking a permission", send);
+    const auto granted = co_await request;
+    if (!self || !granted)
+        co_return false;
+    if (!*granted)
+        showMessage(PermissionHelper::refusalText(action, area), false);
+    co_return *granted;
 }

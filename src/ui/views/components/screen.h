@@ -2,6 +2,7 @@
 
 #include "helper/change_route.h"
 #include "helper/delay.h"
+#include "helper/permission_helper.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -111,6 +112,11 @@ protected:
     void showMessage(const QString &text, bool ok);
     // A request that failed outright: logged, and the general error message shown.
     void showFailure(const char *what, std::exception_ptr error);
+
+    // Asks whether the signed-in person holds the area's permission (a
+    // guarded request); a refusal shows the action's refusal text. False
+    // also when the screen closed or the check failed (its message shown).
+    QCoro::Task<bool> permitted(QString area, PermissionHelper::Action action);
 
     template<typename>
     struct TaskValue;

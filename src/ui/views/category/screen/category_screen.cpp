@@ -1,6 +1,5 @@
 #include "views/category/screen/category_screen.h"
 
-#include "app/home.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -19,8 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString kArea = PermissionHelper::kCategory;
@@ -28,38 +25,22 @@ const QString kEditRoute = QStringLiteral("/category_edit_screen");
 } // namespace
 
 CategoryScreen::CategoryScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
-    : Screen(providers, std::move(changeRoute), {}, parent)
-    , m_back(new QToolButton(this))
-    , m_title(new QLabel(QStringLiteral("Categories"), this))
+    : ListScreen(providers, std::move(changeRoute), QStringLiteral("Categories"),
+                 QMargins(16, 8, 16, 16), parent)
     , m_add(new QPushButton(QStringLiteral("Add"), this))
-    , m_body(new QStackedWidget(this))
-    , m_ring(new MyCircularProgressIndicator(m_body))
-    , m_empty(new QLabel(QStringLiteral("Empty category list"), m_body))
-    , m_grid(new RecordGridView(m_body))
+    , m_empty(new QLabel(QStringLiteral("Empty category list"), body()))
+    , m_grid(new RecordGridView(body()))
     , m_model(new RecordListModel<CategorySchema>(
           [](const CategorySchema &c) { return c.categoryID.value_or(QString()); }, this))
 {
     setObjectName(QStringLiteral("categoryScreen"));
 
-    m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setToolTip(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
-    connect(m_back, &QToolButton::clicked, this,
-            [this] { m_changeRoute(QStringLiteral("/"), {}); });
-    m_title->setObjectName(QStringLiteral("screenTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    theme_style::setFont(m_title, 24, 600);
     m_add->setObjectName(QStringLiteral("addCategoryButton"));
     m_add->setAccessibleName(QStringLiteral("Add"));
     m_add->setFlat(true);
     connect(m_add, &QPushButton::clicked, this,
             [this] { fireAndForget(add(), "adding a category"); });
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(m_back);
-    bar->addWidget(m_title, 1);
-    bar->addWidget(m_add);
+    titleBar()->addWidget(m_add);
 
     m_empty->setObjectName(QStringLiteral("emptyCategoryList"));
     m_empty->setTextFormat(Qt::PlainText);
@@ -89,20 +70,13 @@ CategoryScreen::CategoryScreen(Providers &providers, ChangeRoute changeRoute, QW
             static_cast<CategoryItem *>(card)->setCategory(m_model->record(index));
         });
 
-    m_body->addWidget(m_ring);
-    m_body->addWidget(m_empty);
-    m_body->addWidget(m_grid);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
-    column->addLayout(bar);
-    column->addWidget(m_body, 1);
+    body()->addWidget(m_empty);
+    body()->addWidget(m_grid);
 
     watch(m_providers.categoryProvider());
     // A new store (a sign-in, a reload) asks for its categories.
     connect(&m_providers.storeProvider(), &ChangeNotifier::changed, this,
             [this] { fireAndForget(load(), "loading the categories"); });
-    connect(&theme, &ChangeNotifier::changed, this, &CategoryScreen::applyTheme);
     applyTheme();
     refresh();
     fireAndForget(load(), "loading the categories");
@@ -110,7 +84,7 @@ CategoryScreen::CategoryScreen(Providers &providers, ChangeRoute changeRoute, QW
 
 QString CategoryScreen::emptyText() const
 {
-    return m_body->currentWidget() == m_empty ? m_empty->text() : QString();
+    return body()->currentWidget() == m_empty ? m_empty->text() : QString();
 }
 
 QCoro::Task<> CategoryScreen::load()
@@ -134,37 +108,20 @@ QCoro::Task<> CategoryScreen::load()
 void CategoryScreen::refresh()
 {
     if (!m_loaded) {
-        m_body->setCurrentWidget(m_ring);
+        body()->setCurrentWidget(ring());
         return;
     }
     // The grid shows the holder's list itself: an entry removed there leaves it.
     const CategoryRecords &categories = m_providers.categoryProvider().categories();
     if (categories != m_model->records())
         m_model->setRecords(categories, true);
-    m_body->setCurrentWidget(categories.isEmpty() ? static_cast<QWidget *>(m_empty) : m_grid);
-}
-
-QCoro::Task<bool> CategoryScreen::permitted(PermissionHelper::Action action)
-{
-    QPointer<CategoryScreen> self(this);
-    Providers &providers = m_providers;
-    const auto store = providers.storeProvider().fetchCacheStore();
-    const auto send = [&providers, store] {
-        return PermissionHelper::hasPermission(providers, store, kArea);
-    };
-    auto request = guardedRequest("checking a permission", send);
-    const auto granted = co_await request;
-    if (!self || !granted)
-        co_return false;
-    if (!*granted)
-        showMessage(PermissionHelper::refusalText(action, kArea), false);
-    co_return *granted;
+    body()->setCurrentWidget(categories.isEmpty() ? static_cast<QWidget *>(m_empty) : m_grid);
 }
 
 QCoro::Task<> CategoryScreen::add()
 {
     QPointer<CategoryScreen> self(this);
-    QCoro::Task<bool> asking = permitted(PermissionHelper::Action::Add);
+    QCoro::Task<bool> asking = permitted(kArea, PermissionHelper::Action::Add);
     const bool granted = co_await asking;
     if (self && granted)
         m_changeRoute(kEditRoute, {{QStringLiteral("page"), QStringLiteral("category")}});
@@ -173,7 +130,7 @@ QCoro::Task<> CategoryScreen::add()
 QCoro::Task<> CategoryScreen::edit(CategoryPtr category)
 {
     QPointer<CategoryScreen> self(this);
-    QCoro::Task<bool> asking = permitted(PermissionHelper::Action::Edit);
+    QCoro::Task<bool> asking = permitted(kArea, PermissionHelper::Action::Edit);
     const bool granted = co_await asking;
     if (!self || !granted)
         co_return;
@@ -186,7 +143,7 @@ QCoro::Task<> CategoryScreen::edit(CategoryPtr category)
 QCoro::Task<> CategoryScreen::remove(CategoryPtr category)
 {
     QPointer<CategoryScreen> self(this);
-    QCoro::Task<bool> asking = permitted(PermissionHelper::Action::Delete);
+    QCoro::Task<bool> asking = permitted(kArea, PermissionHelper::Action::Delete);
     const bool granted = co_await asking;
     if (!self || !granted)
         co_return;
@@ -222,34 +179,14 @@ QCoro::Task<> CategoryScreen::remove(CategoryPtr category)
     }
 }
 
-void CategoryScreen::updateBackButton()
-{
-    // Beside the side bar there is no way back to show.
-    m_back->setVisible(window()->width() < Home::kSideBarMinWidth);
-}
-
-void CategoryScreen::resizeEvent(QResizeEvent *event)
-{
-    Screen::resizeEvent(event);
-    updateBackButton();
-}
-
-void CategoryScreen::showEvent(QShowEvent *event)
-{
-    Screen::showEvent(event);
-    updateBackButton();
-}
-
 void CategoryScreen::applyTheme()
 {
+    ListScreen::applyTheme();
     const ThemeData &theme = m_providers.themeProvider().getTheme();
-    const QColor icon = theme.dark ? theme.iconColor : theme.primaryIconColor;
-    m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack, icon));
     // A text button in the primary colour (the icon colour on the dark page).
     const QColor text = theme.dark ? theme.iconColor : theme.primaryColor;
     m_add->setIcon(app_icons::icon(app_icons::Role::Add, text));
     QPalette palette = m_add->palette();
     palette.setColor(QPalette::ButtonText, text);
     m_add->setPalette(palette);
-    m_ring->setColor(theme.primaryColor);
 }

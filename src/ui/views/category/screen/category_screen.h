@@ -2,22 +2,19 @@
 
 #include "controllers/category_provider.h"
 #include "helper/permission_helper.h"
+#include "views/components/list_screen.h"
 #include "views/components/record_list_model.h"
-#include "views/components/screen.h"
 
 #include <chrono>
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
-class QToolButton;
-class MyCircularProgressIndicator;
 class RecordGridView;
 
 // The grid of the store's categories (route "/category") with "Add" and, on
 // each card, edit and delete. Each action asks the "Category" permission
 // when it is tapped.
-class CategoryScreen : public Screen
+class CategoryScreen : public ListScreen
 {
     Q_OBJECT
 public:
@@ -34,24 +31,15 @@ public:
 
 protected:
     void refresh() override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void applyTheme() override;
 
 private:
     QCoro::Task<> load();
     QCoro::Task<> add();
     QCoro::Task<> edit(CategoryPtr category);
     QCoro::Task<> remove(CategoryPtr category);
-    // Asks the permission; shows the refusal text of the action when refused.
-    QCoro::Task<bool> permitted(PermissionHelper::Action action);
-    void updateBackButton();
-    void applyTheme();
 
-    QToolButton *m_back;
-    QLabel *m_title;
     QPushButton *m_add;
-    QStackedWidget *m_body;
-    MyCircularProgressIndicator *m_ring;
     QLabel *m_empty;
     RecordGridView *m_grid;
     RecordListModel<CategorySchema> *m_model;

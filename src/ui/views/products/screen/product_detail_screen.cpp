@@ -272,28 +272,11 @@ bool ProductDetailScreen::eventFilter(QObject *watched, QEvent *event)
     return Screen::eventFilter(watched, event);
 }
 
-QCoro::Task<bool> ProductDetailScreen::permitted(PermissionHelper::Action action)
-{
-    QPointer<ProductDetailScreen> self(this);
-    Providers &providers = m_providers;
-    const auto store = providers.storeProvider().fetchCacheStore();
-    const QString area = PermissionHelper::kProduct;
-    const auto send = [&providers, store, area] {
-        return PermissionHelper::hasPermission(providers, store, area);
-    };
-    auto request = guardedRequest("checking a permission", send);
-    const auto granted = co_await request;
-    if (!self || !granted)
-        co_return false;
-    if (!*granted)
-        showMessage(PermissionHelper::refusalText(action, area), false);
-    co_return *granted;
-}
-
 QCoro::Task<> ProductDetailScreen::edit()
 {
     QPointer<ProductDetailScreen> self(this);
-    QCoro::Task<bool> asking = permitted(PermissionHelper::Action::Edit);
+    QCoro::Task<bool> asking =
+        permitted(PermissionHelper::kProduct, PermissionHelper::Action::Edit);
     const bool granted = co_await asking;
     if (self && granted)
         m_changeRoute(QStringLiteral("/product_edit_screen"),
@@ -304,7 +287,8 @@ QCoro::Task<> ProductDetailScreen::edit()
 QCoro::Task<> ProductDetailScreen::remove()
 {
     QPointer<ProductDetailScreen> self(this);
-    QCoro::Task<bool> asking = permitted(PermissionHelper::Action::Delete);
+    QCoro::Task<bool> asking =
+        permitted(PermissionHelper::kProduct, PermissionHelper::Action::Delete);
     const bool granted = co_await asking;
     if (!self || !granted)
         co_return;

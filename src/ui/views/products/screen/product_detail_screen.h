@@ -61,7 +61,6 @@ private:
     QCoro::Task<> edit();
     QCoro::Task<> remove();
     QCoro::Task<> deleteProduct();
-    QCoro::Task<bool> permitted(PermissionHelper::Action action);
     void applyTheme();
     void buildThumbnails();
     std::optional<QString> slotText(int slot) const;

@@ -476,20 +476,11 @@ QCoro::Task<> ProductEditScreen::pushToCategoryEditScreen()
 {
     QPointer<ProductEditScreen> self(this);
     setFocus();
-    Providers &providers = m_providers;
-    const auto store = providers.storeProvider().fetchCacheStore();
-    const QString area = PermissionHelper::kCategory;
-    const auto send = [&providers, store, area] {
-        return PermissionHelper::hasPermission(providers, store, area);
-    };
-    auto request = guardedRequest("checking a permission", send);
-    const auto granted = co_await request;
+    QCoro::Task<bool> asking =
+        permitted(PermissionHelper::kCategory, PermissionHelper::Action::Add);
+    const bool granted = co_await asking;
     if (!self || !granted)
         co_return;
-    if (!*granted) {
-        showMessage(PermissionHelper::refusalText(PermissionHelper::Action::Add, area), false);
-        co_return;
-    }
     m_changeRoute(QStringLiteral("/category_edit_screen"),
                   {{kProduct, QVariant::fromValue(m_product)}, {kPage, kProduct}});
 }

@@ -1,6 +1,5 @@
 #include "views/products/screen/product_screen.h"
 
-#include "app/home.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -125,25 +124,13 @@ void TabViewList::refresh()
 } // namespace products
 
 ProductScreen::ProductScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
-    : Screen(providers, std::move(changeRoute), {}, parent)
-    , m_back(new QToolButton(this))
-    , m_title(new QLabel(QStringLiteral("Products"), this))
+    : ListScreen(providers, std::move(changeRoute), QStringLiteral("Products"),
+                 QMargins(16, 8, 16, 8), parent)
     , m_search(new QToolButton(this))
     , m_add(new products::AddProductButton(providers.themeProvider(), this))
-    , m_body(new QStackedWidget(this))
-    , m_ring(new MyCircularProgressIndicator(m_body))
-    , m_tabs(new QTabWidget(m_body))
+    , m_tabs(new QTabWidget(body()))
 {
     setObjectName(QStringLiteral("productScreen"));
-    m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setToolTip(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
-    connect(m_back, &QToolButton::clicked, this,
-            [this] { m_changeRoute(QStringLiteral("/"), {}); });
-    m_title->setObjectName(QStringLiteral("screenTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    theme_style::setFont(m_title, 24, 600);
     m_search->setObjectName(QStringLiteral("searchButton"));
     m_search->setAccessibleName(QStringLiteral("Search"));
     m_search->setToolTip(QStringLiteral("Search"));
@@ -152,31 +139,19 @@ ProductScreen::ProductScreen(Providers &providers, ChangeRoute changeRoute, QWid
             [this] { m_changeRoute(QStringLiteral("/product_search"), {}); });
     connect(m_add, &QPushButton::clicked, this,
             [this] { fireAndForget(add(), "adding a product"); });
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(m_back);
-    bar->addWidget(m_title, 1);
-    bar->addWidget(m_search);
-    bar->addSpacing(24);
-    bar->addWidget(m_add);
-    bar->addSpacing(24);
+    titleBar()->addWidget(m_search);
+    titleBar()->addSpacing(24);
+    titleBar()->addWidget(m_add);
+    titleBar()->addSpacing(24);
 
     m_tabs->setObjectName(QStringLiteral("categoryTabs"));
     m_tabs->setAccessibleName(QStringLiteral("Categories"));
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
-    m_body->addWidget(m_ring);
-    m_body->addWidget(m_tabs);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 8);
-    column->addLayout(bar);
-    column->addWidget(m_body, 1);
+    body()->addWidget(m_tabs);
 
     watch(m_providers.productProvider());
-    connect(&m_providers.themeProvider(), &ChangeNotifier::changed, this,
-            &ProductScreen::applyTheme);
     applyTheme();
     refresh();
     fireAndForget(load(), "loading the categories");
@@ -221,7 +196,7 @@ void ProductScreen::buildTabs()
 
 void ProductScreen::refresh()
 {
-    m_body->setCurrentWidget(m_loaded ? static_cast<QWidget *>(m_tabs) : m_ring);
+    body()->setCurrentWidget(m_loaded ? static_cast<QWidget *>(m_tabs) : ring());
     for (int i = 0; i < m_tabs->count(); ++i)
         tab(i)->refresh();
 }
@@ -229,48 +204,20 @@ void ProductScreen::refresh()
 QCoro::Task<> ProductScreen::add()
 {
     QPointer<ProductScreen> self(this);
-    Providers &providers = m_providers;
-    const auto store = providers.storeProvider().fetchCacheStore();
-    const QString area = PermissionHelper::kProduct;
-    const auto send = [&providers, store, area] {
-        return PermissionHelper::hasPermission(providers, store, area);
-    };
-    auto request = guardedRequest("checking a permission", send);
-    const auto granted = co_await request;
+    QCoro::Task<bool> asking = permitted(PermissionHelper::kProduct, PermissionHelper::Action::Add);
+    const bool granted = co_await asking;
     if (!self || !granted)
         co_return;
-    if (!*granted) {
-        showMessage(PermissionHelper::refusalText(PermissionHelper::Action::Add, area), false);
-        co_return;
-    }
     m_changeRoute(QStringLiteral("/product_edit_screen"),
                   {{QStringLiteral("page"), QStringLiteral("product")},
                    {QStringLiteral("product"), QVariant()}});
 }
 
-void ProductScreen::updateBackButton()
-{
-    m_back->setVisible(window()->width() < Home::kSideBarMinWidth);
-}
-
-void ProductScreen::resizeEvent(QResizeEvent *event)
-{
-    Screen::resizeEvent(event);
-    updateBackButton();
-}
-
-void ProductScreen::showEvent(QShowEvent *event)
-{
-    Screen::showEvent(event);
-    updateBackButton();
-}
-
 void ProductScreen::applyTheme()
 {
+    ListScreen::applyTheme();
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     const QColor icon = theme.dark ? theme.iconColor : theme.primaryIconColor;
-    m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack, icon));
     m_search->setIcon(app_icons::icon(app_icons::Role::Search, icon));
     theme_style::setBackground(this, theme_style::pageColor(theme));
-    m_ring->setColor(theme.primaryColor);
 }

@@ -3,8 +3,8 @@
 #include "controllers/category_provider.h"
 #include "controllers/product_provider.h"
 #include "views/components/grid_rule.h"
+#include "views/components/list_screen.h"
 #include "views/components/record_list_model.h"
-#include "views/components/screen.h"
 
 #include <QPointer>
 
@@ -59,7 +59,7 @@ private:
 
 // The catalogue's entry page (route "/product"): a tab per category, each a
 // grid of product cards, with search and "Add" in the title bar.
-class ProductScreen : public Screen
+class ProductScreen : public ListScreen
 {
     Q_OBJECT
 public:
@@ -71,22 +71,15 @@ public:
 
 protected:
     void refresh() override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    void applyTheme() override;
 
 private:
     QCoro::Task<> load();
     QCoro::Task<> add();
     void buildTabs();
-    void applyTheme();
-    void updateBackButton();
 
-    QToolButton *m_back;
-    QLabel *m_title;
     QToolButton *m_search;
     products::AddProductButton *m_add;
-    QStackedWidget *m_body;
-    MyCircularProgressIndicator *m_ring;
     QTabWidget *m_tabs;
     CategoryRecords m_shown;
     bool m_loaded = false;
