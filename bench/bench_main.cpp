@@ -22,6 +22,7 @@ void registerInvoiceBenchmarks();
 void registerDashboardBenchmarks();
 void registerReportBenchmarks();
 void registerBackupBenchmarks();
+void registerPosBenchmarks();
 
 namespace bench {
 namespace {
@@ -116,6 +117,7 @@ int main(int argc, char *argv[])
     registerDashboardBenchmarks();
     registerReportBenchmarks();
     registerBackupBenchmarks();
+    registerPosBenchmarks();
 
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());

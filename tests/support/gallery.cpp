@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QPainter>
 #include <QPixmap>
 #include <QSize>
 #include <QtTest>
@@ -35,6 +36,22 @@ QImage renderGalleryWidget(QWidget *widget, const QString &name)
 {
     settle(150);
     const QImage image = widget->grab().toImage();
+    const QString path = galleryDir().filePath(name + ".png");
+    if (!image.save(path))
+        qWarning().noquote() << "could not write" << path;
+    return image;
+}
+
+QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &name)
+{
+    settle(150);
+    QImage image = f.window().grab().toImage();
+    {
+        QPainter painter(&image);
+        const QPoint at = dialog->mapToGlobal(QPoint()) - f.window().mapToGlobal(QPoint());
+        painter.fillRect(image.rect(), QColor(0, 0, 0, 0x60));
+        painter.drawPixmap(at, dialog->grab());
+    }
     const QString path = galleryDir().filePath(name + ".png");
     if (!image.save(path))
         qWarning().noquote() << "could not write" << path;

@@ -6,11 +6,15 @@
 class QWidget;
 
 // Pictures of screens for review, written to build/gallery.
+class QWidget;
+
 namespace vantro_test {
 class AppFixture;
 
 // Writes what the fixture's window shows to build/gallery/<name>.png.
 QImage renderGallery(AppFixture &f, const QString &name);
+// The same with a dialog open over the window, drawn where it stands.
+QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &name);
 // Data rows of the gallery: 1280x800 and 600x900, light and dark, with
 // columns "size" (QSize) and "dark" (bool); the row name is the file suffix.
 void addGalleryRows();

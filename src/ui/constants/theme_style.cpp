@@ -79,6 +79,16 @@ QColor color(Role role, bool dark)
     case Role::DueChip:
     case Role::DueField:
         return QColor(0xFFFFCDD2); // red 100
+    case Role::Gain:
+        return dark ? QColor(0xFF4CAF50) : QColor(0xFF1B5E20); // green, green 900
+    case Role::SaleCell:
+        return QColor(0xFF212121);
+    case Role::StepDown:
+        return QColor(0xFFF44336); // red
+    case Role::StepUp:
+        return QColor(0xFF1B5E20); // green 900
+    case Role::PaidInFull:
+        return QColor(0xFF4CAF50); // green
     }
     return {};
 }

@@ -51,6 +51,11 @@ enum class Role {
     Badge,           // the count pill over a dashboard icon: red
     DueChip,         // the ground of a purchase's "Due" chip: red 100
     DueField,        // the ground of a due field while money is owed: red 100 (FFCDD2)
+    Gain,            // a point-of-sale stock or margin that is fine: green, green 900 in light mode
+    SaleCell,        // a point-of-sale cell in dark mode: grey 900 (light mode: light primary)
+    StepDown,        // the point of sale's minus and "Add" buttons: red
+    StepUp,          // the point of sale's plus: green 900
+    PaidInFull,      // "FULLY PAID": green
 };
 
 // The role's colour in light or dark mode.

@@ -149,6 +149,9 @@ void draw(QPainter &p, Role role, const QColor &color)
         p.drawLine(QPointF(12, 4), QPointF(12, 20));
         p.drawLine(QPointF(4, 12), QPointF(20, 12));
         break;
+    case Role::Remove:
+        p.drawLine(QPointF(4, 12), QPointF(20, 12));
+        break;
     case Role::Delete: // an outlined bin
         p.drawLine(QPointF(4, 6), QPointF(20, 6));
         p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(9, 3), QPointF(15, 3), QPointF(15, 6)}));

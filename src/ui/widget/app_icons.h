@@ -42,6 +42,7 @@ enum class Role {
     Person,
     Cart,
     Checklist,
+    Remove, // a minus
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);

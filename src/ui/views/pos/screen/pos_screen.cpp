@@ -1,7 +1,507 @@
 #include "views/pos/screen/pos_screen.h"
 
-POSScreen::POSScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
-    : PlaceholderScreen(providers, QStringLiteral("Point of Sale"), std::move(changeRoute), {},
-                        parent)
+#include "app/home.h"
+#include "constants/theme_style.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/fire_and_forget.h"
+#include "views/components/record_grid_view.h"
+#include "views/pos/item/product_item.h"
+#include "views/pos/item/product_sell_button.h"
+#include "widget/app_icons.h"
+#include "widget/my_circular_progress_indicator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace pos {
+
+namespace {
+
+constexpr int kCellSpacing = 16;
+
+GridRule cellRule(WidthTable columns)
 {
+    GridRule rule;
+    rule.columns = std::move(columns);
+    rule.spacing = WidthTable::constant(kCellSpacing);
+    rule.cellHeight = WidthTable::constant(ProductItem::kHeight);
+    return rule;
+}
+
+QString idOf(const ProductSchema &p)
+{
+    return p.productID.value_or(QString());
+}
+
+QToolButton *titleButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName(caption);
+    button->setToolTip(caption);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QLabel *posTitle(int pixelSize, QWidget *parent)
+{
+    auto *title = new QLabel(QStringLiteral("POS"), parent);
+    title->setObjectName(QStringLiteral("screenTitle"));
+    title->setTextFormat(Qt::PlainText);
+    theme_style::setFont(title, pixelSize, 600);
+    return title;
+}
+
+bool narrow(const QWidget *widget)
+{
+    return widget->window()->width() < Home::kSideBarMinWidth;
+}
+
+} // namespace
+
+GridRule tabGridRule()
+{
+    return cellRule(grid_columns::records());
+}
+
+GridRule cartGridRule()
+{
+    return cellRule(grid_columns::recordsThreeAt801());
+}
+
+// --- category tab ---
+
+TabViewList::TabViewList(Providers &providers, QString categoryID, QWidget *parent)
+    : QWidget(parent)
+    , m_providers(providers)
+    , m_categoryID(std::move(categoryID))
+    , m_body(new QStackedWidget(this))
+    , m_ring(new MyCircularProgressIndicator(m_body))
+    , m_empty(new QLabel(QStringLiteral("Empty product list"), m_body))
+    , m_grid(new RecordGridView(m_body))
+    , m_model(new RecordListModel<ProductSchema>(idOf, this))
+{
+    setObjectName(QStringLiteral("posProductTab"));
+    m_empty->setObjectName(QStringLiteral("emptyProductList"));
+    m_empty->setTextFormat(Qt::PlainText);
+    m_empty->setAlignment(Qt::AlignCenter);
+    theme_style::setFont(m_empty, 22);
+
+    m_grid->setObjectName(QStringLiteral("posProductGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Products"));
+    m_grid->setRule(tabGridRule());
+    m_grid->setModel(m_model);
+    m_grid->setCardWidgets(
+        [&providers](QWidget *parent) -> QWidget * {
+            return new ProductItem(providers, 0, {}, {}, parent);
+        },
+        [this](QWidget *card, const QModelIndex &index) {
+            static_cast<ProductItem *>(card)->setProduct(m_model->record(index));
+        });
+    auto *more = new MyCircularProgressIndicator;
+    more->setObjectName(QStringLiteral("moreProductsIndicator"));
+    m_grid->setEndCell(more);
+
+    m_body->addWidget(m_ring);
+    m_body->addWidget(m_empty);
+    m_body->addWidget(m_grid);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->addWidget(m_body);
+
+    const auto store = providers.storeProvider().fetchCacheStore();
+    m_storeID = store ? store->storeID.value_or(QString()) : QString();
+    refresh();
+}
+
+QString TabViewList::emptyText() const
+{
+    return m_body->currentWidget() == m_empty ? m_empty->text() : QString();
+}
+
+QCoro::Task<ProductList> TabViewList::loadPage(int offset)
+{
+    ProductProvider &holder = m_providers.productProvider();
+    const QString storeID = m_storeID;
+    const QString categoryID = m_categoryID;
+    if (offset == 0)
+        co_return co_await holder.fetchProductsByCategory(storeID, categoryID);
+    co_return co_await holder.fetchProductsByCategoryByLimit(storeID, categoryID, offset);
+}
+
+void TabViewList::refresh()
+{
+    const auto &cached = m_providers.productProvider().productsByCategory();
+    const auto entry = cached.constFind(m_categoryID);
+    if (entry == cached.constEnd()) {
+        // Not loaded, or dropped by a write: the first page is read (again).
+        m_loaded = false;
+        m_body->setCurrentWidget(m_ring);
+        if (!m_model->hasPageLoader() || !m_model->records().isEmpty() || m_model->atEnd()) {
+            m_model->setPageTask([this](int offset, int) { return loadPage(offset); });
+            m_model->clear();
+        }
+        if (m_model->canFetchMore({}))
+            m_model->fetchMore({});
+        return;
+    }
+    if (m_model->isLoading())
+        return; // the page's arrival shows it
+    const ProductList &list = *entry;
+    if (list != m_model->records()) {
+        const bool complete = list.size() % RecordListModelBase::kPageSize != 0 || list.isEmpty();
+        m_model->setRecords(list, complete);
+    }
+    m_loaded = true;
+    m_body->setCurrentWidget(list.isEmpty() ? static_cast<QWidget *>(m_empty) : m_grid);
+}
+
+// --- cart panel ---
+
+SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
+    : QFrame(parent)
+    , m_providers(providers)
+    , m_handle(titleButton(QStringLiteral("cartPanelHandle"), QStringLiteral("Cart"), this))
+    , m_grid(new RecordGridView(this))
+    , m_model(new RecordListModel<ProductSchema>(idOf, this))
+{
+    setObjectName(QStringLiteral("cartPanel"));
+    m_handle->setFixedHeight(kHandleHeight);
+    m_handle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_handle->setIconSize(QSize(30, 30));
+    m_handle->installEventFilter(this);
+
+    m_grid->setObjectName(QStringLiteral("cartGrid"));
+    // The panel's own colour shows between the cells.
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->viewport()->setAutoFillBackground(false);
+    m_grid->setStyleSheet(QStringLiteral("#cartGrid { background: transparent; }"));
+    m_grid->setAccessibleName(QStringLiteral("Cart"));
+    m_grid->setRule(cartGridRule());
+    m_grid->setModel(m_model);
+    m_grid->setCardWidgets(
+        [&providers](QWidget *parent) -> QWidget * {
+            return new ProductItem(providers, 8, {}, {}, parent);
+        },
+        [this](QWidget *card, const QModelIndex &index) {
+            static_cast<ProductItem *>(card)->setProduct(m_model->record(index));
+        });
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 0, 8, kBottomMargin);
+    column->setSpacing(10);
+    column->addWidget(m_handle);
+    column->addWidget(m_grid, 1);
+
+    connect(&providers.productProvider(), &ChangeNotifier::changed, this, &SlidingPanel::refresh);
+    connect(&providers.themeProvider(), &ChangeNotifier::changed, this, &SlidingPanel::refresh);
+    refresh();
+}
+
+int SlidingPanel::currentHeight(int bodyHeight) const
+{
+    if (m_dragHeight >= 0)
+        return qBound(closedHeight(bodyHeight), m_dragHeight, openHeight(bodyHeight));
+    return m_open ? openHeight(bodyHeight) : closedHeight(bodyHeight);
+}
+
+void SlidingPanel::setOpen(bool open)
+{
+    m_dragHeight = -1;
+    if (m_open == open)
+        return;
+    m_open = open;
+    emit heightChanged();
+}
+
+void SlidingPanel::refresh()
+{
+    const ProductList &cart = m_providers.productProvider().cart();
+    if (cart != m_model->records())
+        m_model->setRecords(cart, true);
+    m_grid->setVisible(!cart.isEmpty());
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    m_handle->setIcon(app_icons::icon(app_icons::Role::Menu,
+                                      theme.dark
+                                          ? theme_style::color(theme, theme_style::Role::Outline)
+                                          : theme.primaryColorLight,
+                                      30));
+    update();
+}
+
+bool SlidingPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_handle) {
+        const int body = parentWidget() ? parentWidget()->height() : height();
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_dragFrom = static_cast<QMouseEvent *>(event)->globalPosition().toPoint().y();
+            m_dragHeight = currentHeight(body);
+            return false;
+        case QEvent::MouseMove:
+            if (m_dragFrom >= 0) {
+                const int y = static_cast<QMouseEvent *>(event)->globalPosition().toPoint().y();
+                m_dragHeight = currentHeight(body) + (m_dragFrom - y);
+                m_dragFrom = y;
+                emit heightChanged();
+            }
+            return false;
+        case QEvent::MouseButtonRelease: {
+            // A click toggles; a drag snaps to the nearer height.
+            const int dragged = m_dragHeight;
+            const bool moved =
+                dragged >= 0 && dragged != (m_open ? openHeight(body) : closedHeight(body));
+            m_dragFrom = -1;
+            m_dragHeight = -1;
+            if (moved)
+                setOpen(dragged * 2 > openHeight(body) + closedHeight(body));
+            else
+                setOpen(!m_open);
+            emit heightChanged();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void SlidingPanel::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    const QColor fill =
+        theme.dark ? theme_style::color(theme, theme_style::Role::SaleCell) : theme.primaryColor;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    // Rounded at the top only.
+    const QRectF box = QRectF(rect()).adjusted(8, 0, -8, 0);
+    path.addRoundedRect(box.adjusted(0, 0, 0, 8), 8, 8);
+    painter.setClipRect(box);
+    painter.fillPath(path, fill);
+}
+
+DesktopSlidingPanel::DesktopSlidingPanel(Providers &providers, QWidget *parent)
+    : SlidingPanel(providers, parent)
+{
+    setObjectName(QStringLiteral("desktopSlidingPanel"));
+}
+
+int DesktopSlidingPanel::closedHeight(int) const
+{
+    return kClosed;
+}
+
+int DesktopSlidingPanel::openHeight(int) const
+{
+    return kOpen;
+}
+
+MobileSlidingPanel::MobileSlidingPanel(Providers &providers, QWidget *parent)
+    : SlidingPanel(providers, parent)
+{
+    setObjectName(QStringLiteral("mobileSlidingPanel"));
+}
+
+int MobileSlidingPanel::closedHeight(int bodyHeight) const
+{
+    return bodyHeight / 4;
+}
+
+int MobileSlidingPanel::openHeight(int bodyHeight) const
+{
+    return bodyHeight * 95 / 100;
+}
+
+// --- loading screen ---
+
+LoadingScreen::LoadingScreen(const ThemeProvider &theme, ChangeRoute changeRoute, QWidget *parent)
+    : QWidget(parent)
+    , m_theme(theme)
+    , m_back(titleButton(QStringLiteral("backButton"), QStringLiteral("Back"), this))
+    , m_ring(new MyCircularProgressIndicator(this))
+{
+    setObjectName(QStringLiteral("posLoadingScreen"));
+    connect(m_back, &QToolButton::clicked, this,
+            [changeRoute] { changeRoute(QStringLiteral("/"), {}); });
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(m_back);
+    bar->addWidget(posTitle(27, this), 1);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 8);
+    column->addLayout(bar);
+    column->addWidget(m_ring, 1);
+    connect(&m_theme, &ChangeNotifier::changed, this, &LoadingScreen::applyTheme);
+    applyTheme();
+}
+
+void LoadingScreen::applyTheme()
+{
+    const ThemeData &theme = m_theme.getTheme();
+    m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack,
+                                    theme.dark ? theme.iconColor : theme.primaryIconColor));
+    theme_style::setBackground(this, theme_style::pageColor(theme));
+    m_ring->setColor(theme.primaryColor);
+}
+
+void LoadingScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_back->setVisible(narrow(this));
+}
+
+void LoadingScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_back->setVisible(narrow(this));
+}
+
+} // namespace pos
+
+// --- screen ---
+
+POSScreen::POSScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
+    : Screen(providers, std::move(changeRoute), {}, parent)
+    , m_stack(new QStackedWidget(this))
+    , m_loading(new pos::LoadingScreen(providers.themeProvider(), m_changeRoute, m_stack))
+    , m_page(new QWidget(m_stack))
+    , m_back(pos::titleButton(QStringLiteral("backButton"), QStringLiteral("Back"), m_page))
+    , m_title(pos::posTitle(24, m_page))
+    , m_search(pos::titleButton(QStringLiteral("searchButton"), QStringLiteral("Search"), m_page))
+    , m_body(new QWidget(m_page))
+    , m_tabs(new QTabWidget(m_body))
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    , m_panel(new pos::MobileSlidingPanel(providers, m_body))
+#else
+    , m_panel(new pos::DesktopSlidingPanel(providers, m_body))
+#endif
+    , m_sellBar(new ProductSellButton(providers, m_body))
+{
+    setObjectName(QStringLiteral("posScreen"));
+    connect(m_back, &QToolButton::clicked, this,
+            [this] { m_changeRoute(QStringLiteral("/"), {}); });
+    connect(m_search, &QToolButton::clicked, this,
+            [this] { m_changeRoute(QStringLiteral("/pos_search"), {}); });
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(m_back);
+    bar->addWidget(m_title, 1);
+    bar->addWidget(m_search);
+    bar->addSpacing(24);
+
+    m_tabs->setObjectName(QStringLiteral("categoryTabs"));
+    m_tabs->setAccessibleName(QStringLiteral("Categories"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->tabBar()->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_body->installEventFilter(this);
+    connect(m_panel, &pos::SlidingPanel::heightChanged, this, &POSScreen::placeLayers);
+
+    auto *column = new QVBoxLayout(m_page);
+    column->setContentsMargins(16, 8, 16, 0);
+    column->addLayout(bar);
+    column->addWidget(m_body, 1);
+    m_stack->addWidget(m_loading);
+    m_stack->addWidget(m_page);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_stack);
+
+    watch(m_providers.productProvider());
+    connect(&m_providers.themeProvider(), &ChangeNotifier::changed, this, &POSScreen::applyTheme);
+    applyTheme();
+    refresh();
+    fireAndForget(load(), "loading the categories");
+}
+
+pos::TabViewList *POSScreen::tab(int index) const
+{
+    return qobject_cast<pos::TabViewList *>(m_tabs->widget(index));
+}
+
+QCoro::Task<> POSScreen::load()
+{
+    QPointer<POSScreen> self(this);
+    CategoryProvider &holder = m_providers.categoryProvider();
+    const auto store = m_providers.storeProvider().fetchCacheStore();
+    const QString storeID = store ? store->storeID.value_or(QString()) : QString();
+    const auto send = [&holder, storeID] { return holder.fetchCacheCategories(storeID); };
+    auto request = guardedRequest("loading the categories", send);
+    const auto answer = co_await request;
+    if (!self)
+        co_return;
+    m_loaded = true;
+    if (answer)
+        m_shown = *answer;
+    buildTabs();
+    refresh();
+}
+
+void POSScreen::buildTabs()
+{
+    for (const CategoryPtr &category : std::as_const(m_shown)) {
+        auto *list =
+            new pos::TabViewList(m_providers, category->categoryID.value_or(QString()), m_tabs);
+        m_tabs->addTab(list, category->category.value_or(QString()));
+    }
+}
+
+void POSScreen::refresh()
+{
+    m_stack->setCurrentWidget(m_loaded ? m_page : static_cast<QWidget *>(m_loading));
+    for (int i = 0; i < m_tabs->count(); ++i)
+        tab(i)->refresh();
+}
+
+void POSScreen::placeLayers()
+{
+    const QRect area = m_body->rect();
+    m_tabs->setGeometry(area);
+    const int panelHeight = m_panel->currentHeight(area.height());
+    m_panel->setGeometry(0, area.height() - panelHeight, area.width(), panelHeight);
+    m_sellBar->setGeometry(0, area.height() - ProductSellButton::kHeight, area.width(),
+                           ProductSellButton::kHeight);
+    m_panel->raise();
+    m_sellBar->raise();
+}
+
+bool POSScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_body && event->type() == QEvent::Resize)
+        placeLayers();
+    return Screen::eventFilter(watched, event);
+}
+
+void POSScreen::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    m_back->setVisible(pos::narrow(this));
+}
+
+void POSScreen::showEvent(QShowEvent *event)
+{
+    Screen::showEvent(event);
+    m_back->setVisible(pos::narrow(this));
+    placeLayers();
+}
+
+void POSScreen::applyTheme()
+{
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    const QColor icon = theme.dark ? theme.iconColor : theme.primaryIconColor;
+    m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack, icon));
+    m_search->setIcon(app_icons::icon(app_icons::Role::Search, icon));
+    theme_style::setBackground(this, theme_style::pageColor(theme));
 }

@@ -1,0 +1,469 @@
+#include "views/pos/item/product_item.h"
+
+#include "constants/theme_style.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/errors.h"
+#include "helper/money_format.h"
+#include "views/products/item/product_item.h"
+#include "widget/app_icons.h"
+#include "widget/record_picture.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace pos {
+
+namespace {
+
+const QString kPieces = QStringLiteral("pieces");
+
+bool sameQuantity(const QString &shown, const QString &value)
+{
+    const auto a = typedQuantity(shown);
+    return !a || a == typedQuantity(value);
+}
+
+// A price being typed is never rewritten: a cart cell's line keeps its own
+// price, and rewriting it mid-edit would splice the texts together.
+bool samePrice(const QString &, const QString &)
+{
+    return true;
+}
+
+QToolButton *stepButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName(caption);
+    button->setToolTip(caption);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    return button;
+}
+
+void setInk(QWidget *widget, const QColor &color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    widget->setPalette(p);
+}
+
+bool inCart(const ProductProvider &cart, const ProductPtr &product)
+{
+    for (const ProductPtr &line : cart.cart()) {
+        if (line->productID == product->productID)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<qint64> typedQuantity(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    if (!whole.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<double> typedPrice(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+void showInField(QLineEdit *field, const QString &value,
+                 const std::function<bool(const QString &, const QString &)> &sameValue)
+{
+    if (field->text() == value)
+        return;
+    const bool typing = field->hasFocus() || field->isModified();
+    if (typing && sameValue(field->text(), value))
+        return;
+    field->setText(value); // also ends the edit's modified state
+}
+
+// --- stepper ---
+
+ProductCountInput::ProductCountInput(const ThemeProvider &theme, QWidget *parent)
+    : QWidget(parent)
+    , m_theme(theme)
+    , m_minus(stepButton(QStringLiteral("removeCountButton"), QStringLiteral("Remove one"), this))
+    , m_field(new QLineEdit(this))
+    , m_plus(stepButton(QStringLiteral("addCountButton"), QStringLiteral("Add one"), this))
+{
+    setObjectName(QStringLiteral("productCountInput"));
+    setFixedWidth(kWidth);
+    m_field->setObjectName(QStringLiteral("countField"));
+    m_field->setAccessibleName(QStringLiteral("Quantity"));
+    m_field->setFixedSize(60, 30);
+    m_field->setAlignment(Qt::AlignCenter);
+    m_field->setFrame(false);
+    m_field->setInputMethodHints(Qt::ImhDigitsOnly);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_minus);
+    row->addStretch(1);
+    row->addWidget(m_field);
+    row->addStretch(1);
+    row->addWidget(m_plus);
+
+    connect(m_minus, &QToolButton::clicked, this, [this] {
+        if (const auto n = shown(); n && onRemove)
+            onRemove(*n - 1);
+    });
+    connect(m_plus, &QToolButton::clicked, this, [this] {
+        if (const auto n = shown(); n && onAdd)
+            onAdd(*n + 1);
+    });
+    // Only what the cashier types is a step (textEdited, not textChanged).
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (const auto n = typedQuantity(text); n && onAdd)
+            onAdd(*n);
+    });
+    connect(&m_theme, &ChangeNotifier::changed, this, &ProductCountInput::applyTheme);
+    applyTheme();
+}
+
+std::optional<qint64> ProductCountInput::shown() const
+{
+    return typedQuantity(m_field->text());
+}
+
+void ProductCountInput::showQuantity(const QString &text)
+{
+    showInField(m_field, text, sameQuantity);
+}
+
+void ProductCountInput::applyTheme()
+{
+    const ThemeData &theme = m_theme.getTheme();
+    m_minus->setIcon(app_icons::icon(app_icons::Role::Remove,
+                                     theme_style::color(theme, theme_style::Role::StepDown)));
+    m_plus->setIcon(app_icons::icon(app_icons::Role::Add,
+                                    theme_style::color(theme, theme_style::Role::StepUp)));
+    setInk(m_field, theme_style::pageTextColor(theme));
+}
+
+// --- price field ---
+
+ProductPriceInput::ProductPriceInput(const ThemeProvider &theme, QWidget *parent)
+    : QFrame(parent)
+    , m_theme(theme)
+    , m_icon(new QLabel(this))
+    , m_field(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("productPriceInput"));
+    // 150 wide, narrower only where two cells share a tablet's width.
+    setFixedHeight(35);
+    setMinimumWidth(100);
+    setMaximumWidth(150);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_field->setObjectName(QStringLiteral("priceField"));
+    m_field->setAccessibleName(QStringLiteral("Selling price"));
+    m_field->setAlignment(Qt::AlignCenter);
+    m_field->setFrame(false);
+    m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(4);
+    row->addWidget(m_icon);
+    row->addWidget(m_field, 1);
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (onChanged)
+            onChanged(text);
+    });
+    connect(&m_theme, &ChangeNotifier::changed, this, &ProductPriceInput::applyTheme);
+    applyTheme();
+}
+
+void ProductPriceInput::showPrice(const QString &text)
+{
+    showInField(m_field, text, samePrice);
+}
+
+void ProductPriceInput::applyTheme()
+{
+    const ThemeData &theme = m_theme.getTheme();
+    const QColor grey = theme_style::color(theme, theme_style::Role::TableText);
+    m_icon->setPixmap(app_icons::icon(app_icons::Role::Money, grey, 20).pixmap(20, 20));
+    const QColor box = theme_style::color(theme, theme_style::Role::TableHeading);
+    setStyleSheet(QStringLiteral("#productPriceInput { background: %1; border-radius: 5px; }"
+                                 "#priceField { background: transparent; color: %2; }")
+                      .arg(theme_style::css(box), theme_style::css(theme_style::color(
+                                                      theme, theme_style::Role::PaperText))));
+}
+
+// --- title ---
+
+ProductTitle::ProductTitle(const ThemeProvider &theme, QWidget *parent)
+    : QWidget(parent)
+    , m_theme(theme)
+    , m_name(new QLabel(this))
+    , m_stock(new QLabel(this))
+{
+    setObjectName(QStringLiteral("productTitle"));
+    m_name->setObjectName(QStringLiteral("productName"));
+    m_name->setTextFormat(Qt::PlainText);
+    theme_style::setFont(m_name, 15, 500);
+    m_stock->setObjectName(QStringLiteral("productStock"));
+    m_stock->setTextFormat(Qt::PlainText);
+    m_stock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    theme_style::setFont(m_stock, 14);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_name, 4);
+    row->addWidget(m_stock, 1);
+    connect(&m_theme, &ChangeNotifier::changed, this, &ProductTitle::paint);
+}
+
+void ProductTitle::setProduct(const ProductPtr &product)
+{
+    m_product = product;
+    paint();
+}
+
+void ProductTitle::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    paint();
+}
+
+void ProductTitle::paint()
+{
+    if (!m_product)
+        return;
+    m_fullName = m_product->productName.value_or(QString());
+    m_name->setText(
+        m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, qMax(20, m_name->width())));
+    m_name->setToolTip(m_fullName);
+    const QString left = m_product->itemsLeft.value_or(QStringLiteral("0"));
+    const QString stock = left + QLatin1Char(' ') + m_product->unit.value_or(kPieces);
+    m_stock->setText(stock);
+    // The font shrinks to fit, from 16 down to 12.
+    int size = 16;
+    for (; size > 12; --size) {
+        QFont font = m_stock->font();
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(stock) <= qMax(1, m_stock->width()))
+            break;
+    }
+    theme_style::setFont(m_stock, size);
+    const ThemeData &theme = m_theme.getTheme();
+    const bool low = products::stockOf(m_product->itemsLeft) <= kLowStock;
+    setInk(m_stock, low ? theme.errorColor : theme_style::color(theme, theme_style::Role::Gain));
+    setInk(m_name, theme_style::pageTextColor(theme));
+}
+
+// --- cell ---
+
+ProductItem::ProductItem(Providers &providers, double radius, std::optional<int> fromSearch,
+                         ChangeRoute changeRoute, QWidget *parent)
+    : QFrame(parent)
+    , m_providers(providers)
+    , m_radius(radius)
+    , m_fromSearch(fromSearch)
+    , m_changeRoute(std::move(changeRoute))
+    , m_picture(new RecordPicture(this))
+    , m_title(new ProductTitle(providers.themeProvider(), this))
+    , m_price(new ProductPriceInput(providers.themeProvider(), this))
+    , m_margin(new QLabel(this))
+    , m_count(new ProductCountInput(providers.themeProvider(), this))
+{
+    setObjectName(QStringLiteral("posProductItem"));
+    setFixedHeight(kHeight);
+    m_picture->setObjectName(QStringLiteral("productPicture"));
+    m_picture->setFixedWidth(kPictureWidth);
+    m_picture->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    m_picture->setPlaceholder(products::placeholderImage());
+    m_margin->setObjectName(QStringLiteral("productMargin"));
+    m_margin->setTextFormat(Qt::PlainText);
+    m_margin->setFixedWidth(90);
+    theme_style::setFont(m_margin, 13, 500);
+
+    m_count->onAdd = [this](qint64 n) { addProductCount(n); };
+    m_count->onRemove = [this](qint64 n) { removeProductCount(n); };
+    m_price->onChanged = [this](const QString &text) { changePrice(text); };
+    // Once an edit ends, the fields show the stored price and quantity.
+    for (QLineEdit *field : {m_count->field(), m_price->field()}) {
+        connect(field, &QLineEdit::editingFinished, this, [this, field] {
+            field->setModified(false);
+            refresh();
+        });
+    }
+
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(0);
+    controls->addWidget(m_price);
+    controls->addSpacing(5);
+    controls->addWidget(m_margin);
+    controls->addStretch(1);
+    controls->addWidget(m_count);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(10);
+    column->addWidget(m_title);
+    column->addLayout(controls);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    row->addWidget(m_picture);
+    row->addLayout(column, 1);
+
+    ProductProvider &cart = m_providers.productProvider();
+    connect(&cart, &ChangeNotifier::changed, this, &ProductItem::refresh);
+    connect(&m_providers.themeProvider(), &ChangeNotifier::changed, this, &ProductItem::refresh);
+    connect(&m_providers.storeProvider(), &ChangeNotifier::changed, this, &ProductItem::refresh);
+}
+
+void ProductItem::setProduct(ProductPtr product)
+{
+    m_product = std::move(product);
+    refresh();
+}
+
+void ProductItem::refresh()
+{
+    if (!m_product)
+        return;
+    if (m_pictureText != m_product->image || !m_picture->hasPicture()) {
+        m_pictureText = m_product->image;
+        m_picture->setPictureText(m_product->image);
+    }
+    m_title->setProduct(m_product);
+    m_price->showPrice(m_product->sellingPrice.value_or(QString()));
+
+    const Money margin = Money::parse(m_product->sellingPrice.value_or(QString())) -
+                         Money::parse(m_product->costPrice.value_or(QString()));
+    const auto store = m_providers.storeProvider().fetchCacheStore();
+    const QString currency = store ? store->currency.value_or(QString()) : QString();
+    const QString money = money_format::format(margin.text(), currency);
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    const bool gain = margin > Money();
+    m_margin->setText(gain ? QLatin1Char('+') + money : money);
+    setInk(m_margin, gain ? theme_style::color(theme, theme_style::Role::Gain) : theme.errorColor);
+
+    const bool cleared = m_providers.productProvider().isCleared();
+    m_count->showQuantity(cleared ? QStringLiteral("0")
+                                  : m_product->itemsSelected.value_or(QStringLiteral("0")));
+    update();
+}
+
+bool ProductItem::cartStep(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const FormatError &e) {
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void ProductItem::addProductCount(qint64 quantity)
+{
+    if (!m_product || quantity < 0)
+        return;
+    const auto shown = m_count->shown();
+    if (!shown)
+        return;
+    const qint64 stock = products::stockOf(m_product->oldItemsLeft);
+    if (*shown >= stock) {
+        refuse(stock);
+        return;
+    }
+    ProductProvider &cart = m_providers.productProvider();
+    const ProductPtr product = m_product; // a notification may rebind the cell
+    if (cart.isCleared())
+        cart.setIsCleared();
+    if (*shown < 1 && quantity == 0) {
+        // A typed 0 takes the line out; without a line there is nothing to
+        // take (the cart would otherwise gain a line of 0).
+        if (inCart(cart, product))
+            cartStep([&] { cart.removeFromCart(0, product); });
+        return;
+    }
+    if (!cartStep([&] { cart.addToCart(quantity, product); }))
+        return;
+    if (m_fromSearch && m_changeRoute)
+        m_changeRoute(QStringLiteral("/pos"), {});
+}
+
+void ProductItem::removeProductCount(qint64 quantity)
+{
+    if (!m_product)
+        return;
+    const auto shown = m_count->shown();
+    if (!shown || *shown <= 0)
+        return;
+    ProductProvider &cart = m_providers.productProvider();
+    const ProductPtr product = m_product;
+    if (cart.isCleared())
+        cart.setIsCleared();
+    cartStep([&] { cart.removeFromCart(qMax<qint64>(0, quantity), product); });
+}
+
+void ProductItem::changePrice(const QString &text)
+{
+    if (!m_product)
+        return;
+    const auto price = typedPrice(text);
+    if (!price)
+        return;
+    const ProductPtr product = m_product;
+    cartStep([&] {
+        m_providers.productProvider().changePrice(*price, product->productID.value_or(QString()),
+                                                  product->categoryID.value_or(QString()));
+    });
+}
+
+void ProductItem::refuse(qint64 stock)
+{
+    const QString stockText = m_product->oldItemsLeft.value_or(QString::number(stock));
+    m_count->field()->setText(stockText);
+    const std::optional<QString> &unit = m_product->unit;
+    if (stock != 0) {
+        showError(QStringLiteral("You have exceeded the %1 %2 in your store")
+                      .arg(stockText, unit.value_or(kPieces)));
+    } else {
+        showError(QStringLiteral("You have %1 %2 in your store")
+                      .arg(stockText, unit.value_or(QStringLiteral("piece"))));
+    }
+}
+
+void ProductItem::showError(const QString &text)
+{
+    truthy_snackbar::show(window(), m_providers.themeProvider(), text, false);
+}
+
+void ProductItem::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event)
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    const QColor fill = theme.dark ? theme_style::color(theme, theme_style::Role::SaleCell)
+                                   : theme.primaryColorLight;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    painter.fillPath(path, fill);
+}
+
+} // namespace pos

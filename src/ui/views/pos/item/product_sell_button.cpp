@@ -1,0 +1,400 @@
+#include "views/pos/item/product_sell_button.h"
+
+#include "constants/theme_style.h"
+#include "controllers/invoice_provider.h"
+#include "controllers/product_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/delay.h"
+#include "helper/fire_and_forget.h"
+#include "helper/money_format.h"
+#include "views/pos/item/customer_picker_item.h"
+#include "views/pos/item/product_item.h"
+#include "widget/loading_dialog.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <cmath>
+#include <exception>
+
+namespace pos {
+
+SaleState &SaleState::of(ProductProvider &cart)
+{
+    if (auto *state = cart.findChild<SaleState *>(QString(), Qt::FindDirectChildrenOnly))
+        return *state;
+    return *new SaleState(&cart);
+}
+
+void SaleState::setRecording(bool recording)
+{
+    if (m_recording == recording)
+        return;
+    m_recording = recording;
+    emit recordingChanged(recording);
+}
+
+} // namespace pos
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kRecordFailed = QStringLiteral("The sale could not be recorded. Please try again");
+const QString kWriteBackFailed = QStringLiteral(
+    "The sale is recorded, but the stock could not be updated. Press Sell to try again");
+const QString kSold = QStringLiteral("Sales successful! Check Invoice");
+
+void tell(const QPointer<QWidget> &context, Providers *providers, const QString &text, bool ok)
+{
+    if (context)
+        truthy_snackbar::show(context, providers->themeProvider(), text, ok);
+}
+
+// Writes the sold stock back and empties the cart; true when it went through.
+QCoro::Task<bool> writeBack(Providers *providers, QPointer<QWidget> context)
+{
+    ProductProvider &cart = providers->productProvider();
+    pos::SaleState &state = pos::SaleState::of(cart);
+    try {
+        co_await cart.resetProducts(cart);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "writing back the sold stock failed:" << e.what();
+        state.setWriteBackPending(true);
+        tell(context, providers, kWriteBackFailed, false);
+        co_return false;
+    }
+    state.setWriteBackPending(false);
+    emit state.recorded();
+    co_return true;
+}
+
+// Records a filled sale. Runs on whether or not the screen stays open: the
+// context (the window) only hosts the progress dialog and the messages.
+QCoro::Task<> recordSale(Providers *providers, QPointer<QWidget> context, InvoicePtr invoice,
+                         CustomerPtr cached)
+{
+    ProductProvider &cart = providers->productProvider();
+    pos::SaleState &state = pos::SaleState::of(cart);
+    state.setRecording(true);
+    co_await delay::pause(200ms);
+    loading_dialog::Handle progress;
+    if (context)
+        progress = loading_dialog::showMDialog(context, providers->themeProvider(),
+                                               QStringLiteral("please wait..."));
+    try {
+        co_await providers->invoiceProvider().insert(invoice);
+    } catch (const std::exception &e) {
+        // Nothing was stored: the cart, the amounts and the sale stay for another try.
+        qWarning().noquote() << "recording the sale failed:" << e.what();
+        progress.close();
+        state.setRecording(false);
+        tell(context, providers, kRecordFailed, false);
+        co_return;
+    }
+    // The cached customer takes the totals the sale stored.
+    if (cached && invoice->customer && cached->name != InvoiceModel::kWalkInName) {
+        cached->debt = invoice->customer->debt;
+        cached->totalSpent = invoice->customer->totalSpent;
+        providers->customerProvider().notifyListeners();
+    }
+    auto written = writeBack(providers, context);
+    const bool done = co_await written;
+    progress.close();
+    state.setRecording(false);
+    if (done)
+        tell(context, providers, kSold, true);
+}
+
+// A stored sale whose stock write-back failed: only the write-back is tried again.
+QCoro::Task<> retryWriteBack(Providers *providers, QPointer<QWidget> context)
+{
+    pos::SaleState &state = pos::SaleState::of(providers->productProvider());
+    state.setRecording(true);
+    loading_dialog::Handle progress;
+    if (context)
+        progress = loading_dialog::showMDialog(context, providers->themeProvider(),
+                                               QStringLiteral("please wait..."));
+    auto written = writeBack(providers, context);
+    const bool done = co_await written;
+    progress.close();
+    state.setRecording(false);
+    if (done)
+        tell(context, providers, kSold, true);
+}
+
+QPushButton *payButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(caption);
+    theme_style::setFont(button, 18);
+    return button;
+}
+
+QString buttonStyle(const QColor &fill)
+{
+    return QStringLiteral("QPushButton { background: %1; color: white; border: none; "
+                          "border-radius: 4px; }")
+        .arg(theme_style::css(fill));
+}
+
+} // namespace
+
+// --- final check ---
+
+FinalSaleCheck::FinalSaleCheck(Providers &providers, InvoicePtr pendingSale, CustomerPtr chosen,
+                               std::function<void(CustomerPtr)> onChosen, RecordSale recordSale,
+                               QWidget *parent)
+    : QDialog(parent)
+    , m_providers(providers)
+    , m_pendingSale(std::move(pendingSale))
+    , m_chosen(std::move(chosen))
+    , m_onChosen(std::move(onChosen))
+    , m_recordSale(std::move(recordSale))
+    , m_message(new QLabel(this))
+    , m_picker(nullptr)
+    , m_paid(payButton(QStringLiteral("fullyPaidButton"), QStringLiteral("FULLY PAID"), this))
+    , m_due(payButton(QStringLiteral("fullyDueButton"), QStringLiteral("FULLY DUE"), this))
+    , m_part(new QLineEdit(this))
+    , m_add(payButton(QStringLiteral("addPaymentButton"), QStringLiteral("Add"), this))
+{
+    setObjectName(QStringLiteral("finalSaleCheck"));
+    setAccessibleName(QStringLiteral("Payment"));
+    setWindowTitle(QStringLiteral("Payment"));
+    const ThemeData &theme = providers.themeProvider().getTheme();
+    const auto store = providers.storeProvider().fetchCacheStore();
+    const QString storeID = store ? store->storeID.value_or(QString()) : QString();
+    const QString label = m_pendingSale->customer && m_pendingSale->customer->name
+                              ? *m_pendingSale->customer->name
+                              : InvoiceModel::kWalkInName;
+    m_picker = new CustomerPicker(
+        providers.customerProvider(), providers.themeProvider(), storeID, label,
+        [this](const QString &id) { setCustomer(id); }, this);
+    m_picker->setFixedHeight(70);
+
+    m_message->setObjectName(QStringLiteral("paymentMessage"));
+    m_message->setTextFormat(Qt::PlainText);
+    theme_style::setFont(m_message, 14, 500);
+    QPalette p = m_message->palette();
+    p.setColor(QPalette::WindowText, theme.errorColor);
+    m_message->setPalette(p);
+
+    for (QPushButton *button : {m_paid, m_due})
+        button->setFixedHeight(70);
+    m_paid->setStyleSheet(buttonStyle(theme_style::color(theme, theme_style::Role::PaidInFull)));
+    m_due->setStyleSheet(buttonStyle(theme.errorColor));
+    m_add->setFixedSize(100, 40);
+    m_add->setStyleSheet(buttonStyle(theme_style::color(theme, theme_style::Role::StepDown)));
+    m_part->setObjectName(QStringLiteral("partPaymentField"));
+    m_part->setAccessibleName(QStringLiteral("Part Payment"));
+    m_part->setPlaceholderText(QStringLiteral("Part Payment"));
+    m_part->setFixedWidth(150);
+    m_part->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+
+    auto *partRow = new QHBoxLayout;
+    partRow->addWidget(m_part);
+    partRow->addStretch(1);
+    partRow->addWidget(m_add);
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(10);
+    column->addWidget(m_message);
+    column->addWidget(m_picker);
+    column->addWidget(m_paid);
+    column->addWidget(m_due);
+    column->addLayout(partRow);
+    column->addStretch(1);
+    setFixedWidth(340);
+
+    connect(m_paid, &QPushButton::clicked, this,
+            [this] { pay(m_providers.productProvider().totalPrice()); });
+    connect(m_due, &QPushButton::clicked, this, [this] { pay(Money()); });
+    connect(m_add, &QPushButton::clicked, this, &FinalSaleCheck::payPart);
+}
+
+void FinalSaleCheck::setCustomer(const QString &customerID)
+{
+    for (const CustomerPtr &customer : m_picker->customers()) {
+        if (customer->customerID.value_or(QString()) != customerID)
+            continue;
+        m_chosen = customer;
+        m_pendingSale->customer = *customer;
+        m_picker->setLabel(customer->name.value_or(QString()));
+        if (m_onChosen)
+            m_onChosen(customer);
+        return;
+    }
+}
+
+void FinalSaleCheck::payPart()
+{
+    const QString text = m_part->text().trimmed();
+    if (text.isEmpty()) {
+        m_message->setText(QStringLiteral("Enter amount the customer paid"));
+        return;
+    }
+    bool ok = false;
+    const double amount = text.toDouble(&ok);
+    if (!ok || !std::isfinite(amount))
+        return; // not a number: nothing is recorded and the dialog stays
+    pay(Money::parse(text));
+}
+
+void FinalSaleCheck::pay(Money amountPaid)
+{
+    ProductProvider &cart = m_providers.productProvider();
+    if (pos::SaleState::of(cart).isRecording())
+        return;
+    cart.setAmountPaid(amountPaid);
+    if (m_recordSale)
+        m_recordSale(m_pendingSale, m_chosen);
+    accept();
+}
+
+// --- sell bar ---
+
+ProductSellButton::ProductSellButton(Providers &providers, QWidget *parent)
+    : QFrame(parent)
+    , m_providers(providers)
+    , m_total(new QLabel(this))
+    , m_sell(new QPushButton(QStringLiteral("Sell"), this))
+    , m_pending(std::make_shared<InvoiceSchema>())
+{
+    setObjectName(QStringLiteral("productSellButton"));
+    setFixedHeight(kHeight);
+    setAutoFillBackground(true);
+    m_total->setObjectName(QStringLiteral("saleTotal"));
+    m_total->setTextFormat(Qt::PlainText);
+    theme_style::setFont(m_total, 24);
+    m_sell->setObjectName(QStringLiteral("sellButton"));
+    m_sell->setAccessibleName(QStringLiteral("Sell"));
+    m_sell->setFixedWidth(kButtonWidth);
+    m_sell->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    theme_style::setFont(m_sell, 20);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 0, 0);
+    row->addWidget(m_total, 1, Qt::AlignVCenter);
+    row->addWidget(m_sell);
+
+    connect(m_sell, &QPushButton::clicked, this, &ProductSellButton::sell);
+    ProductProvider &cart = providers.productProvider();
+    connect(&cart, &ChangeNotifier::changed, this, &ProductSellButton::refresh);
+    connect(&providers.storeProvider(), &ChangeNotifier::changed, this,
+            &ProductSellButton::refresh);
+    connect(&providers.themeProvider(), &ChangeNotifier::changed, this,
+            &ProductSellButton::refresh);
+    connect(&pos::SaleState::of(cart), &pos::SaleState::recorded, this, [this] {
+        m_pending = std::make_shared<InvoiceSchema>();
+        m_chosen.reset();
+    });
+    refresh();
+}
+
+void ProductSellButton::refresh()
+{
+    const auto store = m_providers.storeProvider().fetchCacheStore();
+    const QString currency = store ? store->currency.value_or(QString()) : QString();
+    QVariant total = 0.0;
+    try {
+        total = m_providers.productProvider().getSalesDetails().value(QStringLiteral("totalPrice"));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "the cart's total cannot be read:" << e.what();
+    }
+    m_total->setText(money_format::format(total, currency));
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    theme_style::setBackground(this, theme_style::color(theme, theme_style::Role::Card));
+    m_sell->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; }")
+            .arg(theme_style::css(theme.primaryColor)));
+}
+
+void ProductSellButton::sell()
+{
+    ProductProvider &cart = m_providers.productProvider();
+    pos::SaleState &state = pos::SaleState::of(cart);
+    if (state.isRecording())
+        return;
+    if (state.isWriteBackPending()) {
+        fireAndForget(retryWriteBack(&m_providers, QPointer<QWidget>(window())),
+                      "writing back the sold stock");
+        return;
+    }
+    double total = 0;
+    try {
+        total = cart.getSalesDetails().value(QStringLiteral("totalPrice")).toDouble();
+    } catch (const std::exception &e) {
+        truthy_snackbar::show(window(), m_providers.themeProvider(), QString::fromUtf8(e.what()),
+                              false);
+        return;
+    }
+    if (total == 0) {
+        truthy_snackbar::show(window(), m_providers.themeProvider(),
+                              QStringLiteral("Select an item"), false);
+        return;
+    }
+    showAlertDialog();
+}
+
+void ProductSellButton::showAlertDialog()
+{
+    if (m_check)
+        return;
+    // A new opening starts with the pending sale's customer as chosen.
+    QPointer<ProductSellButton> self(this);
+    auto *check = new FinalSaleCheck(
+        m_providers, m_pending, m_chosen,
+        [self](CustomerPtr chosen) {
+            if (self)
+                self->m_chosen = chosen;
+        },
+        [self](InvoicePtr invoice, CustomerPtr customer) {
+            if (self)
+                self->addNewInvoice(invoice, customer);
+        },
+        window());
+    check->setAttribute(Qt::WA_DeleteOnClose);
+    // The dialog stands over the window; it goes when the point of sale does.
+    connect(this, &QObject::destroyed, check, &QDialog::reject);
+    m_check = check;
+    check->open();
+}
+
+void ProductSellButton::addNewInvoice(InvoicePtr invoice, CustomerPtr customer)
+{
+    ProductProvider &cart = m_providers.productProvider();
+    const Money total = cart.totalPrice();
+    const Money paid = cart.amountPaid();
+    const Money balance = total - paid;
+    invoice->products.clear();
+    for (const ProductPtr &line : cart.cart()) {
+        if (textform::toInt(line->itemsSelected.value_or(QString())) > 0)
+            invoice->products.append(*line);
+    }
+    invoice->amount = total.toDouble();
+    invoice->totalPaid = paid.toDouble();
+    invoice->balanceLeft = balance.toDouble();
+    const auto store = m_providers.storeProvider().fetchCacheStore();
+    invoice->employeeID = store ? store->employeeID : std::nullopt;
+    invoice->storeID = store ? store->storeID : std::nullopt;
+
+    // The raised totals travel on a copy; the cached record takes the stored
+    // ones once the sale is stored.
+    CustomerPtr cached;
+    if (invoice->customer && customer) {
+        CustomerSchema copy = *customer;
+        copy.debt = (Money::parse(customer->debt.value_or(QString())) + balance).text();
+        copy.totalSpent = (Money::parse(customer->totalSpent.value_or(QString())) + total).text();
+        invoice->customer = copy;
+        cached = customer;
+    }
+    fireAndForget(recordSale(&m_providers, QPointer<QWidget>(window()), invoice, cached),
+                  "recording the sale");
+}

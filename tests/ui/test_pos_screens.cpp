@@ -1,0 +1,861 @@
+#include "await.h"
+#include "customer_fixture.h"
+#include "picture_host.h"
+#include "product_fixture.h"
+#include "service_double.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "constants/theme_style.h"
+#include "controllers/customer_provider.h"
+#include "controllers/invoice_provider.h"
+#include "controllers/product_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
+#include "helper/db_helper.h"
+#include "helper/delay.h"
+#include "helper/khttp.h"
+#include "helper/settings.h"
+#include "models/login_model.h"
+#include "views/components/record_grid_view.h"
+#include "views/pos/item/customer_picker_item.h"
+#include "views/pos/item/product_item.h"
+#include "views/pos/item/product_sell_button.h"
+#include "views/pos/screen/pos_screen.h"
+#include "views/pos/screen/pos_search_screen.h"
+#include "widget/loading_dialog.h"
+#include "widget/record_picture.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+using vantro_test::await;
+using vantro_test::kProductStore;
+using vantro_test::productRow;
+using vantro_test::waitUntil;
+
+namespace {
+
+QStringList messages()
+{
+    QStringList texts;
+    for (const auto &m : truthy_snackbar::lastMessages())
+        texts.append(m.text);
+    return texts;
+}
+
+bool progressShown()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<loading_dialog::LoadingDialog *>(w) && w->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// Selects the field's text and types over it, one key at a time.
+void typeOver(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, text);
+}
+
+qint64 cartQuantity(ProductProvider &cart, const QString &id)
+{
+    for (const ProductPtr &line : cart.cart()) {
+        if (line->productID == id)
+            return line->itemsSelected.value_or("0").toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestPosScreens : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+    std::unique_ptr<Providers> m_providers;
+    QStringList m_routes;
+
+    ChangeRoute recorder()
+    {
+        return [this](const QString &route, const QVariantMap &) { m_routes.append(route); };
+    }
+
+    void signIn()
+    {
+        settings::setValue("id", kProductStore);
+        auto store = std::make_shared<StoreSchema>();
+        store->storeID = kProductStore;
+        store->employeeID = kProductStore;
+        store->currency = QString("$");
+        m_providers->storeProvider().store = store;
+    }
+
+    void seedProducts(const QString &categoryID, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString id = QString("%1-p%2").arg(categoryID).arg(i, 3, 10, QChar('0'));
+            m_service->records["products"].insert(
+                id, productRow(id, categoryID, QString("Product %1").arg(i), "9", "2.5"));
+        }
+    }
+
+    std::unique_ptr<POSScreen> openPos(int width = 1280, int height = 800)
+    {
+        auto screen = std::make_unique<POSScreen>(*m_providers, recorder());
+        screen->resize(width, height);
+        screen->show();
+        [&] { QVERIFY(waitUntil([&] { return !screen->isLoading(); })); }();
+        return screen;
+    }
+
+    static pos::ProductItem *cell(pos::TabViewList *tab, const QString &id)
+    {
+        pos::ProductItem *found = nullptr;
+        waitUntil([&] {
+            const QModelIndex index = tab->model()->indexOf(id);
+            found = index.isValid() ? qobject_cast<pos::ProductItem *>(tab->grid()->cardFor(index))
+                                    : nullptr;
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    int categoryReads() const { return int(m_service->requestsTo("product/category").size()); }
+
+    static void scrollToEnd(pos::TabViewList *tab)
+    {
+        QScrollBar *bar = tab->grid()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTest::qWait(0);
+        waitUntil([&] { return !tab->model()->isLoading(); });
+    }
+
+    // One category "Drinks" with Cola (stock 10, price 10) and Tea (stock 10, price 2).
+    std::unique_ptr<POSScreen> openShop()
+    {
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedProduct(m_service, productRow("cola", "c1", "Cola", "10", "10"));
+        vantro_test::seedProduct(m_service, productRow("tea", "c1", "Tea", "10", "2"));
+        auto screen = openPos();
+        [&] { QVERIFY(cell(screen->tab(0), "cola")); }();
+        return screen;
+    }
+
+    FinalSaleCheck *openCheck(POSScreen &screen)
+    {
+        QTest::mouseClick(screen.sellBar()->sellButton(), Qt::LeftButton);
+        FinalSaleCheck *check = screen.sellBar()->finalCheck();
+        if (check)
+            waitUntil([&] { return check->picker()->isLoaded(); });
+        return check;
+    }
+
+    void waitForSale()
+    {
+        QVERIFY(waitUntil([&] {
+            return !pos::SaleState::of(m_providers->productProvider()).isRecording() &&
+                   !progressShown();
+        }));
+    }
+
+private slots:
+    void init()
+    {
+        vantro_test::resetData();
+        truthy_snackbar::clearMessages();
+        KHTTP::setTimeoutMs(5000);
+        m_service = new ServiceDouble(this);
+        m_service->install();
+        await(LoginModel::insertDB("store", kProductStore, m_service->issueToken(kProductStore)));
+        m_providers = std::make_unique<Providers>();
+        m_routes.clear();
+        signIn();
+    }
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog *>(w))
+                delete w;
+        }
+        m_providers.reset();
+        delete m_service;
+        m_service = nullptr;
+    }
+
+    // --- the cell ---
+
+    void cellSteps_data()
+    {
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("inCart");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("cartAfter"); // -1: no line
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        const QString none;
+        QTest::newRow("plus to the stock")
+            << "5" << none << 4 << "plus" << none << 5 << "5" << none;
+        QTest::newRow("plus past the stock") << "5" << none << 5 << "plus" << none << 5 << "5"
+                                             << "You have exceeded the 5 pieces in your store";
+        QTest::newRow("plus past the stock, unit") << "5"
+                                                   << "kg" << 5 << "plus" << none << 5 << "5"
+                                                   << "You have exceeded the 5 kg in your store";
+        QTest::newRow("plus without stock") << "0" << none << 0 << "plus" << none << -1 << "0"
+                                            << "You have 0 piece in your store";
+        QTest::newRow("minus") << "10" << none << 3 << "minus" << none << 2 << "2" << none;
+        QTest::newRow("minus at 1") << "10" << none << 1 << "minus" << none << -1 << "0" << none;
+        QTest::newRow("minus at 0") << "10" << none << 0 << "minus" << none << -1 << "0" << none;
+        QTest::newRow("typed 8") << "10" << none << 3 << "type"
+                                 << "8" << 8 << "8" << none;
+        // "1" is a step of its own, "12" is refused and the field shows the stock.
+        QTest::newRow("typed 12") << "10" << none << 3 << "type"
+                                  << "12" << 1 << "10"
+                                  << "You have exceeded the 10 pieces in your store";
+        QTest::newRow("typed 0") << "10" << none << 3 << "type"
+                                 << "0" << -1 << "0" << none;
+        QTest::newRow("typed -1") << "10" << none << 3 << "type"
+                                  << "-1" << 3 << "-1" << none;
+        QTest::newRow("typed abc") << "10" << none << 3 << "type"
+                                   << "abc" << 3 << "abc" << none;
+        QTest::newRow("typed empty") << "10" << none << 3 << "type"
+                                     << "" << 3 << "" << none;
+    }
+    void cellSteps()
+    {
+        QFETCH(QString, stock);
+        QFETCH(QString, unit);
+        QFETCH(int, inCart);
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(int, cartAfter);
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        QVariantMap row = productRow("p1", "c1", "Cola", stock, "2.5");
+        if (!unit.isEmpty())
+            row.insert("unit", unit);
+        vantro_test::seedProduct(m_service, row);
+        auto screen = openPos();
+        pos::ProductItem *item = cell(screen->tab(0), "p1");
+        QVERIFY(item);
+        ProductProvider &cart = m_providers->productProvider();
+        if (inCart > 0)
+            cart.addToCart(inCart, item->product());
+        QTest::qWait(0);
+        QCOMPARE(item->countInput()->field()->text(), QString::number(inCart));
+
+        if (action == "plus")
+            QTest::mouseClick(item->countInput()->plusButton(), Qt::LeftButton);
+        else if (action == "minus")
+            QTest::mouseClick(item->countInput()->minusButton(), Qt::LeftButton);
+        else
+            typeOver(item->countInput()->field(), typed);
+
+        QCOMPARE(cartQuantity(cart, "p1"), qint64(cartAfter));
+        QCOMPARE(item->countInput()->field()->text(), field);
+        QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        // The cart never holds a line of 0 or less.
+        for (const ProductPtr &line : cart.cart())
+            QVERIFY(line->itemsSelected.value_or("0").toLongLong() > 0);
+    }
+
+    void cellLooks_data()
+    {
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("margin");
+        QTest::addColumn<bool>("gain");
+        QTest::addColumn<QString>("stockText");
+        QTest::addColumn<bool>("low");
+        QTest::newRow("80/100, 10 left") << "80"
+                                         << "10"
+                                         << ""
+                                         << "+$20.00" << true << "10 pieces" << true;
+        QTest::newRow("100/100, 11 left") << "100"
+                                          << "11"
+                                          << ""
+                                          << "$0.00" << false << "11 pieces" << false;
+        QTest::newRow("120/100, 10 kg") << "120"
+                                        << "10"
+                                        << "kg"
+                                        << "-$20.00" << false << "10 kg" << true;
+    }
+    void cellLooks()
+    {
+        QFETCH(QString, cost);
+        QFETCH(QString, left);
+        QFETCH(QString, unit);
+        QFETCH(QString, margin);
+        QFETCH(bool, gain);
+        QFETCH(QString, stockText);
+        QFETCH(bool, low);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        QVariantMap row = productRow("p1", "c1", "<b>Cola</b>", left, "100");
+        row.insert("costPrice", cost);
+        if (!unit.isEmpty())
+            row.insert("unit", unit);
+        vantro_test::seedProduct(m_service, row);
+        auto screen = openPos();
+        pos::ProductItem *item = cell(screen->tab(0), "p1");
+        QVERIFY(item);
+        const ThemeData &theme = m_providers->themeProvider().getTheme();
+        const QColor green = theme_style::color(theme, theme_style::Role::Gain);
+        QCOMPARE(item->marginLabel()->text(), margin);
+        QCOMPARE(item->marginLabel()->palette().color(QPalette::WindowText),
+                 gain ? green : theme.errorColor);
+        QCOMPARE(item->title()->stockLabel()->text(), stockText);
+        QCOMPARE(item->title()->stockLabel()->palette().color(QPalette::WindowText),
+                 low ? theme.errorColor : green);
+        // Names are plain text.
+        QCOMPARE(item->title()->name(), QString("<b>Cola</b>"));
+        QCOMPARE(item->title()->findChild<QLabel *>("productName")->textFormat(), Qt::PlainText);
+        QCOMPARE(item->priceInput()->field()->text(), QString("100"));
+    }
+
+    void cellPictures()
+    {
+        vantro_test::PictureHost host;
+        host.install();
+        host.pictures.insert("red.png", vantro_test::pngBytes(Qt::red));
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedProduct(m_service, productRow("none", "c1", "A", "5", "1"));
+        // The pictures as the service answers them.
+        m_service->records["products"].insert("url", productRow("url", "c1", "B", "5", "1"));
+        m_service->records["products"]["url"].insert("image",
+                                                     vantro_test::PictureHost::address("red.png"));
+        m_service->records["products"]["url"].insert("url", true);
+        m_service->records["products"].insert("b64", productRow("b64", "c1", "C", "5", "1"));
+        m_service->records["products"]["b64"].insert(
+            "image", QString::fromLatin1(vantro_test::pngBytes(Qt::blue).toBase64()));
+        auto screen = openPos();
+        QVERIFY(cell(screen->tab(0), "none")->picture()->showsPlaceholder());
+        RecordPicture *fromHost = cell(screen->tab(0), "url")->picture();
+        QVERIFY(waitUntil([&] { return fromHost->hasPicture() && !fromHost->showsPlaceholder(); }));
+        QCOMPARE(fromHost->image().pixelColor(1, 1), QColor(Qt::red));
+        RecordPicture *decoded = cell(screen->tab(0), "b64")->picture();
+        QVERIFY(decoded->hasPicture() && !decoded->showsPlaceholder());
+        QCOMPARE(decoded->image().pixelColor(1, 1), QColor(Qt::blue));
+    }
+
+    void typedPriceReachesTheTotalAtTheNextPlus()
+    {
+        auto screen = openShop();
+        pos::ProductItem *item = cell(screen->tab(0), "cola");
+        QTest::mouseClick(item->countInput()->plusButton(), Qt::LeftButton);
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$10.00"));
+
+        QLineEdit *price = item->priceInput()->field();
+        typeOver(price, "12");
+        // Typing goes on undisturbed; the stored form shows once the edit ends.
+        QCOMPARE(price->text(), QString("12"));
+        QCOMPARE(item->product()->sellingPrice, QString("12.0"));
+        price->clearFocus();
+        emit price->editingFinished();
+        QCOMPARE(price->text(), QString("12.0"));
+        // The line keeps its price until its next step.
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$10.00"));
+        QTest::mouseClick(item->countInput()->plusButton(), Qt::LeftButton);
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$24.00"));
+
+        for (const QString text : {"-5", "abc", "inf", "nan"}) {
+            typeOver(price, text);
+            QCOMPARE(item->product()->sellingPrice, QString("12.0"));
+        }
+        QVERIFY(messages().isEmpty());
+    }
+
+    // --- the screen ---
+
+    void tabsPagesAndWidths_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("37") << 37 << 1;
+        // A whole number of pages ends with one empty page, asked once.
+        QTest::newRow("100") << 100 << 2;
+        QTest::newRow("250") << 250 << 3;
+    }
+    void tabsPagesAndWidths()
+    {
+        QFETCH(int, count);
+        QFETCH(int, reads);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedCategory(m_service, "c2", "Food");
+        seedProducts("c1", count);
+        auto screen = openPos(1600);
+        QCOMPARE(screen->tabs()->count(), 2);
+        QCOMPARE(screen->tabs()->tabText(1), QString("Food"));
+        pos::TabViewList *tab = screen->tab(0);
+        QVERIFY(waitUntil([&] { return tab->isLoaded(); }));
+        for (int i = 0; i < 6; ++i)
+            scrollToEnd(tab);
+        QVERIFY(tab->model()->atEnd());
+        QCOMPARE(tab->model()->rowCount(), count);
+        QCOMPARE(m_service->requestsTo("product/category").size() -
+                     m_service->requestsTo("product/category/c2").size(),
+                 reads);
+        QVERIFY(!tab->grid()->endCell() || !tab->grid()->endCell()->isVisible());
+        // The second category has no products.
+        screen->tabs()->setCurrentIndex(1);
+        QVERIFY(waitUntil([&] { return screen->tab(1)->isLoaded(); }));
+        QCOMPARE(screen->tab(1)->emptyText(), QString("Empty product list"));
+    }
+
+    void columnsAndBackButtonFollowTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("tabColumns");
+        QTest::addColumn<int>("cartColumns");
+        for (const auto &[w, t, c] :
+             {std::tuple{800, 1, 1}, {801, 2, 3}, {802, 2, 2}, {1400, 2, 2}, {1401, 3, 3}})
+            QTest::addRow("%d", w) << w << t << c;
+    }
+    void columnsAndBackButtonFollowTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, tabColumns);
+        QFETCH(int, cartColumns);
+        auto screen = openShop();
+        screen->resize(width, 800);
+        QTest::qWait(0);
+        QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return screen->cartPanel()->grid()->isVisible(); }));
+        QCOMPARE(screen->tab(0)->grid()->columnCount(), tabColumns);
+        QCOMPARE(screen->cartPanel()->grid()->columnCount(), cartColumns);
+        QCOMPARE(screen->backButton()->isVisible(), width < 801);
+        QTest::mouseClick(screen->findChild<QToolButton *>("searchButton"), Qt::LeftButton);
+        QCOMPARE(m_routes.value(0), QString("/pos_search"));
+    }
+
+    void noCategoriesLeavesPanelAndSellBar()
+    {
+        auto screen = openPos();
+        QCOMPARE(screen->tabs()->count(), 0);
+        QVERIFY(screen->cartPanel()->isVisible());
+        QVERIFY(screen->sellBar()->isVisible());
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$0.00"));
+    }
+
+    void loadingScreenWhileCategoriesLoad()
+    {
+        m_service->setMode(ServiceDouble::Mode::Hold);
+        POSScreen screen(*m_providers, recorder());
+        screen.resize(700, 800);
+        screen.show();
+        QVERIFY(waitUntil([&] { return m_service->heldCount() > 0; }));
+        QVERIFY(screen.isLoading());
+        QVERIFY(screen.loadingScreen()->isVisible());
+        QVERIFY(screen.loadingScreen()->backButton()->isVisible());
+        QTest::mouseClick(screen.loadingScreen()->backButton(), Qt::LeftButton);
+        QCOMPARE(m_routes.value(0), QString("/"));
+        m_service->resetMode();
+        m_service->releaseHeld();
+        QVERIFY(waitUntil([&] { return !screen.isLoading(); }));
+    }
+
+    void cartPanelShowsTheLines()
+    {
+        auto screen = openShop();
+        pos::SlidingPanel *panel = screen->cartPanel();
+        QVERIFY(!panel->grid()->isVisible());
+        QCOMPARE(panel->height(), 150);
+        QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        QTest::mouseClick(cell(screen->tab(0), "tea")->countInput()->plusButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return panel->grid()->isVisible(); }));
+        QCOMPARE(panel->model()->rowCount(), 2);
+        QTest::mouseClick(panel->handle(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return panel->height() == 500; }));
+        // A cart cell steps the same line: its quantity and stock left follow.
+        auto *line = qobject_cast<pos::ProductItem *>(
+            panel->grid()->cardFor(panel->model()->indexOf("tea")));
+        QVERIFY(line);
+        QCOMPARE(line->radius(), 8.0);
+        QTest::mouseClick(line->countInput()->plusButton(), Qt::LeftButton);
+        QCOMPARE(cartQuantity(m_providers->productProvider(), "tea"), 2);
+        QVERIFY(waitUntil([&] {
+            auto *now = qobject_cast<pos::ProductItem *>(
+                panel->grid()->cardFor(panel->model()->indexOf("tea")));
+            return now && now->title()->stockLabel()->text() == "8 pieces";
+        }));
+        QCOMPARE(cell(screen->tab(0), "tea")->countInput()->field()->text(), QString("2"));
+        QTest::mouseClick(panel->handle(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return panel->height() == 150; }));
+    }
+
+    void mobilePanelHeights()
+    {
+        QWidget body;
+        body.resize(400, 800);
+        pos::MobileSlidingPanel panel(*m_providers, &body);
+        QCOMPARE(panel.closedHeight(800), 200);
+        QCOMPARE(panel.openHeight(800), 760);
+        QVERIFY(!panel.grid()->isVisibleTo(&panel));
+        QTest::mouseClick(panel.handle(), Qt::LeftButton);
+        QVERIFY(panel.isOpen());
+        QCOMPARE(panel.currentHeight(800), 760);
+    }
+
+    // --- the sale ---
+
+    void emptyCartSelectsAnItem()
+    {
+        auto screen = openShop();
+        QVERIFY(!openCheck(*screen));
+        QCOMPARE(messages(), QStringList{"Select an item"});
+        // A line of price 0 counts as empty.
+        ProductProvider &cart = m_providers->productProvider();
+        cart.changePrice(0.0, "tea", "c1");
+        QTest::mouseClick(cell(screen->tab(0), "tea")->countInput()->plusButton(), Qt::LeftButton);
+        QVERIFY(!openCheck(*screen));
+        QCOMPARE(messages().size(), 2);
+    }
+
+    void saleIsRecorded_data()
+    {
+        QTest::addColumn<QString>("service");  // online, offline, refused
+        QTest::addColumn<QString>("customer"); // "" for a walk-in sale
+        QTest::addColumn<QString>("payment");  // paid, due, or a part
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("debt");
+        QTest::addColumn<QString>("spent");
+        QTest::newRow("online, part") << "online"
+                                      << "C001"
+                                      << "10"
+                                      << "10.0"
+                                      << "20.0"
+                                      << "25.0"
+                                      << "1530.0";
+        QTest::newRow("online, walk-in") << "online"
+                                         << ""
+                                         << "paid"
+                                         << "30.0"
+                                         << "0.0"
+                                         << ""
+                                         << "";
+        QTest::newRow("offline, due") << "offline"
+                                      << "C001"
+                                      << "due"
+                                      << "0.0"
+                                      << "30.0"
+                                      << "35.0"
+                                      << "1530.0";
+        QTest::newRow("refused, paid") << "refused"
+                                       << "C001"
+                                       << "paid"
+                                       << "30.0"
+                                       << "0.0"
+                                       << "5.0"
+                                       << "1530.0";
+    }
+    void saleIsRecorded()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, customer);
+        QFETCH(QString, payment);
+        QFETCH(QString, paid);
+        QFETCH(QString, balance);
+        QFETCH(QString, debt);
+        QFETCH(QString, spent);
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        // Two namesakes: the one picked is charged.
+        QList<QVariantMap> people{vantro_test::customerRow("C000", kProductStore, "Ada"),
+                                  vantro_test::customerRow("C001", kProductStore, "Ada")};
+        vantro_test::seedServiceCustomers(*m_service, people);
+        vantro_test::seedLocalCustomers(people);
+        auto screen = openShop();
+        pos::ProductItem *cola = cell(screen->tab(0), "cola");
+        typeOver(cola->countInput()->field(), "3");
+        // A line of 0 in the cart (as removeFromCart(0) leaves one) is no invoice line.
+        m_providers->productProvider().removeFromCart(0, cell(screen->tab(0), "tea")->product());
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$30.00"));
+        if (service == "offline")
+            m_service->setMode(ServiceDouble::Mode::NotJson);
+        else if (service == "refused")
+            m_service->setMode(ServiceDouble::Mode::Refuse);
+
+        FinalSaleCheck *check = openCheck(*screen);
+        QVERIFY(check);
+        QCOMPARE(check->picker()->label(), QString("Walking Customer"));
+        CustomerPtr cached;
+        if (!customer.isEmpty()) {
+            QComboBox *drop = check->picker()->dropDown();
+            const int index = drop->findData(customer);
+            QVERIFY(index >= 0);
+            emit drop->activated(index);
+            QCOMPARE(check->picker()->label(), QString("Ada"));
+            cached = check->chosenCustomer();
+            QCOMPARE(cached->customerID, customer);
+        }
+        if (payment == "paid") {
+            QTest::mouseClick(check->paidButton(), Qt::LeftButton);
+        } else if (payment == "due") {
+            // A failed "abc" changes nothing; "FULLY DUE" pays 0.
+            typeOver(check->partField(), "abc");
+            QTest::mouseClick(check->addButton(), Qt::LeftButton);
+            QVERIFY(check->isVisible());
+            QTest::mouseClick(check->dueButton(), Qt::LeftButton);
+        } else {
+            // "Add" twice on an empty field: one message line, the dialog stays.
+            QTest::mouseClick(check->addButton(), Qt::LeftButton);
+            QTest::mouseClick(check->addButton(), Qt::LeftButton);
+            QCOMPARE(check->messageLabel()->text(), QString("Enter amount the customer paid"));
+            QVERIFY(check->isVisible());
+            typeOver(check->partField(), payment);
+            QTest::mouseClick(check->addButton(), Qt::LeftButton);
+        }
+        QVERIFY(waitUntil([&] { return messages().contains("Sales successful! Check Invoice"); }));
+        waitForSale();
+
+        // The invoice row, its line and the stock.
+        const auto invoices = await(DBHelper::rawQuery("SELECT * FROM invoices"));
+        QCOMPARE(invoices.size(), 1);
+        const QVariantMap invoice = invoices.first();
+        QCOMPARE(invoice.value("amount").toString(), QString("30.0"));
+        QCOMPARE(invoice.value("totalPaid").toString(), paid);
+        QCOMPARE(invoice.value("balanceLeft").toString(), balance);
+        QCOMPARE(invoice.value("customerName").toString(),
+                 customer.isEmpty() ? QString("Walking Customer") : QString("Ada"));
+        if (!customer.isEmpty())
+            QCOMPARE(invoice.value("customerID").toString(), customer);
+        const auto lines = await(DBHelper::rawQuery("SELECT * FROM invoice_products"));
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().value("productID").toString(), QString("cola"));
+        QCOMPARE(lines.first().value("itemsSelected").toString(), QString("3"));
+        QCOMPARE(vantro_test::localProduct("cola").value("itemsLeft").toString(), QString("7"));
+        QCOMPARE(vantro_test::localProduct("tea").value("itemsLeft").toString(), QString("10"));
+
+        // What the service received, or the queue.
+        const auto adds = m_service->requestsTo("add");
+        if (service == "online") {
+            QCOMPARE(adds.size(), 1);
+            QCOMPARE(adds.first().form.value("amount").toString(), QString("30.0"));
+            QCOMPARE(adds.first().form.value("totalPaid").toString(), paid);
+            QCOMPARE(adds.first().form.value("balanceLeft").toString(), balance);
+            QCOMPARE(adds.first().form.value("invoiceID").toString(),
+                     invoice.value("invoiceID").toString());
+            QVERIFY(!vantro_test::syncQueue().contains(
+                "invoices/" + invoice.value("invoiceID").toString() + "/insert"));
+        } else {
+            QVERIFY(vantro_test::syncQueue().contains(
+                "invoices/" + invoice.value("invoiceID").toString() + "/insert"));
+        }
+
+        // The customer in the file and in the cache; the namesake untouched.
+        const auto rows = await(DBHelper::rawQuery(
+            "SELECT customerID, debt, totalSpent FROM customers ORDER BY customerID"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).value("debt").toString(), QString("5"));
+        if (customer.isEmpty()) {
+            QCOMPARE(rows.at(1).value("debt").toString(), QString("5"));
+            QCOMPARE(rows.at(1).value("totalSpent").toString(), QString("1500.0"));
+        } else {
+            QCOMPARE(rows.at(1).value("debt").toString(), debt);
+            QCOMPARE(rows.at(1).value("totalSpent").toString(), spent);
+            QCOMPARE(cached->debt, debt);
+            QCOMPARE(cached->totalSpent, spent);
+            QCOMPARE(m_providers->customerProvider().customers().at(0)->debt, QString("5"));
+        }
+
+        // The cart is empty, every cell reads 0, and the invoice is held.
+        ProductProvider &cart = m_providers->productProvider();
+        QVERIFY(cart.cart().isEmpty());
+        QVERIFY(cart.isCleared());
+        QCOMPARE(cola->countInput()->field()->text(), QString("0"));
+        QCOMPARE(cell(screen->tab(0), "tea")->countInput()->field()->text(), QString("0"));
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$0.00"));
+        QCOMPARE(m_providers->invoiceProvider().newInvoices().size(), 1);
+        QVERIFY(!screen->sellBar()->pendingSale()->customer);
+
+        // The next sale starts afresh: a walk-in until someone is picked.
+        m_service->resetMode();
+        QTest::mouseClick(cell(screen->tab(0), "tea")->countInput()->plusButton(), Qt::LeftButton);
+        QVERIFY(!cart.isCleared());
+        QCOMPARE(cartQuantity(cart, "tea"), 1);
+        QCOMPARE(cart.cart().size(), 1);
+        FinalSaleCheck *next = openCheck(*screen);
+        QVERIFY(next);
+        QCOMPARE(next->picker()->label(), QString("Walking Customer"));
+    }
+
+    void reopenedCheckKeepsTheCustomer()
+    {
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        const QList<QVariantMap> people{vantro_test::customerRow("C001", kProductStore, "Ada")};
+        vantro_test::seedServiceCustomers(*m_service, people);
+        vantro_test::seedLocalCustomers(people);
+        auto screen = openShop();
+        QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        FinalSaleCheck *check = openCheck(*screen);
+        emit check->picker()->dropDown()->activated(0);
+        check->reject(); // tapped beside the dialog
+        QVERIFY(waitUntil([&] { return !screen->sellBar()->finalCheck(); }));
+        FinalSaleCheck *again = openCheck(*screen);
+        QVERIFY(again);
+        QCOMPARE(again->picker()->label(), QString("Ada"));
+        QTest::mouseClick(again->paidButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages().contains("Sales successful! Check Invoice"); }));
+        waitForSale();
+        const auto rows = await(DBHelper::rawQuery("SELECT totalSpent FROM customers"));
+        QCOMPARE(rows.first().value("totalSpent").toString(), QString("1510.0"));
+    }
+
+    void checkClosesWithTheScreen()
+    {
+        auto screen = openShop();
+        QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        QPointer<FinalSaleCheck> check = openCheck(*screen);
+        QVERIFY(check);
+        screen.reset();
+        QVERIFY(waitUntil([&] { return !check; }));
+    }
+
+    void failingInsertResetsNothing()
+    {
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        auto screen = openShop();
+        QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        // The local write fails: nothing is stored.
+        await(DBHelper::rawQuery("DROP TABLE invoice_products"));
+        FinalSaleCheck *check = openCheck(*screen);
+        typeOver(check->partField(), "4");
+        QTest::mouseClick(check->addButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages().size() == 1; }));
+        waitForSale();
+        QVERIFY(!messages().contains("Sales successful! Check Invoice"));
+        ProductProvider &cart = m_providers->productProvider();
+        QCOMPARE(cartQuantity(cart, "cola"), 1);
+        QCOMPARE(cart.amountPaid(), Money::parse("4"));
+        QVERIFY(!cart.isCleared());
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$10.00"));
+        // "FULLY DUE" pays 0 after the failed attempt had set 4.
+        FinalSaleCheck *again = openCheck(*screen);
+        QVERIFY(again);
+        QTest::mouseClick(again->dueButton(), Qt::LeftButton);
+        QCOMPARE(cart.amountPaid(), Money());
+        waitForSale();
+    }
+
+    void failedStockWriteBackIsRetriedBySell()
+    {
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        auto screen = openShop();
+        typeOver(cell(screen->tab(0), "cola")->countInput()->field(), "3");
+        // The sale is stored; writing the product back fails.
+        await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE UPDATE OF updatedAt ON products "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        FinalSaleCheck *check = openCheck(*screen);
+        QTest::mouseClick(check->paidButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages().size() == 1; }));
+        waitForSale();
+        QCOMPARE(messages().first(), QString("The sale is recorded, but the stock could not be "
+                                             "updated. Press Sell to try again"));
+        QCOMPARE(await(DBHelper::rawQuery("SELECT * FROM invoices")).size(), 1);
+
+        // "Sell" finishes that sale: no dialog, no second invoice, the stock lowered once.
+        await(DBHelper::rawQuery("DROP TRIGGER refuse"));
+        QTest::mouseClick(screen->sellBar()->sellButton(), Qt::LeftButton);
+        QVERIFY(!screen->sellBar()->finalCheck());
+        QVERIFY(waitUntil([&] { return messages().contains("Sales successful! Check Invoice"); }));
+        waitForSale();
+        QCOMPARE(await(DBHelper::rawQuery("SELECT * FROM invoices")).size(), 1);
+        QCOMPARE(vantro_test::localProduct("cola").value("itemsLeft").toString(), QString("7"));
+        QVERIFY(m_providers->productProvider().cart().isEmpty());
+        QCOMPARE(cell(screen->tab(0), "cola")->countInput()->field()->text(), QString("0"));
+    }
+
+    void oneSaleAtATime()
+    {
+        auto screen = openShop();
+        QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        delay::ScopedMode manual(delay::Mode::Manual);
+        FinalSaleCheck *check = openCheck(*screen);
+        QTest::mouseClick(check->paidButton(), Qt::LeftButton);
+        QVERIFY(pos::SaleState::of(m_providers->productProvider()).isRecording());
+        QVERIFY(waitUntil([&] { return !screen->sellBar()->finalCheck(); }));
+        // While it is recorded, "Sell" opens nothing, and the screen may close.
+        QTest::mouseClick(screen->sellBar()->sellButton(), Qt::LeftButton);
+        QVERIFY(!screen->sellBar()->finalCheck());
+        screen.reset();
+        QCOMPARE(delay::firePending(), 1);
+        waitForSale();
+        QCOMPARE(await(DBHelper::rawQuery("SELECT * FROM invoices")).size(), 1);
+        QVERIFY(m_providers->productProvider().cart().isEmpty());
+    }
+
+    // --- the search ---
+
+    void searchAsksFromThreeCharacters()
+    {
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedProduct(m_service, productRow("p1", "c1", "sugar", "9", "1"));
+        vantro_test::seedProduct(m_service, productRow("p2", "c1", "sugarcane", "0", "1"));
+        POSSearchScreen screen(*m_providers, recorder());
+        screen.resize(700, 800);
+        screen.show();
+        QVERIFY(screen.findChild<QToolButton *>("backButton")->isVisible());
+        const auto idle = [&] { return Screen::runningRequests() == 0; };
+        QTest::keyClicks(screen.searchField(), "su");
+        QVERIFY(waitUntil(idle));
+        QCOMPARE(m_service->requestsTo("product/name").size(), 0);
+        QTest::keyClicks(screen.searchField(), "g");
+        QVERIFY(waitUntil([&] { return screen.hasAnswer() && idle(); }));
+        QCOMPARE(screen.model()->rowCount(), 2);
+
+        // A refused add stays; an accepted one returns to "/pos".
+        auto *cane =
+            qobject_cast<pos::ProductItem *>(screen.grid()->cardFor(screen.model()->indexOf("p2")));
+        QVERIFY(cane);
+        QTest::mouseClick(cane->countInput()->plusButton(), Qt::LeftButton);
+        QVERIFY(m_routes.isEmpty());
+        QCOMPARE(messages(), QStringList{"You have 0 piece in your store"});
+        auto *sugar =
+            qobject_cast<pos::ProductItem *>(screen.grid()->cardFor(screen.model()->indexOf("p1")));
+        QTest::mouseClick(sugar->countInput()->plusButton(), Qt::LeftButton);
+        QCOMPARE(m_routes, QStringList{"/pos"});
+        QCOMPARE(cartQuantity(m_providers->productProvider(), "p1"), 1);
+    }
+
+    void lateSearchAnswerNeverWins()
+    {
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedProduct(m_service, productRow("p1", "c1", "sugar", "9", "1"));
+        vantro_test::seedProduct(m_service, productRow("p2", "c1", "sugarcane", "9", "1"));
+        POSSearchScreen screen(*m_providers, recorder());
+        screen.resize(1000, 800);
+        screen.show();
+        QVERIFY(!screen.findChild<QToolButton *>("backButton")->isVisible());
+        m_service->setMode(ServiceDouble::Mode::Hold);
+        QTest::keyClicks(screen.searchField(), "sug");
+        QVERIFY(waitUntil([&] { return m_service->heldCount() == 1; }));
+        m_service->resetMode();
+        QTest::keyClicks(screen.searchField(), "arc");
+        QVERIFY(waitUntil([&] { return screen.hasAnswer(); }));
+        QCOMPARE(screen.model()->rowCount(), 1);
+        // The first search ("sug", two results) answers last and is not shown.
+        QCOMPARE(m_service->releaseHeld(), 1);
+        QVERIFY(waitUntil([&] { return Screen::runningRequests() == 0; }));
+        QCOMPARE(screen.model()->rowCount(), 1);
+        QCOMPARE(screen.model()->record(0)->productID, QString("p2"));
+    }
+};
+
+VANTRO_TEST_MAIN(TestPosScreens)
+#include "test_pos_screens.moc"
