@@ -19,6 +19,7 @@ void registerStartupBenchmarks();
 void registerPurchaseBenchmarks();
 void registerListBenchmarks();
 void registerInvoiceBenchmarks();
+void registerProductBenchmarks();
 
 namespace bench {
 namespace {
@@ -110,6 +111,7 @@ int main(int argc, char *argv[])
     registerPurchaseBenchmarks();
     registerListBenchmarks();
     registerInvoiceBenchmarks();
+    registerProductBenchmarks();
 
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());
