@@ -50,8 +50,8 @@ void storeCatalogue()
                                       {"Ginger beer", "0", "2.8"}};
     const QList<QColor> colours{Qt::darkCyan, Qt::darkYellow, Qt::darkRed};
     for (int i = 0; i < products.size(); ++i) {
-        QVariantMap row = productRow(QString("p%1").arg(i), "c1", products[i][0], products[i][1],
-                                     products[i][2]);
+        QVariantMap row =
+            productRow(QString("p%1").arg(i), "c1", products[i][0], products[i][1], products[i][2]);
         row.insert("alertQuantity", "5");
         row.insert("unit", "Bottle");
         if (i < colours.size())
@@ -96,8 +96,8 @@ private slots:
         f.home()->changeRoute("/product", {});
         QVERIFY(waitUntil([&] {
             auto *screen = f.find<ProductScreen>("productScreen");
-            return screen && !screen->isLoading() && screen->tab(0) &&
-                   screen->tab(0)->isLoaded() && screen->tab(0)->model()->rowCount() == 5;
+            return screen && !screen->isLoading() && screen->tab(0) && screen->tab(0)->isLoaded() &&
+                   screen->tab(0)->model()->rowCount() == 5;
         }));
         settle();
         QCOMPARE(renderGallery(f, "product_list_" + suffix).size(), size);
