@@ -1,11 +1,14 @@
 #include "app_fixture.h"
 #include "await.h"
+#include "picture_host.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "controllers/customer_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/db_helper.h"
 #include "helper/settings.h"
 #include "views/invoice/item/row_product.h"
 #include "views/invoice/item/row_subtotal.h"
@@ -21,9 +24,12 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+using vantro_test::await;
+using vantro_test::PictureHost;
 using vantro_test::waitUntil;
 
 namespace {
@@ -260,6 +266,102 @@ private slots:
         InvoiceDetailScreen *screen = open(invoiceOf({}));
         QCOMPARE(screen->hasLogo(), shown);
         QCOMPARE(screen->paper()->findChild<QLabel *>("invoiceLogo") != nullptr, shown);
+    }
+
+    // A logo the service holds is downloaded once per opening through the
+    // image host and drawn on the sheet and in the document; a failed
+    // download leaves the invoice without a logo and says nothing.
+    void networkLogo_data()
+    {
+        QTest::addColumn<bool>("served");
+        QTest::newRow("downloaded") << true;
+        QTest::newRow("download fails") << false;
+    }
+    void networkLogo()
+    {
+        QFETCH(bool, served);
+        PictureHost host;
+        host.install();
+        if (served)
+            host.pictures.insert("logo.png", vantro_test::pngBytes(Qt::blue, 60));
+        store().logo = PictureHost::address("logo.png");
+        store().url = true;
+        InvoiceDetailScreen *screen = open(invoiceOf({line("Tea", "1", "2")}));
+        QSignalSpy arrived(screen, &InvoiceDetailScreen::logoArrived);
+        QVERIFY(arrived.wait(5000));
+        QCOMPARE(screen->hasLogo(), served);
+        QCOMPARE(screen->paper()->findChild<QLabel *>("invoiceLogo") != nullptr, served);
+        QCOMPARE(!screen->pdfContent().logo.isNull(), served);
+        m_providers->themeProvider().setMode(true); // a rebuild asks nothing more
+        vantro_test::settle();
+        QCOMPARE(host.requested, QStringList{"logo.png"});
+        QCOMPARE(screen->paper()->findChild<QLabel *>("invoiceLogo") != nullptr, served);
+        QVERIFY(truthy_snackbar::lastMessages().isEmpty());
+    }
+
+    // The sheet stands as tall as the window plus 1000 and follows the
+    // window; a longer invoice makes it taller, never cut.
+    void paperHeight()
+    {
+        InvoiceDetailScreen *screen = open(invoiceOf({line("Tea", "1", "2")}));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(waitUntil([&] { return screen->paper()->height() == 800 + 1000; }));
+        m_window->resize(1280, 900);
+        screen->resize(m_window->size()); // as the home page's content area follows the window
+        QVERIFY(waitUntil([&] { return screen->paper()->height() == 900 + 1000; }));
+        m_providers->themeProvider().setMode(true); // the rebuilt sheet too
+        QVERIFY(waitUntil([&] { return screen->paper()->height() == 900 + 1000; }));
+
+        QList<ProductSchema> lines;
+        for (int i = 0; i < 150; ++i)
+            lines << line(QStringLiteral("Item%1").arg(i), "1", "1");
+        screen = open(invoiceOf(lines));
+        QVERIFY(waitUntil([&] {
+            return screen->paper()->height() > 1800 &&
+                   screen->paper()->height() >= screen->paper()->sizeHint().height();
+        }));
+    }
+
+    // Edit hands the form the customer's current record: the customer
+    // list's own when loaded, else the stored row; none for a walk-in sale.
+    void editHandsTheCustomerOver_data()
+    {
+        QTest::addColumn<QString>("customerName");
+        QTest::addColumn<bool>("listLoaded");
+        QTest::addColumn<QString>("debt"); // empty: no "customer" entry
+        QTest::newRow("from the loaded list") << "Ada" << true << "700";
+        QTest::newRow("from the file") << "Ada" << false << "700";
+        QTest::newRow("walk-in") << "Walking Customer" << true << "";
+    }
+    void editHandsTheCustomerOver()
+    {
+        QFETCH(QString, customerName);
+        QFETCH(bool, listLoaded);
+        QFETCH(QString, debt);
+        await(DBHelper::insert("customers", {{"customerID", "C1"},
+                                             {"storeID", kStore},
+                                             {"name", "Ada"},
+                                             {"totalSpent", "900"},
+                                             {"debt", "700"}}));
+        CustomerList loaded;
+        if (listLoaded)
+            loaded = await(m_providers->customerProvider().fetchCacheCustomers(kStore));
+        InvoicePtr invoice = invoiceOf({});
+        invoice->customer->customerID = customerName == "Ada" ? "C1" : "W";
+        invoice->customer->name = customerName;
+        InvoiceDetailScreen *screen = open(invoice);
+        screen->findChild<QToolButton *>("editInvoiceButton")->click();
+        QVERIFY(waitUntil([&] { return m_routes == QStringList{"/invoice_edit_screen"}; }));
+        const QVariantMap data = m_routeData.first();
+        QCOMPARE(data.value("invoice").value<InvoicePtr>(), invoice);
+        QCOMPARE(data.contains("customer"), !debt.isEmpty());
+        if (debt.isEmpty())
+            return;
+        const CustomerPtr customer = data.value("customer").value<CustomerPtr>();
+        QVERIFY(customer);
+        QCOMPARE(customer->debt.value_or(QString()), debt);
+        if (listLoaded)
+            QCOMPARE(customer, loaded.first());
     }
 
     void backAndMissingInvoice()

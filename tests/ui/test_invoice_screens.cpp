@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "await.h"
+#include "service_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
@@ -26,53 +27,72 @@
 #include <QToolButton>
 
 using vantro_test::await;
+using vantro_test::queuedEntries;
 using vantro_test::waitUntil;
 
 namespace {
 
 const QString kStore = QStringLiteral("s-1");
 
-// Invoices as another device left them: number "N0000", "N0001", ...; the
-// first `named` belong to customer C1, the others are walk-in sales.
+// One invoice as another device left it: number "N0000", "N0001", ...;
+// customer C1's when named, else a walk-in sale; one line of 2 × 10.
+QPair<QVariantMap, QVariantMap> invoiceRows(int i, bool named, const QString &balance)
+{
+    const QString id = QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0'));
+    const QString number = QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'));
+    const QVariantMap invoice{{"invoiceID", id},
+                              {"storeID", kStore},
+                              {"employeeID", kStore},
+                              {"genInvoiceID", number},
+                              {"amount", "20"},
+                              {"totalPaid", "5"},
+                              {"balanceLeft", balance},
+                              {"note", ""},
+                              {"customerName", named ? "Ada" : "Walking Customer"},
+                              {"customerID", named ? "C1" : "W"},
+                              {"dateRecord", "2024-01-02"},
+                              {"createdAt", QStringLiteral("2024-01-02 09:%1").arg(i % 60)},
+                              {"seen", 0},
+                              {"paid", 0},
+                              {"delivered", 0},
+                              {"dispatched", 0}};
+    const QVariantMap line{{"invoiceProductID", id + "-0"},
+                           {"invoiceID", id},
+                           {"storeID", kStore},
+                           {"productID", "P1"},
+                           {"productName", "Tea"},
+                           {"sellingPrice", "10"},
+                           {"costPrice", "5"},
+                           {"tax", "0"},
+                           {"categoryID", "c1"},
+                           {"genInvoiceID", number},
+                           {"itemsSelected", "2"},
+                           {"dateRecord", "2024-01-02"},
+                           {"createdAt", "x"}};
+    return {invoice, line};
+}
+
+// The first `named` invoices belong to customer C1, the others are walk-in sales.
 void storeInvoices(int count, int named = 0, const QString &balance = QStringLiteral("0"))
 {
     DbBatch batch;
     for (int i = 0; i < count; ++i) {
-        const QString id = QStringLiteral("I%1").arg(i, 4, 10, QLatin1Char('0'));
-        const bool customer = i < named;
-        batch.insert("invoices",
-                     {{"invoiceID", id},
-                      {"storeID", kStore},
-                      {"employeeID", kStore},
-                      {"genInvoiceID", QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'))},
-                      {"amount", "20"},
-                      {"totalPaid", "5"},
-                      {"balanceLeft", balance},
-                      {"note", ""},
-                      {"customerName", customer ? "Ada" : "Walking Customer"},
-                      {"customerID", customer ? "C1" : "W"},
-                      {"dateRecord", "2024-01-02"},
-                      {"createdAt", QStringLiteral("2024-01-02 09:%1").arg(i % 60)},
-                      {"seen", 0},
-                      {"paid", 0},
-                      {"delivered", 0},
-                      {"dispatched", 0}});
-        batch.insert("invoice_products",
-                     {{"invoiceProductID", id + "-0"},
-                      {"invoiceID", id},
-                      {"storeID", kStore},
-                      {"productID", "P1"},
-                      {"productName", "Tea"},
-                      {"sellingPrice", "10"},
-                      {"costPrice", "5"},
-                      {"tax", "0"},
-                      {"categoryID", "c1"},
-                      {"genInvoiceID", QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'))},
-                      {"itemsSelected", "2"},
-                      {"dateRecord", "2024-01-02"},
-                      {"createdAt", "x"}});
+        const auto [invoice, line] = invoiceRows(i, i < named, balance);
+        batch.insert("invoices", invoice);
+        batch.insert("invoice_products", line);
     }
     await(DBHelper::transaction(batch));
+}
+
+// The same invoices as the service holds them.
+void serveInvoices(ServiceDouble &service, int count, int named, const QString &balance)
+{
+    for (int i = 0; i < count; ++i) {
+        auto [invoice, line] = invoiceRows(i, i < named, balance);
+        invoice.insert("_order", i);
+        service.records["invoices"][invoice.value("invoiceID").toString()] = invoice;
+        service.records["invoice_products"][line.value("invoiceProductID").toString()] = line;
+    }
 }
 
 qint64 countRows(const QString &sql, const QVariantList &args = {})
@@ -105,6 +125,25 @@ InvoiceItem *tileOf(InvoiceScreen *screen, const QString &number)
     return nullptr;
 }
 
+// Scrolls the grid to its end again and again, as a person would, until
+// no further page may come; the number of different invoices then listed
+// (-1 when the end never came or some invoice shows twice).
+int scrollToTheEnd(InvoiceScreen *screen)
+{
+    for (int round = 0; round < 8; ++round) {
+        QScrollBar *bar = screen->grid()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        waitUntil([&] { return !screen->model()->isLoading(); });
+        QCoreApplication::processEvents();
+    }
+    if (!waitUntil([&] { return screen->model()->atEnd() && !screen->model()->isLoading(); }))
+        return -1;
+    QSet<QString> numbers;
+    for (const InvoicePtr &invoice : screen->model()->records())
+        numbers.insert(*invoice->genInvoiceID);
+    return numbers.size() == screen->model()->rowCount() ? int(numbers.size()) : -1;
+}
+
 QDialog *openDialog(const QString &name)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -131,7 +170,40 @@ class TestInvoiceScreens : public QObject
         auto *screen = new InvoiceScreen(*m_providers, m_shown->changeRoute(), &m_shown->window);
         screen->resize(m_shown->window.size());
         m_shown->window.show();
+        screen->show();
         return screen;
+    }
+
+    // The same paths with the service on 127.0.0.1: "online" it answers
+    // (its copies owe $3.00, the file's none), "refused" every request fails
+    // and the file answers and the writes wait in the queue.
+    void addServiceRows()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << true;
+        QTest::newRow("refused") << false;
+    }
+    ServiceDouble *startOnline(bool online, int count, int named = 0,
+                               const QString &localBalance = QStringLiteral("0"),
+                               const QString &servedBalance = QStringLiteral("3"))
+    {
+        ServiceDouble *service = vantro_test::startService(this, kStore);
+        settings::setValue("id", kStore);
+        storeInvoices(count, named, localBalance);
+        serveInvoices(*service, count, named, servedBalance);
+        if (!online)
+            service->setMode(ServiceDouble::Mode::Refuse);
+        return service;
+    }
+    static QStringList pagesAsked(ServiceDouble *service)
+    {
+        QStringList asked;
+        for (const auto &request : service->requests) {
+            if (request.segments.size() == 2 && request.segments.first() == "invoice" &&
+                request.method == "GET")
+                asked << request.segments.at(1);
+        }
+        return asked;
     }
 
 private slots:
@@ -176,19 +248,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !screen->model()->isLoading(); }));
         QCOMPARE(screen->model()->atEnd(), !moreAfterFirst);
         QCOMPARE(screen->grid()->columnCount(), 2);
-        for (int round = 0; round < 8; ++round) {
-            QScrollBar *bar = screen->grid()->verticalScrollBar();
-            bar->setValue(bar->maximum());
-            waitUntil([&] { return !screen->model()->isLoading(); });
-            QCoreApplication::processEvents();
-        }
-        QVERIFY(
-            waitUntil([&] { return screen->model()->atEnd() && !screen->model()->isLoading(); }));
-        QCOMPARE(screen->model()->rowCount(), count);
-        QSet<QString> numbers;
-        for (const InvoicePtr &invoice : screen->model()->records())
-            numbers.insert(*invoice->genInvoiceID);
-        QCOMPARE(numbers.size(), count); // nothing doubled
+        QCOMPARE(scrollToTheEnd(screen), count); // nothing doubled
         QVERIFY(!screen->grid()->endCell() || !screen->grid()->endCell()->isVisible());
     }
 
@@ -409,6 +469,136 @@ private slots:
         QCOMPARE(customer.first().value("debt").toDouble(), 500.0);
         QCOMPARE(Money::parse(loaded.first()->debt.value_or("")).toDouble(),
                  500.0); // the list's record
+    }
+
+    void servicePaging_data() { addServiceRows(); }
+    void servicePaging()
+    {
+        QFETCH(bool, online);
+        std::unique_ptr<ServiceDouble> service(startOnline(online, 250));
+        InvoiceScreen *screen = openList();
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 100; }));
+        InvoiceItem *tile = nullptr;
+        QVERIFY(waitUntil([&] { return (tile = tileOf(screen, "N0000")) != nullptr; }));
+        QCOMPARE(tile->badgeText(), online ? QStringLiteral("Due $3.00") : QStringLiteral("Paid"));
+        QCOMPARE(scrollToTheEnd(screen), 250);
+        // Each page asked once; the end is known from the page that brought nothing new.
+        const QStringList asked = pagesAsked(service.get());
+        QCOMPARE(QSet<QString>(asked.begin(), asked.end()).size(), asked.size());
+        QCOMPARE(asked.mid(0, 3), (QStringList{"0", "100", "200"}));
+        QVERIFY(queuedEntries().isEmpty());
+        m_shown.reset();
+    }
+
+    void serviceSearch_data() { addServiceRows(); }
+    void serviceSearch()
+    {
+        QFETCH(bool, online);
+        std::unique_ptr<ServiceDouble> service(startOnline(online, 30));
+        InvoiceScreen *screen = openList();
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 30; }));
+        service->clearLog();
+        screen->findChild<QToolButton *>("searchButton")->click();
+        QTest::keyClicks(screen->findChild<QLineEdit *>("invoiceSearch"), "N001");
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 10; }));
+        QVERIFY(waitUntil([&] { return Screen::runningRequests() == 0; }));
+        const auto asked = service->requestsTo("invoice/search");
+        QStringList texts;
+        for (const auto &request : asked)
+            texts << request.segments.value(2);
+        QCOMPARE(texts, (QStringList{"N00", "N001"})); // "N" and "N0" asked nothing
+        InvoiceItem *tile = nullptr;
+        QVERIFY(waitUntil([&] { return (tile = tileOf(screen, "N0012")) != nullptr; }));
+        QCOMPARE(tile->badgeText(), online ? QStringLiteral("Due $3.00") : QStringLiteral("Paid"));
+        m_shown.reset();
+    }
+
+    void serviceDelete_data() { addServiceRows(); }
+    void serviceDelete()
+    {
+        QFETCH(bool, online);
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        std::unique_ptr<ServiceDouble> service(startOnline(online, 3));
+        InvoiceScreen *screen = openList();
+        InvoiceItem *tile = nullptr;
+        QVERIFY(waitUntil([&] { return (tile = tileOf(screen, "N0001")) != nullptr; }));
+        service->clearLog();
+        tile->requestDelete();
+        QDialog *dialog = nullptr;
+        QVERIFY(waitUntil([&] { return (dialog = openDialog("deleteInvoiceDialog")) != nullptr; }));
+        dialog->findChild<QPushButton *>("yesButton")->click();
+        QVERIFY(waitUntil([&] { return !screen->model()->find("I0001"); }));
+        QVERIFY(waitUntil([&] { return Screen::runningRequests() == 0; }));
+        const auto sent = service->requestsTo("invoice/delete");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().form.value("invoiceID").toString(), "I0001");
+        QCOMPARE(sent.first().form.value("storeID").toString(), kStore);
+        QCOMPARE(service->records["invoices"].contains("I0001"), !online);
+        QCOMPARE(queuedEntries(), online ? QStringList() : QStringList{"invoices/I0001/delete"});
+        QCOMPARE(countRows("SELECT COUNT(*) FROM invoices WHERE invoiceID = 'I0001'"), 0);
+        QCOMPARE(countRows("SELECT COUNT(*) FROM invoice_products WHERE invoiceID = 'I0001'"), 0);
+        QCOMPARE(screen->model()->rowCount(), 2);
+        QVERIFY(truthy_snackbar::lastMessages().isEmpty() ||
+                truthy_snackbar::lastMessages().last().ok);
+        m_shown.reset();
+    }
+
+    // "Update Due" from the list's record: what the double receives, the
+    // row, the queue, the customer's debt in the file, the new badge.
+    void servicePayment_data() { addServiceRows(); }
+    void servicePayment()
+    {
+        QFETCH(bool, online);
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        std::unique_ptr<ServiceDouble> service(startOnline(online, 2, 1, "1500", "1500"));
+        await(DBHelper::insert("customers", {{"customerID", "C1"},
+                                             {"storeID", kStore},
+                                             {"name", "Ada"},
+                                             {"totalSpent", "2000"},
+                                             {"debt", "1500"}}));
+        InvoiceScreen *screen = openList();
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 2; }));
+        const InvoicePtr invoice = screen->model()->find("I0000");
+        QVERIFY(invoice);
+        service->clearLog();
+        auto *form =
+            new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
+                                  {{"invoice", QVariant::fromValue(invoice)}}, &m_shown->window);
+        form->resize(600, 900); // the form column unscaled, as in a narrow window
+        form->show();
+        auto *pay = form->findChild<QLineEdit *>("newPayment");
+        pay->clear();
+        QTest::keyClicks(pay, "1000");
+        form->submitButton()->click();
+        QVERIFY(waitUntil([&] { return m_shown->routes == QStringList{"/invoice"}; }));
+        const auto sent = service->requestsTo("update");
+        QVERIFY(!sent.isEmpty());
+        if (online)
+            QCOMPARE(sent.size(), 1); // refused, the queue may try it again
+        QCOMPARE(sent.first().form.value("invoiceID").toString(), "I0000");
+        QCOMPARE(sent.first().form.value("customerID").toString(), "C1");
+        QCOMPARE(sent.first().form.value("totalPaid").toDouble(), 1005.0);
+        QCOMPARE(sent.first().form.value("balanceLeft").toDouble(), 500.0);
+        QCOMPARE(service->records["invoices"]["I0000"].value("balanceLeft").toDouble(),
+                 online ? 500.0 : 1500.0);
+        QVERIFY(online ? !queuedEntries().contains("invoices/I0000/update")
+                       : queuedEntries().contains("invoices/I0000/update"));
+        const auto row = await(DBHelper::rawQuery(
+            "SELECT totalPaid, balanceLeft FROM invoices WHERE invoiceID = 'I0000'"));
+        QCOMPARE(row.first().value("totalPaid").toDouble(), 1005.0);
+        QCOMPARE(row.first().value("balanceLeft").toDouble(), 500.0);
+        const auto customer =
+            await(DBHelper::rawQuery("SELECT debt FROM customers WHERE customerID = 'C1'"));
+        QCOMPARE(customer.first().value("debt").toDouble(), 500.0);
+
+        // Back on "/invoice": the list's record shows the new badge.
+        delete form;
+        delete screen;
+        screen = openList();
+        InvoiceItem *tile = nullptr;
+        QVERIFY(waitUntil([&] { return (tile = tileOf(screen, "N0000")) != nullptr; }));
+        QCOMPARE(tile->badgeText(), QStringLiteral("Due $500.00"));
+        m_shown.reset();
     }
 
     void paymentRefusedWithoutPermission()

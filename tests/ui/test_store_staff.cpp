@@ -1,6 +1,8 @@
 #include "app_fixture.h"
 #include "await.h"
 #include "gallery.h"
+#include "picture_host.h"
+#include "prepared_image_chooser.h"
 #include "service_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
@@ -16,6 +18,7 @@
 #include "helper/settings.h"
 #include "views/components/form_block.h"
 #include "views/components/record_grid_view.h"
+#include "views/employees/item/employee_item.h"
 #include "views/employees/screen/employee_edit_screen.h"
 #include "views/employees/screen/employee_permission_screen.h"
 #include "views/employees/screen/employee_screen.h"
@@ -28,11 +31,15 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace vantro_test;
 
@@ -315,12 +322,53 @@ private slots:
         providers().storeProvider().store->url = url;
         auto *form = open<StoreEditScreen>("/store_edit_screen", "storeEditScreen");
         QVERIFY(form);
+        QSignalSpy ended(form, &StoreEditScreen::logoDownloadEnded);
+        if (url) // saved once the download has failed
+            QVERIFY(waitUntil([&] { return ended.count() == 1; }, 10000));
         QVERIFY(!form->hasLogoBytes());
         QVERIFY(saveStore(form));
         const auto sent = m_service->requestsTo("store/update");
         QCOMPARE(sent.size(), 1);
         QVERIFY(!sent.first().part("logo"));
         QCOMPARE(storeRow().value("logo").toString(), address);
+    }
+
+    // A logo picked while the stored logo is still on its way stays the
+    // logo: the late download changes neither the form nor what is saved.
+    void storeFormPickedLogoBeatsTheDownload()
+    {
+        vantro_test::PictureHost host;
+        host.install();
+        host.pictures.insert("logo.png", vantro_test::pngBytes(Qt::blue));
+        host.hold();
+        const QString picked = vantro_test::writePicture("picked.png", Qt::red);
+        QFile pickedFile(picked);
+        QVERIFY(pickedFile.open(QIODevice::ReadOnly));
+        const QByteArray pickedBytes = pickedFile.readAll();
+        vantro_test::PreparedImageChooser::install().answers << picked;
+        start({{"country", "Brasil"},
+               {"state", "SP"},
+               {"city", "Santos"},
+               {"address", "Rua 1"},
+               {"mobile", "011"},
+               {"logo", vantro_test::PictureHost::address("logo.png")}});
+        providers().storeProvider().store->url = true;
+        auto *form = open<StoreEditScreen>("/store_edit_screen", "storeEditScreen");
+        QVERIFY(form);
+        QSignalSpy ended(form, &StoreEditScreen::logoDownloadEnded);
+        QVERIFY(waitUntil([&] { return host.waiting() == 1; }));
+        pressButton(form, "pickFromFileButton");
+        QVERIFY(waitUntil([&] { return form->hasLogoBytes(); }));
+        host.release();
+        QVERIFY(waitUntil([&] { return ended.count() == 1; }));
+        QCOMPARE(form->record().logo.value_or(QString()),
+                 QString::fromLatin1(pickedBytes.toBase64()));
+        QVERIFY(saveStore(form));
+        const auto sent = m_service->requestsTo("store/update");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.first().part("logo"));
+        QCOMPARE(sent.first().part("logo")->data, pickedBytes);
+        QCOMPARE(storeRow().value("logo").toString(), QString::fromLatin1(pickedBytes.toBase64()));
     }
 
     void storeFormForAnEmployee()
@@ -395,6 +443,61 @@ private slots:
 
         pressButton(screen, "editStoreButton");
         QVERIFY(routeIs("/store_edit_screen"));
+    }
+
+    // The header shrinks with the page and grows as soon as it comes back;
+    // at the end of a scroll (the wheel resting, the slider let go) a
+    // part-open header snaps shut, taking the page up with it, or open.
+    void storePageHeaderSnaps()
+    {
+        start();
+        auto *screen = open<StoreScreen>("/store", "storeScreen");
+        QVERIFY(screen);
+        m_delays.reset();
+        delay::ScopedMode manual(delay::Mode::Manual);
+        const int open = StoreScreen::kHeaderHeight;
+        const int shut = StoreScreen::kCollapsedHeight;
+        QScrollBar *bar = screen->scrollBar();
+        QVERIFY(waitUntil([&] { return bar->maximum() >= open - shut; })); // always scrollable
+        QCOMPARE(screen->headerHeight(), open);
+        QWidget *viewport = screen->findChild<QScrollArea *>("storeScroll")->viewport();
+        auto wheel = [&](int notches) {
+            const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+
+        wheel(-1); // down a little
+        const int down = bar->value();
+        QVERIFY(down > 0 && down < open - shut);
+        QCOMPARE(screen->headerHeight(), open - down);
+        delay::firePending(); // the wheel rests
+        QCOMPARE(screen->headerHeight(), shut);
+        QCOMPARE(bar->value(), open - shut);
+
+        wheel(1); // back a little: the header floats back in
+        const int back = bar->value();
+        QVERIFY(back < open - shut);
+        QCOMPARE(screen->headerHeight(), shut + (open - shut - back));
+        delay::firePending();
+        QCOMPARE(screen->headerHeight(), open);
+        QCOMPARE(bar->value(), back); // the page stays where it was
+
+        // A drag snaps when the slider is let go, not while it is held.
+        bar->setSliderDown(true);
+        bar->setSliderPosition(back + 20);
+        QCOMPARE(screen->headerHeight(), open - 20);
+        delay::firePending();
+        QCOMPARE(screen->headerHeight(), open - 20);
+        bar->setSliderDown(false);
+        QCOMPARE(screen->headerHeight(), shut);
+        QCOMPARE(bar->value(), open - shut);
+
+        // Back at the top the header is open again and stays so.
+        bar->setValue(0);
+        delay::firePending();
+        QCOMPARE(screen->headerHeight(), open);
     }
 
     void storePageForEmployees()
@@ -649,6 +752,46 @@ private slots:
         QCOMPARE(employeeRow(newID).value("employee").toString(), QString("Eve Senior"));
         QCOMPARE(*providers().employeeProvider().getSeller(newID)->employeeName,
                  QString("Eve Senior"));
+    }
+
+    // A photo given by address is downloaded once for the list, whatever
+    // rebuilds follow, and once for the form that edits it.
+    void employeePhotoDownloadedOnce()
+    {
+        vantro_test::PictureHost host;
+        host.install();
+        host.pictures.insert("bea.png", vantro_test::pngBytes(Qt::green));
+        start();
+        for (const QString id : {"e-1", "e-2"}) {
+            m_service->records["employees"][id].insert(
+                "profileImage", vantro_test::PictureHost::address("bea.png"));
+            m_service->records["employees"][id].insert("url", true);
+        }
+        auto *list = open<EmployeeScreen>("/employees", "employeeScreen");
+        QVERIFY(list);
+        auto shown = [&](const QString &id) {
+            auto *item = list->findChild<EmployeeItem *>("employeeItem_" + id);
+            if (!item || item->photo().isNull())
+                return false;
+            const QImage photo = item->photo();
+            return photo.pixelColor(photo.width() / 2, photo.height() / 2) == QColor(Qt::green);
+        };
+        QVERIFY(waitUntil([&] { return shown("e-1") && shown("e-2"); }));
+        providers().themeProvider().setMode(true);
+        m_app->resize(600, 900);
+        QVERIFY(waitUntil([&] { return shown("e-1") && shown("e-2"); }));
+        QCOMPARE(host.requested, QStringList{"bea.png"});
+
+        auto *form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen",
+                                              {{"employeeID", "e-1"}});
+        QVERIFY(form);
+        QVERIFY(waitUntil([&] {
+            return form->isReady() &&
+                   !form->record().profileImage.value_or("https").contains("https");
+        }));
+        providers().themeProvider().setMode(false);
+        vantro_test::settle();
+        QCOMPARE(host.requested, (QStringList{"bea.png", "bea.png"}));
     }
 
     void unknownEmployeeReturnsToTheList()

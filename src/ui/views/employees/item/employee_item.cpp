@@ -100,6 +100,11 @@ QLabel *EmployeeItem::line(int icon, const QString &name)
     return label;
 }
 
+QImage EmployeeItem::photo() const
+{
+    return m_photo->image();
+}
+
 EmployeeItem::Photo EmployeeItem::photoOf(const EmployeeSchema &employee)
 {
     const QString image = employee.profileImage.value_or(QString());

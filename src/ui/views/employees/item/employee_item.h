@@ -27,6 +27,7 @@ public:
     void setEmployee(std::shared_ptr<EmployeeSchema> employee);
     std::shared_ptr<EmployeeSchema> employee() const { return m_employee; }
     void setPhoto(const QImage &image);
+    QImage photo() const;
     void applyTheme();
 
     // Where the photo of a record comes from.

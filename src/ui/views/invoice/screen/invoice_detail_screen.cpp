@@ -15,6 +15,7 @@
 #include "views/invoice/item/row_subtotal.h"
 #include "views/invoice/item/row_tax.h"
 #include "views/invoice/item/row_total.h"
+#include "views/invoice/screen/invoice_customer.h"
 #include "widget/app_icons.h"
 #include "widget/record_picture.h"
 
@@ -155,6 +156,15 @@ void InvoiceDetailScreen::refresh()
     frameLayout->addWidget(m_paper, 1, Qt::AlignTop | Qt::AlignHCenter);
     m_scroll->setWidget(frame); // the previous sheet goes with its frame
     updateBackButton();
+    updatePaperHeight();
+}
+
+void InvoiceDetailScreen::updatePaperHeight()
+{
+    // The sheet stands as tall as the window plus 1000; a longer invoice
+    // makes it taller rather than cutting lines off.
+    if (m_paper)
+        m_paper->setMinimumHeight(window()->height() + kPaperExtraHeight);
 }
 
 QWidget *InvoiceDetailScreen::buildPaper()
@@ -270,9 +280,17 @@ QCoro::Task<> InvoiceDetailScreen::edit()
                     false);
         co_return;
     }
-    // The form reads the customer's current record itself.
-    m_changeRoute(QStringLiteral("/invoice_edit_screen"),
-                  {{QStringLiteral("invoice"), QVariant::fromValue(m_invoice)}});
+    // The form lowers the debt of the customer's current record; a walk-in
+    // sale has none.
+    const InvoicePtr invoice = m_invoice;
+    auto lookup = invoice_customer::recordOf(providers, invoice);
+    const CustomerPtr customer = co_await lookup;
+    if (!self)
+        co_return;
+    QVariantMap data{{QStringLiteral("invoice"), QVariant::fromValue(invoice)}};
+    if (customer)
+        data.insert(QStringLiteral("customer"), QVariant::fromValue(customer));
+    m_changeRoute(QStringLiteral("/invoice_edit_screen"), data);
 }
 
 QCoro::Task<bool> InvoiceDetailScreen::print()
@@ -305,10 +323,12 @@ void InvoiceDetailScreen::resizeEvent(QResizeEvent *event)
 {
     Screen::resizeEvent(event);
     updateBackButton();
+    updatePaperHeight();
 }
 
 void InvoiceDetailScreen::showEvent(QShowEvent *event)
 {
     Screen::showEvent(event);
     updateBackButton();
+    updatePaperHeight();
 }

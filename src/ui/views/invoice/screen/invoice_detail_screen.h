@@ -22,6 +22,8 @@ class InvoiceDetailScreen : public Screen
 {
     Q_OBJECT
 public:
+    static constexpr int kPaperExtraHeight = 1000;
+
     InvoiceDetailScreen(Providers &providers, ChangeRoute changeRoute, QVariantMap routeData,
                         QWidget *parent = nullptr);
 
@@ -50,6 +52,7 @@ private:
     void updateLogo();
     QWidget *buildPaper();
     void updateBackButton();
+    void updatePaperHeight();
 
     InvoicePtr m_invoice;
     TitleBar *m_titleBar;

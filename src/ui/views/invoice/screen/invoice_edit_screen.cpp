@@ -2,16 +2,15 @@
 
 #include "constants/constants.h"
 #include "constants/theme_style.h"
-#include "controllers/customer_provider.h"
 #include "controllers/invoice_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/permission_helper.h"
-#include "models/customer_model.h"
 #include "views/components/form_block.h"
 #include "views/components/form_field.h"
 #include "views/components/title_bar.h"
+#include "views/invoice/screen/invoice_customer.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,10 +20,6 @@
 
 #include <QVBoxLayout>
 #include <cmath>
-
-namespace {
-const QString kWalkIn = QStringLiteral("Walking Customer");
-}
 
 InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRoute,
                                      QVariantMap routeData, QWidget *parent)
@@ -125,28 +120,13 @@ void InvoiceEditScreen::onBackPressed()
 
 QCoro::Task<CustomerPtr> InvoiceEditScreen::customerRecord()
 {
-    // The payment lowers the debt of the customer's current record; a
-    // walk-in sale has none.
-    if (m_customer)
-        co_return m_customer;
-    const InvoicePtr invoice = m_invoice;
-    if (!invoice->customer || invoice->customer->name.value_or(QString()) == kWalkIn)
-        co_return CustomerPtr();
-    const QString customerID = invoice->customer->customerID.value_or(QString());
-    const QString storeID = invoice->storeID.value_or(
-        m_providers.storeProvider().fetchCacheStore()->storeID.value_or(QString()));
-    if (customerID.isEmpty())
-        co_return CustomerPtr();
-    // The loaded record, so the customer list shows the lower debt too.
-    for (const CustomerPtr &held : m_providers.customerProvider().customers()) {
-        if (held && held->customerID == customerID)
-            co_return held;
-    }
-    const std::optional<CustomerModel::Rows> rows =
-        co_await CustomerModel::selectCustomer(storeID, customerID);
-    if (!rows || rows->isEmpty())
-        co_return CustomerPtr();
-    co_return std::make_shared<CustomerSchema>(CustomerSchema::fromMap(rows->first()));
+    // The record the opener handed over, else the customer's current one.
+    // A copy: returning the member itself would move it out.
+    CustomerPtr given = m_customer;
+    if (given)
+        co_return given;
+    auto lookup = invoice_customer::recordOf(m_providers, m_invoice);
+    co_return co_await lookup;
 }
 
 QCoro::Task<> InvoiceEditScreen::submitForm()

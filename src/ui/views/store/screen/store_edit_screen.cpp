@@ -313,14 +313,20 @@ QCoro::Task<> StoreEditScreen::downloadLogo(QString url)
 {
     QPointer<StoreEditScreen> self(this);
     auto pending = func_helper::urlToImage(url);
-    const QString file = co_await pending;
+    QString file;
+    try {
+        file = co_await pending;
+    } catch (const std::exception &e) {
+        qWarning("The store logo could not be downloaded: %s", e.what());
+    }
     if (!self)
         co_return;
     // A logo chosen meanwhile wins.
-    if (m_logoBytes)
-        co_return;
-    if (const std::optional<QByteArray> bytes = readFile(file); bytes && !bytes->isEmpty())
-        takeLogo(*bytes, file);
+    if (!m_logoBytes) {
+        if (const std::optional<QByteArray> bytes = readFile(file); bytes && !bytes->isEmpty())
+            takeLogo(*bytes, file);
+    }
+    emit logoDownloadEnded();
 }
 
 QCoro::Task<> StoreEditScreen::pickLogo(ImageChooser::Source source)

@@ -38,6 +38,10 @@ public:
     // The picked country's native name becomes the record's country.
     void countryPicker(const QString &code);
 
+signals:
+    // The download of the stored logo is over, taken or not.
+    void logoDownloadEnded();
+
 protected:
     void submit() override;
 

@@ -10,6 +10,7 @@
 #include "controllers/store_provider.h"
 #include "controllers/supplier_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/delay.h"
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
 #include "helper/settings.h"
@@ -26,6 +27,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -89,7 +92,6 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
 
     // The header: the logo covering the bar under a black layer of 54 %.
     m_header->setObjectName(QStringLiteral("storeHeader"));
-    m_header->setFixedHeight(kHeaderHeight);
     auto *stack = new QGridLayout(m_header);
     stack->setContentsMargins(0, 0, 0, 0);
     m_logo = store_logo::getStoreLogo(m_store.get(), m_header);
@@ -129,17 +131,33 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(m_page);
+    // The header lies over the top of the scrolling view, whose content
+    // starts with room for the open header.
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("storeScrollContent"));
+    auto *contentLayout = new QVBoxLayout(m_content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    contentLayout->addSpacing(kHeaderHeight);
+    contentLayout->addWidget(m_page, 1);
+    m_scroll->setWidget(m_content);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_header);
     layout->addWidget(m_scroll, 1);
+    // On the view's port, beside its scroll bar; the content moves under it.
+    m_header->setParent(m_scroll->viewport());
+    m_header->raise();
+    m_header->show();
+    m_scroll->viewport()->installEventFilter(this);
+    setHeaderExtent(kHeaderHeight);
 
-    // The header shrinks to its bar as the page scrolls and grows back.
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &StoreScreen::collapseHeader);
+    // The header shrinks to its bar as the page scrolls, grows again as soon
+    // as it is scrolled back, and at the end of a scroll snaps open or shut.
+    QScrollBar *scrollBar = m_scroll->verticalScrollBar();
+    connect(scrollBar, &QScrollBar::valueChanged, this, &StoreScreen::onScrolled);
+    connect(scrollBar, &QScrollBar::sliderReleased, this, &StoreScreen::snapHeader);
     connect(m_edit, &QPushButton::clicked, this, [this] { fireAndForget(edit(), "store edit"); });
     connect(m_logout, &QToolButton::clicked, this, [this] { fireAndForget(logout(), "sign-out"); });
 
@@ -148,9 +166,68 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     refresh();
 }
 
-void StoreScreen::collapseHeader(int scrolled)
+int StoreScreen::headerHeight() const
 {
-    m_header->setFixedHeight(qMax(kCollapsedHeight, kHeaderHeight - scrolled));
+    return m_header->height();
+}
+
+QScrollBar *StoreScreen::scrollBar() const
+{
+    return m_scroll->verticalScrollBar();
+}
+
+void StoreScreen::setHeaderExtent(int extent)
+{
+    // Never shorter than the room above the page while the top is in view.
+    const int least = std::max(kCollapsedHeight, kHeaderHeight - m_lastScroll);
+    m_headerExtent = std::clamp(extent, least, kHeaderHeight);
+    m_header->setGeometry(0, 0, m_scroll->viewport()->width(), m_headerExtent);
+}
+
+void StoreScreen::onScrolled(int value)
+{
+    const int moved = value - m_lastScroll;
+    m_lastScroll = value;
+    if (moved == 0)
+        return;
+    m_scrollingDown = moved > 0;
+    setHeaderExtent(m_headerExtent - moved);
+    // The scroll has ended once no further step comes for a moment.
+    const int step = ++m_scrollSteps;
+    delay::after(kSnapDelay, this, [this, step] {
+        if (step == m_scrollSteps && !m_scroll->verticalScrollBar()->isSliderDown())
+            snapHeader();
+    });
+}
+
+void StoreScreen::snapHeader()
+{
+    if (m_headerExtent == kCollapsedHeight || m_headerExtent == kHeaderHeight)
+        return;
+    if (!m_scrollingDown) {
+        setHeaderExtent(kHeaderHeight);
+        return;
+    }
+    // Shutting near the top takes the page up with the header.
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int shut = kHeaderHeight - kCollapsedHeight;
+    if (bar->value() < shut)
+        bar->setValue(std::min(shut, bar->maximum()));
+    setHeaderExtent(kCollapsedHeight);
+}
+
+void StoreScreen::resizeEvent(QResizeEvent *event)
+{
+    Screen::resizeEvent(event);
+    // Always tall enough to scroll the header shut.
+    m_content->setMinimumHeight(height() + kHeaderHeight - kCollapsedHeight);
+}
+
+bool StoreScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        setHeaderExtent(m_headerExtent);
+    return Screen::eventFilter(watched, event);
 }
 
 void StoreScreen::refresh()
@@ -220,6 +297,9 @@ StorePage::StorePage(Providers &providers, std::shared_ptr<StoreSchema> store,
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(10);
         scroll->setWidget(row);
+        // The page's own ground shows beside the cards.
+        row->setAutoFillBackground(false);
+        scroll->viewport()->setAutoFillBackground(false);
         layout->addWidget(scroll);
         return row;
     };

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 
 class CustomerProvider;
@@ -12,6 +13,7 @@ class EmployeeProvider;
 class ProductProvider;
 class QLabel;
 class QScrollArea;
+class QScrollBar;
 class QToolButton;
 class QPushButton;
 class StoreLogo;
@@ -28,18 +30,26 @@ class StoreScreen : public Screen
 public:
     static constexpr int kHeaderHeight = 220;
     static constexpr int kCollapsedHeight = 56;
+    // How long the page must rest before a scroll counts as ended.
+    static constexpr std::chrono::milliseconds kSnapDelay{150};
 
     StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent = nullptr);
 
     StorePage *page() const { return m_page; }
+    int headerHeight() const;
+    QScrollBar *scrollBar() const;
 
 protected:
     void refresh() override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> edit();
     QCoro::Task<> logout();
-    void collapseHeader(int scrolled);
+    void onScrolled(int value);
+    void setHeaderExtent(int extent);
+    void snapHeader();
 
     // Shared with the counts still running when the screen goes.
     std::shared_ptr<EmployeeProvider> m_employees;
@@ -54,7 +64,12 @@ private:
     QToolButton *m_logout;
     QPushButton *m_edit;
     QScrollArea *m_scroll;
+    QWidget *m_content = nullptr;
     StorePage *m_page;
+    int m_headerExtent = kHeaderHeight;
+    int m_lastScroll = 0;
+    int m_scrollSteps = 0;
+    bool m_scrollingDown = false;
 };
 
 // The part below the header: the signed-in user, the store's phone and
