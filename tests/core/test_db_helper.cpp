@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using vantro_test::await;
 
@@ -109,6 +110,69 @@ private slots:
             "SELECT sellingPrice, itemsLeft FROM products WHERE productID = ?", {"p2"}));
         QCOMPARE(p2[0].value("sellingPrice").typeId(), QMetaType::QString);
         QCOMPARE(p2[0].value("itemsLeft").toLongLong(), 7);
+    }
+
+    // Every field of every row as QtSql reads it: texts that repeat from row
+    // to row, stop repeating, come back, long texts, other scripts, empty
+    // texts, nulls, numbers, blobs.
+    void rowsMatchWhatQtSqlReads()
+    {
+        const QString longText = QString("long ").repeated(20);
+        for (int i = 0; i < 24; ++i) {
+            QVariantMap row{{"productID", QString("p%1").arg(i, 2, 10, QChar('0'))},
+                            {"storeID", "s1"},
+                            {"productName", i % 2 ? QString("Çay %1 ☕").arg(i) : QString("Tea")},
+                            {"categoryID", i < 12 ? QString("c%1").arg(i) : QString("same")},
+                            {"description", i % 5 ? longText : longText + "!"},
+                            {"unit", i % 3 ? QVariant(QString()) : QVariant("")},
+                            {"itemsLeft", i * 1000000007LL},
+                            {"sellingPrice", i % 4 ? QVariant(1.5 * i) : QVariant()},
+                            {"image", QByteArray("\0\1\2", 3) + QByteArray::number(i)}};
+            await(DBHelper::insert("products", row));
+        }
+        await(DBHelper::rawQuery("UPDATE products SET views = 2.5 WHERE productID = 'p03'"));
+        const QString sql = "SELECT * FROM products ORDER BY productID";
+        // Twice: the second read comes from the kept statement.
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto rows = await(DBHelper::rawQuery(sql));
+            QSqlQuery reference(DBHelper::database());
+            QVERIFY(reference.exec(sql));
+            int n = 0;
+            while (reference.next()) {
+                const QSqlRecord record = reference.record();
+                const QVariantMap &row = rows.at(n++);
+                QCOMPARE(row.size(), record.count());
+                for (int c = 0; c < record.count(); ++c) {
+                    const QVariant expected = record.value(c);
+                    const QVariant actual = row.value(record.fieldName(c));
+                    QVERIFY2(expected.isNull() ? actual.isNull() : actual == expected,
+                             qPrintable(QString("row %1, %2").arg(n).arg(record.fieldName(c))));
+                }
+            }
+            QCOMPARE(n, rows.size());
+        }
+        // A name given twice keeps its first column.
+        const auto twice =
+            await(DBHelper::rawQuery("SELECT productName AS a, storeID AS a FROM products"));
+        QCOMPARE(twice.first().value("a").toString(), QString("Tea"));
+    }
+
+    // A kept statement is compiled again by SQLite after a change of its
+    // table; its rows then have the new columns.
+    void keptReadsFollowAChangedTable()
+    {
+        await(DBHelper::insert("units", {{"unitID", "u1"}, {"unit", "kg"}}));
+        const QString all = "SELECT * FROM units";
+        QVERIFY(!await(DBHelper::rawQuery(all)).first().contains("note"));
+        await(DBHelper::rawQuery("ALTER TABLE units ADD COLUMN note TEXT DEFAULT 'x'"));
+        const auto rows = await(DBHelper::rawQuery(all));
+        QCOMPARE(rows.first().value("note").toString(), QString("x"));
+        QCOMPARE(rows.first().value("unit").toString(), QString("kg"));
+        // The file put back by a restore is read, not the statements of the one before.
+        DBHelper::closeForTesting();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(DBHelper::databasePath() + suffix);
+        QVERIFY(await(DBHelper::rawQuery(all)).isEmpty());
     }
 
     void writesReportWhatTheyChanged()

@@ -6,16 +6,19 @@
 
 #include <QDir>
 #include <QHash>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -132,22 +135,73 @@ QVariantList runAll(const QList<DbBatch::Statement> &statements)
     return results;
 }
 
+// Column names are few (the schema's and the aliases written in code) and
+// are kept for the program's life. A row's keys point at this storage instead
+// of sharing a counted string, so copying a row's keys and dropping them
+// touches no reference counts: the read of a page does that thousands of times.
+QString columnName(const char *utf8)
+{
+    static QMutex mutex;
+    static auto *names = new QHash<QByteArray, QString>; // never freed: rows outlive everything
+    const QByteArray key(utf8);
+    QMutexLocker lock(&mutex);
+    auto it = names->constFind(key);
+    if (it == names->cend())
+        it = names->insert(key, QString::fromUtf8(key));
+    return QString::fromRawData(it->constData(), it->size());
+}
+
+// A prepared read with the shape of its rows, taken once and kept until the
+// statement is compiled again (SQLite does that by itself after a change of
+// the schema, and "SELECT *" may then give other columns).
+struct CachedStatement
+{
+    sqlite3_stmt *statement = nullptr;
+    int shapeCompilation = -1; // the statement's re-prepare count when the shape was taken
+    QList<int> columns;        // column indexes in key order; a repeated name keeps its first
+    QVariantMap shape;         // every name with an empty value
+
+    const QVariantMap &rowShape()
+    {
+        const int compilation =
+            sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, /*reset*/ 0);
+        if (compilation == shapeCompilation)
+            return shape;
+        const int count = sqlite3_column_count(statement);
+        QList<QPair<QString, int>> named;
+        named.reserve(count);
+        for (int i = 0; i < count; ++i)
+            named.append({columnName(sqlite3_column_name(statement, i)), i});
+        std::sort(named.begin(), named.end());
+        columns.clear();
+        shape.clear();
+        for (const auto &[name, index] : std::as_const(named)) {
+            if (!shape.isEmpty() && std::prev(shape.cend()).key() == name)
+                continue;
+            shape.insert(shape.cend(), name, QVariant());
+            columns.append(index);
+        }
+        shapeCompilation = compilation;
+        return shape;
+    }
+};
+
 // Reads go straight to SQLite through the driver's own handle: prepared
 // statements are kept per statement text, and rows are built without QtSql's
 // intermediate copies. This is the hot path of every list and search.
 class StatementCache
 {
 public:
-    sqlite3_stmt *statement(sqlite3 *db, const QString &sql)
+    CachedStatement &statement(sqlite3 *db, const QString &sql)
     {
         if (db != m_db) {
             clear();
             m_db = db;
         }
-        if (sqlite3_stmt *cached = m_statements.value(sql))
-            return cached;
+        if (CachedStatement *cached = m_statements.value(sql))
+            return *cached;
         if (m_statements.size() >= kMaxStatements)
-            clear(); // statements built from lists of identifiers vary without end
+            clear(db); // statements built from lists of identifiers vary without end
         sqlite3_stmt *prepared = nullptr;
         const QByteArray text = sql.toUtf8();
         if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
@@ -156,21 +210,26 @@ public:
             sqlite3_finalize(prepared);
             throw DbError(error);
         }
-        m_statements.insert(sql, prepared);
-        return prepared;
+        auto *cached = new CachedStatement;
+        cached->statement = prepared;
+        m_statements.insert(sql, cached);
+        return *cached;
     }
-    void clear()
+    // Finalizes every statement; the next read prepares its statement on `db`.
+    void clear(sqlite3 *db = nullptr)
     {
-        for (sqlite3_stmt *statement : std::as_const(m_statements))
-            sqlite3_finalize(statement);
+        for (CachedStatement *cached : std::as_const(m_statements)) {
+            sqlite3_finalize(cached->statement);
+            delete cached;
+        }
         m_statements.clear();
-        m_db = nullptr;
+        m_db = db;
     }
 
 private:
     static constexpr int kMaxStatements = 64;
     sqlite3 *m_db = nullptr;
-    QHash<QString, sqlite3_stmt *> m_statements;
+    QHash<QString, CachedStatement *> m_statements;
 };
 
 StatementCache &statementCache()
@@ -223,27 +282,56 @@ void bind(sqlite3_stmt *statement, int index, const QVariant &value)
     }
 }
 
-QVariant columnValue(sqlite3_stmt *statement, int column, QString &previous)
+// The last short text of a column: identifiers, units and dates repeat from
+// row to row, and a repeated value shares the text instead of copying it. Its
+// bytes are kept too, so that the comparison is a plain memcmp. A column whose
+// first rows never repeat (a primary key) stops being compared.
+struct RepeatedText
 {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return qlonglong(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, column);
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        const int bytes = sqlite3_column_bytes(statement, column);
-        const QUtf8StringView view(text, bytes);
-        if (bytes <= 64 && !previous.isNull() && QAnyStringView::equal(previous, view))
-            return previous;
-        QString value = QString::fromUtf8(text, bytes);
-        if (bytes <= 64)
-            previous = value;
-        return value;
+    static constexpr int kMaxBytes = 64;
+    static constexpr int kGiveUpAfter = 8;
+    QString last;
+    char bytes[kMaxBytes];
+    int size = -1;
+    int misses = 0;
+    bool hit = false;
+
+    QString take(const char *text, int length)
+    {
+        const bool tracked = length <= kMaxBytes && (hit || misses < kGiveUpAfter);
+        if (!tracked)
+            return QString::fromUtf8(text, length);
+        if (length == size && std::memcmp(bytes, text, size_t(length)) == 0) {
+            hit = true;
+            return last;
+        }
+        ++misses;
+        last = QString::fromUtf8(text, length);
+        std::memcpy(bytes, text, size_t(length));
+        size = length;
+        return last;
     }
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
-                          sqlite3_column_bytes(statement, column));
+};
+
+// One field of the current row. The value comes from sqlite3_column_value:
+// one call for the column instead of one per question (type, text, length);
+// the statement is only ever used on this connection's thread.
+QVariant columnValue(sqlite3_stmt *statement, int column, RepeatedText &repeated)
+{
+    sqlite3_value *value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        return repeated.take(text, sqlite3_value_bytes(value));
+    }
+    case SQLITE_BLOB: {
+        const void *blob = sqlite3_value_blob(value);
+        return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(value));
+    }
     default:
         return {};
     }
@@ -265,7 +353,8 @@ QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariant
     sqlite3 *handle = nativeHandle(db);
     if (!handle)
         throw DbError(QStringLiteral("the database handle is not SQLite"));
-    sqlite3_stmt *statement = statementCache().statement(handle, sql);
+    CachedStatement &cached = statementCache().statement(handle, sql);
+    sqlite3_stmt *statement = cached.statement;
     StatementReset reset{statement};
     if (sqlite3_bind_parameter_count(statement) != args.size())
         throw DbError(QStringLiteral("statement expects %1 values, got %2")
@@ -274,42 +363,31 @@ QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariant
     for (int i = 0; i < args.size(); ++i)
         bind(statement, i + 1, args.at(i));
 
-    // Column names once, in key order, so that each row's map is built by
-    // appending at its end instead of searching.
-    const int count = sqlite3_column_count(statement);
-    QList<QPair<QString, int>> columns;
-    columns.reserve(count);
-    for (int i = 0; i < count; ++i)
-        columns.append({QString::fromUtf8(sqlite3_column_name(statement, i)), i});
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end(),
-                              [](const auto &a, const auto &b) { return a.first == b.first; }),
-                  columns.end());
-
-    // Every row starts as a copy of this map of the column names: copying a
-    // map costs no key comparisons, and the values are then set in key order.
-    QVariantMap shape;
-    for (const auto &[name, index] : std::as_const(columns))
-        shape.insert(shape.cend(), name, QVariant());
-
-    // The last text of each column: identifiers, units and dates repeat from
-    // row to row, and a repeated value shares the text instead of copying it.
-    QList<QString> previous(columns.size());
     QList<QVariantMap> rows;
-    for (;;) {
-        const int step = sqlite3_step(statement);
-        if (step == SQLITE_DONE)
-            break;
-        if (step != SQLITE_ROW)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    int step = sqlite3_step(statement);
+    if (step == SQLITE_DONE)
+        return rows;
+    if (step != SQLITE_ROW)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+
+    // Taken after the first step: a statement compiled again by SQLite has
+    // its new columns only from then on. Every row starts as a copy of this
+    // map of the column names (copying a map costs no key comparisons) and
+    // its values are then set in key order.
+    const QVariantMap &shape = cached.rowShape();
+    const QList<int> &columns = cached.columns;
+    QVarLengthArray<RepeatedText, 48> repeated(
+        columns.size()); // on the stack: no large block per read
+    while (step == SQLITE_ROW) {
         QVariantMap row = shape;
         auto field = row.begin();
-        for (qsizetype c = 0; c < columns.size(); ++c) {
-            field.value() = columnValue(statement, columns[c].second, previous[c]);
-            ++field;
-        }
+        for (qsizetype c = 0; c < columns.size(); ++c, ++field)
+            field.value() = columnValue(statement, columns[c], repeated[c]);
         rows.append(std::move(row));
+        step = sqlite3_step(statement);
     }
+    if (step != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
     return rows;
 }
 
@@ -386,6 +464,9 @@ QSqlDatabase DBHelper::database()
         if (db.isOpen())
             return db;
     }
+    // A handle opened again (after a close, or on a file put in place by a
+    // restore) starts without the statements of the one before.
+    statementCache().clear();
     const QString path = databasePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSqlDatabase db = QSqlDatabase::contains(kConnection)
