@@ -23,6 +23,7 @@ void registerDashboardBenchmarks();
 void registerReportBenchmarks();
 void registerBackupBenchmarks();
 void registerPosBenchmarks();
+void registerProductBenchmarks();
 
 namespace bench {
 namespace {
@@ -118,6 +119,7 @@ int main(int argc, char *argv[])
     registerReportBenchmarks();
     registerBackupBenchmarks();
     registerPosBenchmarks();
+    registerProductBenchmarks();
 
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());

@@ -12,6 +12,7 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
+#include "views/category/screen/category_edit_screen.h"
 #include "views/components/form_field.h"
 #include "views/products/item/category_list.h"
 #include "views/products/screen/product_detail_screen.h"
@@ -85,6 +86,16 @@ class TestProductForm : public QObject
         form.product()->expiryDate = QString("2030-01-01");
         typeInto(form.findChild<FormField *>("productNameField")->edit(), "Cola");
         typeInto(form.findChild<FormField *>("alertQuantityField")->edit(), "5");
+    }
+
+    // Picks a picture file for the first slot through the image chooser.
+    static void pickFirstPicture(ProductEditScreen &form)
+    {
+        auto &chooser = PreparedImageChooser::install();
+        chooser.answers = {vantro_test::writePicture("mine.png", Qt::red)};
+        QTest::mouseClick(form.slot(0)->findChild<QToolButton *>("pickFromFileButton"),
+                          Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return form.slotBytes(0).has_value(); }));
     }
 
 private slots:
@@ -270,6 +281,99 @@ private slots:
         // Coming back, the same record fills the form again.
         auto back = openForm({{"product", QVariant::fromValue(record)}});
         QCOMPARE(back->findChild<FormField *>("productNameField")->text(), QString("Kept"));
+    }
+
+    void failedSaveKeepsTheForm()
+    {
+        // The local table refuses every new product until the trigger goes.
+        await(DBHelper::rawQuery("CREATE TRIGGER refuse_products BEFORE INSERT ON products "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        auto form = openForm({{"page", "product"}, {"product", QVariant()}});
+        fillAll(*form);
+        pickFirstPicture(*form);
+        save(*form);
+        QVERIFY(waitUntil([] { return messages().contains("An error occurred"); }, 10000));
+        QVERIFY(waitUntil([&] { return !form->isBusy(); }));
+        QCOMPARE(f.switched.count, 0);
+        QVERIFY(vantro_test::syncQueue().isEmpty());
+        // Everything typed and picked is still there: a second press saves it.
+        QCOMPARE(form->findChild<FormField *>("productNameField")->text(), QString("Cola"));
+        QVERIFY(form->slotBytes(0).has_value());
+        QVERIFY(form->findChild<QPushButton *>("saveProductButton")->isEnabled());
+        await(DBHelper::rawQuery("DROP TRIGGER refuse_products"));
+        save(*form);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }, 10000));
+        QCOMPARE(f.switched.route, QString("/product"));
+        QCOMPARE(vantro_test::localProduct(form->product()->productID.value())
+                     .value("productName")
+                     .toString(),
+                 QString("Cola"));
+    }
+
+    void returnFromTheCategoryFormKeepsInputAndOffersTheNewCategory()
+    {
+        auto form = openForm({{"page", "product"}, {"product", QVariant()}});
+        fillAll(*form);
+        form->categoryList()->addButton()->click();
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.switched.route, QString("/category_edit_screen"));
+        const ProductPtr record = f.switched.data.value("product").value<ProductPtr>();
+        QCOMPARE(record, form->product());
+        form.reset();
+
+        auto categoryForm =
+            std::make_unique<CategoryEditScreen>(*f.providers, f.recorder(), f.switched.data);
+        categoryForm->show();
+        typeInto(categoryForm->nameField()->edit(), "Snacks");
+        QTest::mouseClick(categoryForm->saveButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return f.switched.count == 2; }, 10000));
+        QCOMPARE(f.switched.route, QString("/product_edit_screen"));
+        QCOMPARE(f.switched.data.value("product").value<ProductPtr>(), record);
+        categoryForm.reset();
+
+        auto back = openForm({{"page", "product"}, {"product", f.switched.data.value("product")}});
+        QCOMPARE(back->findChild<FormField *>("productNameField")->text(), QString("Cola"));
+        QCOMPARE(back->findChild<FormField *>("alertQuantityField")->text(), QString("5"));
+        QCOMPARE(back->product()->unit.value_or(QString()), QString("Box"));
+        // The list read again holds the new category; the old choice is named.
+        const auto categories = [&] { return back->categoryList()->dropDown(); };
+        QVERIFY(waitUntil([&] { return categories()->findText("Snacks") >= 0; }, 10000));
+        QCOMPARE(back->categoryList()->faceText(), QString("Drinks"));
+        choose(categories(), "Snacks");
+        const CategoryPtr snacks = [&] {
+            for (const CategoryPtr &c : f.providers->categoryProvider().categories()) {
+                if (c->category == QString("Snacks"))
+                    return c;
+            }
+            return CategoryPtr();
+        }();
+        QVERIFY(snacks);
+        QCOMPARE(back->product()->categoryID, snacks->categoryID);
+    }
+
+    void purchaseModeSaveGoesBackWithThePurchase_data()
+    {
+        QTest::addColumn<QVariant>("purchase");
+        QTest::newRow("with a purchase") << QVariant(QVariantMap{{"purchaseID", "pu1"}});
+        QTest::newRow("without") << QVariant();
+    }
+    void purchaseModeSaveGoesBackWithThePurchase()
+    {
+        QFETCH(QVariant, purchase);
+        QVariantMap data{{"page", "purchase"}};
+        if (purchase.isValid())
+            data.insert("purchase", purchase);
+        auto form = openForm(data);
+        fillAll(*form);
+        pickFirstPicture(*form);
+        save(*form);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }, 10000));
+        QCOMPARE(f.switched.route, QString("/purchase_edit_screen"));
+        // A purchase in progress is not lost by adding a product to it.
+        QCOMPARE(f.switched.data.value("purchase"), purchase);
+        QCOMPARE(f.switched.data.size(), purchase.isValid() ? 1 : 0);
+        QVERIFY(!messages().contains("Product added successfully"));
+        QCOMPARE(f.service->requestsTo("product/add").size(), 1);
     }
 
     void descriptionPreviewAndHints()

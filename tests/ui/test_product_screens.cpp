@@ -481,6 +481,29 @@ private slots:
         QTest::keyClicks(screen.searchField(), "zzz");
         QVERIFY(waitUntil([&] { return screen.model()->rowCount() == 0 && searches(); }));
     }
+
+    void lateSearchAnswerNeverReplacesANewerOne()
+    {
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        vantro_test::seedProduct(f.service, productRow("p1", "c1", "abcd cola", "9", "1"));
+        vantro_test::seedProduct(f.service, productRow("p2", "c1", "abc tea", "9", "1"));
+        ProductSearchScreen screen(*f.providers, f.recorder());
+        screen.resize(1000, 800);
+        screen.show();
+        // "abc" waits at the service; "abcd" is answered at once.
+        f.service->setMode(ServiceDouble::Mode::Hold, "product/name");
+        QTest::keyClicks(screen.searchField(), "abc");
+        QVERIFY(waitUntil([&] { return f.service->heldCount() == 1; }));
+        f.service->resetMode();
+        QTest::keyClicks(screen.searchField(), "d");
+        QVERIFY(waitUntil([&] { return screen.hasAnswer(); }));
+        QCOMPARE(screen.model()->rowCount(), 1);
+        // The earlier search's answer (two products) arrives last.
+        QCOMPARE(f.service->releaseHeld(), 1);
+        QVERIFY(waitUntil([] { return Screen::runningRequests() == 0; }, 10000));
+        QCOMPARE(screen.model()->rowCount(), 1);
+        QCOMPARE(screen.model()->record(0)->productID.value(), QString("p1"));
+    }
 };
 
 VANTRO_TEST_MAIN(TestProductScreens)

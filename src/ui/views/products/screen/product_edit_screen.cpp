@@ -583,7 +583,7 @@ QCoro::Task<> ProductEditScreen::submitForm()
     }
     m_providers.categoryProvider().categories().clear();
     if (isPurchaseMode()) {
-        m_changeRoute(QStringLiteral("/purchase_edit_screen"), {});
+        m_changeRoute(QStringLiteral("/purchase_edit_screen"), purchaseData());
         co_return;
     }
     onBackPressed(QStringLiteral("Product added successfully"));
@@ -592,17 +592,27 @@ QCoro::Task<> ProductEditScreen::submitForm()
 void ProductEditScreen::onBackPressed(const QString &message)
 {
     showMessage(message, true);
-    m_changeRoute(isPurchaseMode() ? QStringLiteral("/purchase_edit_screen")
-                                   : QStringLiteral("/product"),
-                  {});
+    if (isPurchaseMode())
+        m_changeRoute(QStringLiteral("/purchase_edit_screen"), purchaseData());
+    else
+        m_changeRoute(QStringLiteral("/product"), {});
+}
+
+QVariantMap ProductEditScreen::purchaseData() const
+{
+    // The purchase the form was opened from goes back with it: the purchase
+    // form would otherwise start an empty one and its lines would be lost.
+    const QVariant purchase = m_routeData.value(QStringLiteral("purchase"));
+    if (purchase.isValid() && !purchase.isNull())
+        return {{QStringLiteral("purchase"), purchase}};
+    return {};
 }
 
 void ProductEditScreen::goBack()
 {
-    const QVariant purchase = m_routeData.value(QStringLiteral("purchase"));
-    if (purchase.isValid() && !purchase.isNull()) {
-        m_changeRoute(QStringLiteral("/purchase_edit_screen"),
-                      {{QStringLiteral("purchase"), purchase}});
+    const QVariantMap purchase = purchaseData();
+    if (!purchase.isEmpty()) {
+        m_changeRoute(QStringLiteral("/purchase_edit_screen"), purchase);
         return;
     }
     m_changeRoute(QStringLiteral("/product"), {});

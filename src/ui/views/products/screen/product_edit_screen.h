@@ -95,6 +95,8 @@ private:
     QCoro::Task<> writePictureFiles(ProductPtr record);
     void removeWrittenFiles();
     void onBackPressed(const QString &message);
+    // {"purchase": the route data's purchase} when it holds one, else empty.
+    QVariantMap purchaseData() const;
     void goBack();
     void buildCategoryRow();
     void buildUnitRow();
