@@ -1,5 +1,7 @@
 #include "accessibility_check.h"
 
+#include "helper/accessibility.h"
+
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QSet>
@@ -68,12 +70,24 @@ void recordEvent(QAccessibleEvent *event)
     eventLog().append({event->type(), iface ? iface->text(QAccessible::Name) : QString()});
 }
 
-// Events reach tests only through an update handler; install it as soon as
-// the support library loads.
+// Without a platform bridge (offscreen) Qt drops accessibility events;
+// the program hands its announcements to an observer as well.
 const bool handlerInstalled = [] {
-    QAccessible::installUpdateHandler(recordEvent);
+    accessibility::setObserver(recordEvent);
     return true;
 }();
+} // namespace
+
+void dumpTree()
+{
+    walkWindows([&](QAccessibleInterface *iface) {
+        QObject *o = iface->object();
+        qDebug() << iface->role() << iface->text(QAccessible::Name) << (o ? o->objectName() : "")
+                 << (o ? o->metaObject()->className() : "");
+    });
+    qDebug() << "active" << QAccessible::isActive();
+}
+namespace {
 } // namespace
 
 // A widget that takes the keyboard focus by Tab is a control too, whatever

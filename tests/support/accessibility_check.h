@@ -24,4 +24,5 @@ struct SeenEvent
     QString name;
 };
 QList<SeenEvent> takeAccessibilityEvents();
+void dumpTree();
 } // namespace vantro_test

@@ -90,16 +90,29 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     return nullptr;
 }
 
+Observer &observer()
+{
+    static Observer o;
+    return o;
+}
+
+void send(QAccessibleEvent *event)
+{
+    QAccessible::updateAccessibility(event);
+    if (observer())
+        observer()(event);
+}
+
 void sendAnnouncement(QWidget *w)
 {
     if (!w->isVisible())
         return;
     const auto role = QAccessible::Role(w->property(kRoleProperty).toInt());
     QAccessibleEvent shown(w, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    send(&shown);
     QAccessibleEvent said(w, role == QAccessible::AlertMessage ? QAccessible::Alert
                                                                : QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&said);
+    send(&said);
 }
 
 bool takesInput(const QDialog *dialog)
@@ -184,7 +197,7 @@ private:
             if (dialog->accessibleName().isEmpty())
                 dialog->setAccessibleName(text);
             QAccessibleEvent shown(dialog, QAccessible::DialogStart);
-            QAccessible::updateAccessibility(&shown);
+            send(&shown);
             return;
         }
         const bool busy = !dialog->findChildren<QProgressBar *>().isEmpty();
@@ -218,6 +231,11 @@ void announce(QWidget *widget, const QString &text, Kind kind)
             QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget)));
     }
     sendAnnouncement(widget);
+}
+
+void setObserver(Observer o)
+{
+    observer() = std::move(o);
 }
 
 QAccessible::Role announcedRole(const QWidget *widget)

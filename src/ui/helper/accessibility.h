@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // What assistive technology (screen readers, through AT-SPI on Linux) is told
@@ -22,6 +24,11 @@ void install();
 // Gives the widget the text as its accessible name and an alert or status
 // role, and announces it when it is (or becomes) visible.
 void announce(QWidget *widget, const QString &text, Kind kind);
+
+// Every event sent through here also reaches the observer (tests set one:
+// without a platform bridge Qt drops accessibility events).
+using Observer = std::function<void(QAccessibleEvent *event)>;
+void setObserver(Observer observer);
 
 // The role a widget was given by announce(), or NoRole.
 QAccessible::Role announcedRole(const QWidget *widget);
