@@ -124,6 +124,10 @@ private slots:
         QVERIFY(form);
         QVERIFY(unnamedControls().isEmpty());
         typeInOrder(f, {{"emailField", kOwnerEmail}, {"passwordField", "wrong"}});
+        // Enter submits from any field, the first one included.
+        auto *email = onTop<QLineEdit>(f, "emailField");
+        email->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return QApplication::focusWidget() == email; }));
         press(Qt::Key_Return);
         QVERIFY(waitUntil([] { return announced("Email/Password incorrect"); }));
         QVERIFY(alertSeen(takeAccessibilityEvents(), "Email/Password incorrect"));
