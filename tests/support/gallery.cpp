@@ -1,5 +1,6 @@
 #include "gallery.h"
 
+#include "accessibility_check.h"
 #include "app/start_screen.h"
 #include "app_fixture.h"
 #include "await.h"
@@ -55,6 +56,14 @@ QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &na
     const QString path = galleryDir().filePath(name + ".png");
     if (!image.save(path))
         qWarning().noquote() << "could not write" << path;
+    // Every control a picture shows must be named for screen readers too.
+    const QStringList unnamed = unnamedControls();
+    if (!unnamed.isEmpty()) {
+        const QByteArray message = QStringLiteral("%1: controls without an accessible name: %2")
+                                       .arg(name, unnamed.join(QStringLiteral(", ")))
+                                       .toUtf8();
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+    }
     return image;
 }
 

@@ -1,10 +1,12 @@
 #include "app/my_app.h"
 
 #include "app/start_screen.h"
+#include "helper/accessibility.h"
 
 MyApp::MyApp(QObject *parent)
     : QObject(parent)
 {
+    accessibility::install();
 }
 
 MyApp::~MyApp() = default;

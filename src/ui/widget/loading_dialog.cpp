@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "helper/accessibility.h"
 #include "widget/host_window.h"
 #include "widget/my_circular_progress_indicator.h"
 
@@ -55,6 +56,7 @@ LoadingDialog::LoadingDialog(QWidget *host, const ThemeProvider &theme, const QS
     if (host)
         host->installEventFilter(this);
     followHost();
+    accessibility::announce(this, text, accessibility::Kind::Status);
 }
 
 QString LoadingDialog::text() const

@@ -18,6 +18,8 @@ QGraphicsView *create(QWidget *parent, const QString &objectName)
 {
     auto *view = new QGraphicsView(parent);
     view->setObjectName(objectName);
+    // Screen readers read the scene's widgets as the view's children.
+    view->setProperty("vantroScalingView", true);
     view->setFrameShape(QFrame::NoFrame);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

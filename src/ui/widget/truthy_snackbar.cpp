@@ -2,6 +2,7 @@
 #include "constants/theme_style.h"
 
 #include "controllers/theme_provider.h"
+#include "helper/accessibility.h"
 #include "widget/app_icons.h"
 
 #include <QEvent>
@@ -91,6 +92,8 @@ SnackBarView::SnackBarView(const SnackBar &snackBar, QWidget *host)
     relayout();
     raise();
     QWidget::show();
+    // Painted text: screen readers learn it from the accessible name.
+    accessibility::announce(this, m_snackBar.text, accessibility::Kind::Alert);
     QTimer::singleShot(kDisplayMs, this, &QObject::deleteLater);
 }
 

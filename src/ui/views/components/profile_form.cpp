@@ -103,12 +103,9 @@ FormField *ProfileForm::addField(const QString &label, const QString &name, Form
         field->setValidator(std::move(validator));
     field->edit()->setAccessibleName(label);
     m_columnLayout->addWidget(field);
-    // Enter moves on to the next field; in the last one it submits.
-    connect(field, &FormField::returnPressed, this, [this, field] {
-        const qsizetype at = m_fields.indexOf(field);
-        if (at >= 0 && at + 1 < m_fields.size())
-            m_fields.at(at + 1)->edit()->setFocus();
-        else if (m_submit && m_submit->isEnabled())
+    // Enter submits the form from any of its fields (Tab moves on).
+    connect(field, &FormField::returnPressed, this, [this] {
+        if (m_submit && m_submit->isEnabled())
             m_submit->click();
     });
     m_fields.append(field);

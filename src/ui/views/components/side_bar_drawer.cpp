@@ -12,6 +12,7 @@ SideBarDrawer::SideBarDrawer(Providers &providers, ChangeRoute changeRoute, QWid
     : QWidget(host)
 {
     setObjectName(QStringLiteral("sideBarDrawer"));
+    setAccessibleName(QStringLiteral("Menu"));
     setAttribute(Qt::WA_DeleteOnClose);
     // An entry closes the drawer before it switches the screen.
     QPointer<SideBarDrawer> self(this);

@@ -1,0 +1,247 @@
+#include "helper/accessibility.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+namespace accessibility {
+namespace {
+constexpr const char *kRoleProperty = "vantroAccessibleRole";
+constexpr const char *kAutoProperty = "vantroAccessibleAuto";
+
+// A widget that announce() marked: its role, and its accessible name as the name.
+class AnnouncedWidget : public QAccessibleWidget
+{
+public:
+    AnnouncedWidget(QWidget *w, QAccessible::Role role)
+        : QAccessibleWidget(w, role)
+    {
+    }
+};
+
+// The scaling views (the window's scale layer, the form block) draw their
+// content in a graphics scene, where it has no parent widget: a screen reader
+// walking down from the window would stop at the view. The view's children
+// are the widgets of its scene.
+class ScalingViewAccessible : public QAccessibleWidget
+{
+public:
+    explicit ScalingViewAccessible(QGraphicsView *view)
+        : QAccessibleWidget(view, QAccessible::Grouping)
+    {
+    }
+
+    int childCount() const override { return int(content().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> widgets = content();
+        if (index < 0 || index >= widgets.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(widgets.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(content().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+private:
+    QList<QWidget *> content() const
+    {
+        QList<QWidget *> widgets;
+        const auto *view = static_cast<QGraphicsView *>(widget());
+        if (!view->scene())
+            return widgets;
+        for (QGraphicsItem *item : view->scene()->items(Qt::AscendingOrder)) {
+            if (item->isWidget()) {
+                if (auto *proxy =
+                        qobject_cast<QGraphicsProxyWidget *>(static_cast<QGraphicsWidget *>(item));
+                    proxy && proxy->widget())
+                    widgets << proxy->widget();
+            }
+        }
+        return widgets;
+    }
+};
+
+QAccessibleInterface *factory(const QString &, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *w = static_cast<QWidget *>(object);
+    const QVariant role = w->property(kRoleProperty);
+    if (role.isValid())
+        return new AnnouncedWidget(w, QAccessible::Role(role.toInt()));
+    if (auto *view = qobject_cast<QGraphicsView *>(w);
+        view && view->property("vantroScalingView").toBool())
+        return new ScalingViewAccessible(view);
+    return nullptr;
+}
+
+Observer &observer()
+{
+    static Observer o;
+    return o;
+}
+
+void send(QAccessibleEvent *event)
+{
+    QAccessible::updateAccessibility(event);
+    if (observer())
+        observer()(event);
+}
+
+void sendAnnouncement(QWidget *w)
+{
+    if (!w->isVisible())
+        return;
+    const auto role = QAccessible::Role(w->property(kRoleProperty).toInt());
+    QAccessibleEvent shown(w, QAccessible::ObjectShow);
+    send(&shown);
+    QAccessibleEvent said(w, role == QAccessible::AlertMessage ? QAccessible::Alert
+                                                               : QAccessible::NameChanged);
+    send(&said);
+}
+
+bool takesInput(const QDialog *dialog)
+{
+    return !dialog->findChildren<QLineEdit *>().isEmpty() ||
+           !dialog->findChildren<QTextEdit *>().isEmpty() ||
+           !dialog->findChildren<QPlainTextEdit *>().isEmpty() ||
+           !dialog->findChildren<QAbstractSpinBox *>().isEmpty() ||
+           !dialog->findChildren<QComboBox *>().isEmpty();
+}
+
+// The words a dialog shows: its title, then its labels in reading order.
+QString dialogText(const QDialog *dialog)
+{
+    QStringList parts;
+    if (!dialog->windowTitle().isEmpty())
+        parts << dialog->windowTitle();
+    if (!dialog->accessibleName().isEmpty() && !dialog->property(kAutoProperty).toBool())
+        return dialog->accessibleName();
+    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (!label->isVisibleTo(dialog))
+            continue;
+        const QString text = label->textFormat() == Qt::PlainText
+                                 ? label->text()
+                                 : QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+        const QString trimmed = text.simplified();
+        if (!trimmed.isEmpty() && !parts.contains(trimmed))
+            parts << trimmed;
+    }
+    return parts.join(QStringLiteral(". "));
+}
+
+// Announces every dialog as it shows: a dialog that only speaks (a question,
+// a progress dialog, a message) becomes an alert or status element with its
+// words as its name; a form dialog keeps its role and is named by its title.
+class DialogWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (auto *dialog = qobject_cast<QDialog *>(watched))
+                onDialogShown(dialog);
+            break;
+        case QEvent::Polish:
+        case QEvent::ToolTipChange:
+            if (auto *button = qobject_cast<QAbstractButton *>(watched))
+                nameByToolTip(button);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // An icon-only button is named by what it does, as its tool tip says.
+    static void nameByToolTip(QAbstractButton *button)
+    {
+        const bool ours = button->property(kAutoProperty).toBool();
+        if (!button->text().isEmpty() || (!ours && !button->accessibleName().isEmpty()))
+            return;
+        if (button->toolTip().isEmpty())
+            return;
+        button->setProperty(kAutoProperty, true);
+        button->setAccessibleName(button->toolTip());
+    }
+
+    void onDialogShown(QDialog *dialog)
+    {
+        if (dialog->property(kRoleProperty).isValid() &&
+            !dialog->property(kAutoProperty).toBool()) {
+            sendAnnouncement(dialog);
+            return;
+        }
+        const QString text = dialogText(dialog);
+        if (takesInput(dialog)) {
+            if (dialog->accessibleName().isEmpty())
+                dialog->setAccessibleName(text);
+            QAccessibleEvent shown(dialog, QAccessible::DialogStart);
+            send(&shown);
+            return;
+        }
+        const bool busy = !dialog->findChildren<QProgressBar *>().isEmpty();
+        dialog->setProperty(kAutoProperty, true);
+        announce(dialog, text, busy ? Kind::Status : Kind::Alert);
+    }
+};
+} // namespace
+
+void install()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    QAccessible::installFactory(factory);
+    qApp->installEventFilter(new DialogWatcher(qApp));
+}
+
+void announce(QWidget *widget, const QString &text, Kind kind)
+{
+    install();
+    const QAccessible::Role role =
+        kind == Kind::Alert ? QAccessible::AlertMessage : QAccessible::StatusBar;
+    const bool hadRole = widget->property(kRoleProperty).isValid();
+    widget->setProperty(kRoleProperty, int(role));
+    widget->setAccessibleName(text);
+    if (!hadRole) {
+        // An interface made before the role was known would keep the old role.
+        QAccessible::deleteAccessibleInterface(
+            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget)));
+    }
+    sendAnnouncement(widget);
+}
+
+void setObserver(Observer o)
+{
+    observer() = std::move(o);
+}
+
+QAccessible::Role announcedRole(const QWidget *widget)
+{
+    const QVariant role = widget->property(kRoleProperty);
+    return role.isValid() ? QAccessible::Role(role.toInt()) : QAccessible::NoRole;
+}
+
+} // namespace accessibility

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// What assistive technology (screen readers, through AT-SPI on Linux) is told
+// about widgets that paint their own text or appear for a moment: the snack
+// bar, the progress dialog and every other dialog.
+namespace accessibility {
+
+enum class Kind {
+    Alert,  // a message the user must hear now: errors, results, questions
+    Status, // work in progress
+};
+
+// Installs the accessible interfaces of our own widgets and the watcher that
+// announces dialogs as they show. Idempotent; the widgets call it themselves.
+void install();
+
+// Gives the widget the text as its accessible name and an alert or status
+// role, and announces it when it is (or becomes) visible.
+void announce(QWidget *widget, const QString &text, Kind kind);
+
+// Every event sent through here also reaches the observer (tests set one:
+// without a platform bridge Qt drops accessibility events).
+using Observer = std::function<void(QAccessibleEvent *event)>;
+void setObserver(Observer observer);
+
+// The role a widget was given by announce(), or NoRole.
+QAccessible::Role announcedRole(const QWidget *widget);
+
+} // namespace accessibility

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Reads what a screen reader would read: the accessibility interfaces of the
+// visible windows, walked from the top.
+namespace vantro_test {
+
+// Interactive elements (buttons, fields, boxes, tabs, links) without a name,
+// as "objectName (class, role)", in every visible top-level window.
+QStringList unnamedControls();
+
+// True when an alert or status element of a visible window is named by the text.
+bool announced(const QString &text);
+
+// Accessibility events seen since the last call (tests read the alerts).
+struct SeenEvent
+{
+    QAccessible::Event type;
+    QString name;
+};
+QList<SeenEvent> takeAccessibilityEvents();
+void dumpTree();
+} // namespace vantro_test
