@@ -26,6 +26,21 @@ QDir galleryDir()
     dir.cd("gallery");
     return dir;
 }
+// Writes the picture, and checks that every control it shows is named for
+// screen readers too.
+void saveAndCheck(const QImage &image, const QString &name)
+{
+    const QString path = galleryDir().filePath(name + ".png");
+    if (!image.save(path))
+        qWarning().noquote() << "could not write" << path;
+    const QStringList unnamed = unnamedControls();
+    if (!unnamed.isEmpty()) {
+        const QByteArray message = QStringLiteral("%1: controls without an accessible name: %2")
+                                       .arg(name, unnamed.join(QStringLiteral(", ")))
+                                       .toUtf8();
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+    }
+}
 } // namespace
 
 QImage renderGallery(AppFixture &f, const QString &name)
@@ -37,9 +52,7 @@ QImage renderGalleryWidget(QWidget *widget, const QString &name)
 {
     settle(150);
     const QImage image = widget->grab().toImage();
-    const QString path = galleryDir().filePath(name + ".png");
-    if (!image.save(path))
-        qWarning().noquote() << "could not write" << path;
+    saveAndCheck(image, name);
     return image;
 }
 
@@ -53,17 +66,7 @@ QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &na
         painter.fillRect(image.rect(), QColor(0, 0, 0, 0x60));
         painter.drawPixmap(at, dialog->grab());
     }
-    const QString path = galleryDir().filePath(name + ".png");
-    if (!image.save(path))
-        qWarning().noquote() << "could not write" << path;
-    // Every control a picture shows must be named for screen readers too.
-    const QStringList unnamed = unnamedControls();
-    if (!unnamed.isEmpty()) {
-        const QByteArray message = QStringLiteral("%1: controls without an accessible name: %2")
-                                       .arg(name, unnamed.join(QStringLiteral(", ")))
-                                       .toUtf8();
-        QTest::qFail(message.constData(), __FILE__, __LINE__);
-    }
+    saveAndCheck(image, name);
     return image;
 }
 
