@@ -1,0 +1,270 @@
+// Each feature's form filled in and saved by keyboard alone: focus moves only
+// with Tab, text is typed on the focused widget, Enter in a field submits, and
+// the record is then read back from the database file.
+#include "await.h"
+#include "product_fixture.h"
+#include "screen_fixture.h"
+#include "service_double.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "controllers/invoice_provider.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "helper/db_helper.h"
+#include "helper/delay.h"
+#include "views/category/screen/category_edit_screen.h"
+#include "views/customers/screen/customer_edit_screen.h"
+#include "views/employees/screen/employee_edit_screen.h"
+#include "views/invoice/screen/invoice_edit_screen.h"
+#include "views/product_unit/screen/unit_edit_screen.h"
+#include "views/supplier/screen/supplier_edit_screen.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+using vantro_test::await;
+using vantro_test::kProductStore;
+using vantro_test::waitUntil;
+
+namespace {
+
+QString focusedName()
+{
+    QWidget *w = QApplication::focusWidget();
+    return w ? w->objectName() : QStringLiteral("<nothing>");
+}
+
+// Presses a key on whatever has the keyboard focus, as a person would.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY2(target, "nothing has the keyboard focus");
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+// Shows the screen as a window of its own with the keyboard focus on it.
+void showActive(QWidget &screen)
+{
+    screen.resize(1000, 900);
+    screen.show();
+    screen.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+}
+
+// One stop of the Tab chain: the widget's name and what to type there (a null
+// text types nothing, for drop-downs and buttons).
+using Stop = QPair<QString, QString>;
+
+// Puts the focus on the first stop, then walks the chain with Tab: each stop
+// must take the focus in turn (the reading order) and gets its text typed.
+// Ends with the focus back on `submitFrom` (by Shift+Tab), ready for Enter.
+void tabThrough(QWidget &screen, const QList<Stop> &stops, const QString &submitFrom)
+{
+    auto *first = screen.findChild<QWidget *>(stops.first().first);
+    QVERIFY2(first, qPrintable(stops.first().first));
+    first->setFocus(Qt::TabFocusReason);
+    QVERIFY(waitUntil([&] { return QApplication::focusWidget() == first; }));
+    int at = 0;
+    for (int i = 0; i < stops.size(); ++i) {
+        QCOMPARE(focusedName(), stops.at(i).first);
+        if (!stops.at(i).second.isNull())
+            QTest::keyClicks(QApplication::focusWidget(), stops.at(i).second);
+        if (stops.at(i).first == submitFrom)
+            at = i;
+        if (i + 1 < stops.size())
+            press(Qt::Key_Tab);
+    }
+    for (int i = stops.size() - 1; i > at; --i)
+        press(Qt::Key_Backtab);
+    QCOMPARE(focusedName(), submitFrom);
+}
+
+QVariantMap onlyRow(const QString &sql, const QVariantList &args = {})
+{
+    const auto rows = await(DBHelper::rawQuery(sql, args));
+    return rows.size() == 1 ? rows.first() : QVariantMap();
+}
+
+} // namespace
+
+class TestKeyboardForms : public QObject
+{
+    Q_OBJECT
+    vantro_test::ScreenFixture f;
+
+private slots:
+    void init()
+    {
+        delay::setMode(delay::Mode::Immediate);
+        f.start(this);
+    }
+    void cleanup()
+    {
+        f.stop();
+        delay::setMode(delay::Mode::Real);
+    }
+
+    void category()
+    {
+        CategoryEditScreen form(*f.providers, f.recorder(), {{"page", "category"}});
+        showActive(form);
+        tabThrough(form, {{"categoryNameField", "Snacks"}, {"saveCategoryButton", {}}},
+                   "categoryNameField");
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.switched.route, QString("/category"));
+        QCOMPARE(onlyRow("SELECT * FROM categories").value("category"), QVariant("Snacks"));
+    }
+
+    void unit()
+    {
+        UnitEditScreen form(*f.providers, f.recorder(),
+                            {{"product", QVariant::fromValue(std::make_shared<ProductSchema>())}});
+        showActive(form);
+        tabThrough(form,
+                   {{"unitNameField", "Box"},
+                    {"unitDescriptionField", "Twelve bottles"},
+                    {"unitStatusPicker", {}},
+                    {"saveUnitButton", {}}},
+                   "unitDescriptionField");
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] {
+            return !await(DBHelper::rawQuery("SELECT * FROM units WHERE unit = 'Box'")).isEmpty();
+        }));
+        const QVariantMap row = onlyRow("SELECT * FROM units WHERE unit = 'Box'");
+        QCOMPARE(row.value("description"), QVariant("Twelve bottles"));
+    }
+
+    void customer()
+    {
+        CustomerEditScreen form(*f.providers, f.recorder(), {{"type", 0}});
+        showActive(form);
+        tabThrough(form,
+                   {{"customerName", "Ann Lee"},
+                    {"mobile", "0801"},
+                    {"email", "ann@shop.test"},
+                    {"address", "1 Road"},
+                    {"gender", {}},
+                    {"submit", {}}},
+                   "address");
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.switched.route, QString("/customers"));
+        const QVariantMap row = onlyRow("SELECT * FROM customers");
+        QCOMPARE(row.value("name"), QVariant("Ann Lee"));
+        QCOMPARE(row.value("mobile"), QVariant("0801"));
+        QCOMPARE(row.value("email"), QVariant("ann@shop.test"));
+        QCOMPARE(row.value("address"), QVariant("1 Road"));
+        QCOMPARE(row.value("storeID"), QVariant(kProductStore));
+    }
+
+    void supplier()
+    {
+        SupplierEditScreen form(*f.providers, f.recorder(), {{"page", "supplier"}});
+        showActive(form);
+        tabThrough(form,
+                   {{"supplierName", "Acme"},
+                    {"mobile", "0802"},
+                    {"email", "sales@acme.test"},
+                    {"address", "2 Street"},
+                    {"submit", {}}},
+                   "address");
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.switched.route, QString("/suppliers"));
+        const QVariantMap row = onlyRow("SELECT * FROM suppliers");
+        QCOMPARE(row.value("supplier"), QVariant("Acme"));
+        QCOMPARE(row.value("email"), QVariant("sales@acme.test"));
+        QCOMPARE(row.value("storeID"), QVariant(kProductStore));
+    }
+
+    // A new employee: the gender drop-down and the password follow the
+    // address in the Tab chain.
+    void employee()
+    {
+        EmployeeEditScreen form(*f.providers, f.recorder(), {});
+        showActive(form);
+        tabThrough(form,
+                   {{"employeeNameField", "Eve New"},
+                    {"mobileField", "0700"},
+                    {"emailField", "eve@shop.test"},
+                    {"addressField", "2 Road"},
+                    {"genderField", {}},
+                    {"passwordField", "eve secret"},
+                    {"submitButton", {}}},
+                   "passwordField");
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.switched.route, QString("/employees"));
+        const QVariantMap row = onlyRow("SELECT * FROM employees WHERE employee = 'Eve New'");
+        QCOMPARE(row.value("email"), QVariant("eve@shop.test"));
+        QCOMPARE(row.value("address"), QVariant("2 Road"));
+        // The password is kept only in its hashed form.
+        QVERIFY(!row.value("password").toString().isEmpty());
+        QVERIFY(!row.value("password").toString().contains("eve secret"));
+    }
+
+    // "Update Due": Tab passes the two read-only fields to the payment, whose
+    // prefilled amount the typing replaces.
+    void invoicePayment()
+    {
+        await(DBHelper::insert("customers", {{"customerID", "C1"},
+                                             {"storeID", kProductStore},
+                                             {"name", "Ada"},
+                                             {"totalSpent", "2000"},
+                                             {"debt", "1500"}}));
+        await(DBHelper::insert("invoices", {{"invoiceID", "I1"},
+                                            {"storeID", kProductStore},
+                                            {"employeeID", kProductStore},
+                                            {"genInvoiceID", "N1"},
+                                            {"amount", "2000"},
+                                            {"totalPaid", "500"},
+                                            {"balanceLeft", "1500"},
+                                            {"note", ""},
+                                            {"customerName", "Ada"},
+                                            {"customerID", "C1"},
+                                            {"dateRecord", "2024-01-02"},
+                                            {"createdAt", "2024-01-02 09:00"},
+                                            {"seen", 0},
+                                            {"paid", 0},
+                                            {"delivered", 0},
+                                            {"dispatched", 0}}));
+        await(DBHelper::insert("invoice_products", {{"invoiceProductID", "I1-0"},
+                                                    {"invoiceID", "I1"},
+                                                    {"storeID", kProductStore},
+                                                    {"productID", "P1"},
+                                                    {"productName", "Tea"},
+                                                    {"sellingPrice", "1000"},
+                                                    {"costPrice", "500"},
+                                                    {"tax", "0"},
+                                                    {"categoryID", "c1"},
+                                                    {"genInvoiceID", "N1"},
+                                                    {"itemsSelected", "2"},
+                                                    {"dateRecord", "2024-01-02"},
+                                                    {"createdAt", "x"}}));
+        // The list as read from the file while the service is out of reach.
+        f.service->setMode(ServiceDouble::Mode::Refuse);
+        const auto invoices = await(f.providers->invoiceProvider().fetchByLimit(kProductStore, 0));
+        f.service->setMode(ServiceDouble::Mode::Normal);
+        QCOMPARE(invoices.size(), 1);
+        InvoiceEditScreen form(*f.providers, f.recorder(),
+                               {{"invoice", QVariant::fromValue(invoices.first())}});
+        showActive(form);
+        tabThrough(form,
+                   {{"customerName", {}},
+                    {"amountDue", {}},
+                    {"newPayment", "1000"},
+                    {"updateInvoiceButton", {}}},
+                   "newPayment");
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.switched.route, QString("/invoice"));
+        QCOMPARE(onlyRow("SELECT balanceLeft FROM invoices").value("balanceLeft").toDouble(),
+                 500.0);
+        QCOMPARE(onlyRow("SELECT debt FROM customers").value("debt").toDouble(), 500.0);
+    }
+};
+
+VANTRO_TEST_MAIN(TestKeyboardForms)
+#include "test_keyboard_forms.moc"
