@@ -2,6 +2,7 @@
 // with Tab, text is typed on the focused widget, Enter in a field submits, and
 // the record is then read back from the database file.
 #include "await.h"
+#include "prepared_image_chooser.h"
 #include "product_fixture.h"
 #include "screen_fixture.h"
 #include "service_double.h"
@@ -18,10 +19,16 @@
 #include "views/employees/screen/employee_edit_screen.h"
 #include "views/invoice/screen/invoice_edit_screen.h"
 #include "views/product_unit/screen/unit_edit_screen.h"
+#include "views/products/item/category_list.h"
+#include "views/products/screen/product_edit_screen.h"
 #include "views/supplier/screen/supplier_edit_screen.h"
+#include "widget/form_drop_down.h"
+#include "widget/image_slot.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 using vantro_test::await;
 using vantro_test::kProductStore;
@@ -78,6 +85,14 @@ void tabThrough(QWidget &screen, const QList<Stop> &stops, const QString &submit
     for (int i = stops.size() - 1; i > at; --i)
         press(Qt::Key_Backtab);
     QCOMPARE(focusedName(), submitFrom);
+}
+
+// Moves on with Tab; the name of where the focus lands.
+QString tab()
+{
+    if (QWidget *target = QApplication::focusWidget())
+        QTest::keyClick(target, Qt::Key_Tab);
+    return focusedName();
 }
 
 QVariantMap onlyRow(const QString &sql, const QVariantList &args = {})
@@ -263,6 +278,99 @@ private slots:
         QCOMPARE(onlyRow("SELECT balanceLeft FROM invoices").value("balanceLeft").toDouble(),
                  500.0);
         QCOMPARE(onlyRow("SELECT debt FROM customers").value("debt").toDouble(), 500.0);
+    }
+
+    // The product form: the drop-downs are chosen with the arrow keys, the
+    // date dialog and the picture slot are worked from the keyboard, and
+    // Enter in the name saves.
+    void product()
+    {
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        const QVariantMap unit{{"unitID", "u1"},
+                               {"storeID", kProductStore},
+                               {"unit", "Box"},
+                               {"employeeID", kProductStore},
+                               {"description", "d"},
+                               {"status", "Active"},
+                               {"createdAt", "January 1, 2024 9:00 AM"}};
+        await(DBHelper::insert("units", unit));
+        f.service->records["units"].insert("u1", unit);
+        auto &chooser = vantro_test::PreparedImageChooser::install();
+        chooser.answers = {vantro_test::writePicture("mine.png", Qt::red)};
+
+        ProductEditScreen form(*f.providers, f.recorder(), {{"page", "product"}});
+        showActive(form);
+        QVERIFY(waitUntil([&] {
+            return form.imagesLoaded() && form.unitDropDown()->count() == 1 &&
+                   form.categoryList()->dropDown()->count() == 1;
+        }));
+        tabThrough(form, {{"productName", "Cola"}, {"alertQuantity", "5"}}, "alertQuantity");
+        QCOMPARE(tab(), QString("descriptionInputTab"));
+        QCOMPARE(tab(), QString("descriptionPreviewTab"));
+        QCOMPARE(tab(), QString("markdownHintsButton"));
+        QCOMPARE(tab(), QString("descriptionField"));
+        QTest::keyClicks(QApplication::focusWidget(), "Cold drink");
+        // Tab leaves the description rather than typing a tab into it.
+        QCOMPARE(tab(), QString("categoryDropDown"));
+        QCOMPARE(form.product()->description.value_or(""), QString("Cold drink"));
+        press(Qt::Key_Down);
+        QCOMPARE(form.product()->categoryID.value_or(""), QString("c1"));
+        // The row is built again with the choice; the focus stays on it.
+        QCOMPARE(focusedName(), QString("categoryDropDown"));
+        QVERIFY(waitUntil([&] { return form.categoryList()->addButton()->isVisible(); }));
+        QCOMPARE(tab(), QString("categoryAddButton"));
+        QCOMPARE(tab(), QString("unitDropDown"));
+        press(Qt::Key_Down);
+        QCOMPARE(form.product()->unit.value_or(""), QString("Box"));
+        QCOMPARE(focusedName(), QString("unitDropDown"));
+        QCOMPARE(tab(), QString("unitAddButton"));
+        QCOMPARE(tab(), QString("expiryDateButton"));
+        press(Qt::Key_Space);
+        QPointer<QDialog> dates;
+        QVERIFY(waitUntil([&] {
+            if (!dates)
+                dates = form.findChild<QDialog *>("expiryDateDialog");
+            return dates && dates->isVisible() && dates->isAncestorOf(QApplication::focusWidget());
+        }));
+        for (int i = 0; i < 10 && !qobject_cast<QPushButton *>(QApplication::focusWidget()); ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(qobject_cast<QPushButton *>(QApplication::focusWidget())->text().remove('&'),
+                 QString("OK"));
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return form.product()->expiryDate.has_value(); }));
+        // The offscreen platform has no window manager to hand the activation
+        // back from the closed dialog: do its part.
+        QVERIFY(waitUntil([&] { return !dates; }));
+        showActive(form);
+        QCOMPARE(focusedName(), QString("expiryDateButton"));
+        QCOMPARE(tab(), QString("pickFromFileButton"));
+        QVERIFY(form.slot(0)->isAncestorOf(QApplication::focusWidget()));
+        press(Qt::Key_Space);
+        QVERIFY(
+            waitUntil([&] { return form.slotBytes(0).has_value() && form.slot(1)->isVisible(); }));
+        QCOMPARE(focusedName(), QString("pickFromFileButton"));
+        QCOMPARE(tab(), QString("takePictureButton"));
+        // The next slot shows once the first holds a picture.
+        QCOMPARE(tab(), QString("pickFromFileButton"));
+        QVERIFY(form.slot(1)->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(tab(), QString("takePictureButton"));
+        // The third slot stays hidden while the second is empty.
+        QCOMPARE(tab(), QString("saveProductButton"));
+
+        // Back to the name with Shift+Tab, and Enter saves.
+        for (int i = 0; i < 30 && focusedName() != "productName"; ++i)
+            press(Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QString("productName"));
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.switched.route, QString("/product"));
+        const QVariantMap row = onlyRow("SELECT * FROM products");
+        QCOMPARE(row.value("productName"), QVariant("Cola"));
+        QCOMPARE(row.value("alertQuantity").toString(), QString("5"));
+        QCOMPARE(row.value("categoryID"), QVariant("c1"));
+        QCOMPARE(row.value("unit"), QVariant("Box"));
+        QCOMPARE(row.value("description"), QVariant("Cold drink"));
+        QVERIFY(!row.value("expiryDate").toString().isEmpty());
     }
 };
 
