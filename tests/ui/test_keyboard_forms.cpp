@@ -17,6 +17,8 @@
 #include "views/category/screen/category_edit_screen.h"
 #include "views/customers/screen/customer_edit_screen.h"
 #include "views/employees/screen/employee_edit_screen.h"
+#include "views/home/feedback.h"
+#include "views/home/screen/dashboard.h"
 #include "views/invoice/screen/invoice_edit_screen.h"
 #include "views/product_unit/screen/unit_edit_screen.h"
 #include "views/products/item/category_list.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 using vantro_test::await;
@@ -371,6 +374,55 @@ private slots:
         QCOMPARE(row.value("unit"), QVariant("Box"));
         QCOMPARE(row.value("description"), QVariant("Cold drink"));
         QVERIFY(!row.value("expiryDate").toString().isEmpty());
+    }
+
+    // The dashboard's feedback dialog: reached with Tab, opened with Space;
+    // Escape closes it unsent, Enter on its button sends.
+    void feedback()
+    {
+        Dashboard dashboard(*f.providers, f.recorder());
+        showActive(dashboard);
+        dashboard.resize(1300, 900); // wide enough for the feedback panel
+        QVERIFY(waitUntil([&] {
+            auto *send = dashboard.findChild<QPushButton *>("sendFeedback");
+            return send && send->isVisible();
+        }));
+        const auto open = [&]() -> Feedback * {
+            for (int i = 0; i < 100 && focusedName() != "sendFeedback"; ++i)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                            : static_cast<QWidget *>(&dashboard),
+                                Qt::Key_Tab);
+            if (focusedName() != "sendFeedback")
+                return nullptr;
+            press(Qt::Key_Space);
+            Feedback *dialog = nullptr;
+            waitUntil([&] {
+                dialog = dashboard.findChild<Feedback *>();
+                return dialog && dialog->isVisible() &&
+                       QApplication::focusWidget() == dialog->findChild<QWidget *>("feedbackField");
+            });
+            return dialog;
+        };
+        const QString text = "The receipts print twice.";
+
+        QPointer<Feedback> dialog = open();
+        QVERIFY(dialog);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        press(Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !dialog; }));
+        QVERIFY(f.service->requestsTo("feedback").isEmpty());
+
+        // The window manager's part: activation back to the dashboard.
+        showActive(dashboard);
+        dialog = open();
+        QVERIFY(dialog);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QCOMPARE(tab(), QString("submitFeedback"));
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !dialog; }));
+        const auto sent = f.service->requestsTo("feedback");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().form.value("message").toString(), text);
     }
 };
 
