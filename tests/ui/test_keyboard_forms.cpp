@@ -4,6 +4,7 @@
 #include "await.h"
 #include "prepared_image_chooser.h"
 #include "product_fixture.h"
+#include "purchase_fixture.h"
 #include "screen_fixture.h"
 #include "service_double.h"
 #include "test_env.h"
@@ -23,11 +24,14 @@
 #include "views/product_unit/screen/unit_edit_screen.h"
 #include "views/products/item/category_list.h"
 #include "views/products/screen/product_edit_screen.h"
+#include "views/purchases/item/purchase_line_card.h"
+#include "views/purchases/screen/purchase_edit_screen.h"
 #include "views/supplier/screen/supplier_edit_screen.h"
 #include "widget/form_drop_down.h"
 #include "widget/image_slot.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -423,6 +427,80 @@ private slots:
         const auto sent = f.service->requestsTo("feedback");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().form.value("message").toString(), text);
+    }
+
+    // The stock form: supplier and product chosen with the arrow keys, the
+    // new line's fields next in the Tab chain, the date from its dialog, and
+    // Enter in the invoice number saves.
+    void purchase()
+    {
+        vantro_test::seedSuppliers(f.service,
+                                   {vantro_test::supplierRow("S1", "Acme", kProductStore)});
+        vantro_test::seedProduct(f.service, vantro_test::productRow("p1", "c1", "Rice", "7", "9"));
+        PurchaseEditScreen form(*f.providers, f.recorder(), {});
+        showActive(form);
+        QVERIFY(waitUntil([&] {
+            auto *suppliers = form.findChild<QComboBox *>("supplierList");
+            auto *products = form.findChild<QComboBox *>("productList");
+            return suppliers && suppliers->isVisible() && suppliers->count() == 1 && products &&
+                   products->isVisible() && products->count() == 1;
+        }));
+        tabThrough(form, {{"supplierList", {}}}, "supplierList");
+        press(Qt::Key_Down);
+        QCOMPARE(form.purchase()->supplierID.value_or(""), QString("S1"));
+        QCOMPARE(tab(), QString("addSupplier"));
+        QCOMPARE(tab(), QString("productList"));
+        press(Qt::Key_Down);
+        QVERIFY(waitUntil([&] { return form.cardOf("p1") && form.cardOf("p1")->isVisible(); }));
+        QCOMPARE(focusedName(), QString("productList"));
+        // The line's card comes next, its fields row by row.
+        QCOMPARE(tab(), QString("removeLine"));
+        QCOMPARE(tab(), QString("costPrice"));
+        QTest::keyClicks(QApplication::focusWidget(), "8");
+        QCOMPARE(tab(), QString("sellingPrice"));
+        QCOMPARE(tab(), QString("quantity"));
+        QTest::keyClicks(QApplication::focusWidget(), "3");
+        QCOMPARE(tab(), QString("itemsLeft"));
+        QCOMPARE(tab(), QString("tax"));
+        QCOMPARE(tab(), QString("amountPaid"));
+        QTest::keyClicks(QApplication::focusWidget(), "20");
+        QCOMPARE(tab(), QString("purchaseDateButton"));
+        press(Qt::Key_Space);
+        QPointer<QDialog> dates;
+        QVERIFY(waitUntil([&] {
+            if (!dates)
+                dates = form.findChild<QDialog *>("purchaseDateDialog");
+            return dates && dates->isVisible() && dates->isAncestorOf(QApplication::focusWidget());
+        }));
+        for (int i = 0; i < 10 && focusedName() != "ok"; ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QString("ok"));
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return !dates; }));
+        showActive(form); // the window manager's part, as above
+        QCOMPARE(focusedName(), QString("purchaseDateButton"));
+        QCOMPARE(tab(), QString("invoiceNumber"));
+        QTest::keyClicks(QApplication::focusWidget(), "B-77");
+        QCOMPARE(tab(), QString("invoiceImageButton"));
+        QCOMPARE(tab(), QString("note"));
+        QTest::keyClicks(QApplication::focusWidget(), "By the door");
+        QCOMPARE(tab(), QString("submit"));
+        for (int i = 0; i < 3; ++i)
+            press(Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QString("invoiceNumber"));
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QCOMPARE(f.switched.route, QString("/purchase"));
+        const QVariantMap header = onlyRow("SELECT * FROM purchases");
+        QCOMPARE(header.value("supplierID"), QVariant("S1"));
+        QCOMPARE(header.value("invoiceID"), QVariant("B-77"));
+        QCOMPARE(header.value("note"), QVariant("By the door"));
+        QCOMPARE(header.value("total"), QVariant("24.0"));
+        QCOMPARE(header.value("due"), QVariant("4.0"));
+        const QVariantMap line = onlyRow("SELECT * FROM purchase_products");
+        QCOMPARE(line.value("productID"), QVariant("p1"));
+        QCOMPARE(line.value("quantity"), QVariant("3"));
+        QCOMPARE(line.value("costPrice"), QVariant("8"));
     }
 };
 
