@@ -15,6 +15,7 @@
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
+#include "helper/khttp.h"
 #include "views/category/screen/category_edit_screen.h"
 #include "views/customers/screen/customer_edit_screen.h"
 #include "views/employees/screen/employee_edit_screen.h"
@@ -34,6 +35,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -123,6 +126,10 @@ private slots:
     }
     void cleanup()
     {
+        // The holders go with f.stop(): let the loads the screens started
+        // (the dashboard's counts) have their answers first.
+        QVERIFY(waitUntil([] { return KHTTP::network().findChildren<QNetworkReply *>().isEmpty(); },
+                          10000));
         f.stop();
         delay::setMode(delay::Mode::Real);
     }
