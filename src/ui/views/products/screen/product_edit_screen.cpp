@@ -91,6 +91,8 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
     m_edit->setObjectName(QStringLiteral("descriptionField"));
     m_edit->setAccessibleName(QStringLiteral("Description"));
     m_edit->setPlainText(text);
+    // Tab moves on to the next control: the keyboard must not be kept here.
+    m_edit->setTabChangesFocus(true);
     m_edit->setFixedHeight(12 * m_edit->fontMetrics().lineSpacing() + 12);
     m_preview->setObjectName(QStringLiteral("descriptionPreview"));
     m_preview->setAccessibleName(QStringLiteral("Preview"));
@@ -117,6 +119,11 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
     column->addLayout(tabs);
     column->addWidget(m_stack);
     setInputMode(true);
+    // Reading order: the tabs and "?" above the text.
+    setTabOrder(m_inputTab, m_previewTab);
+    setTabOrder(m_previewTab, hints);
+    setTabOrder(hints, m_edit);
+    setTabOrder(m_edit, m_preview);
 }
 
 void ProductDescriptionInput::setInputMode(bool input)
@@ -278,6 +285,10 @@ ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRou
                                        : QStringLiteral("Adding product..."));
     connect(m_save, &QPushButton::clicked, this,
             [this] { fireAndForget(submitForm(), "saving a product"); });
+    // Enter in a field saves, as the button does.
+    for (FormField *field : {m_name, m_alert})
+        connect(field, &FormField::returnPressed, this,
+                [this] { fireAndForget(submitForm(), "saving a product"); });
     column->addWidget(m_save);
 
     auto *block = new FormBlock(FormBlock::kEditMaxWidth);
@@ -361,12 +372,19 @@ void ProductEditScreen::refresh()
 
 void ProductEditScreen::buildCategoryRow()
 {
+    // The row is built anew: the focus, when it was on it, moves to the new one.
+    const bool hadFocus = m_categoryList && m_categoryList->isAncestorOf(focusWidget());
     delete m_categoryList;
     m_categoryList = new CategoryList(
         m_providers.categoryProvider().categories(), m_selectedCategory,
         [this](const QString &name) { setCategory(name); },
         [this] { fireAndForget(pushToCategoryEditScreen(), "adding a category"); }, m_categoryRow);
     m_categoryRow->layout()->addWidget(m_categoryList);
+    // A new widget joins the end of the Tab chain; put it back after the description.
+    setTabOrder(m_description->preview(), m_categoryList->dropDown());
+    setTabOrder(m_categoryList->dropDown(), m_categoryList->addButton());
+    if (hadFocus)
+        m_categoryList->dropDown()->setFocus(Qt::OtherFocusReason);
 }
 
 void ProductEditScreen::buildUnitRow()
@@ -382,7 +400,6 @@ void ProductEditScreen::buildUnitRow()
 
 void ProductEditScreen::setCategory(const QString &name)
 {
-    setFocus();
     m_selectedCategory = name;
     for (const CategoryPtr &c : m_providers.categoryProvider().categories()) {
         if (c->category == name) {
@@ -396,7 +413,6 @@ void ProductEditScreen::setCategory(const QString &name)
 void ProductEditScreen::setUnit(const QString &name)
 {
     m_product->unit = name;
-    setFocus();
     refresh();
 }
 
@@ -429,7 +445,6 @@ QCoro::Task<> ProductEditScreen::getProduct()
 QCoro::Task<> ProductEditScreen::pickImage(int slot, bool camera)
 {
     QPointer<ProductEditScreen> self(this);
-    setFocus();
     const auto source = camera ? ImageChooser::Source::Camera : ImageChooser::Source::Gallery;
     QCoro::Task<std::optional<QString>> choosing = ImageChooser::current().choose(this, source);
     const std::optional<QString> path = co_await choosing;

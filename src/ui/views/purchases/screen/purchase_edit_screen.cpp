@@ -17,6 +17,7 @@
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QCoro/QCoroSignal>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -407,6 +408,7 @@ void PurchaseEditScreen::setProducts(ProductPtr product)
     if (card) {
         m_lines->removeWidget(card);
         m_lines->addWidget(card);
+        orderLineCards();
     } else {
         addCard(line);
     }
@@ -426,7 +428,28 @@ LineCard *PurchaseEditScreen::addCard(const PurchaseProductSchema &line)
     card->applyTheme(m_providers.themeProvider().getTheme());
     m_cards.insert(card->productID(), card);
     m_lines->addWidget(card);
+    orderLineCards();
     return card;
+}
+
+void PurchaseEditScreen::orderLineCards()
+{
+    // A card built after the form joins the end of the Tab chain; its place is
+    // below the pickers, in the order the cards show.
+    QWidget *previous = m_productList ? static_cast<QWidget *>(m_productList->comboBox())
+                                      : m_supplierList->addButton();
+    for (int i = 0; i < m_lines->count(); ++i) {
+        auto *card = qobject_cast<LineCard *>(m_lines->itemAt(i)->widget());
+        if (!card)
+            continue;
+        QList<QWidget *> stops{card->removeButton()};
+        for (PurchaseField *field : card->fields())
+            stops.append(field->edit());
+        for (QWidget *stop : std::as_const(stops)) {
+            setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
 }
 
 void PurchaseEditScreen::removeLine(const QString &productID)

@@ -88,6 +88,8 @@ private:
                      const QString &productID);
     void removeLine(const QString &productID);
     purchases::LineCard *addCard(const PurchaseProductSchema &line);
+    // Puts the cards' controls in the Tab chain where the cards show.
+    void orderLineCards();
     QList<purchases::PurchaseField *> fields() const;
     QCoro::Task<> loadSuppliers();
     QCoro::Task<> loadProducts();
