@@ -12,7 +12,6 @@
 #include "helper/db_helper.h"
 #include "schema/store_schema.h"
 #include "ui_actions.h"
-#include "views/components/dashboard_kit.h"
 
 #include <QTest>
 
@@ -46,7 +45,7 @@ AppFixture::AppFixture(QSize size, bool platformDark,
 AppFixture::~AppFixture()
 {
     // The dashboard's figure loads read the state holders: let them end first.
-    waitUntil([] { return dashboard_kit::pendingLoads() == 0; }, 10000);
+    waitForLoadsToEnd();
     m_app.reset();
     // Pages closed with deleteLater go now, before the next test's data.
     settle(10);

@@ -5,6 +5,7 @@
 #include "product_fixture.h"
 #include "service_double.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -43,6 +44,8 @@ void ScreenFixture::start(QObject *parent)
 
 void ScreenFixture::stop()
 {
+    // The holders go below: let the loads the screens started end first.
+    waitForLoadsToEnd();
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (qobject_cast<QDialog *>(w))
             delete w;

@@ -3,6 +3,8 @@
 #include "app_fixture.h"
 
 #include "app/page_stack.h"
+#include "helper/khttp.h"
+#include "views/components/dashboard_kit.h"
 #include "views/components/form_block.h"
 #include "views/components/form_page.h"
 
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QTest>
 
 namespace vantro_test {
@@ -58,3 +61,13 @@ void click(AppFixture &f, const QString &button)
 }
 
 } // namespace vantro_test
+
+bool vantro_test::waitForLoadsToEnd(int timeoutMs)
+{
+    return waitUntil(
+        [] {
+            return dashboard_kit::pendingLoads() == 0 &&
+                   KHTTP::network().findChildren<QNetworkReply *>().isEmpty();
+        },
+        timeoutMs);
+}

@@ -17,6 +17,11 @@ class AppFixture;
 // they expect this way, never for a fixed time.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
 
+// Waits until the loads that screens started have ended (the dashboard's
+// figures, every request on the wire), so that the state holders they read
+// can be taken down. False after the limit.
+bool waitForLoadsToEnd(int timeoutMs = 10000);
+
 // The form page on top of the page stack, or null.
 FormPage *topForm(AppFixture &f);
 

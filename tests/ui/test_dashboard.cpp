@@ -110,7 +110,7 @@ private slots:
     void cleanup()
     {
         m_host.reset();
-        vantro_test::settle(300); // lets the requests of the closed blocks end
+        vantro_test::waitForLoadsToEnd(); // the requests of the closed blocks end
         delete m_service;
         m_service = nullptr;
         url_launcher::setOpener({});

@@ -36,7 +36,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -126,10 +125,7 @@ private slots:
     }
     void cleanup()
     {
-        // The holders go with f.stop(): let the loads the screens started
-        // (the dashboard's counts) have their answers first.
-        QVERIFY(waitUntil([] { return KHTTP::network().findChildren<QNetworkReply *>().isEmpty(); },
-                          10000));
+        QVERIFY(vantro_test::waitForLoadsToEnd());
         f.stop();
         delay::setMode(delay::Mode::Real);
     }
