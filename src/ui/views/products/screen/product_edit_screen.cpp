@@ -374,7 +374,16 @@ void ProductEditScreen::buildCategoryRow()
 {
     // The row is built anew: the focus, when it was on it, moves to the new one.
     const bool hadFocus = m_categoryList && m_categoryList->isAncestorOf(focusWidget());
-    delete m_categoryList;
+    if (m_categoryList) {
+        // A choice in the old row builds the new one from inside the drop-down's
+        // own signal, which goes on using the drop-down after its handlers: the
+        // old row goes once that signal is over.
+        m_categoryRow->layout()->removeWidget(m_categoryList);
+        m_categoryList->hide();
+        m_categoryList->setObjectName(QString());
+        m_categoryList->dropDown()->setObjectName(QString());
+        m_categoryList->deleteLater();
+    }
     m_categoryList = new CategoryList(
         m_providers.categoryProvider().categories(), m_selectedCategory,
         [this](const QString &name) { setCategory(name); },
