@@ -244,26 +244,27 @@ QCoro::Task<StatisticProvider::FiveDays> StatisticProvider::fiveDayBars()
     co_return bars;
 }
 
-QCoro::Task<QList<SalesChartSchema>> StatisticProvider::getLastFiveDaysTotalSales()
+template<typename Bar>
+QCoro::Task<QList<Bar>> StatisticProvider::fiveDayChart(QList<Bar> StatisticProvider::*cache,
+                                                        QList<Bar> FiveDays::*chart)
 {
     freshGeneration();
-    if (!salesBars.isEmpty()) {
-        auto copy = salesBars;
+    if (!(this->*cache).isEmpty()) {
+        auto copy = this->*cache;
         co_return copy;
     }
     const FiveDays bars = co_await fiveDayBars();
-    co_return bars.sales;
+    co_return bars.*chart;
+}
+
+QCoro::Task<QList<SalesChartSchema>> StatisticProvider::getLastFiveDaysTotalSales()
+{
+    return fiveDayChart(&StatisticProvider::salesBars, &FiveDays::sales);
 }
 
 QCoro::Task<QList<ProfitChartSchema>> StatisticProvider::getLastFiveDaysProfit()
 {
-    freshGeneration();
-    if (!profitBars.isEmpty()) {
-        auto copy = profitBars;
-        co_return copy;
-    }
-    const FiveDays bars = co_await fiveDayBars();
-    co_return bars.profit;
+    return fiveDayChart(&StatisticProvider::profitBars, &FiveDays::profit);
 }
 
 QCoro::Task<QList<CustomerSchema>> StatisticProvider::getTopCustomers()

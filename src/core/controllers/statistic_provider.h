@@ -83,6 +83,10 @@ private:
     QCoro::Task<FiveDays> lastFiveDays();
     // The five-day bars, kept in both caches while still fresh.
     QCoro::Task<FiveDays> fiveDayBars();
+    // One chart: its cache while fresh, else both charts read again.
+    template<typename Bar>
+    QCoro::Task<QList<Bar>> fiveDayChart(QList<Bar> StatisticProvider::*cache,
+                                         QList<Bar> FiveDays::*chart);
 
     QPointer<StoreProvider> m_stores;
     std::function<QDate()> m_today;
