@@ -4,6 +4,8 @@
 #include "helper/errors.h"
 #include "helper/khttp.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -66,8 +68,8 @@ void StatisticModel::fillCustomers(QList<QVariantMap> &rows)
         return;
     // Every row has the same keys in the same order (the "customer" column is
     // there, empty): the three fields are found once, by their place. A year
-    // of invoices is mostly the same few buyers, so consecutive rows of one
-    // buyer share one map.
+    // of invoices is mostly the same few buyers: each buyer's rows share one
+    // map.
     const QVariantMap &first = rows.constFirst();
     const auto place = [&first](const QString &key) {
         return std::distance(first.constBegin(), first.constFind(key));
@@ -79,9 +81,8 @@ void StatisticModel::fillCustomers(QList<QVariantMap> &rows)
     if (customer == end || id == end || name == end)
         return;
     const qsizetype last = std::max({customer, id, name});
-    QVariant shared;
-    QVariant sharedID;
-    QVariant sharedName;
+    // One map per buyer, made at the buyer's first invoice.
+    QHash<QString, QVariant> byBuyer;
     for (QVariantMap &row : rows) {
         auto field = row.begin();
         QVariantMap::iterator fields[3];
@@ -95,9 +96,11 @@ void StatisticModel::fillCustomers(QList<QVariantMap> &rows)
         }
         const QVariant &rowID = fields[1].value();
         const QVariant &rowName = fields[2].value();
-        if (!shared.isValid() || rowID != sharedID || rowName != sharedName) {
-            sharedID = rowID;
-            sharedName = rowName;
+        QVariant &shared = byBuyer[rowID.toString()];
+        // The name is the invoice's own: a buyer renamed between invoices
+        // gets a map of the new name from then on.
+        if (!shared.isValid() || shared.toMap().value(QStringLiteral("name")) != rowName ||
+            shared.toMap().value(QStringLiteral("customerID")) != rowID) {
             shared = QVariantMap{{QStringLiteral("name"), rowName},
                                  {QStringLiteral("customerID"), rowID}};
         }
