@@ -253,7 +253,8 @@ void keepGenerated(const SetUp &s)
 
 void addSet(const QString &name, SetUp &(*set)())
 {
-    const bench::Target target{2.0, 0.0, 3};
+    // A full-size run moves hundreds of megabytes per operation: one each.
+    const bench::Target target{2.0, 0.0, bench::size().smoke ? 3 : 1};
     const QString exportGroup = QStringLiteral("backup/export_") + name;
     const QString restoreGroup = QStringLiteral("backup/restore_") + name;
     bench::setTarget(exportGroup, target);
