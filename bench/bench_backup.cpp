@@ -90,12 +90,15 @@ void baselineExport(const SetUp &s)
     bench::RawDatabase db(DBHelper::databasePath());
     FILE *file = std::fopen((path + QStringLiteral(".part")).toLocal8Bit().constData(), "wb");
     std::string record;
+    std::string field;
     bool first = true;
     const auto row = [&](const std::string &text) {
         if (!first)
             std::fputs("\r\n", file);
         first = false;
-        csv_fwrite(file, text.data(), text.size());
+        field.resize(text.size() * 2 + 2);
+        field.resize(csv_write(field.data(), field.size(), text.data(), text.size()));
+        std::fwrite(field.data(), 1, field.size(), file);
     };
     for (size_t t = 0; t < s.tables.size(); ++t) {
         if (t)

@@ -281,14 +281,15 @@ QCoro::Task<std::optional<qint64>> writePart(backup_file::Writer &writer, const 
     co_return rows;
 }
 
-// The file's bytes from its tables in order, each source asked only once the
-// tables before it have records; none when a table has none. The plain form
-// is tried first, the encoded one when a record needs it.
-QCoro::Task<std::optional<QByteArray>> streamedBytes(QList<PartSource> sources)
+// Writes the file `name` from its tables in order, each source asked only
+// once the tables before it have records; none (and no file) when a table has
+// none. The plain form is tried first, the encoded one when a record needs it.
+QCoro::Task<std::optional<QString>> streamedFile(QString name, QList<PartSource> sources)
 {
     QList<Part> parts;
     for (const bool encoded : {false, true}) {
-        backup_file::Writer writer(encoded);
+        backup_file::FileOutput output(name);
+        backup_file::Writer writer(encoded, &output);
         bool fits = true;
         for (qsizetype t = 0; t < sources.size() && fits; ++t) {
             if (parts.size() == t) {
@@ -304,13 +305,15 @@ QCoro::Task<std::optional<QByteArray>> streamedBytes(QList<PartSource> sources)
             else if (*rows == 0)
                 co_return std::nullopt;
         }
-        if (fits)
-            co_return writer.take();
+        if (fits) {
+            writer.finish();
+            co_return output.commit();
+        }
     }
     throw FormatError(QStringLiteral("The backup file could not be encoded"));
 }
 
-QCoro::Task<std::optional<QByteArray>> productBytes(Providers &p, QString storeID)
+QCoro::Task<std::optional<QString>> productFile(Providers &p, QString storeID, QString name)
 {
     const PartSource products = [&p, storeID]() -> QCoro::Task<Part> {
         const record_access::TableSource source =
@@ -321,11 +324,11 @@ QCoro::Task<std::optional<QByteArray>> productBytes(Providers &p, QString storeI
             co_await embeddedTable(*source.serviceRows, productKeys(), &embedProductImages);
         co_return Part{productKeys(), table, {}};
     };
-    auto bytes = streamedBytes({products});
-    co_return co_await std::move(bytes);
+    auto file = streamedFile(name, {products});
+    co_return co_await std::move(file);
 }
 
-QCoro::Task<std::optional<QByteArray>> invoiceBytes(Providers &p, QString storeID)
+QCoro::Task<std::optional<QString>> invoiceFile(Providers &p, QString storeID, QString name)
 {
     const PartSource headers = [&p, storeID]() -> QCoro::Task<Part> {
         const record_access::TableSource source =
@@ -342,8 +345,8 @@ QCoro::Task<std::optional<QByteArray>> invoiceBytes(Providers &p, QString storeI
             co_return Part{invoiceLineKeys(), std::nullopt, source};
         co_return Part{invoiceLineKeys(), tableOf(*source.serviceRows, invoiceLineKeys()), {}};
     };
-    auto bytes = streamedBytes({headers, lines});
-    co_return co_await std::move(bytes);
+    auto file = streamedFile(name, {headers, lines});
+    co_return co_await std::move(file);
 }
 
 QCoro::Task<QList<Table>> tablesOf(Providers &p, DataSet set, QString storeID)
@@ -351,7 +354,7 @@ QCoro::Task<QList<Table>> tablesOf(Providers &p, DataSet set, QString storeID)
     switch (set) {
     case DataSet::Products:
     case DataSet::Invoices:
-        break; // streamed: productBytes, invoiceBytes
+        break; // streamed: productFile, invoiceFile
     case DataSet::Categories: {
         const auto rows = co_await p.categoryProvider().selectAllCategories(storeID);
         if (!rows || rows->isEmpty())
@@ -800,12 +803,9 @@ QCoro::Task<std::optional<QString>> exportSet(Providers &providers, DataSet set,
 {
     const QString name = backup_file::fileName(date, storeName, info(set).suffix);
     if (set == DataSet::Products || set == DataSet::Invoices) {
-        auto read = set == DataSet::Products ? productBytes(providers, storeID)
-                                             : invoiceBytes(providers, storeID);
-        const std::optional<QByteArray> bytes = co_await std::move(read);
-        if (!bytes)
-            co_return std::nullopt;
-        co_return co_await backup_file::writeFile(name, *bytes);
+        auto write = set == DataSet::Products ? productFile(providers, storeID, name)
+                                              : invoiceFile(providers, storeID, name);
+        co_return co_await std::move(write);
     }
     const QList<Table> tables = co_await tablesOf(providers, set, storeID);
     if (tables.isEmpty())

@@ -521,8 +521,9 @@ QByteArray valueUtf8(const DbValue &value)
     return {};
 }
 
-Writer::Writer(bool encoded)
-    : m_encoded(encoded)
+Writer::Writer(bool encoded, FileOutput *output)
+    : m_output(output)
+    , m_encoded(encoded)
 {
     if (encoded)
         appendRow(kEncodedMarker.toUtf8());
@@ -557,9 +558,69 @@ bool Writer::add(const QStringList &keys, const QList<QByteArray> &values)
 
 void Writer::appendRow(const QByteArray &field)
 {
-    if (!m_out.isEmpty())
-        m_out += "\r\n";
+    if (m_rows)
+        m_out += QByteArrayLiteral("\r\n");
+    m_rows = true;
     appendCsvField(m_out, field);
+    // One buffer of a few megabytes used again and again: fresh memory for a
+    // whole file costs more than the copies.
+    constexpr qsizetype kPiece = 4 << 20;
+    if (m_output && m_out.size() >= kPiece) {
+        m_output->write(m_out);
+        m_out.resize(0);
+    }
+}
+
+void Writer::finish()
+{
+    if (m_output && !m_out.isEmpty()) {
+        m_output->write(m_out);
+        m_out.resize(0);
+    }
+}
+
+FileOutput::FileOutput(QString name)
+    : m_name(std::move(name))
+{
+}
+
+FileOutput::~FileOutput() = default; // an uncommitted QSaveFile removes its temporary file
+
+void FileOutput::open()
+{
+    const QString folder = func_helper::backupFolder();
+    const QString path = folder + QLatin1Char('/') + m_name;
+    const QFileInfo info(path);
+    if (m_name.contains(QLatin1Char('/')) || m_name.contains(QLatin1Char('\\')) ||
+        QDir(info.absolutePath()) != QDir(folder) ||
+        QFileInfo(folder).fileName() != QLatin1String("vantro_backup"))
+        throw FileError(QStringLiteral("The backup file would leave the backup folder"));
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        throw FileError(
+            QStringLiteral("The backup file could not be written: %1").arg(file->errorString()));
+    m_file = std::move(file);
+    m_path = path;
+}
+
+void FileOutput::write(QByteArrayView bytes)
+{
+    if (!m_file)
+        open();
+    if (m_file->write(bytes.data(), bytes.size()) != bytes.size())
+        throw FileError(
+            QStringLiteral("The backup file could not be written: %1").arg(m_file->errorString()));
+}
+
+QString FileOutput::commit()
+{
+    if (!m_file)
+        open();
+    if (!m_file->commit())
+        throw FileError(
+            QStringLiteral("The backup file could not be written: %1").arg(m_file->errorString()));
+    m_file.reset();
+    return m_path;
 }
 
 QStringList csvFields(const QByteArray &bytes)
@@ -719,22 +780,9 @@ QString fileName(const QDate &date, const QString &storeName, const QString &suf
 
 QCoro::Task<QString> writeFile(QString name, QByteArray bytes)
 {
-    const QString folder = co_await func_helper::createFolder();
-    const QString path = folder + QLatin1Char('/') + name;
-    const QFileInfo info(path);
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        QDir(info.absolutePath()) != QDir(folder) ||
-        QFileInfo(folder).fileName() != QLatin1String("vantro_backup"))
-        throw FileError(QStringLiteral("The backup file would leave the backup folder"));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(
-            QStringLiteral("The backup file could not be written: %1").arg(file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(
-            QStringLiteral("The backup file could not be written: %1").arg(file.errorString()));
-    co_return path;
+    FileOutput output(name);
+    output.write(bytes);
+    co_return output.commit();
 }
 
 QByteArray readFile(const QString &path)

@@ -9,6 +9,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
+class QSaveFile;
 struct DbValue;
 
 // The backup file: one data set per CSV file, one record per row, each record
@@ -82,12 +85,33 @@ TwoTables splitAtDivider(const QStringList &records);
 // valueText of a value as SQLite holds it, as UTF-8.
 QByteArray valueUtf8(const DbValue &value);
 
+// A backup file written in pieces, as writeFile writes it: made in the
+// backup folder with the first piece, it takes its name only on commit() and
+// leaves no trace otherwise. Fails with FileError.
+class FileOutput
+{
+public:
+    explicit FileOutput(QString name);
+    ~FileOutput();
+    void write(QByteArrayView bytes);
+    // Completes the file; its path.
+    QString commit();
+
+private:
+    void open();
+    QString m_name;
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+};
+
 // Builds a file's bytes record by record, in the plain form or (`encoded`)
-// after kEncodedMarker with its values encoded.
+// after kEncodedMarker with its values encoded. With an output, the bytes go
+// there piece by piece (a backup of pictures is hundreds of megabytes) and
+// finish() writes the rest; otherwise take() gives them all.
 class Writer
 {
 public:
-    explicit Writer(bool encoded);
+    explicit Writer(bool encoded, FileOutput *output = nullptr);
     bool encoded() const { return m_encoded; }
     void divider();
     // Adds a record of UTF-8 values aligned with `keys`. In the plain form,
@@ -95,12 +119,15 @@ public:
     // the file must then be written again encoded.
     bool add(const QStringList &keys, const QList<QByteArray> &values);
     QByteArray take() { return std::move(m_out); }
+    void finish();
 
 private:
     void appendRow(const QByteArray &field);
+    FileOutput *m_output = nullptr;
     QByteArray m_out;
     QByteArray m_record;
     bool m_encoded = false;
+    bool m_rows = false;
 };
 
 // The fields of a file as UTF-8, as csvFields reads them. Fields may point
