@@ -12,6 +12,8 @@
 #include <csv.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +23,9 @@
 // Backups of the products and of the invoices with their lines: Vantro's
 // export (read, record texts, CSV, atomic write) and restore (read, key rule,
 // one transaction) against the sqlite3 C API writing the same rows as CSV
-// with libcsv and reading them back into one transaction with one prepared
-// statement per table.
+// with libcsv (csv_write into a buffer and one fwrite per row: csv_fwrite's
+// fputc per byte would time the C library's locking) and reading them back
+// into one transaction with one prepared statement per table.
 namespace {
 
 using Keys = std::vector<std::string>;
@@ -120,6 +123,9 @@ void baselineExport(const SetUp &s)
             row(record);
         }
     }
+    // Vantro's QSaveFile syncs the file to disk before it takes its name.
+    std::fflush(file);
+    fsync(fileno(file));
     std::fclose(file);
     QFile::remove(path);
     QFile::rename(path + QStringLiteral(".part"), path);

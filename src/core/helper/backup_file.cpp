@@ -538,13 +538,14 @@ bool Writer::add(const QStringList &keys, const QList<QByteArray> &values)
 {
     if (!m_encoded && !readsBackUtf8(keys, values))
         return false;
-    m_record.clear();
+    const QList<QByteArray> &keyBytes = patternsOf(keys).latin;
+    m_record.resize(0);
     m_record += '{';
     for (qsizetype i = 0; i < keys.size(); ++i) {
         if (i)
-            m_record += ", ";
-        m_record += keys.at(i).toLatin1();
-        m_record += ": ";
+            m_record += QByteArrayView(", ");
+        m_record += keyBytes.at(i);
+        m_record += QByteArrayView(": ");
         const QByteArray value = values.value(i);
         if (m_encoded)
             appendEncodedUtf8(m_record, value);
