@@ -199,7 +199,7 @@ void registerInvoiceBenchmarks()
             }
             args.append(kStoreID);
             const std::string sql = "SELECT * FROM invoice_products WHERE invoiceID IN (" + marks +
-                                    ") AND storeID = ? ORDER BY rowid";
+                                    ") AND +storeID = ? ORDER BY rowid";
             auto lines = raw->query(sql.c_str(), args);
             benchmark::DoNotOptimize(lines);
         },

@@ -1,5 +1,6 @@
 #include "bench_harness.h"
 #include "bench_store.h"
+#include "helper/memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,6 +91,7 @@ void addPair(const QString &group, std::function<void()> vantro, std::function<v
 
 int main(int argc, char *argv[])
 {
+    memory::tuneAllocator();
     bool smoke = false;
     std::vector<char *> args;
     for (int i = 0; i < argc; ++i) {

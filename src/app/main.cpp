@@ -4,12 +4,14 @@
 #include "app/start_screen.h"
 
 #include "app/home.h"
+#include "helper/memory.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char *argv[])
 {
+    memory::tuneAllocator();
     // The interface binding comes first, so platform services can be called.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(app_info::kOrganization));

@@ -83,6 +83,37 @@ private slots:
                     .isEmpty());
     }
 
+    // An open finds the indexes, the name index and its triggers in place and
+    // leaves them be; one of them missing (a file from an older build, or a
+    // dropped index) is made again, and a missing name index is filled.
+    void missingIndexesAreMadeAgainOnOpen()
+    {
+        await(DBHelper::insert("products", {{"productID", "p1"}, {"productName", "Cola"}}));
+        const QString objects = "SELECT name FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                                "OR name = 'product_name_trigrams' ORDER BY name";
+        const auto names = [&] {
+            QStringList list;
+            for (const auto &row : await(DBHelper::rawQuery(objects)))
+                list << row.value("name").toString();
+            return list;
+        };
+        const QStringList made = names();
+        QVERIFY(made.contains("products_store_name"));
+        QVERIFY(made.contains("products_name_update"));
+
+        DBHelper::closeForTesting();
+        QCOMPARE(names(), made);
+
+        await(DBHelper::rawQuery("DROP INDEX products_store_name"));
+        await(DBHelper::rawQuery("DROP TABLE product_name_trigrams"));
+        DBHelper::closeForTesting();
+        QCOMPARE(names(), made);
+        QCOMPARE(await(DBHelper::rawQuery("SELECT rowid FROM product_name_trigrams "
+                                          "WHERE product_name_trigrams MATCH 'ola'"))
+                     .size(),
+                 1);
+    }
+
     void olderVersionIsRaisedWithTablesUnchanged()
     {
         await(DBHelper::insert("units", {{"unitID", "u1"}}));

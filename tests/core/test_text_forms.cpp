@@ -70,6 +70,14 @@ private slots:
         QTest::newRow("round down") << QVariant("1.2345674") << qint64(1'234'567);
         QTest::newRow("round negative away") << QVariant("-1.2345675") << qint64(-1'234'568);
         QTest::newRow("round carries") << QVariant("1.9999995") << qint64(2'000'000);
+        QTest::newRow("trailing point") << QVariant("5.") << qint64(5'000'000);
+        QTest::newRow("two points") << QVariant("1.2.3") << qint64(0);
+        QTest::newRow("plus sign") << QVariant("+0.000001") << qint64(1);
+        QTest::newRow("bytes") << QVariant(QByteArray("7.5")) << qint64(7'500'000);
+        // Beyond twelve whole digits the text is read as a number instead.
+        QTest::newRow("thirteen digits")
+            << QVariant("1000000000000") << qint64(1'000'000'000'000'000'000);
+        QTest::newRow("non-ASCII digit") << QVariant(QString::fromUtf8("1\u0663")) << qint64(0);
     }
     void moneyParse()
     {

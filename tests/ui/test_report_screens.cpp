@@ -8,8 +8,10 @@
 #include "app/home.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
+#include "views/components/dashboard.h"
 #include "views/components/sidebar_entry.h"
 #include "views/components/sidebar_menu.h"
 #include "views/invoice/screen/invoice_pdf.h"
@@ -51,6 +53,37 @@ QVariantMap purchase(const QString &id, const QString &invoiceID, const QString 
             {"amountPaid", paid},
             {"due", "0"},
             {"createdAt", "March 1, 2024 9:00 AM"}};
+}
+
+// A sale of 2024-03-01: invoice "ABC7" of 250 (50 still due) with two lines,
+// 2 x 10.00 bought at 6.00 and 1 x 5.00 bought at 3.00.
+void addSale(ServiceDouble &service)
+{
+    service.records["customers"].insert(
+        "C1", {{"customerID", "C1"}, {"storeID", kStore}, {"name", "Ada"}});
+    service.records["invoices"].insert("i1", {{"invoiceID", "i1"},
+                                              {"storeID", kStore},
+                                              {"genInvoiceID", "ABC7"},
+                                              {"amount", "250"},
+                                              {"totalPaid", "200"},
+                                              {"balanceLeft", "50"},
+                                              {"customerID", "C1"},
+                                              {"customerName", "Ada"},
+                                              {"dateRecord", "2024-03-01"}});
+    const auto line = [&](const QString &id, const QString &product, const QString &quantity,
+                          const QString &selling, const QString &cost) {
+        service.records["invoice_products"].insert(id, {{"invoiceProductID", id},
+                                                        {"invoiceID", "i1"},
+                                                        {"storeID", kStore},
+                                                        {"productID", product},
+                                                        {"genInvoiceID", "ABC7"},
+                                                        {"itemsSelected", quantity},
+                                                        {"sellingPrice", selling},
+                                                        {"costPrice", cost},
+                                                        {"dateRecord", "2024-03-01"}});
+    };
+    line("l1", "P1", "2", "10.00", "6.00");
+    line("l2", "P2", "1", "5.00", "3.00");
 }
 
 // Stands in for the print dialog: remembers the job and prints it into a file.
@@ -150,7 +183,16 @@ class TestReportScreens : public QObject
         QVERIFY(waitUntil([screen] { return !screen->findChild<DatePickerDialog *>(); }));
     }
 
-    static bool computedOnce(ReportScreen *screen) { return screen->hasReport(); }
+    ReportScreen *openReport(const QString &name)
+    {
+        if (name == "general")
+            return open<GeneralLedgerScreen>();
+        if (name == "sales")
+            return open<SalesLedgerScreen>();
+        if (name == "purchase")
+            return open<PurchaseLedgerScreen>();
+        return open<ProfitAndLossScreen>();
+    }
 
 private slots:
     void init()
@@ -388,6 +430,96 @@ private slots:
         settle();
         QCOMPARE(computed.size(), 1);
         QCOMPARE(label(screen, "reportRangeLine"), "From 2024-02-28 to 2024-03-02");
+    }
+
+    // A store change and a theme change each compute the open report again:
+    // rows the service gained since the first computation come in.
+    void storeAndThemeChangesComputeAgain_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("line");
+        const QList<std::pair<QString, QString>> screens{{"general", "Inventory | $500.00 | -"},
+                                                         {"sales", "ABC7(Inv.) | - | $250.00"},
+                                                         {"purchase", "7781(Inv.) | $500.00 | -"},
+                                                         {"profit", "ABC7 | $12.00 | $20.00"}};
+        for (const auto &[screen, line] : screens) {
+            for (const QString change : {"store", "theme"})
+                QTest::newRow(qPrintable(screen + " / " + change)) << screen << change << line;
+        }
+    }
+    void storeAndThemeChangesComputeAgain()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, change);
+        QFETCH(QString, line);
+        // Resizes settle only when the test says so: the change alone computes.
+        delay::ScopedMode manual(delay::Mode::Manual);
+        ReportScreen *report = openReport(screen);
+        QVERIFY(waitUntil([report] { return report->hasReport(); }));
+        QVERIFY(!tableLines(report).contains(line));
+
+        addSale(*m_service);
+        addPurchase(purchase("p1", "7781", "500", "300", "2024-03-01"));
+        if (change == "store") {
+            auto renamed = std::make_shared<StoreSchema>(*m_providers->storeProvider().store);
+            renamed->storeName = "Corner Shop";
+            m_providers->storeProvider().store = renamed;
+            m_providers->storeProvider().notifyListeners();
+        } else {
+            m_providers->themeProvider().setMode(true);
+        }
+        QVERIFY(waitUntil([&] { return tableLines(report).contains(line); }, 10000));
+        if (change == "store")
+            QVERIFY(label(report, "reportStoreLine").startsWith("Corner Shop - "));
+        QVERIFY(waitUntil([] { return Screen::runningRequests() == 0; }));
+    }
+
+    // The dashboard's money tiles open their reports, as a person taps them.
+    void fromTheDashboardTiles_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("total sales")
+            << "totalSalesTile"
+            << "/statistics/sales_ledger"
+            << "salesLedgerScreen"
+            << QStringList{"ABC7(Inv.) | - | $250.00", "Account Receivable | $50.00 | -",
+                           "Cash | $200.00 | -"};
+        QTest::newRow("today's profit")
+            << "todayProfitTile"
+            << "/statistics/profit_loss"
+            << "profitAndLossScreen"
+            << QStringList{"ABC7 | $12.00 | $20.00", "ABC7 | $3.00 | $5.00"};
+    }
+    void fromTheDashboardTiles()
+    {
+        QFETCH(QString, tile);
+        QFETCH(QString, route);
+        QFETCH(QString, screen);
+        QFETCH(QStringList, lines);
+        addSale(*m_service);
+        AppFixture f;
+        f.setStore(kStore, "Corner Shop");
+        QVERIFY(f.waitForState(Home::State::Shell));
+        QCOMPARE(f.home()->route(), "/");
+        DashboardTile *button = nullptr;
+        QVERIFY(waitUntil([&] {
+            button = f.find<DashboardTile>(tile);
+            return button && button->isVisible();
+        }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ReportScreen *report = nullptr;
+        QVERIFY(waitUntil(
+            [&] {
+                report = f.find<ReportScreen>(screen);
+                return report && report->hasReport();
+            },
+            10000));
+        QCOMPARE(f.home()->route(), route);
+        QCOMPARE(tableLines(report), lines);
     }
 };
 

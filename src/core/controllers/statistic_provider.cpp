@@ -204,55 +204,66 @@ QCoro::Task<QList<ProductSchema>> StatisticProvider::selectMostSoldProducts()
     co_return sorted;
 }
 
-QCoro::Task<QList<QPair<QString, double>>> StatisticProvider::lastFiveDays(bool profit)
+QCoro::Task<StatisticProvider::FiveDays> StatisticProvider::lastFiveDays()
 {
     const QDate day = today();
     StatisticModel model(storeID());
     const QList<QVariantMap> rows = co_await model.selectSalesForProfitInterval(
         dayText(day.addDays(-6)), dayText(day.addDays(-1)));
-    QHash<QString, Money> sums;
+    // Both charts come from the same lines: one read, one pass.
+    QHash<QString, QPair<Money, Money>> sums; // day: (sales, profit)
     for (const QVariantMap &row : rows) {
         const QString key = textform::of(row.value(QStringLiteral("dateRecord")));
-        Money perItem = Money::parse(row.value(QStringLiteral("sellingPrice")));
-        if (profit)
-            perItem -= Money::parse(row.value(QStringLiteral("costPrice")));
-        sums[key] += perItem.times(quantityOf(row));
+        const Money quantity = quantityOf(row);
+        const Money selling = Money::parse(row.value(QStringLiteral("sellingPrice")));
+        const Money cost = Money::parse(row.value(QStringLiteral("costPrice")));
+        auto &sum = sums[key];
+        sum.first += selling.times(quantity);
+        sum.second += (selling - cost).times(quantity);
     }
-    QList<QPair<QString, double>> bars;
+    FiveDays bars;
     for (int back = 5; back >= 1; --back) {
-        const QString key = dayText(day.addDays(-back));
-        const auto sum = sums.constFind(key);
-        bars.append(
-            {barLabel(day.addDays(-back)), sum == sums.constEnd() ? 0.01 : sum->toDouble()});
+        const QString label = barLabel(day.addDays(-back));
+        const auto sum = sums.constFind(dayText(day.addDays(-back)));
+        const bool none = sum == sums.constEnd();
+        bars.sales.append({label, none ? 0.01 : sum->first.toDouble()});
+        bars.profit.append({label, none ? 0.01 : sum->second.toDouble()});
     }
     co_return bars;
 }
 
-template<typename Bar>
-QCoro::Task<QList<Bar>> StatisticProvider::cachedBars(QList<Bar> StatisticProvider::*cache,
-                                                      bool profit)
+QCoro::Task<StatisticProvider::FiveDays> StatisticProvider::fiveDayBars()
 {
     const quint64 generation = freshGeneration();
-    if (!(this->*cache).isEmpty()) {
-        auto copy = this->*cache;
-        co_return copy;
+    FiveDays bars = co_await lastFiveDays();
+    // Kept only while no newer sale came in meanwhile.
+    if (freshGeneration() == generation) {
+        salesBars = bars.sales;
+        profitBars = bars.profit;
     }
-    QList<Bar> bars;
-    for (const auto &[label, value] : co_await lastFiveDays(profit))
-        bars.append({label, value});
-    if (freshGeneration() == generation)
-        this->*cache = bars;
     co_return bars;
 }
 
 QCoro::Task<QList<SalesChartSchema>> StatisticProvider::getLastFiveDaysTotalSales()
 {
-    return cachedBars(&StatisticProvider::salesBars, false);
+    freshGeneration();
+    if (!salesBars.isEmpty()) {
+        auto copy = salesBars;
+        co_return copy;
+    }
+    const FiveDays bars = co_await fiveDayBars();
+    co_return bars.sales;
 }
 
 QCoro::Task<QList<ProfitChartSchema>> StatisticProvider::getLastFiveDaysProfit()
 {
-    return cachedBars(&StatisticProvider::profitBars, true);
+    freshGeneration();
+    if (!profitBars.isEmpty()) {
+        auto copy = profitBars;
+        co_return copy;
+    }
+    const FiveDays bars = co_await fiveDayBars();
+    co_return bars.profit;
 }
 
 QCoro::Task<QList<CustomerSchema>> StatisticProvider::getTopCustomers()

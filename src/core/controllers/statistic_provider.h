@@ -74,10 +74,15 @@ private:
     // Answers the cache generation: a result may be cached only while it is
     // still the one its computation started in.
     quint64 freshGeneration();
-    // The five bars as (label, value), oldest first.
-    QCoro::Task<QList<QPair<QString, double>>> lastFiveDays(bool profit);
-    template<typename Bar>
-    QCoro::Task<QList<Bar>> cachedBars(QList<Bar> StatisticProvider::*cache, bool profit);
+    // Both charts' five bars, oldest first, from one read of the lines.
+    struct FiveDays
+    {
+        QList<SalesChartSchema> sales;
+        QList<ProfitChartSchema> profit;
+    };
+    QCoro::Task<FiveDays> lastFiveDays();
+    // The five-day bars, kept in both caches while still fresh.
+    QCoro::Task<FiveDays> fiveDayBars();
 
     QPointer<StoreProvider> m_stores;
     std::function<QDate()> m_today;

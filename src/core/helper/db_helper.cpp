@@ -497,6 +497,31 @@ void insertAll(sqlite3 *handle, const DbTableRows &rows)
     }
 }
 
+// The indexes, the trigram table and its triggers, made by the first open of
+// a file. Later opens (every start) find all of them by name in one read of
+// the schema instead of running each statement again.
+void ensureIndexes(QSqlDatabase &db)
+{
+    const QStringList statements = db_schema::indexStatements();
+    const QLatin1StringView ifNotExists("IF NOT EXISTS ");
+    QStringList names;
+    for (const QString &statement : statements) {
+        const qsizetype at = statement.indexOf(ifNotExists);
+        if (at >= 0)
+            names.append(statement.mid(at + ifNotExists.size()).section(QLatin1Char(' '), 0, 0));
+    }
+    QString marks = QStringLiteral("?");
+    for (qsizetype i = 1; i < names.size(); ++i)
+        marks += QStringLiteral(",?");
+    QSqlQuery present =
+        run(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name IN (%1)").arg(marks),
+            QVariantList(names.cbegin(), names.cend()));
+    if (present.next() && present.value(0).toLongLong() == names.size())
+        return;
+    for (const QString &statement : statements)
+        exec(db, statement);
+}
+
 void createSchema(QSqlDatabase &db)
 {
     QSqlQuery version(db);
@@ -585,8 +610,7 @@ QSqlDatabase DBHelper::database()
     exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
     exec(db, QStringLiteral("PRAGMA synchronous = FULL"));
     createSchema(db);
-    for (const QString &statement : db_schema::indexStatements())
-        exec(db, statement);
+    ensureIndexes(db);
     return db;
 }
 

@@ -32,11 +32,6 @@ QNetworkAccessManager &imageNetwork()
     return KHTTP::network();
 }
 
-struct DeleteLater
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
 // The request for an image address. Only the image host setting is ever asked:
 // the host written in the address is ignored, and the path is the account
 // segment followed by whatever comes after it in the address.
@@ -193,7 +188,7 @@ QCoro::Task<ImageAnswer> fetchImage(QString url)
         r.setTransferTimeout(kImageTimeoutMs);
         return r;
     }();
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(imageNetwork().get(request));
+    ReplyPtr reply(imageNetwork().get(request));
     QNetworkReply *pending = reply.get();
     co_await pending;
     if (!answered(*reply))

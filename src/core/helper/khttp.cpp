@@ -125,7 +125,7 @@ struct Reply
     QString text;
 };
 
-QCoro::Task<Reply> send(std::unique_ptr<QNetworkReply> reply)
+QCoro::Task<Reply> send(ReplyPtr reply)
 {
     // The transfer time-out only measures silence: a service that sends a
     // byte now and then would hold the request for ever. The deadline bounds
@@ -310,7 +310,7 @@ QCoro::Task<QVariantMap> KHTTP::readData(QString path, QVariantList params, bool
         co_return offlineResult();
 
     QNetworkRequest request = makeRequest(fullPath, token);
-    const Reply reply = co_await send(std::unique_ptr<QNetworkReply>(network().get(request)));
+    const Reply reply = co_await send(ReplyPtr(network().get(request)));
     if (!reply.received)
         co_return offlineResult();
     if (reply.text.contains(kBusyText)) {
@@ -349,8 +349,7 @@ QCoro::Task<QVariantMap> KHTTP::post(QString path, QVariantMap body, QVariantMap
     QNetworkRequest request = makeRequest(fullPath, token);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
-    const Reply reply =
-        co_await send(std::unique_ptr<QNetworkReply>(network().post(request, formBody(body))));
+    const Reply reply = co_await send(ReplyPtr(network().post(request, formBody(body))));
     if (!reply.received)
         co_return offlineResult();
     const auto decoded = decodeObject(reply.text);
@@ -404,7 +403,7 @@ QCoro::Task<QVariantMap> KHTTP::postWithFiles(QString path, QVariantMap fields, 
         part.setBody(file.readAll());
         multiPart->append(part);
     }
-    std::unique_ptr<QNetworkReply> networkReply(network().post(request, multiPart));
+    ReplyPtr networkReply(network().post(request, multiPart));
     multiPart->setParent(networkReply.get());
     const Reply reply = co_await send(std::move(networkReply));
     if (!reply.received)

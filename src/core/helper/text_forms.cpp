@@ -77,34 +77,44 @@ double toDouble(const QVariant &value, double fallback)
 
 namespace {
 // Exact reading of a plain decimal text ("-12.345"); false for anything else.
-bool parseDecimal(const QString &text, qint64 &micros)
+// Reports read it for every amount of every row: digits are taken in one
+// pass, without copies.
+bool parseDecimal(QStringView s, qint64 &micros)
 {
-    QString s = text.trimmed();
-    if (s.isEmpty())
-        return false;
+    s = s.trimmed();
     bool negative = false;
-    if (s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+'))) {
-        negative = s.startsWith(QLatin1Char('-'));
-        s.remove(0, 1);
+    if (!s.isEmpty() && (s.front() == u'-' || s.front() == u'+')) {
+        negative = s.front() == u'-';
+        s = s.sliced(1);
     }
-    const qsizetype dot = s.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? s : s.left(dot);
-    QString fraction = dot < 0 ? QString() : s.mid(dot + 1);
-    if (whole.isEmpty() && fraction.isEmpty())
-        return false;
-    for (const QString &part : {whole, fraction}) {
-        for (QChar c : part) {
-            if (!c.isDigit() || c.unicode() > '9')
+    qsizetype i = 0;
+    qint64 whole = 0;
+    for (; i < s.size() && s[i] != u'.'; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9' || i >= 12)
+            return false;
+        whole = whole * 10 + (c - u'0');
+    }
+    const qsizetype wholeDigits = i;
+    qint64 fraction = 0;
+    qsizetype fractionDigits = 0;
+    bool roundUp = false;
+    if (i < s.size()) { // the point
+        for (++i; i < s.size(); ++i, ++fractionDigits) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
                 return false;
+            if (fractionDigits < 6)
+                fraction = fraction * 10 + (c - u'0');
+            else if (fractionDigits == 6)
+                roundUp = c >= u'5'; // half away from zero at the sixth decimal
         }
     }
-    if (whole.size() > 12)
+    if (wholeDigits == 0 && fractionDigits == 0)
         return false;
-    // Round half away from zero at the sixth decimal.
-    bool roundUp = fraction.size() > 6 && fraction.at(6) >= QLatin1Char('5');
-    fraction = fraction.left(6).leftJustified(6, QLatin1Char('0'));
-    qint64 value =
-        (whole.isEmpty() ? 0 : whole.toLongLong()) * Money::kScale + fraction.toLongLong();
+    for (qsizetype d = fractionDigits; d < 6; ++d)
+        fraction *= 10;
+    qint64 value = whole * Money::kScale + fraction;
     if (roundUp)
         ++value;
     micros = negative ? -value : value;
@@ -125,8 +135,11 @@ Money Money::parse(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
-        qint64 micros = 0;
+    qint64 micros = 0;
+    if (value.typeId() == QMetaType::QString) {
+        if (parseDecimal(*static_cast<const QString *>(value.constData()), micros))
+            return Money(micros);
+    } else if (value.typeId() == QMetaType::QByteArray) {
         if (parseDecimal(value.toString(), micros))
             return Money(micros);
     }

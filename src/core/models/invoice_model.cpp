@@ -439,8 +439,10 @@ QCoro::Task<QList<QVariantMap>> InvoiceModel::getProductByIDs(QString storeID, Q
         arguments.append(id);
     }
     arguments.append(storeID);
+    // "+storeID" keeps SQLite on the invoice index: without it the planner
+    // may take the store's index and read every line the store ever sold.
     const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM invoice_products WHERE invoiceID IN (%1) AND storeID = ? "
+        QStringLiteral("SELECT * FROM invoice_products WHERE invoiceID IN (%1) AND +storeID = ? "
                        "ORDER BY rowid")
             .arg(marks.join(QLatin1Char(','))),
         arguments);

@@ -4,6 +4,8 @@
 #include "helper/errors.h"
 #include "helper/khttp.h"
 
+#include <algorithm>
+
 namespace {
 
 // The service's rows of a two-day read, or none when it did not answer with
@@ -49,17 +51,58 @@ QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesInterval(QString from
     // columns, never from the join.
     const QVariantList arguments{m_storeID, from, to};
     QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT i.*, c.address AS customerAddress FROM invoices AS i "
+        QStringLiteral("SELECT i.*, c.address AS customerAddress, NULL AS customer "
+                       "FROM invoices AS i "
                        "LEFT JOIN customers AS c ON c.customerID = i.customerID "
                        "WHERE i.storeID = ? AND i.dateRecord BETWEEN ? AND ?"),
         arguments);
-    for (QVariantMap &row : rows) {
-        row.insert(
-            QStringLiteral("customer"),
-            QVariantMap{{QStringLiteral("name"), row.value(QStringLiteral("customerName"))},
-                        {QStringLiteral("customerID"), row.value(QStringLiteral("customerID"))}});
-    }
+    fillCustomers(rows);
     co_return rows;
+}
+
+void StatisticModel::fillCustomers(QList<QVariantMap> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    // Every row has the same keys in the same order (the "customer" column is
+    // there, empty): the three fields are found once, by their place. A year
+    // of invoices is mostly the same few buyers, so consecutive rows of one
+    // buyer share one map.
+    const QVariantMap &first = rows.constFirst();
+    const auto place = [&first](const QString &key) {
+        return std::distance(first.constBegin(), first.constFind(key));
+    };
+    const qsizetype customer = place(QStringLiteral("customer"));
+    const qsizetype id = place(QStringLiteral("customerID"));
+    const qsizetype name = place(QStringLiteral("customerName"));
+    const qsizetype end = first.size();
+    if (customer == end || id == end || name == end)
+        return;
+    const qsizetype last = std::max({customer, id, name});
+    QVariant shared;
+    QVariant sharedID;
+    QVariant sharedName;
+    for (QVariantMap &row : rows) {
+        auto field = row.begin();
+        QVariantMap::iterator fields[3];
+        for (qsizetype i = 0; i <= last; ++i, ++field) {
+            if (i == customer)
+                fields[0] = field;
+            else if (i == id)
+                fields[1] = field;
+            else if (i == name)
+                fields[2] = field;
+        }
+        const QVariant &rowID = fields[1].value();
+        const QVariant &rowName = fields[2].value();
+        if (!shared.isValid() || rowID != sharedID || rowName != sharedName) {
+            sharedID = rowID;
+            sharedName = rowName;
+            shared = QVariantMap{{QStringLiteral("name"), rowName},
+                                 {QStringLiteral("customerID"), rowID}};
+        }
+        fields[0].value() = shared;
+    }
 }
 
 QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesForProfitInterval(QString from,

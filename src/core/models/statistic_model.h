@@ -40,5 +40,8 @@ public:
     QCoro::Task<QList<QVariantMap>> selectSalesAmounts(QString from, QString to);
 
 private:
+    // Gives each local invoice row the service's "customer" object.
+    static void fillCustomers(QList<QVariantMap> &rows);
+
     QString m_storeID;
 };

@@ -55,9 +55,14 @@ Entry::Entry(Providers &providers, QWidget *parent)
     logo->setObjectName(QStringLiteral("entryLogo"));
     logo->setFixedSize(200, 120);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(
-        QPixmap::fromImage(asset_image::load(QStringLiteral(":/assets/logo.png"), "png"))
-            .scaled(200, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // The logo comes as ready pixels: decoding the PNG here would cost the
+    // first frame a look through every image plugin.
+    QImage picture =
+        asset_image::loadPixels(asset_image::kEntryLogoPath, asset_image::kEntryLogoSize);
+    if (picture.isNull())
+        picture = asset_image::load(QStringLiteral(":/assets/logo.png"), "png")
+                      .scaled(200, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    logo->setPixmap(QPixmap::fromImage(picture));
     m_already->setObjectName(QStringLiteral("alreadyHaveAccount"));
     m_already->setTextFormat(Qt::PlainText);
     theme_style::setFont(m_already, 16);
