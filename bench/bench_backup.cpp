@@ -12,6 +12,8 @@
 #include <csv.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,8 +23,9 @@
 // Backups of the products and of the invoices with their lines: Vantro's
 // export (read, record texts, CSV, atomic write) and restore (read, key rule,
 // one transaction) against the sqlite3 C API writing the same rows as CSV
-// with libcsv and reading them back into one transaction with one prepared
-// statement per table.
+// with libcsv (csv_write into a buffer and one fwrite per row: csv_fwrite's
+// fputc per byte would time the C library's locking) and reading them back
+// into one transaction with one prepared statement per table.
 namespace {
 
 using Keys = std::vector<std::string>;
@@ -90,12 +93,15 @@ void baselineExport(const SetUp &s)
     bench::RawDatabase db(DBHelper::databasePath());
     FILE *file = std::fopen((path + QStringLiteral(".part")).toLocal8Bit().constData(), "wb");
     std::string record;
+    std::string field;
     bool first = true;
     const auto row = [&](const std::string &text) {
         if (!first)
             std::fputs("\r\n", file);
         first = false;
-        csv_fwrite(file, text.data(), text.size());
+        field.resize(text.size() * 2 + 2);
+        field.resize(csv_write(field.data(), field.size(), text.data(), text.size()));
+        std::fwrite(field.data(), 1, field.size(), file);
     };
     for (size_t t = 0; t < s.tables.size(); ++t) {
         if (t)
@@ -117,6 +123,9 @@ void baselineExport(const SetUp &s)
             row(record);
         }
     }
+    // Vantro's QSaveFile syncs the file to disk before it takes its name.
+    std::fflush(file);
+    fsync(fileno(file));
     std::fclose(file);
     QFile::remove(path);
     QFile::rename(path + QStringLiteral(".part"), path);
@@ -253,7 +262,8 @@ void keepGenerated(const SetUp &s)
 
 void addSet(const QString &name, SetUp &(*set)())
 {
-    const bench::Target target{2.0, 0.0, 3};
+    // A full-size run moves hundreds of megabytes per operation: one each.
+    const bench::Target target{2.0, 0.0, bench::size().smoke ? 3 : 1};
     const QString exportGroup = QStringLiteral("backup/export_") + name;
     const QString restoreGroup = QStringLiteral("backup/restore_") + name;
     bench::setTarget(exportGroup, target);

@@ -2,6 +2,7 @@
 #include "test_env.h"
 
 #include "helper/backup_file.h"
+#include "helper/db_helper.h"
 #include "helper/errors.h"
 
 #include <QDir>
@@ -96,6 +97,11 @@ private slots:
         QTest::newRow("a value holding the next key is cut there")
             << "{category: Tea, image: y, image: x}" << QStringList{"category", "image"}
             << QStringList{"Tea", "y,"};
+        QTest::newRow("a key that ends another key is found inside it")
+            << "{genID: g, ID: i}" << QStringList{"ID", "genID"} << QStringList{"g,", "g, ID: i"};
+        QTest::newRow("blanks beyond ASCII are trimmed, other letters stay")
+            << QString::fromUtf8("{a: \u00A0x\u3000, b: \u00E9t\u00E9}") << QStringList{"a", "b"}
+            << QStringList{"x", QString::fromUtf8("\u00E9t\u00E9")};
     }
     void keyRule()
     {
@@ -103,6 +109,10 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QStringList, values);
         QCOMPARE(valuesOf(record, keys, false), values);
+        QStringList fromBytes;
+        for (const QByteArray &value : valuesUtf8(record.toUtf8(), keys, false))
+            fromBytes.append(QString::fromUtf8(value));
+        QCOMPARE(fromBytes, values);
     }
 
     void missingKeyFails()
@@ -164,18 +174,40 @@ private slots:
             << QByteArray("\"{a: x\r\ny, b: \"\"q\"\"}\"") << QStringList{"{a: x\r\ny, b: \"q\"}"};
         QTest::newRow("a stray quote is text")
             << QByteArray("{a: 5\" tall}") << QStringList{"{a: 5\" tall}"};
+        QTest::newRow("a byte-order mark is not text")
+            << QByteArray("\xEF\xBB\xBF{a: 1}") << QStringList{"{a: 1}"};
+        QTest::newRow("a CR alone is text") << QByteArray("{a: 1\r2}") << QStringList{"{a: 1\r2}"};
+        QTest::newRow("text after a closing quote joins the field")
+            << QByteArray("\"{a\"x,y\r\n") << QStringList{"{ax", "y"};
     }
     void readerRows()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, fields);
         QCOMPARE(csvFields(bytes), fields);
+        QCOMPARE(recordsOf(bytes).records.size(), fields.size());
     }
 
     void invalidUtf8Fails()
     {
         QVERIFY_THROWS_EXCEPTION(FormatError, csvFields(QByteArray("{a: \xC3\x28}")));
         QVERIFY_THROWS_EXCEPTION(FormatError, csvFields(QByteArray("{a: \xED\xA0\x80}")));
+        // A sequence cut short, before more text or at the end, after a long ASCII run.
+        QVERIFY_THROWS_EXCEPTION(FormatError, csvFields(QByteArray("{a: \xC3}")));
+        QVERIFY_THROWS_EXCEPTION(FormatError,
+                                 csvFields(QByteArray(40, 'x') + QByteArray("\xE2\x82")));
+        QCOMPARE(csvFields(QByteArray(40, 'x') + QByteArray("\xE2\x82\xAC")).first().size(), 41);
+    }
+
+    // The texts of values as SQLite holds them, as valueText gives them.
+    void storedValuesAsText()
+    {
+        QCOMPARE(valueUtf8(DbValue::null()), QByteArray("null"));
+        QCOMPARE(valueUtf8(DbValue::whole(-12)), QByteArray("-12"));
+        QCOMPARE(valueUtf8({DbValue::Kind::Real, 0, 12.0, {}}), QByteArray("12.0"));
+        QCOMPARE(valueUtf8(DbValue::text("caf\xC3\xA9")), QByteArray("caf\xC3\xA9"));
+        // Bytes that are not UTF-8 become what a QString of them holds.
+        QCOMPARE(valueUtf8(DbValue::text("a\xFF")), QByteArray("a\xEF\xBF\xBD"));
     }
 
     void twoTablesNeedTheirDivider_data()

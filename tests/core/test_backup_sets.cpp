@@ -175,6 +175,39 @@ private slots:
         QCOMPARE(rowsOf("backup_history").size(), 1);
     }
 
+    // Files of several megabytes go out piece by piece; a record that needs
+    // the encoded form after the first pieces are out starts the file again.
+    void largeFilesComeBackExactly_data()
+    {
+        QTest::addColumn<bool>("hostileLast");
+        QTest::newRow("plain") << false;
+        QTest::newRow("encoded after the first pieces") << true;
+    }
+    void largeFilesComeBackExactly()
+    {
+        QFETCH(bool, hostileLast);
+        goOffline();
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + "/vantro_backup";
+        QDir(folder).removeRecursively();
+        for (int n = 1; n <= 5; ++n) {
+            QVariantMap row = seedRow("products", kStore, n);
+            row.insert("image", QString(1536 * 1024, QChar('A' + n)));
+            if (hostileLast && n == 5)
+                row.insert("description", ", barcode: 9");
+            await(DBHelper::insert("products", row));
+        }
+        const QList<QVariantMap> before = rowsOf("products");
+        const QString path = *exportSet(DataSet::Products);
+        QCOMPARE(backup_file::readFile(path).startsWith("{vantro-backup: 2}"), hostileLast);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(path).fileName()});
+
+        await(DBHelper::delete_("products"));
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Products, path)));
+        QCOMPARE(restoredColumns(rowsOf("products")), restoredColumns(before));
+    }
+
     void storeRestoreLeavesProfileTextsEmpty()
     {
         goOffline();

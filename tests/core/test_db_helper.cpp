@@ -341,6 +341,71 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(count("products"), 1);
     }
+    // Whole tables: a streamed read gives each value as SQLite holds it, and a
+    // replacement is all or nothing.
+    void readEachGivesStoredValues()
+    {
+        await(DBHelper::rawQuery("INSERT INTO products (productID, storeID, productName, "
+                                 "itemsLeft, costPrice, description) VALUES ('p1', 's1', "
+                                 "'Tea é', 7, 2.5, NULL)"));
+        QList<QList<DbValue>> rows;
+        const std::function<void(const QList<DbValue> &)> visit = [&](const QList<DbValue> &row) {
+            QList<DbValue> copy = row;
+            for (DbValue &value : copy)
+                value.bytes = QByteArray(value.bytes.constData(), value.bytes.size());
+            rows.append(copy);
+        };
+        const qint64 count = await(DBHelper::readEach(
+            "SELECT * FROM products WHERE storeID = ?", {"s1"},
+            {"productName", "itemsLeft", "costPrice", "description", "notAColumn"}, visit));
+        QCOMPARE(count, 1);
+        QCOMPARE(rows.size(), 1);
+        const QList<DbValue> &row = rows.first();
+        QCOMPARE(row[0].kind, DbValue::Kind::Text);
+        QCOMPARE(row[0].bytes, QByteArray("Tea \xC3\xA9"));
+        QCOMPARE(row[1].kind, DbValue::Kind::Integer);
+        QCOMPARE(row[1].integer, 7);
+        QCOMPARE(row[2].kind, DbValue::Kind::Text); // a TEXT column keeps "2.5" as text
+        QCOMPARE(row[2].bytes, QByteArray("2.5"));
+        QCOMPARE(row[3].kind, DbValue::Kind::Null);
+        QCOMPARE(row[4].kind, DbValue::Kind::Null);
+    }
+
+    void replaceTablesIsAllOrNothing()
+    {
+        await(DBHelper::insert("products", product("old", 1)));
+        const auto rowsOf = [](QStringList ids) {
+            DbTableRows rows;
+            rows.table = "products";
+            rows.columns = {"productID", "storeID", "description"};
+            rows.count = ids.size();
+            rows.fill = [ids](qsizetype r, QList<DbValue> &out) {
+                if (ids.at(r) == "throw")
+                    throw FormatError("unreadable");
+                out << DbValue::text(ids.at(r).toUtf8()) << DbValue::text("s1")
+                    << DbValue::text(QByteArray());
+            };
+            return rows;
+        };
+        // A duplicate key, a fill that fails, an unknown column: nothing changes.
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 await(DBHelper::replaceTables({rowsOf({"a", "b", "a"})})));
+        QVERIFY_THROWS_EXCEPTION(FormatError,
+                                 await(DBHelper::replaceTables({rowsOf({"a", "throw"})})));
+        DbTableRows unknown = rowsOf({"a"});
+        unknown.columns[2] = "notAColumn";
+        QVERIFY_THROWS_EXCEPTION(DbError, await(DBHelper::replaceTables({unknown})));
+        auto left = await(DBHelper::rawQuery("SELECT productID FROM products"));
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().value("productID").toString(), QString("old"));
+
+        await(DBHelper::replaceTables({rowsOf({"a", "b"})}));
+        left = await(DBHelper::rawQuery(
+            "SELECT productID, description IS NULL AS none FROM products ORDER BY productID"));
+        QCOMPARE(left.size(), 2);
+        QCOMPARE(left[0].value("productID").toString(), QString("a"));
+        QCOMPARE(left[0].value("none").toInt(), 0); // an empty text is '', not NULL
+    }
 };
 
 VANTRO_TEST_MAIN(TestDbHelper)

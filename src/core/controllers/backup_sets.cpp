@@ -11,13 +11,17 @@
 #include "controllers/supplier_provider.h"
 #include "controllers/unit_provider.h"
 #include "helper/backup_file.h"
+#include "helper/db_helper.h"
+#include "helper/db_schema.h"
 #include "helper/errors.h"
 #include "helper/func_helper.h"
+#include "helper/text_forms.h"
 #include "models/record_access.h"
 
 #include <QHash>
 
 #include <cmath>
+#include <functional>
 
 namespace backup {
 namespace {
@@ -236,16 +240,121 @@ Rows invoiceHeaders(Rows rows)
     return rows;
 }
 
+// One table of a streamed export: the service's rows, already as records, or
+// the local statement read one row at a time.
+struct Part
+{
+    QStringList keys;
+    std::optional<Table> records;
+    record_access::TableSource local;
+};
+using PartSource = std::function<QCoro::Task<Part>()>;
+
+// Appends the part's records; completes with their number, or none when a
+// record needs the encoded form.
+QCoro::Task<std::optional<qint64>> writePart(backup_file::Writer &writer, const Part &part)
+{
+    QList<QByteArray> texts;
+    if (part.records) {
+        for (const QVariantList &record : part.records->records) {
+            texts.clear();
+            for (const QVariant &value : record)
+                texts.append(backup_file::valueText(value).toUtf8());
+            if (!writer.add(part.keys, texts))
+                co_return std::nullopt;
+        }
+        co_return part.records->records.size();
+    }
+    bool fits = true;
+    const std::function<void(const QList<DbValue> &)> visit = [&](const QList<DbValue> &values) {
+        if (!fits)
+            return;
+        texts.clear();
+        for (const DbValue &value : values)
+            texts.append(backup_file::valueUtf8(value));
+        fits = writer.add(part.keys, texts);
+    };
+    auto read = DBHelper::readEach(part.local.sql, part.local.arguments, part.keys, visit);
+    const qint64 rows = co_await std::move(read);
+    if (!fits)
+        co_return std::nullopt;
+    co_return rows;
+}
+
+// Writes the file `name` from its tables in order, each source asked only
+// once the tables before it have records; none (and no file) when a table has
+// none. The plain form is tried first, the encoded one when a record needs it.
+QCoro::Task<std::optional<QString>> streamedFile(QString name, QList<PartSource> sources)
+{
+    QList<Part> parts;
+    for (const bool encoded : {false, true}) {
+        backup_file::FileOutput output(name);
+        backup_file::Writer writer(encoded, &output);
+        bool fits = true;
+        for (qsizetype t = 0; t < sources.size() && fits; ++t) {
+            if (parts.size() == t) {
+                auto fetch = sources[t]();
+                parts.append(co_await std::move(fetch));
+            }
+            if (t)
+                writer.divider();
+            auto write = writePart(writer, parts[t]);
+            const std::optional<qint64> rows = co_await std::move(write);
+            if (!rows)
+                fits = false;
+            else if (*rows == 0)
+                co_return std::nullopt;
+        }
+        if (fits) {
+            writer.finish();
+            co_return output.commit();
+        }
+    }
+    throw FormatError(QStringLiteral("The backup file could not be encoded"));
+}
+
+QCoro::Task<std::optional<QString>> productFile(Providers &p, QString storeID, QString name)
+{
+    const PartSource products = [&p, storeID]() -> QCoro::Task<Part> {
+        const record_access::TableSource source =
+            co_await p.productProvider().allProductsSource(storeID);
+        if (!source.serviceRows)
+            co_return Part{productKeys(), std::nullopt, source};
+        Table table =
+            co_await embeddedTable(*source.serviceRows, productKeys(), &embedProductImages);
+        co_return Part{productKeys(), table, {}};
+    };
+    auto file = streamedFile(name, {products});
+    co_return co_await std::move(file);
+}
+
+QCoro::Task<std::optional<QString>> invoiceFile(Providers &p, QString storeID, QString name)
+{
+    const PartSource headers = [&p, storeID]() -> QCoro::Task<Part> {
+        const record_access::TableSource source =
+            co_await p.invoiceProvider().backupSource(storeID);
+        if (!source.serviceRows)
+            co_return Part{invoiceKeys(), std::nullopt, source};
+        co_return Part{
+            invoiceKeys(), tableOf(invoiceHeaders(*source.serviceRows), invoiceKeys()), {}};
+    };
+    const PartSource lines = [&p, storeID]() -> QCoro::Task<Part> {
+        const record_access::TableSource source =
+            co_await p.invoiceProvider().backupLinesSource(storeID);
+        if (!source.serviceRows)
+            co_return Part{invoiceLineKeys(), std::nullopt, source};
+        co_return Part{invoiceLineKeys(), tableOf(*source.serviceRows, invoiceLineKeys()), {}};
+    };
+    auto file = streamedFile(name, {headers, lines});
+    co_return co_await std::move(file);
+}
+
 QCoro::Task<QList<Table>> tablesOf(Providers &p, DataSet set, QString storeID)
 {
     switch (set) {
-    case DataSet::Products: {
-        const Rows rows = co_await p.productProvider().selectAllProducts(storeID);
-        if (rows.isEmpty())
-            co_return {};
-        Table table = co_await embeddedTable(rows, productKeys(), &embedProductImages);
-        co_return QList<Table>{table};
-    }
+    case DataSet::Products:
+    case DataSet::Invoices:
+        break; // streamed: productFile, invoiceFile
     case DataSet::Categories: {
         const auto rows = co_await p.categoryProvider().selectAllCategories(storeID);
         if (!rows || rows->isEmpty())
@@ -270,16 +379,6 @@ QCoro::Task<QList<Table>> tablesOf(Providers &p, DataSet set, QString storeID)
         if (!rows || rows->isEmpty())
             co_return {};
         co_return {tableOf(*rows, supplierKeys())};
-    }
-    case DataSet::Invoices: {
-        const Rows headers = co_await p.invoiceProvider().selectAllForBackup(storeID);
-        if (headers.isEmpty())
-            co_return {};
-        const Rows lines = co_await p.invoiceProvider().selectAllProductForBackup(storeID);
-        if (lines.isEmpty())
-            co_return {};
-        co_return {tableOf(invoiceHeaders(headers), invoiceKeys()),
-                   tableOf(lines, invoiceLineKeys())};
     }
     case DataSet::Purchases: {
         const auto headers = co_await p.purchaseProvider().selectAllPurchases(storeID);
@@ -326,12 +425,12 @@ QCoro::Task<QList<Table>> tablesOf(Providers &p, DataSet set, QString storeID)
 
 // ---- restore ---------------------------------------------------------------
 
-Values valueMap(const QString &record, const QStringList &keys, bool encoded)
+Values valueMap(const QByteArray &record, const QStringList &keys, bool encoded)
 {
-    const QStringList values = backup_file::valuesOf(record, keys, encoded);
+    const QList<QByteArray> values = backup_file::valuesUtf8(record, keys, encoded);
     Values map;
     for (qsizetype i = 0; i < keys.size(); ++i)
-        map.insert(keys.at(i), values.at(i));
+        map.insert(keys.at(i), QString::fromUtf8(values.at(i)));
     return map;
 }
 
@@ -344,19 +443,24 @@ QVariantMap textMap(const Values &values, const QStringList &keys)
     return map;
 }
 
-qint64 wholeNumber(const Values &values, const QString &key)
+qint64 wholeNumber(const QString &text, const QString &key)
 {
     bool ok = false;
-    const qint64 number = values.value(key).toLongLong(&ok);
+    const qint64 number = text.toLongLong(&ok);
     if (!ok)
         throw FormatError(QStringLiteral("%1 is not a whole number in the backup file").arg(key));
     return number;
 }
 
-double decimal(const Values &values, const QString &key)
+qint64 wholeNumber(const Values &values, const QString &key)
+{
+    return wholeNumber(values.value(key), key);
+}
+
+double decimal(const QString &text, const QString &key)
 {
     bool ok = false;
-    const double number = values.value(key).toDouble(&ok);
+    const double number = text.toDouble(&ok);
     if (!ok || !std::isfinite(number))
         throw FormatError(QStringLiteral("%1 is not a number in the backup file").arg(key));
     return number;
@@ -372,39 +476,14 @@ std::optional<QString> filePassword(const Values &values)
 }
 
 template<typename Record, typename Build>
-QList<Record> recordsOf(const QStringList &fields, const QStringList &keys, bool encoded,
+QList<Record> recordsOf(const QList<QByteArray> &fields, const QStringList &keys, bool encoded,
                         Build build)
 {
     QList<Record> records;
     records.reserve(fields.size());
-    for (const QString &field : fields)
+    for (const QByteArray &field : fields)
         records.append(build(valueMap(field, keys, encoded)));
     return records;
-}
-
-ProductSchema productOf(const Values &v)
-{
-    ProductSchema r = ProductSchema::fromMap(textMap(v, productKeys()));
-    bool ok = false;
-    const qint64 views = v.value(QStringLiteral("views")).toLongLong(&ok);
-    r.views = ok ? std::optional<qint64>(views) : std::nullopt;
-    return r;
-}
-
-InvoiceSchema invoiceOf(const Values &v)
-{
-    QVariantMap map = textMap(v, invoiceKeys());
-    map.remove(QStringLiteral("paymentRef"));
-    for (const char *key : {"amount", "totalPaid", "balanceLeft"})
-        map.insert(QLatin1String(key), decimal(v, QLatin1String(key)));
-    for (const char *key : {"seen", "paid", "delivered", "dispatched"})
-        map.insert(QLatin1String(key), wholeNumber(v, QLatin1String(key)));
-    InvoiceSchema r = InvoiceSchema::fromMap(map);
-    CustomerSchema customer;
-    customer.name = v.value(QStringLiteral("customerName"));
-    customer.customerID = v.value(QStringLiteral("customerID"));
-    r.customer = customer;
-    return r;
 }
 
 StoreSchema storeOf(const Values &v)
@@ -446,14 +525,135 @@ Schema plainOf(const Values &v, const QStringList &keys)
     return Schema::fromMap(textMap(v, keys));
 }
 
-QCoro::Task<> restoreRecords(Providers &p, DataSet set, backup_file::Contents file)
+// The values of every record, by the key rule, as UTF-8.
+QList<QList<QByteArray>> utf8Values(const QList<QByteArray> &records, const QStringList &keys,
+                                    bool encoded)
+{
+    QList<QList<QByteArray>> values;
+    values.reserve(records.size());
+    for (const QByteArray &record : records)
+        values.append(backup_file::valuesUtf8(record, keys, encoded));
+    return values;
+}
+
+// The products of a file as rows of the products table, as restoring their
+// ProductSchemas stores them (ProductModel::restoreDB): every key's text, the
+// views as a whole number (none when not one), the stock on hand also as the
+// old stock, and no value for the other columns.
+DbTableRows productRows(QList<QList<QByteArray>> values)
+{
+    enum Source : int { None = -1, Views = -2, Stock = -3 };
+    const QStringList &keys = productKeys();
+    DbTableRows rows;
+    rows.table = QStringLiteral("products");
+    QList<int> sources;
+    for (const db_schema::Column &column : db_schema::table(rows.table)->columns) {
+        const int key = int(keys.indexOf(column.name));
+        if (column.autoIncrement && key < 0)
+            continue;
+        rows.columns.append(column.name);
+        if (column.name == QLatin1String("views"))
+            sources.append(Views);
+        else if (column.name == QLatin1String("oldItemsLeft"))
+            sources.append(Stock);
+        else
+            sources.append(key < 0 ? None : key);
+    }
+    const int views = int(keys.indexOf(QStringLiteral("views")));
+    const int stock = int(keys.indexOf(QStringLiteral("itemsLeft")));
+    rows.count = values.size();
+    rows.fill = [values = std::move(values), sources, views, stock](qsizetype r,
+                                                                    QList<DbValue> &out) {
+        const QList<QByteArray> &record = values.at(r);
+        for (const int source : sources) {
+            switch (source) {
+            case None:
+                out.append(DbValue::null());
+                break;
+            case Views: {
+                bool ok = false;
+                const qint64 number = QString::fromUtf8(record.at(views)).toLongLong(&ok);
+                out.append(ok ? DbValue::whole(number) : DbValue::null());
+                break;
+            }
+            case Stock:
+                out.append(DbValue::text(record.at(stock)));
+                break;
+            default:
+                out.append(DbValue::text(record.at(source)));
+            }
+        }
+    };
+    return rows;
+}
+
+// The invoices of a file as rows of the invoices table, as InvoiceModel::restoreDB
+// stores their InvoiceSchemas: texts, the amounts as numbers in their text
+// form, the flags as whole numbers; a payment reference is not kept. A value
+// that does not read fails with FormatError here, before any table changes.
+DbTableRows invoiceRows(const QList<QList<QByteArray>> &values)
+{
+    const QStringList &keys = invoiceKeys();
+    const QStringList amounts{QStringLiteral("amount"), QStringLiteral("totalPaid"),
+                              QStringLiteral("balanceLeft")};
+    const QStringList flags{QStringLiteral("seen"), QStringLiteral("paid"),
+                            QStringLiteral("delivered"), QStringLiteral("dispatched")};
+    DbTableRows rows;
+    rows.table = QStringLiteral("invoices");
+    for (const QString &key : keys) {
+        if (key != QLatin1String("paymentRef"))
+            rows.columns.append(key);
+    }
+    QList<int> indexes;
+    for (const QString &column : std::as_const(rows.columns))
+        indexes.append(int(keys.indexOf(column)));
+    const qsizetype width = rows.columns.size();
+    QList<DbValue> flat;
+    flat.reserve(values.size() * width);
+    for (const QList<QByteArray> &record : values) {
+        for (qsizetype c = 0; c < width; ++c) {
+            const QString &column = rows.columns.at(c);
+            const QByteArray &text = record.at(indexes.at(c));
+            if (amounts.contains(column)) {
+                const double amount = decimal(QString::fromUtf8(text), column);
+                flat.append(DbValue::text(textform::ofDouble(amount).toUtf8()));
+            } else if (flags.contains(column)) {
+                flat.append(DbValue::whole(wholeNumber(QString::fromUtf8(text), column)));
+            } else {
+                flat.append(DbValue::text(text));
+            }
+        }
+    }
+    rows.count = values.size();
+    rows.fill = [flat = std::move(flat), width](qsizetype r, QList<DbValue> &out) {
+        for (qsizetype c = 0; c < width; ++c)
+            out.append(flat.at(r * width + c));
+    };
+    return rows;
+}
+
+// Invoice lines as InvoiceModel::restoreDB stores them: every key's text.
+DbTableRows invoiceLineRows(QList<QList<QByteArray>> values)
+{
+    DbTableRows rows;
+    rows.table = QStringLiteral("invoice_products");
+    rows.columns = invoiceLineKeys();
+    rows.count = values.size();
+    rows.fill = [values = std::move(values)](qsizetype r, QList<DbValue> &out) {
+        for (const QByteArray &text : values.at(r))
+            out.append(DbValue::text(text));
+    };
+    return rows;
+}
+
+QCoro::Task<> restoreRecords(Providers &p, DataSet set, backup_file::Records file)
 {
     const bool enc = file.encoded;
-    const QStringList &fields = file.records;
+    const QList<QByteArray> &fields = file.records;
     switch (set) {
     case DataSet::Products: {
-        auto records = recordsOf<ProductSchema>(fields, productKeys(), enc, &productOf);
-        co_await p.productProvider().restore(records);
+        DbTableRows rows = productRows(utf8Values(fields, productKeys(), enc));
+        co_await p.productProvider().restore(std::move(rows));
         co_return;
     }
     case DataSet::Categories: {
@@ -486,17 +686,14 @@ QCoro::Task<> restoreRecords(Providers &p, DataSet set, backup_file::Contents fi
         co_return;
     }
     case DataSet::Invoices: {
-        const backup_file::TwoTables two = backup_file::splitAtDivider(fields);
-        auto invoices = recordsOf<InvoiceSchema>(two.headers, invoiceKeys(), enc, &invoiceOf);
-        auto lines =
-            recordsOf<ProductSchema>(two.lines, invoiceLineKeys(), enc, [](const Values &v) {
-                return plainOf<ProductSchema>(v, invoiceLineKeys());
-            });
-        co_await p.invoiceProvider().restore(invoices, lines);
+        const backup_file::TwoTableRecords two = backup_file::splitAtDivider(fields);
+        QList<DbTableRows> tables{invoiceRows(utf8Values(two.headers, invoiceKeys(), enc)),
+                                  invoiceLineRows(utf8Values(two.lines, invoiceLineKeys(), enc))};
+        co_await p.invoiceProvider().restore(std::move(tables));
         co_return;
     }
     case DataSet::Purchases: {
-        const backup_file::TwoTables two = backup_file::splitAtDivider(fields);
+        const backup_file::TwoTableRecords two = backup_file::splitAtDivider(fields);
         auto headers =
             recordsOf<PurchaseProductSchema>(two.headers, purchaseKeys(), enc, &purchaseOf);
         auto lines = recordsOf<PurchaseProductSchema>(
@@ -605,6 +802,11 @@ QCoro::Task<std::optional<QString>> exportSet(Providers &providers, DataSet set,
                                               QString storeName, QDate date)
 {
     const QString name = backup_file::fileName(date, storeName, info(set).suffix);
+    if (set == DataSet::Products || set == DataSet::Invoices) {
+        auto write = set == DataSet::Products ? productFile(providers, storeID, name)
+                                              : invoiceFile(providers, storeID, name);
+        co_return co_await std::move(write);
+    }
     const QList<Table> tables = co_await tablesOf(providers, set, storeID);
     if (tables.isEmpty())
         co_return std::nullopt;
@@ -614,7 +816,8 @@ QCoro::Task<std::optional<QString>> exportSet(Providers &providers, DataSet set,
 
 QCoro::Task<bool> restoreSet(Providers &providers, DataSet set, QString path)
 {
-    const backup_file::Contents file = backup_file::contentsOf(backup_file::readFile(path));
+    const QByteArray bytes = backup_file::readFile(path);
+    const backup_file::Records file = backup_file::recordsOf(bytes); // points into `bytes`
     if (file.records.isEmpty())
         co_return false;
     co_await restoreRecords(providers, set, file);

@@ -243,6 +243,24 @@ QCoro::Task<QList<QVariantMap>> InvoiceProvider::selectAllProductForBackup(QStri
     co_return rows;
 }
 
+QCoro::Task<record_access::TableSource> InvoiceProvider::backupSource(QString storeID)
+{
+    const record_access::TableSource source = co_await InvoiceModel::allInvoicesSource(storeID);
+    co_return source;
+}
+
+QCoro::Task<record_access::TableSource> InvoiceProvider::backupLinesSource(QString storeID)
+{
+    const record_access::TableSource source = co_await InvoiceModel::allLinesSource(storeID);
+    co_return source;
+}
+
+QCoro::Task<> InvoiceProvider::restore(QList<DbTableRows> invoicesAndLines)
+{
+    co_await DBHelper::replaceTables(invoicesAndLines);
+    sales_revision::bump();
+}
+
 QCoro::Task<QVariantList> InvoiceProvider::restore(QList<InvoiceSchema> invoices,
                                                    QList<ProductSchema> lines)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/change_notifier.h"
+#include "helper/db_helper.h"
 #include "models/invoice_model.h"
 #include "schema/invoice_schema.h"
 #include "schema/product_schema.h"
@@ -70,6 +71,11 @@ public:
     QCoro::Task<QList<QVariantMap>> selectAllForBackup(QString storeID);
     QCoro::Task<QList<QVariantMap>> selectAllProductForBackup(QString storeID);
     QCoro::Task<QVariantList> restore(QList<InvoiceSchema> invoices, QList<ProductSchema> lines);
+    // Where those rows come from, for reading them one at a time.
+    QCoro::Task<record_access::TableSource> backupSource(QString storeID);
+    QCoro::Task<record_access::TableSource> backupLinesSource(QString storeID);
+    // The restore with the rows given column by column (DBHelper::replaceTables).
+    QCoro::Task<> restore(QList<DbTableRows> invoicesAndLines);
 
 private:
     InvoiceList cache() const;

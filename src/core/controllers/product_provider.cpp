@@ -278,7 +278,20 @@ QCoro::Task<QList<QVariantMap>> ProductProvider::selectAllProducts(QString store
     co_return rows;
 }
 
+QCoro::Task<record_access::TableSource> ProductProvider::allProductsSource(QString storeID)
+{
+    const record_access::TableSource source = co_await ProductModel::selectSource(storeID);
+    co_return source;
+}
+
 // --- writes ---
+
+QCoro::Task<> ProductProvider::restore(DbTableRows products)
+{
+    m_productsByCategory.clear();
+    const QList<DbTableRows> tables{products};
+    co_await DBHelper::replaceTables(tables);
+}
 
 QCoro::Task<QVariantList> ProductProvider::restore(QList<ProductSchema> products)
 {

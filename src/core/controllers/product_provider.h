@@ -1,7 +1,9 @@
 #pragma once
 
 #include "controllers/change_notifier.h"
+#include "helper/db_helper.h"
 #include "helper/text_forms.h"
+#include "models/record_access.h"
 #include "schema/product_schema.h"
 
 #include <QCoro/QCoroTask>
@@ -78,10 +80,14 @@ public:
     QCoro::Task<std::optional<qint64>> getProductCount(QString storeID);
     // The rows as they are, for the backup.
     QCoro::Task<QList<QVariantMap>> selectAllProducts(QString storeID);
+    // Where those rows come from, for reading them one at a time.
+    QCoro::Task<record_access::TableSource> allProductsSource(QString storeID);
 
     // --- writes ---
     // Replaces every local product; the category pages are read again.
     QCoro::Task<QVariantList> restore(QList<ProductSchema> products);
+    // The same with the rows given column by column (DBHelper::replaceTables).
+    QCoro::Task<> restore(DbTableRows products);
     // Gives the product a new identifier and stores it. {"status", "response"}.
     QCoro::Task<QVariantMap> insert(ProductPtr product, ProductProvider &productProvider);
     // `source`: "pos" for a sold product's stock, else the category the product

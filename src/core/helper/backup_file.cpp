@@ -1,5 +1,6 @@
 #include "helper/backup_file.h"
 
+#include "helper/db_helper.h"
 #include "helper/errors.h"
 #include "helper/func_helper.h"
 
@@ -9,6 +10,10 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QVarLengthArray>
+
+#include <cstring>
+#include <utility>
 
 namespace backup_file {
 namespace {
@@ -27,6 +32,8 @@ struct KeyPatterns
     QStringList keys;
     QStringList keyColon;
     QStringList cut;
+    QList<QByteArray> latin;      // the keys as bytes
+    QList<QByteArray> latinColon; // and with their colon
 };
 
 const KeyPatterns &patternsOf(const QStringList &keys)
@@ -34,8 +41,10 @@ const KeyPatterns &patternsOf(const QStringList &keys)
     static thread_local KeyPatterns cached;
     if (cached.keys == keys) // shared lists compare at once
         return cached;
-    cached = KeyPatterns{keys, {}, {}};
+    cached = KeyPatterns{keys, {}, {}, {}, {}};
     for (qsizetype k = 0; k < keys.size(); ++k) {
+        cached.latin.append(keys.at(k).toLatin1());
+        cached.latinColon.append(cached.latin.last() + ':');
         cached.keyColon.append(keys.at(k) + QLatin1Char(':'));
         cached.cut.append(k + 1 < keys.size()
                               ? QStringLiteral(", ") + keys.at(k + 1) + QLatin1Char(':')
@@ -58,6 +67,131 @@ bool mayMislead(const QString &text, const KeyPatterns &patterns, bool last)
             return true;
     }
     return false;
+}
+
+// ---- the key rule ----------------------------------------------------------
+//
+// A key's value runs from the first "key:" of the record to the next "key:"
+// of the same key, cut at the first ", nextKey:" in between. Every "key:"
+// ends at a colon, so one pass over the record's colons finds them all
+// instead of one search of the whole record per key (a record with a
+// picture is tens of kilobytes long).
+
+qsizetype nextColon(QStringView text, qsizetype from)
+{
+    return text.indexOf(QLatin1Char(':'), from);
+}
+
+qsizetype nextColon(QByteArrayView text, qsizetype from)
+{
+    if (from >= text.size())
+        return -1;
+    const void *hit = std::memchr(text.data() + from, ':', size_t(text.size() - from));
+    return hit ? static_cast<const char *>(hit) - text.data() : -1;
+}
+
+bool keyAt(QStringView text, qsizetype at, const KeyPatterns &patterns, qsizetype k)
+{
+    return text.mid(at, patterns.keys.at(k).size()) == patterns.keys.at(k);
+}
+
+bool keyAt(QByteArrayView text, qsizetype at, const KeyPatterns &patterns, qsizetype k)
+{
+    const QByteArray &key = patterns.latin.at(k);
+    return std::memcmp(text.data() + at, key.constData(), size_t(key.size())) == 0;
+}
+
+bool separatorBefore(QStringView text, qsizetype at)
+{
+    return text.at(at - 2) == QLatin1Char(',') && text.at(at - 1) == QLatin1Char(' ');
+}
+
+bool separatorBefore(QByteArrayView text, qsizetype at)
+{
+    return text.at(at - 2) == ',' && text.at(at - 1) == ' ';
+}
+
+struct Span
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+using Spans = QVarLengthArray<Span, 32>;
+
+template<typename View>
+Spans keySpans(View record, const KeyPatterns &patterns)
+{
+    const qsizetype keyCount = patterns.keys.size();
+    // Where each "key:" starts, in order.
+    QVarLengthArray<QVarLengthArray<qsizetype, 4>, 32> found(keyCount);
+    for (qsizetype colon = nextColon(record, 0); colon >= 0; colon = nextColon(record, colon + 1)) {
+        for (qsizetype k = 0; k < keyCount; ++k) {
+            const qsizetype at = colon - patterns.keys.at(k).size();
+            if (at >= 0 && keyAt(record, at, patterns, k))
+                found[k].append(at);
+        }
+    }
+    Spans spans;
+    for (qsizetype k = 0; k < keyCount; ++k) {
+        if (found[k].isEmpty())
+            throw FormatError(
+                QStringLiteral("A backup record lacks the key %1").arg(patterns.keys.at(k)));
+        const qsizetype start = found[k].first() + patterns.keyColon.at(k).size();
+        qsizetype end = record.size();
+        for (const qsizetype again : std::as_const(found[k])) {
+            if (again >= start) {
+                end = again;
+                break;
+            }
+        }
+        if (k + 1 < keyCount) {
+            const qsizetype nextKeyColon = patterns.keyColon.at(k + 1).size();
+            for (const qsizetype next : std::as_const(found[k + 1])) {
+                if (next - 2 >= start && next + nextKeyColon <= end &&
+                    separatorBefore(record, next)) {
+                    end = next - 2;
+                    break;
+                }
+            }
+        }
+        spans.append({start, end});
+    }
+    return spans;
+}
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isAscii(char c)
+{
+    return uchar(c) < 0x80;
+}
+
+// QString::trimmed on UTF-8; nullopt when an edge is not ASCII (the caller
+// then trims the text as a QString, for the spaces beyond ASCII).
+std::optional<QByteArrayView> trimmedAscii(QByteArrayView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isAsciiSpace(text.at(first)))
+        ++first;
+    while (last > first && isAsciiSpace(text.at(last - 1)))
+        --last;
+    if (first < last && (!isAscii(text.at(first)) || !isAscii(text.at(last - 1))))
+        return std::nullopt;
+    return text.sliced(first, last - first);
+}
+
+// A piece of `whole` as a QByteArray that shares its bytes.
+QByteArray pieceOf(const QByteArray &whole, QByteArrayView piece)
+{
+    if (piece.isEmpty())
+        return QByteArray("");
+    if (piece.size() == whole.size())
+        return whole;
+    return QByteArray::fromRawData(piece.data(), piece.size());
 }
 
 bool mustEncode(QChar c)
@@ -128,11 +262,164 @@ bool readsBack(const QStringList &keys, const QStringList &texts)
     }
 }
 
-void appendRow(QString &out, const QString &field)
+// Strict UTF-8, as QStringDecoder reads it: runs of ASCII are skipped eight
+// bytes at a time and only the runs between them are decoded.
+bool validUtf8(QByteArrayView bytes)
 {
-    if (!out.isEmpty())
-        out += kRowEnd;
-    out += csvField(field);
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QVarLengthArray<QChar, 256> buffer;
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (isAscii(p[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && !isAscii(p[end]))
+            ++end;
+        buffer.resize(decoder.requiredSpace(end - i));
+        decoder.resetState();
+        decoder.appendToBuffer(buffer.data(), QByteArrayView(p + i, end - i));
+        if (decoder.hasError())
+            return false;
+        i = end;
+    }
+    return true;
+}
+
+bool edgeSpaceUtf8(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return false;
+    if (!isAscii(text.front()) || !isAscii(text.back()))
+        return edgeSpace(QString::fromUtf8(text));
+    return isAsciiSpace(text.front()) || isAsciiSpace(text.back());
+}
+
+// readsBack on UTF-8: the quick test of each value, then for a doubtful
+// record the key rule itself.
+bool readsBackUtf8(const QStringList &keys, const QList<QByteArray> &values)
+{
+    const KeyPatterns &patterns = patternsOf(keys);
+    bool doubtful = false;
+    for (qsizetype i = 0; i < values.size() && !doubtful; ++i) {
+        const QByteArray &text = values.at(i);
+        const bool last = i + 1 == values.size();
+        doubtful = edgeSpaceUtf8(text) || (last && text.contains('}'));
+        if (!doubtful && text.contains(':')) {
+            for (const QByteArray &keyColon : patterns.latinColon)
+                doubtful = doubtful || text.contains(keyColon);
+        }
+    }
+    if (!doubtful)
+        return true;
+    QStringList texts;
+    for (const QByteArray &value : values)
+        texts.append(QString::fromUtf8(value));
+    return readsBack(keys, texts);
+}
+
+// encodeValue on UTF-8.
+void appendEncodedUtf8(QByteArray &out, const QByteArray &text)
+{
+    if (edgeSpaceUtf8(text)) {
+        out += encodeValue(QString::fromUtf8(text)).toUtf8();
+        return;
+    }
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char c : text) {
+        if (isAscii(c) && mustEncode(QLatin1Char(c))) {
+            out += '%';
+            out += hex[uchar(c) >> 4];
+            out += hex[uchar(c) & 0xF];
+        } else {
+            out += c;
+        }
+    }
+}
+
+// csvField on UTF-8, appended to `out`.
+void appendCsvField(QByteArray &out, const QByteArray &text)
+{
+    bool quote = false;
+    for (const char special : {',', '"', '\r', '\n'})
+        quote = quote || text.contains(special);
+    if (!quote) {
+        out += text;
+        return;
+    }
+    out += '"';
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf('"'); at >= 0; at = text.indexOf('"', from)) {
+        out.append(text.constData() + from, at + 1 - from);
+        out += '"';
+        from = at + 1;
+    }
+    out.append(text.constData() + from, text.size() - from);
+    out += '"';
+}
+
+// A field being read: one piece of the file as long as it is (no copy), its
+// own bytes once pieces from several places join.
+class FieldBytes
+{
+public:
+    bool isEmpty() const { return m_owned ? m_own.isEmpty() : m_size == 0; }
+    void append(const char *from, qsizetype size)
+    {
+        if (size == 0)
+            return;
+        if (!m_owned && (m_size == 0 || m_begin + m_size == from)) {
+            if (m_size == 0)
+                m_begin = from;
+            m_size += size;
+            return;
+        }
+        if (!m_owned) {
+            m_own = QByteArray(m_begin, m_size);
+            m_owned = true;
+        }
+        m_own.append(from, size);
+    }
+    QByteArray take(const QByteArray &whole)
+    {
+        QByteArray field =
+            m_owned ? std::move(m_own) : pieceOf(whole, QByteArrayView(m_begin, m_size));
+        m_own = QByteArray();
+        m_owned = false;
+        m_size = 0;
+        m_begin = nullptr;
+        return field;
+    }
+
+private:
+    const char *m_begin = nullptr;
+    qsizetype m_size = 0;
+    QByteArray m_own;
+    bool m_owned = false;
+};
+
+template<typename List, typename Item>
+std::pair<List, List> splitTwo(const List &records, const Item &divider)
+{
+    const qsizetype at = records.indexOf(divider);
+    if (at <= 0 || at + 1 >= records.size())
+        throw FormatError(QStringLiteral("The backup file lacks its divider, headers or lines"));
+    List headers = records.mid(0, at);
+    List lines = records.mid(at + 1);
+    if (lines.contains(divider))
+        throw FormatError(QStringLiteral("The backup file holds two dividers"));
+    return {headers, lines};
 }
 
 } // namespace
@@ -185,70 +472,194 @@ QString csvField(const QString &text)
 
 QByteArray fileBytes(const QList<Table> &tables)
 {
-    QList<QList<QStringList>> texts;
-    bool plain = true;
+    QList<QList<QList<QByteArray>>> texts;
     for (const Table &table : tables) {
-        QList<QStringList> rows;
+        QList<QList<QByteArray>> rows;
         rows.reserve(table.records.size());
         for (const QVariantList &record : table.records) {
-            QStringList values;
+            QList<QByteArray> values;
             values.reserve(record.size());
             for (const QVariant &value : record)
-                values.append(valueText(value));
-            plain = plain && readsBack(table.keys, values);
+                values.append(valueText(value).toUtf8());
             rows.append(values);
         }
         texts.append(rows);
     }
-
-    QString out;
-    if (!plain)
-        appendRow(out, kEncodedMarker);
-    for (qsizetype t = 0; t < tables.size(); ++t) {
-        if (t)
-            appendRow(out, kDivider);
-        for (QStringList values : std::as_const(texts[t])) {
-            if (!plain) {
-                for (QString &value : values)
-                    value = encodeValue(value);
+    const auto write = [&](bool encoded) -> std::optional<QByteArray> {
+        Writer writer(encoded);
+        for (qsizetype t = 0; t < tables.size(); ++t) {
+            if (t)
+                writer.divider();
+            for (const QList<QByteArray> &values : std::as_const(texts[t])) {
+                if (!writer.add(tables[t].keys, values))
+                    return std::nullopt;
             }
-            appendRow(out, recordText(tables[t].keys, values));
         }
+        return writer.take();
+    };
+    if (std::optional<QByteArray> plain = write(false))
+        return *plain;
+    return *write(true);
+}
+
+QByteArray valueUtf8(const DbValue &value)
+{
+    switch (value.kind) {
+    case DbValue::Kind::Null:
+        return QByteArrayLiteral("null");
+    case DbValue::Kind::Integer:
+        return QByteArray::number(value.integer);
+    case DbValue::Kind::Real:
+        return valueText(value.real).toUtf8();
+    case DbValue::Kind::Text:
+        if (validUtf8(value.bytes))
+            return value.bytes;
+        return QString::fromUtf8(value.bytes).toUtf8();
+    case DbValue::Kind::Blob:
+        return QString::fromUtf8(value.bytes).toUtf8();
     }
-    return out.toUtf8();
+    return {};
+}
+
+Writer::Writer(bool encoded, FileOutput *output)
+    : m_output(output)
+    , m_encoded(encoded)
+{
+    if (encoded)
+        appendRow(kEncodedMarker.toUtf8());
+}
+
+void Writer::divider()
+{
+    appendRow(kDivider.toUtf8());
+}
+
+bool Writer::add(const QStringList &keys, const QList<QByteArray> &values)
+{
+    if (!m_encoded && !readsBackUtf8(keys, values))
+        return false;
+    const QList<QByteArray> &keyBytes = patternsOf(keys).latin;
+    m_record.resize(0);
+    m_record += '{';
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i)
+            m_record += QByteArrayView(", ");
+        m_record += keyBytes.at(i);
+        m_record += QByteArrayView(": ");
+        const QByteArray value = values.value(i);
+        if (m_encoded)
+            appendEncodedUtf8(m_record, value);
+        else
+            m_record += value;
+    }
+    m_record += '}';
+    appendRow(m_record);
+    return true;
+}
+
+void Writer::appendRow(const QByteArray &field)
+{
+    if (m_rows)
+        m_out += QByteArrayLiteral("\r\n");
+    m_rows = true;
+    appendCsvField(m_out, field);
+    // One buffer of a few megabytes used again and again: fresh memory for a
+    // whole file costs more than the copies.
+    constexpr qsizetype kPiece = 4 << 20;
+    if (m_output && m_out.size() >= kPiece) {
+        m_output->write(m_out);
+        m_out.resize(0);
+    }
+}
+
+void Writer::finish()
+{
+    if (m_output && !m_out.isEmpty()) {
+        m_output->write(m_out);
+        m_out.resize(0);
+    }
+}
+
+FileOutput::FileOutput(QString name)
+    : m_name(std::move(name))
+{
+}
+
+FileOutput::~FileOutput() = default; // an uncommitted QSaveFile removes its temporary file
+
+void FileOutput::open()
+{
+    const QString folder = func_helper::backupFolder();
+    const QString path = folder + QLatin1Char('/') + m_name;
+    const QFileInfo info(path);
+    if (m_name.contains(QLatin1Char('/')) || m_name.contains(QLatin1Char('\\')) ||
+        QDir(info.absolutePath()) != QDir(folder) ||
+        QFileInfo(folder).fileName() != QLatin1String("vantro_backup"))
+        throw FileError(QStringLiteral("The backup file would leave the backup folder"));
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        throw FileError(
+            QStringLiteral("The backup file could not be written: %1").arg(file->errorString()));
+    m_file = std::move(file);
+    m_path = path;
+}
+
+void FileOutput::write(QByteArrayView bytes)
+{
+    if (!m_file)
+        open();
+    if (m_file->write(bytes.data(), bytes.size()) != bytes.size())
+        throw FileError(
+            QStringLiteral("The backup file could not be written: %1").arg(m_file->errorString()));
+}
+
+QString FileOutput::commit()
+{
+    if (!m_file)
+        open();
+    if (!m_file->commit())
+        throw FileError(
+            QStringLiteral("The backup file could not be written: %1").arg(m_file->errorString()));
+    m_file.reset();
+    return m_path;
 }
 
 QStringList csvFields(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        throw FormatError(QStringLiteral("The backup file is not valid UTF-8"));
-
     QStringList fields;
-    QString field;
+    for (const QByteArray &field : csvFieldsUtf8(bytes))
+        fields.append(QString::fromUtf8(field));
+    return fields;
+}
+
+QList<QByteArray> csvFieldsUtf8(const QByteArray &bytes)
+{
+    if (!validUtf8(bytes))
+        throw FormatError(QStringLiteral("The backup file is not valid UTF-8"));
+    const char *p = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; // a byte-order mark is not text
+
+    QList<QByteArray> fields;
+    FieldBytes field;
     bool rowHasContent = false;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    const auto endField = [&] {
-        fields.append(field);
-        field.clear();
-    };
+    const auto endField = [&] { fields.append(field.take(bytes)); };
     while (i < n) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('"') && field.isEmpty()) {
+        const char c = p[i];
+        if (c == '"' && field.isEmpty()) {
             // A quoted field runs to the next double quote that is not doubled.
             ++i;
             while (i < n) {
-                const qsizetype quote = text.indexOf(QLatin1Char('"'), i);
-                if (quote < 0) { // lenient: the rest of the text
-                    field += QStringView(text).mid(i);
+                const void *hit = std::memchr(p + i, '"', size_t(n - i));
+                if (!hit) { // lenient: the rest of the text
+                    field.append(p + i, n - i);
                     i = n;
                     break;
                 }
-                field += QStringView(text).mid(i, quote - i);
-                if (quote + 1 < n && text.at(quote + 1) == QLatin1Char('"')) {
-                    field += QLatin1Char('"');
+                const qsizetype quote = static_cast<const char *>(hit) - p;
+                field.append(p + i, quote - i);
+                if (quote + 1 < n && p[quote + 1] == '"') {
+                    field.append(p + quote, 1);
                     i = quote + 2;
                     continue;
                 }
@@ -258,23 +669,26 @@ QStringList csvFields(const QByteArray &bytes)
             rowHasContent = true;
             continue;
         }
-        if (c == QLatin1Char(',')) {
+        if (c == ',') {
             endField();
             rowHasContent = true;
             ++i;
             continue;
         }
-        const bool crlf =
-            c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n');
-        if (crlf || c == QLatin1Char('\n')) {
+        const bool crlf = c == '\r' && i + 1 < n && p[i + 1] == '\n';
+        if (crlf || c == '\n') {
             if (rowHasContent || !field.isEmpty())
                 endField();
             rowHasContent = false;
             i += crlf ? 2 : 1;
             continue;
         }
-        field += c; // a stray double quote is text too
-        ++i;
+        // Text up to the next comma or line end; a stray double quote is text too.
+        qsizetype end = i + 1;
+        while (end < n && p[end] != ',' && p[end] != '\n' && p[end] != '\r')
+            ++end;
+        field.append(p + i, end - i);
+        i = end;
     }
     if (rowHasContent || !field.isEmpty())
         endField();
@@ -283,54 +697,73 @@ QStringList csvFields(const QByteArray &bytes)
 
 Contents contentsOf(const QByteArray &bytes)
 {
+    const Records records = recordsOf(bytes);
     Contents contents;
-    contents.records = csvFields(bytes);
-    if (!contents.records.isEmpty() && contents.records.first() == kEncodedMarker) {
-        contents.encoded = true;
-        contents.records.removeFirst();
-    }
+    contents.encoded = records.encoded;
+    contents.records.reserve(records.records.size());
+    for (const QByteArray &record : records.records)
+        contents.records.append(QString::fromUtf8(record));
     return contents;
+}
+
+Records recordsOf(const QByteArray &bytes)
+{
+    Records records;
+    records.records = csvFieldsUtf8(bytes);
+    if (!records.records.isEmpty() && records.records.first() == kEncodedMarker.toUtf8()) {
+        records.encoded = true;
+        records.records.removeFirst();
+    }
+    return records;
 }
 
 QStringList valuesOf(const QString &record, const QStringList &keys, bool encoded)
 {
     const QStringView view(record);
     const KeyPatterns &patterns = patternsOf(keys);
+    const Spans spans = keySpans(view, patterns);
     QStringList values;
     values.reserve(keys.size());
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        const QString &keyColon = patterns.keyColon.at(k);
-        const qsizetype at = view.indexOf(keyColon);
-        if (at < 0)
-            throw FormatError(QStringLiteral("A backup record lacks the key %1").arg(keys.at(k)));
-        const qsizetype start = at + keyColon.size();
-        const qsizetype again = view.indexOf(keyColon, start);
-        QStringView value = view.mid(start, (again < 0 ? view.size() : again) - start);
-        const bool last = k + 1 == keys.size();
-        if (!last) {
-            const qsizetype cutAt = value.indexOf(patterns.cut.at(k));
-            if (cutAt >= 0)
-                value = value.left(cutAt);
-        }
-        QString text = value.trimmed().toString();
-        if (last)
+    for (qsizetype k = 0; k < spans.size(); ++k) {
+        QString text = view.mid(spans[k].start, spans[k].end - spans[k].start).trimmed().toString();
+        if (k + 1 == spans.size())
             text.remove(QLatin1Char('}'));
         values.append(encoded ? decodeValue(text) : text);
     }
     return values;
 }
 
+QList<QByteArray> valuesUtf8(const QByteArray &record, const QStringList &keys, bool encoded)
+{
+    const QByteArrayView view(record);
+    const KeyPatterns &patterns = patternsOf(keys);
+    const Spans spans = keySpans(view, patterns);
+    QList<QByteArray> values;
+    values.reserve(keys.size());
+    for (qsizetype k = 0; k < spans.size(); ++k) {
+        const QByteArrayView raw = view.sliced(spans[k].start, spans[k].end - spans[k].start);
+        const std::optional<QByteArrayView> trimmed = trimmedAscii(raw);
+        QByteArray text =
+            trimmed ? pieceOf(record, *trimmed) : QString::fromUtf8(raw).trimmed().toUtf8();
+        if (k + 1 == spans.size() && text.contains('}'))
+            text.replace("}", "");
+        if (encoded && text.contains('%'))
+            text = decodeValue(QString::fromUtf8(text)).toUtf8();
+        values.append(text);
+    }
+    return values;
+}
+
 TwoTables splitAtDivider(const QStringList &records)
 {
-    const qsizetype at = records.indexOf(kDivider);
-    if (at <= 0 || at + 1 >= records.size())
-        throw FormatError(QStringLiteral("The backup file lacks its divider, headers or lines"));
-    TwoTables tables;
-    tables.headers = records.mid(0, at);
-    tables.lines = records.mid(at + 1);
-    if (tables.lines.contains(kDivider))
-        throw FormatError(QStringLiteral("The backup file holds two dividers"));
-    return tables;
+    const auto [headers, lines] = splitTwo(records, kDivider);
+    return {headers, lines};
+}
+
+TwoTableRecords splitAtDivider(const QList<QByteArray> &records)
+{
+    const auto [headers, lines] = splitTwo(records, kDivider.toUtf8());
+    return {headers, lines};
 }
 
 QString fileName(const QDate &date, const QString &storeName, const QString &suffix)
@@ -348,22 +781,9 @@ QString fileName(const QDate &date, const QString &storeName, const QString &suf
 
 QCoro::Task<QString> writeFile(QString name, QByteArray bytes)
 {
-    const QString folder = co_await func_helper::createFolder();
-    const QString path = folder + QLatin1Char('/') + name;
-    const QFileInfo info(path);
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        QDir(info.absolutePath()) != QDir(folder) ||
-        QFileInfo(folder).fileName() != QLatin1String("vantro_backup"))
-        throw FileError(QStringLiteral("The backup file would leave the backup folder"));
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(
-            QStringLiteral("The backup file could not be written: %1").arg(file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw FileError(
-            QStringLiteral("The backup file could not be written: %1").arg(file.errorString()));
-    co_return path;
+    FileOutput output(name);
+    output.write(bytes);
+    co_return output.commit();
 }
 
 QByteArray readFile(const QString &path)

@@ -9,6 +9,11 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
+class QSaveFile;
+struct DbValue;
+
 // The backup file: one data set per CSV file, one record per row, each record
 // written as "{key: value, key: value}" and read back by its data set's keys.
 //
@@ -71,6 +76,82 @@ struct TwoTables
     QStringList lines;
 };
 TwoTables splitAtDivider(const QStringList &records);
+
+// ---- the same on UTF-8 bytes, for whole tables -------------------------------
+// They give the same results as the functions above without a QString per
+// value: a backup of a store's products holds hundreds of megabytes of
+// pictures.
+
+// valueText of a value as SQLite holds it, as UTF-8.
+QByteArray valueUtf8(const DbValue &value);
+
+// A backup file written in pieces, as writeFile writes it: made in the
+// backup folder with the first piece, it takes its name only on commit() and
+// leaves no trace otherwise. Fails with FileError.
+class FileOutput
+{
+public:
+    explicit FileOutput(QString name);
+    ~FileOutput();
+    void write(QByteArrayView bytes);
+    // Completes the file; its path.
+    QString commit();
+
+private:
+    void open();
+    QString m_name;
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+};
+
+// Builds a file's bytes record by record, in the plain form or (`encoded`)
+// after kEncodedMarker with its values encoded. With an output, the bytes go
+// there piece by piece (a backup of pictures is hundreds of megabytes) and
+// finish() writes the rest; otherwise take() gives them all.
+class Writer
+{
+public:
+    explicit Writer(bool encoded, FileOutput *output = nullptr);
+    bool encoded() const { return m_encoded; }
+    void divider();
+    // Adds a record of UTF-8 values aligned with `keys`. In the plain form,
+    // false (and nothing added) when the record would not read back exactly:
+    // the file must then be written again encoded.
+    bool add(const QStringList &keys, const QList<QByteArray> &values);
+    QByteArray take() { return std::move(m_out); }
+    void finish();
+
+private:
+    void appendRow(const QByteArray &field);
+    FileOutput *m_output = nullptr;
+    QByteArray m_out;
+    QByteArray m_record;
+    bool m_encoded = false;
+    bool m_rows = false;
+};
+
+// The fields of a file as UTF-8, as csvFields reads them. Fields may point
+// into `bytes`: keep it while they are in use.
+QList<QByteArray> csvFieldsUtf8(const QByteArray &bytes);
+
+struct Records
+{
+    bool encoded = false;
+    QList<QByteArray> records;
+};
+// As contentsOf; the records may point into `bytes`.
+Records recordsOf(const QByteArray &bytes);
+
+// As valuesOf, on a record's UTF-8. Values may point into `record`.
+QList<QByteArray> valuesUtf8(const QByteArray &record, const QStringList &keys, bool encoded);
+
+struct TwoTableRecords
+{
+    QList<QByteArray> headers;
+    QList<QByteArray> lines;
+};
+// As splitAtDivider.
+TwoTableRecords splitAtDivider(const QList<QByteArray> &records);
 
 // "2023-07-05-Corner_Shop_products.csv": blanks, path separators, characters
 // that file systems refuse and control characters become "_". A store without

@@ -391,6 +391,112 @@ QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariant
     return rows;
 }
 
+sqlite3 *checkedHandle(const QSqlDatabase &db)
+{
+    sqlite3 *handle = nativeHandle(db);
+    if (!handle)
+        throw DbError(QStringLiteral("the database handle is not SQLite"));
+    return handle;
+}
+
+// A statement of its own (not cached: whole-table work runs rarely), finalized
+// when it goes out of scope.
+struct OwnStatement
+{
+    sqlite3_stmt *statement = nullptr;
+    OwnStatement(sqlite3 *handle, const QString &sql)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) !=
+            SQLITE_OK) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(handle));
+            sqlite3_finalize(statement);
+            throw DbError(error);
+        }
+    }
+    ~OwnStatement() { sqlite3_finalize(statement); }
+    OwnStatement(const OwnStatement &) = delete;
+    OwnStatement &operator=(const OwnStatement &) = delete;
+};
+
+DbValue rawValue(sqlite3_stmt *statement, int column)
+{
+    sqlite3_value *value = sqlite3_column_value(statement, column);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return DbValue::whole(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return {DbValue::Kind::Real, 0, sqlite3_value_double(value), {}};
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        return DbValue::text(QByteArray::fromRawData(text, sqlite3_value_bytes(value)));
+    }
+    case SQLITE_BLOB: {
+        const auto *blob = static_cast<const char *>(sqlite3_value_blob(value));
+        return {DbValue::Kind::Blob, 0, 0.0,
+                QByteArray::fromRawData(blob ? blob : "", sqlite3_value_bytes(value))};
+    }
+    default:
+        return {};
+    }
+}
+
+void bindRaw(sqlite3_stmt *statement, int index, const DbValue &value)
+{
+    switch (value.kind) {
+    case DbValue::Kind::Null:
+        sqlite3_bind_null(statement, index);
+        return;
+    case DbValue::Kind::Integer:
+        sqlite3_bind_int64(statement, index, value.integer);
+        return;
+    case DbValue::Kind::Real:
+        sqlite3_bind_double(statement, index, value.real);
+        return;
+    case DbValue::Kind::Text:
+        // Never a null pointer: an empty text is '' and not NULL.
+        sqlite3_bind_text64(statement, index, value.bytes.isNull() ? "" : value.bytes.constData(),
+                            sqlite3_uint64(value.bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return;
+    case DbValue::Kind::Blob:
+        sqlite3_bind_blob64(statement, index, value.bytes.isNull() ? "" : value.bytes.constData(),
+                            sqlite3_uint64(value.bytes.size()), SQLITE_TRANSIENT);
+        return;
+    }
+}
+
+void insertAll(sqlite3 *handle, const DbTableRows &rows)
+{
+    const db_schema::Table &table = checkedTable(rows.table);
+    if (rows.columns.isEmpty())
+        throw DbError(QStringLiteral("insert into %1 without columns").arg(rows.table));
+    QStringList marks;
+    for (const QString &column : rows.columns) {
+        if (!table.hasColumn(column))
+            throw DbError(QStringLiteral("unknown column %1.%2").arg(table.name, column));
+        marks.append(QStringLiteral("?"));
+    }
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table.name, rows.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    OwnStatement insert(handle, sql);
+    QList<DbValue> values;
+    for (qsizetype r = 0; r < rows.count; ++r) {
+        values.clear();
+        rows.fill(r, values);
+        if (values.size() != rows.columns.size())
+            throw DbError(QStringLiteral("a row of %1 has %2 values for %3 columns")
+                              .arg(table.name)
+                              .arg(values.size())
+                              .arg(rows.columns.size()));
+        for (qsizetype c = 0; c < values.size(); ++c)
+            bindRaw(insert.statement, int(c + 1), values.at(c));
+        if (sqlite3_step(insert.statement) != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        sqlite3_reset(insert.statement);
+    }
+}
+
 // The indexes, the trigram table and its triggers, made by the first open of
 // a file. Later opens (every start) find all of them by name in one read of
 // the schema instead of running each statement again.
@@ -576,4 +682,71 @@ QCoro::Task<QVariantList> DBHelper::batchUpdate(QList<QVariantMap> &rows)
 QCoro::Task<QVariantList> DBHelper::transaction(DbBatch batch)
 {
     co_return runAll(batch.statements());
+}
+
+QCoro::Task<qint64> DBHelper::readEach(QString sql, QVariantList arguments, QStringList columns,
+                                       std::function<void(const QList<DbValue> &)> visit)
+{
+    QSqlDatabase db = database();
+    sqlite3 *handle = checkedHandle(db);
+    OwnStatement read(handle, sql);
+    sqlite3_stmt *statement = read.statement;
+    if (sqlite3_bind_parameter_count(statement) != arguments.size())
+        throw DbError(QStringLiteral("statement expects %1 values, got %2")
+                          .arg(sqlite3_bind_parameter_count(statement))
+                          .arg(arguments.size()));
+    for (int i = 0; i < arguments.size(); ++i)
+        bind(statement, i + 1, arguments.at(i));
+
+    // The index of each asked column; a repeated name keeps its first.
+    QList<int> indexes(columns.size(), -1);
+    const int count = sqlite3_column_count(statement);
+    for (int i = count - 1; i >= 0; --i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(statement, i));
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            if (columns.at(c) == name)
+                indexes[c] = i;
+        }
+    }
+    QList<DbValue> values(columns.size());
+    qint64 rows = 0;
+    int step = sqlite3_step(statement);
+    while (step == SQLITE_ROW) {
+        for (qsizetype c = 0; c < indexes.size(); ++c)
+            values[c] = indexes.at(c) < 0 ? DbValue() : rawValue(statement, indexes.at(c));
+        visit(values);
+        ++rows;
+        step = sqlite3_step(statement);
+    }
+    if (step != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    co_return rows;
+}
+
+QCoro::Task<> DBHelper::replaceTables(QList<DbTableRows> tables)
+{
+    QSqlDatabase db = database();
+    sqlite3 *handle = checkedHandle(db);
+    for (const DbTableRows &rows : std::as_const(tables))
+        checkedTable(rows.table);
+    if (!db.transaction())
+        throw DbError(db.lastError().text());
+    try {
+        for (const DbTableRows &rows : std::as_const(tables)) {
+            OwnStatement empty(handle, QStringLiteral("DELETE FROM %1").arg(rows.table));
+            if (sqlite3_step(empty.statement) != SQLITE_DONE)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+        }
+        for (const DbTableRows &rows : std::as_const(tables))
+            insertAll(handle, rows);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        throw DbError(error);
+    }
+    co_return;
 }

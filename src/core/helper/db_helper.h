@@ -1,13 +1,42 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class QSqlDatabase;
+
+// A value as SQLite holds it, for the streamed reads and bulk writes of whole
+// tables (backups): texts stay UTF-8 bytes instead of becoming QStrings.
+struct DbValue
+{
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0.0;
+    QByteArray bytes; // a Text's UTF-8 or a Blob's bytes
+
+    static DbValue null() { return {}; }
+    static DbValue whole(qint64 value) { return {Kind::Integer, value, 0.0, {}}; }
+    static DbValue text(QByteArray utf8) { return {Kind::Text, 0, 0.0, std::move(utf8)}; }
+};
+
+// The rows of one table for DBHelper::replaceTables. `fill` puts the values
+// of row `row` into `values`, one per column in the order of `columns`.
+struct DbTableRows
+{
+    QString table;
+    QStringList columns;
+    qsizetype count = 0;
+    std::function<void(qsizetype row, QList<DbValue> &values)> fill;
+};
 
 // Statements that run together in one transaction: all or nothing.
 // Collect them, then hand the batch to DBHelper::transaction.
@@ -65,6 +94,17 @@ public:
     // result per statement: the new rowid of an insert, the rows changed by an
     // update or delete, the row count of a raw statement's result.
     static QCoro::Task<QVariantList> transaction(DbBatch batch);
+
+    // Reads the rows of `sql` one at a time: `visit` gets the values of the
+    // named columns in that order (a name the rows lack gives Null). A text's
+    // bytes are SQLite's own and valid only during the call. Completes with
+    // the number of rows.
+    static QCoro::Task<qint64> readEach(QString sql, QVariantList arguments, QStringList columns,
+                                        std::function<void(const QList<DbValue> &)> visit);
+    // In one transaction, empties every listed table and inserts its rows
+    // through one prepared statement per table. A failing row (or a `fill`
+    // that throws) rolls everything back and fails with that error.
+    static QCoro::Task<> replaceTables(QList<DbTableRows> tables);
 
     // The open handle; opens (and on first use creates) the file.
     static QSqlDatabase database();

@@ -231,6 +231,11 @@ QCoro::Task<std::optional<QString>> base64ToImage(std::optional<QString> text)
 
 QCoro::Task<QString> createFolder()
 {
+    co_return backupFolder();
+}
+
+QString backupFolder()
+{
 #if defined(Q_OS_ANDROID)
     const QString base = QStringLiteral("/storage/emulated/0/Download");
 #elif defined(Q_OS_IOS)
@@ -243,7 +248,7 @@ QCoro::Task<QString> createFolder()
     const QString path = base + QStringLiteral("/vantro_backup");
     if (!QDir().mkpath(path) || !QFileInfo(path).isDir())
         throw FileError(QStringLiteral("The backup folder could not be made: %1").arg(path));
-    co_return path;
+    return path;
 }
 
 QString nowText()

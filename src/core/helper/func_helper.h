@@ -32,6 +32,8 @@ QCoro::Task<std::optional<QString>> base64ToImage(std::optional<QString> text);
 // The folder "vantro_backup" under the downloads folder, made when missing.
 // Fails with FileError when it cannot be made.
 QCoro::Task<QString> createFolder();
+// The same without waiting, for code that is not a coroutine.
+QString backupFolder();
 // The current local date and time as records keep it: "July 5, 2023 3:04 PM".
 QString nowText();
 // "Good Morning" before 12, "Good Afternoon" from 12 to 16, "Good Evening" from 17.

@@ -757,25 +757,50 @@ CustomerSchema InvoiceModel::setCustomer(const QList<QVariantMap> &rows)
 
 // --- backup ---
 
-QCoro::Task<QList<QVariantMap>> InvoiceModel::selectAllInvoice(QString storeID)
+QCoro::Task<record_access::TableSource> InvoiceModel::allInvoicesSource(QString storeID)
 {
     const QVariantMap result = co_await KHTTP::getData(QStringLiteral("store_invoices"));
     if (KHTTP::isSuccess(result))
-        co_return dataList(result);
-    const QVariantList args{storeID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM invoices WHERE storeID = ? ORDER BY rowid"), args);
+        co_return record_access::TableSource{dataList(result), {}, {}};
+    const QVariantList arguments{storeID};
+    co_return record_access::TableSource{
+        std::nullopt, QStringLiteral("SELECT * FROM invoices WHERE storeID = ? ORDER BY rowid"),
+        arguments};
+}
+
+QCoro::Task<record_access::TableSource> InvoiceModel::allLinesSource(QString storeID)
+{
+    const QVariantMap result = co_await KHTTP::getData(QStringLiteral("invoice/products"));
+    if (KHTTP::isSuccess(result))
+        co_return record_access::TableSource{dataList(result), {}, {}};
+    const QVariantList arguments{storeID};
+    co_return record_access::TableSource{
+        std::nullopt,
+        QStringLiteral("SELECT * FROM invoice_products WHERE storeID = ? ORDER BY rowid"),
+        arguments};
+}
+
+namespace {
+QCoro::Task<QList<QVariantMap>> rowsOf(record_access::TableSource source)
+{
+    if (source.serviceRows)
+        co_return *source.serviceRows;
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(source.sql, source.arguments);
+    co_return rows;
+}
+} // namespace
+
+QCoro::Task<QList<QVariantMap>> InvoiceModel::selectAllInvoice(QString storeID)
+{
+    const record_access::TableSource source = co_await allInvoicesSource(storeID);
+    const QList<QVariantMap> rows = co_await rowsOf(source);
     co_return rows;
 }
 
 QCoro::Task<QList<QVariantMap>> InvoiceModel::selectAllProductInvoice(QString storeID)
 {
-    const QVariantMap result = co_await KHTTP::getData(QStringLiteral("invoice/products"));
-    if (KHTTP::isSuccess(result))
-        co_return dataList(result);
-    const QVariantList args{storeID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM invoice_products WHERE storeID = ? ORDER BY rowid"), args);
+    const record_access::TableSource source = co_await allLinesSource(storeID);
+    const QList<QVariantMap> rows = co_await rowsOf(source);
     co_return rows;
 }
 

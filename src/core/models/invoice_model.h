@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/record_access.h"
 #include "schema/customer_schema.h"
 #include "schema/invoice_schema.h"
 #include "schema/product_schema.h"
@@ -69,6 +70,9 @@ public:
     // Backup: every invoice and line of the store (service first).
     static QCoro::Task<QList<QVariantMap>> selectAllInvoice(QString storeID);
     static QCoro::Task<QList<QVariantMap>> selectAllProductInvoice(QString storeID);
+    // Where their rows come from, for reading them one at a time.
+    static QCoro::Task<record_access::TableSource> allInvoicesSource(QString storeID);
+    static QCoro::Task<record_access::TableSource> allLinesSource(QString storeID);
     // Replaces every local invoice and line (all stores) in one transaction.
     static QCoro::Task<QVariantList> restoreDB(QList<InvoiceSchema> invoices,
                                                QList<ProductSchema> lines);

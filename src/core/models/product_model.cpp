@@ -21,6 +21,10 @@ const QString kWithCategory =
     QStringLiteral("SELECT products.*, categories.category FROM products "
                    "INNER JOIN categories ON products.categoryID = categories.categoryID ");
 
+// Every product of a store.
+const QString kAllPath = QStringLiteral("product/store/all");
+const QString kAllSql = QStringLiteral("SELECT * FROM products WHERE storeID = ?");
+
 // The service's rows when it answers with success, otherwise the local rows.
 QCoro::Task<QList<QVariantMap>> productRows(QString path, QVariantList params, QString sql,
                                             QVariantList arguments)
@@ -149,9 +153,16 @@ QCoro::Task<QList<QVariantMap>> ProductModel::selectDB(QString storeID)
 {
     const QVariantList arguments{storeID};
     const QList<QVariantMap> rows =
-        co_await productRows(QStringLiteral("product/store/all"), QVariantList(),
-                             QStringLiteral("SELECT * FROM products WHERE storeID = ?"), arguments);
+        co_await productRows(kAllPath, QVariantList(), kAllSql, arguments);
     co_return rows;
+}
+
+QCoro::Task<record_access::TableSource> ProductModel::selectSource(QString storeID)
+{
+    const QVariantList arguments{storeID};
+    const TableSource source =
+        co_await serviceOrLocalSource(kAllPath, QVariantList(), kAllSql, arguments);
+    co_return source;
 }
 
 QCoro::Task<QList<QVariantMap>> ProductModel::selectByProductID(QString productID, QString storeID)

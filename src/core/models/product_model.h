@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/record_access.h"
 #include "schema/product_schema.h"
 
 #include <QCoro/QCoroTask>
@@ -19,6 +20,8 @@ public:
     // Reads. Each completes with the service's rows when it answers with
     // success, otherwise with the store's local rows.
     static QCoro::Task<QList<QVariantMap>> selectDB(QString storeID);
+    // Where selectDB's rows come from, for reading them one at a time.
+    static QCoro::Task<record_access::TableSource> selectSource(QString storeID);
     static QCoro::Task<QList<QVariantMap>> selectByProductID(QString productID, QString storeID);
     // The first page (100 rows) of a category, each with its `category` name.
     static QCoro::Task<QList<QVariantMap>> selectByCategoryDB(QString storeID, QString categoryID);

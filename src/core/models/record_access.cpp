@@ -125,6 +125,15 @@ QCoro::Task<Rows> serviceOrLocal(QString path, QVariantList params, QString sql,
     co_return rowsOrNone(co_await DBHelper::rawQuery(sql, arguments));
 }
 
+QCoro::Task<TableSource> serviceOrLocalSource(QString path, QVariantList params, QString sql,
+                                              QVariantList arguments)
+{
+    const QVariantMap result = co_await KHTTP::getData(path, params);
+    if (KHTTP::isSuccess(result))
+        co_return TableSource{dataRows(result), {}, {}};
+    co_return TableSource{std::nullopt, sql, arguments};
+}
+
 bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &table,
                       const QString &id, const QString &action, Pictures pictures)
 {

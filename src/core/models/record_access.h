@@ -78,6 +78,18 @@ using RowFilter = QVariantMap (*)(QVariantMap);
 QCoro::Task<Rows> serviceOrLocal(QString path, QVariantList params, QString sql,
                                  QVariantList arguments, RowFilter filter = nullptr);
 
+// Where the rows of a whole table come from (backups): the service's rows
+// when it answers with success, otherwise the local statement, for the
+// caller to read row by row (DBHelper::readEach) instead of all at once.
+struct TableSource
+{
+    std::optional<QList<QVariantMap>> serviceRows;
+    QString sql;
+    QVariantList arguments;
+};
+QCoro::Task<TableSource> serviceOrLocalSource(QString path, QVariantList params, QString sql,
+                                              QVariantList arguments);
+
 // ---- writes ----------------------------------------------------------------
 
 enum class Pictures { No, Yes };
