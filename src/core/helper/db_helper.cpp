@@ -114,15 +114,15 @@ QVariant runStatement(QSqlDatabase &db, const DbBatch::Statement &s)
     return {};
 }
 
-QVariantList runAll(const QList<DbBatch::Statement> &statements)
+// Runs `work` in one transaction of `db`: committed when it returns, rolled
+// back when it throws or the commit fails.
+template<typename Work>
+void inTransaction(QSqlDatabase &db, Work work)
 {
-    QSqlDatabase db = DBHelper::database();
     if (!db.transaction())
         throw DbError(db.lastError().text());
-    QVariantList results;
     try {
-        for (const auto &s : statements)
-            results.append(runStatement(db, s));
+        work();
     } catch (...) {
         db.rollback();
         throw;
@@ -132,6 +132,16 @@ QVariantList runAll(const QList<DbBatch::Statement> &statements)
         db.rollback();
         throw DbError(error);
     }
+}
+
+QVariantList runAll(const QList<DbBatch::Statement> &statements)
+{
+    QSqlDatabase db = DBHelper::database();
+    QVariantList results;
+    inTransaction(db, [&] {
+        for (const auto &s : statements)
+            results.append(runStatement(db, s));
+    });
     return results;
 }
 
@@ -530,9 +540,7 @@ void createSchema(QSqlDatabase &db)
     const int current = version.value(0).toInt();
     if (current >= db_schema::kVersion)
         return;
-    if (!db.transaction())
-        throw DbError(db.lastError().text());
-    try {
+    inTransaction(db, [&] {
         // A file without a schema gets the fourteen tables; an older file keeps
         // its tables and only has its version raised.
         if (current == 0) {
@@ -540,12 +548,7 @@ void createSchema(QSqlDatabase &db)
                 exec(db, table.createStatement());
         }
         exec(db, QStringLiteral("PRAGMA user_version = %1").arg(db_schema::kVersion));
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit())
-        throw DbError(db.lastError().text());
+    });
 }
 
 } // namespace
@@ -729,9 +732,7 @@ QCoro::Task<> DBHelper::replaceTables(QList<DbTableRows> tables)
     sqlite3 *handle = checkedHandle(db);
     for (const DbTableRows &rows : std::as_const(tables))
         checkedTable(rows.table);
-    if (!db.transaction())
-        throw DbError(db.lastError().text());
-    try {
+    inTransaction(db, [&] {
         for (const DbTableRows &rows : std::as_const(tables)) {
             OwnStatement empty(handle, QStringLiteral("DELETE FROM %1").arg(rows.table));
             if (sqlite3_step(empty.statement) != SQLITE_DONE)
@@ -739,14 +740,6 @@ QCoro::Task<> DBHelper::replaceTables(QList<DbTableRows> tables)
         }
         for (const DbTableRows &rows : std::as_const(tables))
             insertAll(handle, rows);
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        const QString error = db.lastError().text();
-        db.rollback();
-        throw DbError(error);
-    }
+    });
     co_return;
 }
