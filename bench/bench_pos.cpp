@@ -42,7 +42,7 @@ void seedStore(const QString &store, int categories, int perCategory)
         counted.first().value(QStringLiteral("n")).toInt() == categories * perCategory &&
         named.first().value(QStringLiteral("n")).toInt() == categories)
         return;
-    for (const QString table : {QStringLiteral("products"), QStringLiteral("categories")})
+    for (const QString &table : {QStringLiteral("products"), QStringLiteral("categories")})
         bench::run(DBHelper::delete_(table, QStringLiteral("storeID = ?"), {store}));
     QList<QVariantMap> rows;
     QList<QVariantMap> tabs;

@@ -2,6 +2,7 @@
 
 #include "controllers/category_provider.h"
 #include "controllers/product_provider.h"
+#include "views/components/category_product_tab.h"
 #include "views/components/grid_rule.h"
 #include "views/components/record_list_model.h"
 #include "views/components/screen.h"
@@ -26,35 +27,12 @@ GridRule tabGridRule();
 // The cart panel's grid: as the tabs', except 3 columns at exactly 801.
 GridRule cartGridRule();
 
-// One category's tab: its products in pages of 100 as point-of-sale cells,
-// the next page read as the grid reaches its end.
-class TabViewList : public QWidget
+// One category's tab: its products as point-of-sale cells.
+class TabViewList : public CategoryProductTab
 {
     Q_OBJECT
 public:
     TabViewList(Providers &providers, QString categoryID, QWidget *parent = nullptr);
-
-    const QString &categoryID() const { return m_categoryID; }
-    RecordGridView *grid() const { return m_grid; }
-    RecordListModel<ProductSchema> *model() const { return m_model; }
-    bool isLoaded() const { return m_loaded; }
-    // "Empty product list" while it is shown, else empty.
-    QString emptyText() const;
-    // Rebuilds from the list that ProductProvider keeps for the category.
-    void refresh();
-
-private:
-    QCoro::Task<ProductList> loadPage(int offset);
-
-    Providers &m_providers;
-    QString m_categoryID;
-    QString m_storeID;
-    QStackedWidget *m_body;
-    MyCircularProgressIndicator *m_ring;
-    QLabel *m_empty;
-    RecordGridView *m_grid;
-    RecordListModel<ProductSchema> *m_model;
-    bool m_loaded = false;
 };
 
 // The cart over the tabs: a handle, and below it a cell per cart line. It

@@ -2,6 +2,7 @@
 
 #include "controllers/category_provider.h"
 #include "controllers/product_provider.h"
+#include "views/components/category_product_tab.h"
 #include "views/components/grid_rule.h"
 #include "views/components/list_screen.h"
 #include "views/components/record_list_model.h"
@@ -22,37 +23,14 @@ class AddProductButton;
 // The grid rule of the catalogue's product grids (list and search).
 GridRule productGridRule(int margin);
 
-// One category's tab of the products screen: its products in pages of 100,
-// the next page read as the grid reaches its end.
-class TabViewList : public QWidget
+// One category's tab of the products screen: catalogue cards that open the
+// product.
+class TabViewList : public CategoryProductTab
 {
     Q_OBJECT
 public:
     TabViewList(Providers &providers, ChangeRoute changeRoute, QString categoryID,
                 QWidget *parent = nullptr);
-
-    const QString &categoryID() const { return m_categoryID; }
-    RecordGridView *grid() const { return m_grid; }
-    RecordListModel<ProductSchema> *model() const { return m_model; }
-    bool isLoaded() const { return m_loaded; }
-    // "Empty product list" while it is shown, else empty.
-    QString emptyText() const;
-
-    // Rebuilds from the list that ProductProvider keeps for the category.
-    void refresh();
-
-private:
-    QCoro::Task<ProductList> loadPage(int offset);
-
-    Providers &m_providers;
-    QString m_categoryID;
-    QString m_storeID;
-    QStackedWidget *m_body;
-    MyCircularProgressIndicator *m_ring;
-    QLabel *m_empty;
-    RecordGridView *m_grid;
-    RecordListModel<ProductSchema> *m_model;
-    bool m_loaded = false;
 };
 
 } // namespace products
