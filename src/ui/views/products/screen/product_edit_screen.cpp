@@ -378,10 +378,10 @@ void ProductEditScreen::buildCategoryRow()
         // A choice in the old row builds the new one from inside the drop-down's
         // own signal, which goes on using the drop-down after its handlers: the
         // old row goes once that signal is over.
+        // Out of the layout and of this window's Tab chain at once.
         m_categoryRow->layout()->removeWidget(m_categoryList);
         m_categoryList->hide();
-        m_categoryList->setObjectName(QString());
-        m_categoryList->dropDown()->setObjectName(QString());
+        m_categoryList->setParent(nullptr);
         m_categoryList->deleteLater();
     }
     m_categoryList = new CategoryList(
@@ -389,6 +389,9 @@ void ProductEditScreen::buildCategoryRow()
         [this](const QString &name) { setCategory(name); },
         [this] { fireAndForget(pushToCategoryEditScreen(), "adding a category"); }, m_categoryRow);
     m_categoryRow->layout()->addWidget(m_categoryList);
+    // Shown now, not by the layout's queued call: a Tab pressed before that
+    // would pass over a row that is not visible yet.
+    m_categoryList->show();
     // A new widget joins the end of the Tab chain; put it back after the description.
     setTabOrder(m_description->preview(), m_categoryList->dropDown());
     setTabOrder(m_categoryList->dropDown(), m_categoryList->addButton());
