@@ -1,10 +1,10 @@
 #include "widget/country_list.h"
 
-#include "widget/dial_codes.h"
-
 #include <QCollator>
 #include <QLocale>
 #include <QSet>
+
+#include <phonenumbers/phonenumberutil.h>
 
 #include <algorithm>
 
@@ -30,6 +30,7 @@ QString nativeName(QLocale::Territory territory)
 
 QList<Country> build()
 {
+    const auto *phones = i18n::phonenumbers::PhoneNumberUtil::GetInstance();
     QList<Country> list;
     QSet<QString> seen;
     for (int t = 1; t <= int(QLocale::LastTerritory); ++t) {
@@ -37,7 +38,7 @@ QList<Country> build()
         const QString code = QLocale::territoryToCode(territory);
         if (code.size() != 2 || seen.contains(code))
             continue;
-        const int dial = dial_codes::forRegion(code);
+        const int dial = phones->GetCountryCodeForRegion(code.toStdString());
         if (dial == 0)
             continue; // not a country that has telephones of its own
         seen.insert(code);
