@@ -257,8 +257,8 @@ private slots:
         ProductProvider &cart = m_providers->productProvider();
         if (inCart > 0)
             cart.addToCart(inCart, item->product());
-        QTest::qWait(0);
-        QCOMPARE(item->countInput()->field()->text(), QString::number(inCart));
+        QVERIFY(waitUntil(
+            [&] { return item->countInput()->field()->text() == QString::number(inCart); }));
 
         if (action == "plus")
             QTest::mouseClick(item->countInput()->plusButton(), Qt::LeftButton);

@@ -790,7 +790,7 @@ private slots:
                    !form->record().profileImage.value_or("https").contains("https");
         }));
         providers().themeProvider().setMode(false);
-        vantro_test::settle();
+        QVERIFY(waitUntil([&] { return host.requested.size() >= 2; }));
         QCOMPARE(host.requested, (QStringList{"bea.png", "bea.png"}));
     }
 
