@@ -1,10 +1,11 @@
 #include "widget/country_list.h"
 
 #include <QCollator>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLibrary>
 #include <QLocale>
 #include <QSet>
-
-#include <phonenumbers/phonenumberutil.h>
 
 #include <algorithm>
 
@@ -28,17 +29,39 @@ QString nativeName(QLocale::Territory territory)
     return QLocale::territoryToString(territory);
 }
 
+using DialCodeFunction = int (*)(const char *region);
+
+// The dialling codes come from a module loaded here, on first use (see
+// dial_codes_module.cpp): beside the program, else in the build folder. The
+// library stays loaded for the rest of the run.
+DialCodeFunction loadDialCodes()
+{
+    QStringList tried;
+    for (const QString &dir :
+         {QCoreApplication::applicationDirPath(), QStringLiteral(VANTRO_MODULE_DIR)}) {
+        QLibrary module(dir + QStringLiteral("/vantro_dial_codes"));
+        if (auto function = reinterpret_cast<DialCodeFunction>(module.resolve("vantro_dial_code")))
+            return function;
+        tried.append(module.errorString());
+    }
+    qWarning().noquote() << "the dialling codes could not be loaded:"
+                         << tried.join(QStringLiteral("; "));
+    return nullptr;
+}
+
 QList<Country> build()
 {
-    const auto *phones = i18n::phonenumbers::PhoneNumberUtil::GetInstance();
+    const DialCodeFunction dialCode = loadDialCodes();
     QList<Country> list;
+    if (!dialCode)
+        return list;
     QSet<QString> seen;
     for (int t = 1; t <= int(QLocale::LastTerritory); ++t) {
         const auto territory = QLocale::Territory(t);
         const QString code = QLocale::territoryToCode(territory);
         if (code.size() != 2 || seen.contains(code))
             continue;
-        const int dial = phones->GetCountryCodeForRegion(code.toStdString());
+        const int dial = dialCode(code.toLatin1().constData());
         if (dial == 0)
             continue; // not a country that has telephones of its own
         seen.insert(code);
