@@ -1,6 +1,7 @@
 #include "views/login/screen/entry.h"
 
 #include "widget/asset_image.h"
+#include "widget/flat_button.h"
 
 #include "app/page_stack.h"
 #include "constants/theme_style.h"
@@ -12,15 +13,14 @@
 #include <QDebug>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <exception>
 
 namespace {
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
+FlatButton *button(const QString &text, const QString &name, QWidget *parent)
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new FlatButton(text, parent);
     b->setObjectName(name);
     b->setFixedWidth(300);
     b->setMinimumHeight(44);
@@ -138,17 +138,9 @@ void Entry::refresh()
     text.setColor(QPalette::WindowText, theme.mediumTitleColor);
     m_already->setPalette(text);
     // "Create Store Account" in the primary colour, the sign-in buttons in the background colour.
-    const auto style = [](const QColor &fill, const QColor &ink) {
-        return QStringLiteral(
-                   "QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
-                   " font-size: 16px; padding: 10px; }"
-                   " QPushButton:hover { background: %3; }"
-                   " QPushButton:focus { border: 2px solid %4; }")
-            .arg(fill.name(), ink.name(), fill.lighter(115).name(),
-                 theme_style::css(theme_style::color(theme_style::Role::FocusBorder)));
-    };
-    m_createStore->setStyleSheet(style(theme.primaryColor, theme.primaryColorLight));
+    const QColor focus = theme_style::color(theme_style::Role::FocusBorder);
+    m_createStore->setColors(theme.primaryColor, theme.primaryColorLight, focus);
     const QColor ink = theme.dark ? theme.mediumTitleColor : theme.smallTitleColor;
-    m_loginOwner->setStyleSheet(style(theme.backgroundColor, ink));
-    m_loginEmployee->setStyleSheet(style(theme.backgroundColor, ink));
+    m_loginOwner->setColors(theme.backgroundColor, ink, focus);
+    m_loginEmployee->setColors(theme.backgroundColor, ink, focus);
 }

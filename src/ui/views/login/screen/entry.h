@@ -5,7 +5,7 @@
 
 class Providers;
 class QLabel;
-class QPushButton;
+class FlatButton;
 
 // The entry screen while nobody is signed in: create a store account, sign
 // in as the store owner or as an employee. Each choice opens a form page.
@@ -24,9 +24,9 @@ private:
     void open(const QString &page, const QString &type);
 
     Providers &m_providers;
-    QPushButton *m_createStore;
+    FlatButton *m_createStore;
     QLabel *m_already;
-    QPushButton *m_loginOwner;
-    QPushButton *m_loginEmployee;
+    FlatButton *m_loginOwner;
+    FlatButton *m_loginEmployee;
     bool m_storesLoaded = false;
 };
