@@ -358,7 +358,8 @@ struct StatementReset
     }
 };
 
-QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariantList &args)
+QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariantList &args,
+                            const RowVisit &finishRow = {})
 {
     sqlite3 *handle = nativeHandle(db);
     if (!handle)
@@ -393,6 +394,8 @@ QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariant
         auto field = row.begin();
         for (qsizetype c = 0; c < columns.size(); ++c, ++field)
             field.value() = columnValue(statement, columns[c], repeated[c]);
+        if (finishRow)
+            finishRow(row);
         rows.append(std::move(row));
         step = sqlite3_step(statement);
     }
@@ -629,10 +632,11 @@ void DBHelper::closeForTesting()
     QSqlDatabase::removeDatabase(kConnection);
 }
 
-QCoro::Task<QList<QVariantMap>> DBHelper::rawQuery(QString sql, QVariantList arguments)
+QCoro::Task<QList<QVariantMap>> DBHelper::rawQuery(QString sql, QVariantList arguments,
+                                                   RowVisit finishRow)
 {
     QSqlDatabase db = database();
-    co_return readRows(db, sql, arguments);
+    co_return readRows(db, sql, arguments, finishRow);
 }
 
 QCoro::Task<qint64> DBHelper::insert(QString table, QVariantMap row)

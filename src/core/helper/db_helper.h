@@ -38,6 +38,9 @@ struct DbTableRows
     std::function<void(qsizetype row, QList<DbValue> &values)> fill;
 };
 
+// Work on each row of a read as it comes (see DBHelper::rawQuery).
+using RowVisit = std::function<void(QVariantMap &row)>;
+
 // Statements that run together in one transaction: all or nothing.
 // Collect them, then hand the batch to DBHelper::transaction.
 class DbBatch
@@ -81,7 +84,10 @@ class DBHelper
 public:
     DBHelper() = delete;
 
-    static QCoro::Task<QList<QVariantMap>> rawQuery(QString sql, QVariantList arguments = {});
+    // The rows of `sql`, one map per row keyed by column name. `finishRow`,
+    // when given, sees each row as soon as it is read, before the next one.
+    static QCoro::Task<QList<QVariantMap>> rawQuery(QString sql, QVariantList arguments = {},
+                                                    RowVisit finishRow = {});
     static QCoro::Task<qint64> insert(QString table, QVariantMap row);
     static QCoro::Task<int> update(QString table, QVariantMap row, QString where,
                                    QVariantList whereArgs);

@@ -3,6 +3,7 @@
 #include "helper/db_helper.h"
 #include "helper/errors.h"
 #include "helper/khttp.h"
+#include "helper/row_fields.h"
 
 #include <QHash>
 
@@ -50,62 +51,47 @@ QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesInterval(QString from
         co_return *service;
     // A LEFT JOIN: invoices of customers without a local row (the walk-in
     // customer has none) still count. The buyer comes from the invoice's own
-    // columns, never from the join.
+    // columns, never from the join. Each row gets its "customer" as it is
+    // read, while it is still in the cache.
     const QVariantList arguments{m_storeID, from, to};
-    QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+    CustomerFill fill;
+    const RowVisit finish = [&fill](QVariantMap &row) { fill(row); };
+    auto read = DBHelper::rawQuery(
         QStringLiteral("SELECT i.*, c.address AS customerAddress, NULL AS customer "
                        "FROM invoices AS i "
                        "LEFT JOIN customers AS c ON c.customerID = i.customerID "
                        "WHERE i.storeID = ? AND i.dateRecord BETWEEN ? AND ?"),
-        arguments);
-    fillCustomers(rows);
-    co_return rows;
+        arguments, finish);
+    co_return co_await read;
 }
 
-void StatisticModel::fillCustomers(QList<QVariantMap> &rows)
+namespace {
+
+bool sameValue(const QVariant &a, const QVariant &b)
 {
-    if (rows.isEmpty())
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(a.constData()) ==
+               *static_cast<const QString *>(b.constData());
+    return a == b;
+}
+
+} // namespace
+
+void StatisticModel::CustomerFill::operator()(QVariantMap &row)
+{
+    const auto [customer, id, name] = m_fields.find(row);
+    if (!customer || !id || !name)
         return;
-    // Every row has the same keys in the same order (the "customer" column is
-    // there, empty): the three fields are found once, by their place. A year
-    // of invoices is mostly the same few buyers: each buyer's rows share one
-    // map.
-    const QVariantMap &first = rows.constFirst();
-    const auto place = [&first](const QString &key) {
-        return std::distance(first.constBegin(), first.constFind(key));
-    };
-    const qsizetype customer = place(QStringLiteral("customer"));
-    const qsizetype id = place(QStringLiteral("customerID"));
-    const qsizetype name = place(QStringLiteral("customerName"));
-    const qsizetype end = first.size();
-    if (customer == end || id == end || name == end)
-        return;
-    const qsizetype last = std::max({customer, id, name});
-    // One map per buyer, made at the buyer's first invoice.
-    QHash<QString, QVariant> byBuyer;
-    for (QVariantMap &row : rows) {
-        auto field = row.begin();
-        QVariantMap::iterator fields[3];
-        for (qsizetype i = 0; i <= last; ++i, ++field) {
-            if (i == customer)
-                fields[0] = field;
-            else if (i == id)
-                fields[1] = field;
-            else if (i == name)
-                fields[2] = field;
-        }
-        const QVariant &rowID = fields[1].value();
-        const QVariant &rowName = fields[2].value();
-        QVariant &shared = byBuyer[rowID.toString()];
-        // The name is the invoice's own: a buyer renamed between invoices
-        // gets a map of the new name from then on.
-        if (!shared.isValid() || shared.toMap().value(QStringLiteral("name")) != rowName ||
-            shared.toMap().value(QStringLiteral("customerID")) != rowID) {
-            shared = QVariantMap{{QStringLiteral("name"), rowName},
-                                 {QStringLiteral("customerID"), rowID}};
-        }
-        fields[0].value() = shared;
+    Buyer &buyer = m_buyers[id->toString()];
+    // The name is the invoice's own: a buyer renamed between invoices gets a
+    // map of the new name from then on.
+    if (!buyer.map.isValid() || !sameValue(buyer.name, *name) || !sameValue(buyer.id, *id)) {
+        buyer.name = *name;
+        buyer.id = *id;
+        buyer.map =
+            QVariantMap{{QStringLiteral("name"), *name}, {QStringLiteral("customerID"), *id}};
     }
+    *customer = buyer.map;
 }
 
 QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesForProfitInterval(QString from,

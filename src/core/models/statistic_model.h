@@ -1,6 +1,9 @@
 #pragma once
 
+#include "helper/row_fields.h"
+
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -40,8 +43,25 @@ public:
     QCoro::Task<QList<QVariantMap>> selectSalesAmounts(QString from, QString to);
 
 private:
-    // Gives each local invoice row the service's "customer" object.
-    static void fillCustomers(QList<QVariantMap> &rows);
+    // Gives each local invoice row, as it is read, the service's "customer"
+    // object. A year of invoices is mostly the same few buyers: each buyer's
+    // rows share one map.
+    class CustomerFill
+    {
+    public:
+        void operator()(QVariantMap &row);
+
+    private:
+        struct Buyer
+        {
+            QVariant id;
+            QVariant name;
+            QVariant map;
+        };
+        RowFields<3> m_fields{{QStringLiteral("customer"), QStringLiteral("customerID"),
+                               QStringLiteral("customerName")}};
+        QHash<QString, Buyer> m_buyers;
+    };
 
     QString m_storeID;
 };

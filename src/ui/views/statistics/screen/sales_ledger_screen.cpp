@@ -2,6 +2,7 @@
 
 #include "controllers/providers.h"
 #include "controllers/statistic_provider.h"
+#include "helper/row_fields.h"
 #include "views/statistics/item/row_header.h"
 
 namespace sales_ledger {
@@ -13,14 +14,17 @@ statistics::Report buildReport(const QList<QVariantMap> &invoices)
     Money paid;
     Money due;
     report.lines.reserve(invoices.size() + 2);
+    RowFields<4> fields({QStringLiteral("amount"), QStringLiteral("totalPaid"),
+                         QStringLiteral("balanceLeft"), QStringLiteral("genInvoiceID")});
+    const auto money = [](const QVariant *value) { return value ? Money::parse(*value) : Money(); };
     for (const QVariantMap &row : invoices) {
-        const Money amount = Money::parse(row.value(QStringLiteral("amount")));
-        paid += Money::parse(row.value(QStringLiteral("totalPaid")));
-        due += Money::parse(row.value(QStringLiteral("balanceLeft")));
+        const auto [amountValue, paidValue, dueValue, number] = fields.find(row);
+        const Money amount = money(amountValue);
+        paid += money(paidValue);
+        due += money(dueValue);
         sales += amount;
-        report.lines.append(
-            {row.value(QStringLiteral("genInvoiceID")).toString() + QStringLiteral("(Inv.)"),
-             Money(), amount});
+        report.lines.append({(number ? number->toString() : QString()) + QStringLiteral("(Inv.)"),
+                             Money(), amount});
     }
     report.lines.append({QStringLiteral("Account Receivable"), due, Money()});
     report.lines.append({QStringLiteral("Cash"), sales - due, Money()});
