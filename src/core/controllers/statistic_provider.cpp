@@ -98,10 +98,11 @@ quint64 StatisticProvider::freshGeneration()
     return m_generation;
 }
 
-QCoro::Task<QList<QVariantMap>> StatisticProvider::selectSalesInterval(QString from, QString to)
+QCoro::Task<QList<QVariantMap>> StatisticProvider::selectSalesInterval(QString from, QString to,
+                                                                       RowVisit visit)
 {
     StatisticModel model(storeID());
-    co_return co_await model.selectSalesInterval(from, to);
+    co_return co_await model.selectSalesInterval(from, to, std::move(visit));
 }
 
 QCoro::Task<QList<QVariantMap>> StatisticProvider::selectSalesForProfitInterval(QString from,

@@ -5,6 +5,8 @@
 #include "schema/customer_schema.h"
 #include "schema/product_schema.h"
 
+#include "helper/db_helper.h"
+
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QList>
@@ -39,8 +41,10 @@ public:
     QList<ProfitChartSchema> profitBars;
     QList<SalesChartSchema> salesBars;
 
-    // Pass-through reads for the ledgers.
-    QCoro::Task<QList<QVariantMap>> selectSalesInterval(QString from, QString to);
+    // Pass-through reads for the ledgers. `visit`, when given, sees each
+    // invoice row as it comes, with its "customer", before the list is done.
+    QCoro::Task<QList<QVariantMap>> selectSalesInterval(QString from, QString to,
+                                                        RowVisit visit = {});
     QCoro::Task<QList<QVariantMap>> selectSalesForProfitInterval(QString from, QString to);
     // Cost of the goods sold in the range: sum of costPrice x itemsSelected.
     QCoro::Task<double> selectAllCostPrice(QString from, QString to);

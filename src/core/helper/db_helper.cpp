@@ -292,6 +292,24 @@ void bind(sqlite3_stmt *statement, int index, const QVariant &value)
     }
 }
 
+// A text as SQLite holds it (UTF-8) as a QString. Most of what a store keeps
+// is ASCII, for which the Latin-1 conversion is the same and cheaper.
+QString textValue(const char *text, int length)
+{
+    quint64 bits = 0;
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 word;
+        std::memcpy(&word, text + i, sizeof word);
+        bits |= word;
+    }
+    for (; i < length; ++i)
+        bits |= uchar(text[i]);
+    if ((bits & 0x8080808080808080ULL) == 0)
+        return QString::fromLatin1(text, length);
+    return QString::fromUtf8(text, length);
+}
+
 // The last short text of a column: identifiers, units and dates repeat from
 // row to row, and a repeated value shares the text instead of copying it. Its
 // bytes are kept too, so that the comparison is a plain memcmp. A column whose
@@ -310,40 +328,48 @@ struct RepeatedText
     {
         const bool tracked = length <= kMaxBytes && (hit || misses < kGiveUpAfter);
         if (!tracked)
-            return QString::fromUtf8(text, length);
+            return textValue(text, length);
         if (length == size && std::memcmp(bytes, text, size_t(length)) == 0) {
             hit = true;
             return last;
         }
         ++misses;
-        last = QString::fromUtf8(text, length);
+        last = textValue(text, length);
         std::memcpy(bytes, text, size_t(length));
         size = length;
         return last;
     }
 };
 
-// One field of the current row. The value comes from sqlite3_column_value:
-// one call for the column instead of one per question (type, text, length);
-// the statement is only ever used on this connection's thread.
-QVariant columnValue(sqlite3_stmt *statement, int column, RepeatedText &repeated)
+// Makes one field of the current row in `field`, a null QVariant of a new
+// row: a null QVariant holds nothing to release, so the value is made in its
+// place rather than made elsewhere, moved in, and the null one destroyed. The
+// value comes from sqlite3_column_value: one call for the column instead of
+// one per question (type, text, length); the statement is only ever used on
+// this connection's thread.
+void putColumnValue(QVariant *field, sqlite3_stmt *statement, int column, RepeatedText &repeated)
 {
     sqlite3_value *value = sqlite3_column_value(statement, column);
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        return qlonglong(sqlite3_value_int64(value));
+        new (field) QVariant(qlonglong(sqlite3_value_int64(value)));
+        return;
     case SQLITE_FLOAT:
-        return sqlite3_value_double(value);
+        new (field) QVariant(sqlite3_value_double(value));
+        return;
     case SQLITE_TEXT: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        return repeated.take(text, sqlite3_value_bytes(value));
+        new (field) QVariant(repeated.take(text, sqlite3_value_bytes(value)));
+        return;
     }
     case SQLITE_BLOB: {
         const void *blob = sqlite3_value_blob(value);
-        return QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(value));
+        new (field)
+            QVariant(QByteArray(static_cast<const char *>(blob), sqlite3_value_bytes(value)));
+        return;
     }
     default:
-        return {};
+        return; // stays null
     }
 }
 
@@ -393,7 +419,7 @@ QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariant
         QVariantMap row = shape;
         auto field = row.begin();
         for (qsizetype c = 0; c < columns.size(); ++c, ++field)
-            field.value() = columnValue(statement, columns[c], repeated[c]);
+            putColumnValue(&field.value(), statement, columns[c], repeated[c]);
         if (finishRow)
             finishRow(row);
         rows.append(std::move(row));

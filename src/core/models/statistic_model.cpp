@@ -43,19 +43,29 @@ QCoro::Task<QList<QVariantMap>> read(QString path, QString sql, QString storeID,
 
 } // namespace
 
-QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesInterval(QString from, QString to)
+QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesInterval(QString from, QString to,
+                                                                    RowVisit visit)
 {
     std::optional<QList<QVariantMap>> service =
         co_await serviceRows(QStringLiteral("invoice"), from, to);
-    if (service)
+    if (service) {
+        if (visit) {
+            for (QVariantMap &row : *service)
+                visit(row);
+        }
         co_return *service;
+    }
     // A LEFT JOIN: invoices of customers without a local row (the walk-in
     // customer has none) still count. The buyer comes from the invoice's own
     // columns, never from the join. Each row gets its "customer" as it is
     // read, while it is still in the cache.
     const QVariantList arguments{m_storeID, from, to};
     CustomerFill fill;
-    const RowVisit finish = [&fill](QVariantMap &row) { fill(row); };
+    const RowVisit finish = [&fill, &visit](QVariantMap &row) {
+        fill(row);
+        if (visit)
+            visit(row);
+    };
     auto read = DBHelper::rawQuery(
         QStringLiteral("SELECT i.*, c.address AS customerAddress, NULL AS customer "
                        "FROM invoices AS i "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helper/db_helper.h"
 #include "helper/row_fields.h"
 
 #include <QCoro/QCoroTask>
@@ -25,8 +26,11 @@ public:
 
     // One row per invoice, each with a "customer" map ("customerID", "name"
     // and, from the service, "email"). Local rows keep invoices of customers
-    // without a local row, the walk-in customer among them.
-    QCoro::Task<QList<QVariantMap>> selectSalesInterval(QString from, QString to);
+    // without a local row, the walk-in customer among them. `visit`, when
+    // given, sees each row as it comes (a local row as soon as it is read,
+    // while it is still in the cache).
+    QCoro::Task<QList<QVariantMap>> selectSalesInterval(QString from, QString to,
+                                                        RowVisit visit = {});
     // One row per invoice line: genInvoiceID, costPrice, itemsSelected,
     // dateRecord, sellingPrice.
     QCoro::Task<QList<QVariantMap>> selectSalesForProfitInterval(QString from, QString to);

@@ -5,39 +5,54 @@
 #include "helper/row_fields.h"
 #include "views/statistics/item/row_header.h"
 
+#include <utility>
+
 namespace sales_ledger {
+
+Ledger::Ledger()
+    : m_fields({QStringLiteral("amount"), QStringLiteral("totalPaid"),
+                QStringLiteral("balanceLeft"), QStringLiteral("genInvoiceID")})
+{
+}
+
+void Ledger::add(const QVariantMap &invoice)
+{
+    const auto money = [](const QVariant *value) { return value ? Money::parse(*value) : Money(); };
+    const auto [amountValue, paidValue, dueValue, number] = m_fields.find(invoice);
+    const Money amount = money(amountValue);
+    m_paid += money(paidValue);
+    m_due += money(dueValue);
+    m_sales += amount;
+    m_report.lines.append(
+        {(number ? number->toString() : QString()) + QStringLiteral("(Inv.)"), Money(), amount});
+}
+
+statistics::Report Ledger::finish()
+{
+    m_report.lines.append({QStringLiteral("Account Receivable"), m_due, Money()});
+    m_report.lines.append({QStringLiteral("Cash"), m_sales - m_due, Money()});
+    m_report.debitTotal = m_paid + m_due;
+    m_report.creditTotal = m_sales;
+    m_sales = m_paid = m_due = Money();
+    return std::exchange(m_report, {});
+}
 
 statistics::Report buildReport(const QList<QVariantMap> &invoices)
 {
-    statistics::Report report;
-    Money sales;
-    Money paid;
-    Money due;
-    report.lines.reserve(invoices.size() + 2);
-    RowFields<4> fields({QStringLiteral("amount"), QStringLiteral("totalPaid"),
-                         QStringLiteral("balanceLeft"), QStringLiteral("genInvoiceID")});
-    const auto money = [](const QVariant *value) { return value ? Money::parse(*value) : Money(); };
-    for (const QVariantMap &row : invoices) {
-        const auto [amountValue, paidValue, dueValue, number] = fields.find(row);
-        const Money amount = money(amountValue);
-        paid += money(paidValue);
-        due += money(dueValue);
-        sales += amount;
-        report.lines.append({(number ? number->toString() : QString()) + QStringLiteral("(Inv.)"),
-                             Money(), amount});
-    }
-    report.lines.append({QStringLiteral("Account Receivable"), due, Money()});
-    report.lines.append({QStringLiteral("Cash"), sales - due, Money()});
-    report.debitTotal = paid + due;
-    report.creditTotal = sales;
-    return report;
+    Ledger ledger;
+    for (const QVariantMap &row : invoices)
+        ledger.add(row);
+    return ledger.finish();
 }
 
 QCoro::Task<statistics::Report> getGeneralLedger(Providers &providers, QString from, QString to)
 {
-    auto read = providers.statisticProvider().selectSalesInterval(from, to);
-    const QList<QVariantMap> invoices = co_await read;
-    co_return buildReport(invoices);
+    // Each invoice is added as it is read, while its row is still in the cache.
+    Ledger ledger;
+    const RowVisit add = [&ledger](QVariantMap &row) { ledger.add(row); };
+    auto read = providers.statisticProvider().selectSalesInterval(from, to, add);
+    co_await read;
+    co_return ledger.finish();
 }
 
 } // namespace sales_ledger
