@@ -188,6 +188,49 @@ private slots:
         QCOMPARE(twice.first().value("a").toString(), QString("Tea"));
     }
 
+    // Texts come back as stored, whichever conversion they take: ASCII, and
+    // other characters at the start, inside or at the end of the text.
+    void textsComeBackAsStored_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString("");
+        QTest::newRow("one letter") << QString("a");
+        QTest::newRow("eight ascii") << QString("12345678");
+        QTest::newRow("long ascii") << QString("year-invoice-000364 July 5, 2023 3:04 PM");
+        QTest::newRow("accent first") << QString("é-1234567890");
+        QTest::newRow("accent at eight") << QString("1234567é");
+        QTest::newRow("accent after eight") << QString("123456789ab ÿ12345");
+        QTest::newRow("emoji in a long text") << QString("Tea leaves, loose ☕ 500 g");
+        QTest::newRow("control byte") << QString("tab\there\x01");
+    }
+    void textsComeBackAsStored()
+    {
+        QFETCH(QString, text);
+        await(DBHelper::insert("units", {{"unitID", "u1"}, {"unit", text}}));
+        const auto rows = await(DBHelper::rawQuery("SELECT unit FROM units"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("unit").toString(), text);
+    }
+
+    // The work given to a read sees every row as it comes, in order, and
+    // what it changes is in the rows the read gives.
+    void finishRowSeesEachRowAsRead()
+    {
+        for (int i = 1; i <= 3; ++i)
+            await(DBHelper::insert("units", {{"unitID", QString("u%1").arg(i)}, {"unit", "kg"}}));
+        QStringList seen;
+        const RowVisit finish = [&seen](QVariantMap &row) {
+            seen << row.value("unitID").toString();
+            row.insert("unit", row.value("unit").toString() + "!");
+        };
+        const auto rows = await(DBHelper::rawQuery(
+            "SELECT unitID, unit FROM units WHERE unit = ? ORDER BY unitID", {"kg"}, finish));
+        QCOMPARE(seen, QStringList({"u1", "u2", "u3"}));
+        QCOMPARE(rows.size(), 3);
+        for (const QVariantMap &row : rows)
+            QCOMPARE(row.value("unit").toString(), QString("kg!"));
+    }
+
     // A kept statement is compiled again by SQLite after a change of its
     // table; its rows then have the new columns.
     void keptReadsFollowAChangedTable()

@@ -236,6 +236,45 @@ private slots:
                  QStringList({"Feb 27=0.01", "Feb 28=9", "Feb 29=8", "Mar 1=0.01", "Mar 2=15"}));
     }
 
+    // Every invoice row carries its own buyer, also when a buyer comes back
+    // under a new name; the work handed to the read sees each row with it.
+    void eachInvoiceCarriesItsOwnBuyer_data()
+    {
+        QTest::addColumn<Source>("source");
+        QTest::newRow("online") << Source::Online;
+        QTest::newRow("offline") << Source::Offline;
+    }
+    void eachInvoiceCarriesItsOwnBuyer()
+    {
+        QFETCH(Source, source);
+        addInvoice({"a1", "c1", "Ada", "2024-03-01", 10, 0});
+        addInvoice({"b1", "c2", "Bo", "2024-03-01", 10, 0});
+        addInvoice({"a2", "c1", "Ada L.", "2024-03-02", 10, 0});
+        addInvoice({"b2", "c2", "Bo", "2024-03-02", 10, 0});
+        addInvoice({"a3", "c1", "Ada L.", "2024-03-03", 10, 0});
+        addInvoice(
+            {"w1", StatisticProvider::kWalkInCustomerID, "Walking Customer", "2024-03-03", 10, 0});
+        useSource(source);
+        auto statistics = provider();
+        QStringList visited;
+        const RowVisit visit = [&visited](QVariantMap &row) {
+            visited << row.value("invoiceID").toString() + "=" +
+                           row.value("customer").toMap().value("name").toString();
+        };
+        const QList<QVariantMap> rows =
+            await(statistics->selectSalesInterval("2024-03-01", "2024-03-03", visit));
+        QStringList buyers;
+        for (const QVariantMap &row : rows) {
+            const QVariantMap customer = row.value("customer").toMap();
+            QCOMPARE(customer.value("customerID"), row.value("customerID"));
+            buyers << row.value("invoiceID").toString() + "=" + customer.value("name").toString();
+        }
+        QCOMPARE(visited, buyers);
+        buyers.sort();
+        QCOMPARE(buyers, QStringList({"a1=Ada", "a2=Ada L.", "a3=Ada L.", "b1=Bo", "b2=Bo",
+                                      "w1=Walking Customer"}));
+    }
+
     void barDaysRollOverMonthAndYearEnds_data()
     {
         QTest::addColumn<QDate>("today");
