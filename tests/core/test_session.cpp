@@ -8,6 +8,7 @@
 #include "helper/credentials.h"
 #include "helper/db_helper.h"
 #include "helper/khttp.h"
+#include "helper/modules.h"
 #include "helper/passwords.h"
 #include "helper/settings.h"
 #include "models/login_model.h"
@@ -141,6 +142,22 @@ private slots:
         QVERIFY(!passwords::verify("", ""));
         QVERIFY(!passwords::verify("", "anything"));
         QVERIFY(!passwords::verify("plain-text-password", "plain-text-password"));
+    }
+
+    // Hashing comes from a module loaded on first use; a module or function
+    // that is not there gives no function and a warning, never a crash.
+    void modulesLoadOnFirstUse()
+    {
+        using FormSize = std::size_t (*)();
+        const auto formSize = modules::function<FormSize>("passwords", "vantro_password_form_size");
+        QVERIFY(formSize);
+        QCOMPARE(formSize(), std::size_t(128));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("vantro_missing could not be loaded"));
+        QVERIFY(!modules::resolve("missing", "vantro_anything"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("vantro_passwords could not be loaded"));
+        QVERIFY(!modules::resolve("passwords", "vantro_no_such_function"));
     }
 
     void pendingPasswordsHaveAnEntryPerRecord()

@@ -19,6 +19,7 @@
 #include "widget/truthy_snackbar.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPdfDocument>
@@ -441,6 +442,37 @@ private slots:
         QCOMPARE(m_printer->jobName, "Document");
         QCOMPARE(m_printer->layout.pageSize().id(), QPageSize::A4);
         QCOMPARE(pdfPages(m_printer->output).size(), pages.size());
+    }
+
+    // The system print dialog opens from its module; cancelled it prints nothing,
+    // accepted it draws the job on the chosen printer, in the suggested layout.
+    void systemPrintDialog()
+    {
+        invoice_print::setPrinter(nullptr);
+        m_window->show();
+        for (const int answer : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
+            QList<QPageSize::PageSizeId> rendered;
+            invoice_print::PrintJob job;
+            job.jobName = "Document";
+            job.suggestedLayout = QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait,
+                                              QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+            job.render = [&rendered](QPagedPaintDevice &device) {
+                rendered << device.pageLayout().pageSize().id();
+            };
+            QCoro::Task<bool> printing = invoice_print::printer().print(m_window, job);
+            QPointer<QDialog> dialog;
+            QVERIFY(waitUntil([&] {
+                dialog = m_window->findChild<QDialog *>("printDialog");
+                return dialog && dialog->isVisible();
+            }));
+            QVERIFY(dialog->inherits("QPrintDialog"));
+            dialog->done(answer);
+            QCOMPARE(vantro_test::await(std::move(printing)), answer == QDialog::Accepted);
+            QCOMPARE(rendered, answer == QDialog::Accepted
+                                   ? QList<QPageSize::PageSizeId>{QPageSize::A5}
+                                   : QList<QPageSize::PageSizeId>{});
+            QVERIFY(waitUntil([&] { return dialog.isNull(); })); // and is gone after answering
+        }
     }
 
     // Every print is a new document of the invoice shown; the file holds the last one.

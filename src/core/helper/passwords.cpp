@@ -1,41 +1,68 @@
 #include "helper/passwords.h"
 
-#include <sodium.h>
+#include "helper/modules.h"
 
 #include <QByteArray>
 
+#include <cstddef>
+
 namespace passwords {
 namespace {
-bool ready()
+
+// libsodium is reached through a module loaded on first use.
+struct Sodium
 {
-    static const bool initialised = sodium_init() >= 0;
-    return initialised;
+    using FormSize = std::size_t (*)();
+    using Hash = int (*)(const char *, unsigned long long, char *, std::size_t);
+    using Verify = int (*)(const char *, const char *, unsigned long long);
+
+    std::size_t formSize = 0;
+    Hash hash = nullptr;
+    Verify verify = nullptr;
+};
+
+const Sodium *sodium()
+{
+    static const Sodium loaded = [] {
+        Sodium s;
+        const auto formSize =
+            modules::function<Sodium::FormSize>("passwords", "vantro_password_form_size");
+        s.hash = modules::function<Sodium::Hash>("passwords", "vantro_password_hash");
+        s.verify = modules::function<Sodium::Verify>("passwords", "vantro_password_verify");
+        if (formSize)
+            s.formSize = formSize();
+        return s;
+    }();
+    return loaded.formSize > 0 && loaded.hash && loaded.verify ? &loaded : nullptr;
 }
+
 } // namespace
 
 QString hash(const QString &password)
 {
-    if (!ready())
+    const Sodium *library = sodium();
+    if (!library)
         return {};
     const QByteArray utf8 = password.toUtf8();
-    char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    QByteArray out(qsizetype(library->formSize), '\0');
+    if (library->hash(utf8.constData(), static_cast<unsigned long long>(utf8.size()), out.data(),
+                      library->formSize) != 0) {
         return {};
     }
-    return QString::fromLatin1(out);
+    return QString::fromLatin1(out.constData()); // up to the closing zero
 }
 
 bool verify(const QString &stored, const QString &typed)
 {
-    if (stored.isEmpty() || !ready())
+    const Sodium *library = sodium();
+    if (stored.isEmpty() || !library)
         return false;
     const QByteArray form = stored.toLatin1();
-    if (form.size() >= crypto_pwhash_STRBYTES)
+    if (std::size_t(form.size()) >= library->formSize)
         return false;
     const QByteArray utf8 = typed.toUtf8();
-    return crypto_pwhash_str_verify(form.constData(), utf8.constData(),
-                                    static_cast<unsigned long long>(utf8.size())) == 0;
+    return library->verify(form.constData(), utf8.constData(),
+                           static_cast<unsigned long long>(utf8.size())) == 0;
 }
+
 } // namespace passwords

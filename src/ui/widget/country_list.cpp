@@ -1,9 +1,8 @@
 #include "widget/country_list.h"
 
+#include "helper/modules.h"
+
 #include <QCollator>
-#include <QCoreApplication>
-#include <QDebug>
-#include <QLibrary>
 #include <QLocale>
 #include <QSet>
 
@@ -31,27 +30,11 @@ QString nativeName(QLocale::Territory territory)
 
 using DialCodeFunction = int (*)(const char *region);
 
-// The dialling codes come from a module loaded here, on first use (see
-// dial_codes_module.cpp): beside the program, else in the build folder. The
-// library stays loaded for the rest of the run.
-DialCodeFunction loadDialCodes()
-{
-    QStringList tried;
-    for (const QString &dir :
-         {QCoreApplication::applicationDirPath(), QStringLiteral(VANTRO_MODULE_DIR)}) {
-        QLibrary module(dir + QStringLiteral("/vantro_dial_codes"));
-        if (auto function = reinterpret_cast<DialCodeFunction>(module.resolve("vantro_dial_code")))
-            return function;
-        tried.append(module.errorString());
-    }
-    qWarning().noquote() << "the dialling codes could not be loaded:"
-                         << tried.join(QStringLiteral("; "));
-    return nullptr;
-}
-
 QList<Country> build()
 {
-    const DialCodeFunction dialCode = loadDialCodes();
+    // The codes come from libphonenumber, through a module loaded here
+    // (widget/dial_codes_module.cpp).
+    const auto dialCode = modules::function<DialCodeFunction>("dial_codes", "vantro_dial_code");
     QList<Country> list;
     if (!dialCode)
         return list;

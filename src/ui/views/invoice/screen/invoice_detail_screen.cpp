@@ -21,7 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrinter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
@@ -306,7 +305,9 @@ QCoro::Task<bool> InvoiceDetailScreen::print()
     job.jobName = QStringLiteral("Document");
     job.suggestedLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    job.render = [content](QPrinter &printer) { invoice_detail_screen::printTo(content, printer); };
+    job.render = [content](QPagedPaintDevice &printer) {
+        invoice_detail_screen::printTo(content, printer);
+    };
     auto printing = invoice_print::printer().print(this, job);
     co_await printing;
     if (self)

@@ -1,17 +1,17 @@
 #include "views/invoice/screen/invoice_pdf.h"
 
 #include "helper/config.h"
+#include "helper/modules.h"
 #include "helper/money_format.h"
 #include "views/invoice/item/line_totals.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroSignal>
+#include <QDialog>
 #include <QDir>
 #include <QFont>
 #include <QPdfWriter>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -142,7 +142,7 @@ std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
     return doc;
 }
 
-void printTo(const PdfContent &content, QPrinter &printer)
+void printTo(const PdfContent &content, QPagedPaintDevice &printer)
 {
     // The same pages as the saved file, whatever format the dialog suggested.
     printer.setPageLayout(letterLayout());
@@ -190,23 +190,29 @@ QString pdfPath()
 namespace invoice_print {
 namespace {
 
+// Qt's print dialog comes from a module loaded on first use
+// (widget/print_dialog_module.cpp).
+using OpenPrintDialog = QDialog *(*)(QWidget *parent, const QString &jobName,
+                                     const QPageLayout &layout,
+                                     const std::function<void(QPagedPaintDevice &)> &render);
+
 class SystemPrinter : public Printer
 {
 public:
     QCoro::Task<bool> print(QWidget *parent, PrintJob job) override
     {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setDocName(job.jobName);
-        printer->setPageLayout(job.suggestedLayout);
-        QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), parent);
-        dialog->setObjectName(QStringLiteral("printDialog"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
-        const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-        if (result != QDialog::Accepted)
+        static const auto open =
+            modules::function<OpenPrintDialog>("print_dialog", "vantro_open_print_dialog");
+        if (!open)
             co_return false;
-        job.render(*printer);
-        co_return true;
+        // The dialog renders the job itself when accepted, before it answers
+        // here. It is deleted only after answering: a dialog that deleted
+        // itself on closing would be gone before its answer arrived.
+        QPointer<QDialog> dialog = open(parent, job.jobName, job.suggestedLayout, job.render);
+        const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+        if (dialog)
+            dialog->deleteLater();
+        co_return result == QDialog::Accepted;
     }
 };
 

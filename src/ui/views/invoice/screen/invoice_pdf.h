@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
@@ -35,7 +35,7 @@ std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content);
 // A new PDF of the content, as bytes.
 QByteArray writePdf(const PdfContent &content);
 // The content on any paged device (a printer).
-void printTo(const PdfContent &content, QPrinter &printer);
+void printTo(const PdfContent &content, QPagedPaintDevice &printer);
 // Writes the file whole or not at all; false when it could not be written.
 bool saveFile(const QString &path, const QByteArray &bytes);
 // "invoice.pdf" in the documents folder.
@@ -50,7 +50,7 @@ struct PrintJob
 {
     QString jobName;
     QPageLayout suggestedLayout;
-    std::function<void(QPrinter &)> render;
+    std::function<void(QPagedPaintDevice &)> render;
 };
 
 class Printer

@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QStandardPaths>
 
 namespace statistics {
@@ -153,7 +152,7 @@ QByteArray writePdf(const ReportDocument &document)
     return bytes;
 }
 
-void printTo(const ReportDocument &document, QPrinter &printer)
+void printTo(const ReportDocument &document, QPagedPaintDevice &printer)
 {
     printer.setPageLayout(letterLayout());
     paint(document, printer);

@@ -9,7 +9,6 @@
 #include <optional>
 
 class QPagedPaintDevice;
-class QPrinter;
 
 namespace statistics {
 
@@ -42,7 +41,7 @@ void paint(const ReportDocument &document, QPagedPaintDevice &device);
 // A new PDF of the document, as bytes.
 QByteArray writePdf(const ReportDocument &document);
 // The document on a printer, on the same pages whatever the dialog suggested.
-void printTo(const ReportDocument &document, QPrinter &printer);
+void printTo(const ReportDocument &document, QPagedPaintDevice &printer);
 // The file of that name in the documents folder; empty when there is none.
 QString pdfPath(const QString &fileName);
 

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -376,7 +375,7 @@ QCoro::Task<bool> ReportScreen::print()
     invoice_print::PrintJob job;
     job.jobName = QStringLiteral("Document");
     job.suggestedLayout = statistics::letterLayout();
-    job.render = [document](QPrinter &printer) { statistics::printTo(document, printer); };
+    job.render = [document](QPagedPaintDevice &printer) { statistics::printTo(document, printer); };
     auto printing = invoice_print::printer().print(this, job);
     co_await printing;
     if (self)

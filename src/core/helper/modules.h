@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFunctionPointer>
+
+// Parts of Vantro that are loaded when first needed rather than at every
+// start: each is a module, libvantro_<name>.so, beside the program. A program
+// of the build folder (the tests and benchmarks in its sub-folders) also
+// finds them at the top of that folder.
+namespace modules {
+
+// The named function of the module, which is loaded on first use and stays
+// loaded; null, with a warning, when either cannot be found.
+QFunctionPointer resolve(const char *module, const char *function);
+
+template<typename Function>
+Function function(const char *module, const char *name)
+{
+    return reinterpret_cast<Function>(resolve(module, name));
+}
+
+} // namespace modules
