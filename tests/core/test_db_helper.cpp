@@ -229,6 +229,18 @@ private slots:
         QCOMPARE(rows.size(), 3);
         for (const QVariantMap &row : rows)
             QCOMPARE(row.value("unit").toString(), QString("kg!"));
+
+        // A visiting read hands over the same rows and keeps none.
+        QList<QVariantMap> visited;
+        const RowVisit visit = [&visited](QVariantMap &row) { visited << row; };
+        const qint64 count = await(DBHelper::visitRows(
+            "SELECT unitID, unit FROM units WHERE unit = ? ORDER BY unitID", {"kg"}, visit));
+        QCOMPARE(count, 3);
+        QCOMPARE(visited.size(), 3);
+        QCOMPARE(visited.at(2).value("unitID").toString(), QString("u3"));
+        QCOMPARE(visited.at(2).value("unit").toString(), QString("kg"));
+        QCOMPARE(
+            await(DBHelper::visitRows("SELECT unitID FROM units WHERE unit = ?", {"g"}, visit)), 0);
     }
 
     // A kept statement is compiled again by SQLite after a change of its

@@ -237,7 +237,7 @@ private slots:
     }
 
     // Every invoice row carries its own buyer, also when a buyer comes back
-    // under a new name; the work handed to the read sees each row with it.
+    // under a new name; a visiting read sees the same rows.
     void eachInvoiceCarriesItsOwnBuyer_data()
     {
         QTest::addColumn<Source>("source");
@@ -261,8 +261,9 @@ private slots:
             visited << row.value("invoiceID").toString() + "=" +
                            row.value("customer").toMap().value("name").toString();
         };
+        await(statistics->visitSalesInterval("2024-03-01", "2024-03-03", visit));
         const QList<QVariantMap> rows =
-            await(statistics->selectSalesInterval("2024-03-01", "2024-03-03", visit));
+            await(statistics->selectSalesInterval("2024-03-01", "2024-03-03"));
         QStringList buyers;
         for (const QVariantMap &row : rows) {
             const QVariantMap customer = row.value("customer").toMap();

@@ -98,11 +98,17 @@ quint64 StatisticProvider::freshGeneration()
     return m_generation;
 }
 
-QCoro::Task<QList<QVariantMap>> StatisticProvider::selectSalesInterval(QString from, QString to,
-                                                                       RowVisit visit)
+QCoro::Task<QList<QVariantMap>> StatisticProvider::selectSalesInterval(QString from, QString to)
 {
     StatisticModel model(storeID());
-    co_return co_await model.selectSalesInterval(from, to, std::move(visit));
+    co_return co_await model.selectSalesInterval(from, to);
+}
+
+QCoro::Task<> StatisticProvider::visitSalesInterval(QString from, QString to, RowVisit visit)
+{
+    StatisticModel model(storeID());
+    auto read = model.visitSalesInterval(from, to, std::move(visit));
+    co_await read;
 }
 
 QCoro::Task<QList<QVariantMap>> StatisticProvider::selectSalesForProfitInterval(QString from,

@@ -41,10 +41,11 @@ public:
     QList<ProfitChartSchema> profitBars;
     QList<SalesChartSchema> salesBars;
 
-    // Pass-through reads for the ledgers. `visit`, when given, sees each
-    // invoice row as it comes, with its "customer", before the list is done.
-    QCoro::Task<QList<QVariantMap>> selectSalesInterval(QString from, QString to,
-                                                        RowVisit visit = {});
+    // Pass-through reads for the ledgers.
+    QCoro::Task<QList<QVariantMap>> selectSalesInterval(QString from, QString to);
+    // The rows of selectSalesInterval, each handed to `visit` as it comes
+    // and none kept.
+    QCoro::Task<> visitSalesInterval(QString from, QString to, RowVisit visit);
     QCoro::Task<QList<QVariantMap>> selectSalesForProfitInterval(QString from, QString to);
     // Cost of the goods sold in the range: sum of costPrice x itemsSelected.
     QCoro::Task<double> selectAllCostPrice(QString from, QString to);

@@ -384,8 +384,10 @@ struct StatementReset
     }
 };
 
-QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariantList &args,
-                            const RowVisit &finishRow = {})
+// Reads the rows of `sql`: each goes to `finishRow` (when given) as soon as
+// it is made, then into `keep` (when given). Returns the number of rows.
+qint64 readRows(QSqlDatabase &db, const QString &sql, const QVariantList &args,
+                const RowVisit &finishRow, QList<QVariantMap> *keep)
 {
     sqlite3 *handle = nativeHandle(db);
     if (!handle)
@@ -400,10 +402,10 @@ QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariant
     for (int i = 0; i < args.size(); ++i)
         bind(statement, i + 1, args.at(i));
 
-    QList<QVariantMap> rows;
+    qint64 count = 0;
     int step = sqlite3_step(statement);
     if (step == SQLITE_DONE)
-        return rows;
+        return count;
     if (step != SQLITE_ROW)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
 
@@ -422,12 +424,14 @@ QList<QVariantMap> readRows(QSqlDatabase &db, const QString &sql, const QVariant
             putColumnValue(&field.value(), statement, columns[c], repeated[c]);
         if (finishRow)
             finishRow(row);
-        rows.append(std::move(row));
+        if (keep)
+            keep->append(std::move(row));
+        ++count;
         step = sqlite3_step(statement);
     }
     if (step != SQLITE_DONE)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
-    return rows;
+    return count;
 }
 
 sqlite3 *checkedHandle(const QSqlDatabase &db)
@@ -662,7 +666,15 @@ QCoro::Task<QList<QVariantMap>> DBHelper::rawQuery(QString sql, QVariantList arg
                                                    RowVisit finishRow)
 {
     QSqlDatabase db = database();
-    co_return readRows(db, sql, arguments, finishRow);
+    QList<QVariantMap> rows;
+    readRows(db, sql, arguments, finishRow, &rows);
+    co_return rows;
+}
+
+QCoro::Task<qint64> DBHelper::visitRows(QString sql, QVariantList arguments, RowVisit visit)
+{
+    QSqlDatabase db = database();
+    co_return readRows(db, sql, arguments, visit, nullptr);
 }
 
 QCoro::Task<qint64> DBHelper::insert(QString table, QVariantMap row)

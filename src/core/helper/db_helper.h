@@ -88,6 +88,11 @@ public:
     // when given, sees each row as soon as it is read, before the next one.
     static QCoro::Task<QList<QVariantMap>> rawQuery(QString sql, QVariantList arguments = {},
                                                     RowVisit finishRow = {});
+    // The rows of `sql` as rawQuery makes them, each handed to `visit` and
+    // then dropped: for work that needs each row once, so that a long read
+    // never holds all of its rows. `visit` must not use the database.
+    // Completes with the number of rows.
+    static QCoro::Task<qint64> visitRows(QString sql, QVariantList arguments, RowVisit visit);
     static QCoro::Task<qint64> insert(QString table, QVariantMap row);
     static QCoro::Task<int> update(QString table, QVariantMap row, QString where,
                                    QVariantList whereArgs);

@@ -43,36 +43,46 @@ QCoro::Task<QList<QVariantMap>> read(QString path, QString sql, QString storeID,
 
 } // namespace
 
-QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesInterval(QString from, QString to,
-                                                                    RowVisit visit)
+// A LEFT JOIN: invoices of customers without a local row (the walk-in
+// customer has none) still count. The buyer comes from the invoice's own
+// columns, never from the join: each row gets its "customer" as it is read,
+// while it is still in the cache.
+const QString StatisticModel::kSalesIntervalSql =
+    QStringLiteral("SELECT i.*, c.address AS customerAddress, NULL AS customer "
+                   "FROM invoices AS i "
+                   "LEFT JOIN customers AS c ON c.customerID = i.customerID "
+                   "WHERE i.storeID = ? AND i.dateRecord BETWEEN ? AND ?");
+
+QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesInterval(QString from, QString to)
+{
+    std::optional<QList<QVariantMap>> service =
+        co_await serviceRows(QStringLiteral("invoice"), from, to);
+    if (service)
+        co_return *service;
+    const QVariantList arguments{m_storeID, from, to};
+    CustomerFill fill;
+    const RowVisit finish = [&fill](QVariantMap &row) { fill(row); };
+    auto read = DBHelper::rawQuery(kSalesIntervalSql, arguments, finish);
+    co_return co_await read;
+}
+
+QCoro::Task<> StatisticModel::visitSalesInterval(QString from, QString to, RowVisit visit)
 {
     std::optional<QList<QVariantMap>> service =
         co_await serviceRows(QStringLiteral("invoice"), from, to);
     if (service) {
-        if (visit) {
-            for (QVariantMap &row : *service)
-                visit(row);
-        }
-        co_return *service;
+        for (QVariantMap &row : *service)
+            visit(row);
+        co_return;
     }
-    // A LEFT JOIN: invoices of customers without a local row (the walk-in
-    // customer has none) still count. The buyer comes from the invoice's own
-    // columns, never from the join. Each row gets its "customer" as it is
-    // read, while it is still in the cache.
     const QVariantList arguments{m_storeID, from, to};
     CustomerFill fill;
     const RowVisit finish = [&fill, &visit](QVariantMap &row) {
         fill(row);
-        if (visit)
-            visit(row);
+        visit(row);
     };
-    auto read = DBHelper::rawQuery(
-        QStringLiteral("SELECT i.*, c.address AS customerAddress, NULL AS customer "
-                       "FROM invoices AS i "
-                       "LEFT JOIN customers AS c ON c.customerID = i.customerID "
-                       "WHERE i.storeID = ? AND i.dateRecord BETWEEN ? AND ?"),
-        arguments, finish);
-    co_return co_await read;
+    auto read = DBHelper::visitRows(kSalesIntervalSql, arguments, finish);
+    co_await read;
 }
 
 namespace {

@@ -26,11 +26,11 @@ public:
 
     // One row per invoice, each with a "customer" map ("customerID", "name"
     // and, from the service, "email"). Local rows keep invoices of customers
-    // without a local row, the walk-in customer among them. `visit`, when
-    // given, sees each row as it comes (a local row as soon as it is read,
-    // while it is still in the cache).
-    QCoro::Task<QList<QVariantMap>> selectSalesInterval(QString from, QString to,
-                                                        RowVisit visit = {});
+    // without a local row, the walk-in customer among them.
+    QCoro::Task<QList<QVariantMap>> selectSalesInterval(QString from, QString to);
+    // The same rows, each handed to `visit` as it comes (a local row as soon
+    // as it is read) and none kept: for work that needs each invoice once.
+    QCoro::Task<> visitSalesInterval(QString from, QString to, RowVisit visit);
     // One row per invoice line: genInvoiceID, costPrice, itemsSelected,
     // dateRecord, sellingPrice.
     QCoro::Task<QList<QVariantMap>> selectSalesForProfitInterval(QString from, QString to);
@@ -67,5 +67,6 @@ private:
         QHash<QString, Buyer> m_buyers;
     };
 
+    static const QString kSalesIntervalSql;
     QString m_storeID;
 };

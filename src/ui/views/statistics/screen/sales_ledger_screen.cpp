@@ -47,10 +47,10 @@ statistics::Report buildReport(const QList<QVariantMap> &invoices)
 
 QCoro::Task<statistics::Report> getGeneralLedger(Providers &providers, QString from, QString to)
 {
-    // Each invoice is added as it is read, while its row is still in the cache.
+    // Each invoice is added as it is read; the rows themselves are not kept.
     Ledger ledger;
     const RowVisit add = [&ledger](QVariantMap &row) { ledger.add(row); };
-    auto read = providers.statisticProvider().selectSalesInterval(from, to, add);
+    auto read = providers.statisticProvider().visitSalesInterval(from, to, add);
     co_await read;
     co_return ledger.finish();
 }
