@@ -4,11 +4,13 @@
 #include "picture_host.h"
 #include "product_fixture.h"
 #include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
+#include "helper/delay.h"
 #include "helper/khttp.h"
 #include "helper/settings.h"
 #include "models/login_model.h"
@@ -110,6 +112,31 @@ void typeInto(QLineEdit *edit, const QString &text)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, text);
+}
+
+std::shared_ptr<StoreSchema> startAsOwner(QObject *parent, const QString &storeID,
+                                          ServiceDouble *&service,
+                                          std::unique_ptr<Providers> &providers)
+{
+    service = startService(parent, storeID);
+    delay::setMode(delay::Mode::Immediate);
+    truthy_snackbar::clearMessages();
+    settings::setValue(settings::kId, storeID); // the owner
+    providers = std::make_unique<Providers>();
+    auto store = std::make_shared<StoreSchema>();
+    store->storeID = storeID;
+    store->employeeID = QStringLiteral("emp-1");
+    store->currency = QStringLiteral("$");
+    providers->storeProvider().store = store;
+    return store;
+}
+
+void stopAsOwner(ServiceDouble *&service, std::unique_ptr<Providers> &providers)
+{
+    providers.reset();
+    delete service;
+    service = nullptr;
+    delay::setMode(delay::Mode::Real);
 }
 
 } // namespace vantro_test

@@ -11,6 +11,7 @@
 
 class ConfirmDeleteDialog;
 class Providers;
+struct StoreSchema;
 class QLineEdit;
 class ServiceDouble;
 
@@ -71,5 +72,18 @@ bool progressShown();
 QStringList messages();
 // Replaces the edit's text by typing, as a person would.
 void typeInto(QLineEdit *edit, const QString &text);
+
+// The lighter set-up of screen tests that act as the owner of one store
+// without a saved session: the service double, immediate delays, no message
+// left over, the owner's id in the settings and new state holders whose store
+// is storeID (employee "emp-1", currency "$"), which it returns.
+//
+//     void init() { vantro_test::startAsOwner(this, kStore, m_service, m_providers); }
+//     void cleanup() { ... vantro_test::stopAsOwner(m_service, m_providers); }
+std::shared_ptr<StoreSchema> startAsOwner(QObject *parent, const QString &storeID,
+                                          ServiceDouble *&service,
+                                          std::unique_ptr<Providers> &providers);
+// Drops the holders and the double; delays are real again.
+void stopAsOwner(ServiceDouble *&service, std::unique_ptr<Providers> &providers);
 
 } // namespace vantro_test

@@ -17,6 +17,7 @@
 #include "helper/delay.h"
 #include "helper/khttp.h"
 #include "views/category/screen/category_edit_screen.h"
+#include "views/components/dashboard_first_row.h"
 #include "views/customers/screen/customer_edit_screen.h"
 #include "views/employees/screen/employee_edit_screen.h"
 #include "views/home/feedback.h"
@@ -121,6 +122,9 @@ private slots:
     void init()
     {
         delay::setMode(delay::Mode::Immediate);
+        // With every delay ending at once the dashboard's unread-count poll
+        // would ask without pause.
+        MessageCount::setInterval(std::chrono::milliseconds::zero());
         f.start(this);
     }
     void cleanup()
@@ -128,6 +132,7 @@ private slots:
         QVERIFY(vantro_test::waitForLoadsToEnd());
         f.stop();
         delay::setMode(delay::Mode::Real);
+        MessageCount::setInterval(MessageCount::kInterval);
     }
 
     void category()

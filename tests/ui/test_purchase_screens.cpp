@@ -1,6 +1,7 @@
 #include "await.h"
 #include "product_fixture.h"
 #include "purchase_fixture.h"
+#include "screen_fixture.h"
 #include "service_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
@@ -148,27 +149,15 @@ class TestPurchaseScreens : public QObject
 private slots:
     void init()
     {
-        m_service = vantro_test::startService(this, kPurchaseStore);
-        delay::setMode(delay::Mode::Immediate);
-        truthy_snackbar::clearMessages();
-        settings::setValue(settings::kId, kPurchaseStore); // the owner
-        m_providers = std::make_unique<Providers>();
-        auto store = std::make_shared<StoreSchema>();
-        store->storeID = kPurchaseStore;
-        store->employeeID = "emp-1";
+        const auto store = vantro_test::startAsOwner(this, kPurchaseStore, m_service, m_providers);
         store->storeName = "Corner Shop";
-        store->currency = "$";
-        m_providers->storeProvider().store = store;
         m_routes.clear();
     }
     void cleanup()
     {
         QVERIFY(waitUntil(idle));
-        m_providers.reset();
+        vantro_test::stopAsOwner(m_service, m_providers);
         ImageSaver::install(nullptr);
-        delete m_service;
-        m_service = nullptr;
-        delay::setMode(delay::Mode::Real);
     }
 
     void emptyStockList()

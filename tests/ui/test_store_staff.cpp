@@ -16,6 +16,7 @@
 #include "helper/delay.h"
 #include "helper/permission_helper.h"
 #include "helper/settings.h"
+#include "views/components/dashboard_first_row.h"
 #include "views/components/form_block.h"
 #include "views/components/record_grid_view.h"
 #include "views/employees/item/employee_item.h"
@@ -202,13 +203,20 @@ class TestStoreStaff : public QObject
     }
 
 private slots:
-    void init() { m_delays = std::make_unique<delay::ScopedMode>(delay::Mode::Immediate); }
+    void init()
+    {
+        m_delays = std::make_unique<delay::ScopedMode>(delay::Mode::Immediate);
+        // With every delay ending at once the dashboard's unread-count poll
+        // would ask without pause.
+        MessageCount::setInterval(std::chrono::milliseconds::zero());
+    }
     void cleanup()
     {
         m_app.reset();
         delete m_service;
         m_service = nullptr;
         m_delays.reset();
+        MessageCount::setInterval(MessageCount::kInterval);
     }
 
     void countriesByTheirOwnNames()

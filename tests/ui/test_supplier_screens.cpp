@@ -1,5 +1,6 @@
 #include "await.h"
 #include "purchase_fixture.h"
+#include "screen_fixture.h"
 #include "service_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
@@ -120,25 +121,13 @@ class TestSupplierScreens : public QObject
 private slots:
     void init()
     {
-        m_service = vantro_test::startService(this, kPurchaseStore);
-        delay::setMode(delay::Mode::Immediate);
-        truthy_snackbar::clearMessages();
-        settings::setValue(settings::kId, kPurchaseStore); // the owner
-        m_providers = std::make_unique<Providers>();
-        auto store = std::make_shared<StoreSchema>();
-        store->storeID = kPurchaseStore;
-        store->employeeID = "emp-1";
-        store->currency = "$";
-        m_providers->storeProvider().store = store;
+        vantro_test::startAsOwner(this, kPurchaseStore, m_service, m_providers);
         m_routes.clear();
     }
     void cleanup()
     {
         QVERIFY(waitUntil(idle));
-        m_providers.reset();
-        delete m_service;
-        m_service = nullptr;
-        delay::setMode(delay::Mode::Real);
+        vantro_test::stopAsOwner(m_service, m_providers);
     }
 
     void emptyList()

@@ -1,8 +1,7 @@
 #include "helper/config.h"
 
 #include "build_config.h"
-
-#include <QHostAddress>
+#include "helper/http_transport.h"
 
 namespace {
 QString setting(const char *name, const char *builtIn)
@@ -59,7 +58,9 @@ bool isLoopbackHost(const QString &host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    // Addresses are read by the network module (helper/http_transport.h):
+    // only a program about to talk to a host asks this.
+    const http_transport::Functions *network = http_transport::functions();
+    return network && network->isLoopback(host);
 }
 } // namespace config

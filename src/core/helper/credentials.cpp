@@ -1,15 +1,14 @@
 #include "helper/credentials.h"
 
+#include "helper/credential_store.h"
+
 #include <QCoreApplication>
-#include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QHash>
 
-#include <qt6keychain/keychain.h>
-
-#include <memory>
-
 namespace {
+
+using credential_store::Result;
 
 QString serviceName()
 {
@@ -24,19 +23,14 @@ QHash<QString, QString> &memoryOnly()
     return values;
 }
 
-bool storageMissing(QKeychain::Error error)
+// The storage's answer, or "no storage" when its module is missing.
+template<typename Call>
+QCoro::Task<Result> ask(Call call)
 {
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
-           error == QKeychain::AccessDenied || error == QKeychain::OtherError;
-}
-
-template<typename Job>
-std::unique_ptr<Job> makeJob()
-{
-    auto job = std::make_unique<Job>(serviceName());
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    return job;
+    const credential_store::Functions *store = credential_store::functions();
+    if (!store)
+        co_return Result{Result::Outcome::StorageMissing, {}, QStringLiteral("no storage library")};
+    co_return co_await call(*store);
 }
 
 } // namespace
@@ -48,42 +42,40 @@ QString Credentials::pendingPasswordKey(const QString &tableName, const QString 
 
 QCoro::Task<bool> Credentials::write(QString key, QString value)
 {
-    auto job = makeJob<QKeychain::WritePasswordJob>();
-    job->setKey(key);
-    job->setTextData(value);
-    job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
-    if (job->error() == QKeychain::NoError) {
+    const auto call = [&](const credential_store::Functions &store) {
+        return store.write(serviceName(), key, value);
+    };
+    const Result result = co_await ask(call);
+    if (result.outcome == Result::Outcome::Done) {
         memoryOnly().remove(key);
         co_return true;
     }
     qWarning().noquote() << "credential storage unavailable; kept for this run only:"
-                         << job->errorString();
+                         << result.errorString;
     memoryOnly().insert(key, value);
     co_return false;
 }
 
 QCoro::Task<std::optional<QString>> Credentials::read(QString key)
 {
-    auto job = makeJob<QKeychain::ReadPasswordJob>();
-    job->setKey(key);
-    job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
-    if (job->error() == QKeychain::NoError)
-        co_return job->textData();
-    if (storageMissing(job->error()) || memoryOnly().contains(key)) {
-        if (memoryOnly().contains(key))
-            co_return memoryOnly().value(key);
-    }
+    const auto call = [&](const credential_store::Functions &store) {
+        return store.read(serviceName(), key);
+    };
+    const Result result = co_await ask(call);
+    if (result.outcome == Result::Outcome::Done)
+        co_return result.text;
+    if (memoryOnly().contains(key))
+        co_return memoryOnly().value(key);
     co_return std::nullopt;
 }
 
 QCoro::Task<bool> Credentials::remove(QString key)
 {
     memoryOnly().remove(key);
-    auto job = makeJob<QKeychain::DeletePasswordJob>();
-    job->setKey(key);
-    job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
-    co_return job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+    const auto call = [&](const credential_store::Functions &store) {
+        return store.remove(serviceName(), key);
+    };
+    const Result result = co_await ask(call);
+    co_return result.outcome == Result::Outcome::Done ||
+        result.outcome == Result::Outcome::NotFound;
 }

@@ -1,20 +1,15 @@
 #include "helper/func_helper.h"
 
-#include "helper/khttp.h"
-
 #include "helper/config.h"
 #include "helper/errors.h"
+#include "helper/http_transport.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QTimeZone>
 #include <QUrl>
@@ -25,12 +20,6 @@ namespace func_helper {
 namespace {
 
 constexpr int kImageTimeoutMs = 30'000;
-
-// Image downloads share one manager for the whole run (kept by the application object).
-QNetworkAccessManager &imageNetwork()
-{
-    return KHTTP::network();
-}
 
 // The request for an image address. Only the image host setting is ever asked:
 // the host written in the address is ignored, and the path is the account
@@ -71,17 +60,6 @@ QUrl imageRequestUrl(const QString &address)
         segments.contains(QLatin1String(".")))
         throw FormatError(QStringLiteral("Not an address of the image host: %1").arg(text));
     return url;
-}
-
-// A reply counts when the server answered, whatever its status; a failed
-// connection, a time-out or a broken answer does not.
-bool answered(const QNetworkReply &reply)
-{
-    const int error = reply.error();
-    if (error == QNetworkReply::NoError)
-        return true;
-    const bool statusError = (error >= 201 && error <= 299) || (error >= 401 && error <= 499);
-    return statusError && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
 // Writes bytes to "<milliseconds>.jpg" in the documents folder. A name that is
@@ -183,19 +161,19 @@ struct ImageAnswer
 
 QCoro::Task<ImageAnswer> fetchImage(QString url)
 {
-    const QNetworkRequest request = [&] {
-        QNetworkRequest r(imageRequestUrl(url));
-        r.setTransferTimeout(kImageTimeoutMs);
-        return r;
-    }();
-    ReplyPtr reply(imageNetwork().get(request));
-    QNetworkReply *pending = reply.get();
-    co_await pending;
-    if (!answered(*reply))
+    http_transport::Request request;
+    request.url = imageRequestUrl(url);
+    request.transferTimeoutMs = kImageTimeoutMs;
+    const http_transport::Functions *network = http_transport::functions();
+    if (!network)
+        throw NetworkError(QStringLiteral("The image could not be downloaded: no network library"));
+    // A reply counts when the server answered, whatever its status; a failed
+    // connection, a time-out or a broken answer does not.
+    const http_transport::Reply reply = co_await network->send(std::move(request));
+    if (!reply.answered)
         throw NetworkError(
-            QStringLiteral("The image could not be downloaded: %1").arg(reply->errorString()));
-    co_return ImageAnswer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                          reply->readAll()};
+            QStringLiteral("The image could not be downloaded: %1").arg(reply.errorString));
+    co_return ImageAnswer{reply.httpStatus, reply.body};
 }
 } // namespace
 

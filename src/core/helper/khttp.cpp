@@ -3,22 +3,15 @@
 #include "helper/config.h"
 #include "helper/errors.h"
 #include "helper/fire_and_forget.h"
+#include "helper/http_transport.h"
 #include "helper/session_token.h"
 #include "helper/text_forms.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QHostInfo>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
@@ -36,21 +29,15 @@ int g_deadlineMs = 30'000;
 int g_busyRepeatDelayMs = 1000;
 int g_pendingRepeats = 0;
 
+// Keeps the busy repeats' timers for the run.
+QObject *repeatContext()
+{
+    static auto *context = new QObject();
+    return context;
+}
+
 const QString kBusyText = QStringLiteral("503 Service Temporarily Unavailable");
 const QString kNginxText = QStringLiteral("<center>nginx</center>");
-
-// Answers QHostInfo's callback as a signal that a coroutine can await.
-class HostLookup : public QObject
-{
-    Q_OBJECT
-public:
-    void lookup(const QString &host)
-    {
-        QHostInfo::lookupHost(host, this, [this](const QHostInfo &info) { emit done(info); });
-    }
-signals:
-    void done(const QHostInfo &info);
-};
 
 // The service's base address, or an invalid URL when no usable one is set.
 QUrl baseUrl()
@@ -89,23 +76,22 @@ QUrl requestUrl(const QString &encodedPath)
     return url;
 }
 
-QNetworkRequest makeRequest(const QString &encodedPath, const QString &token)
+http_transport::Request makeRequest(const QString &encodedPath, const QString &token)
 {
-    QNetworkRequest request(requestUrl(encodedPath));
-    request.setTransferTimeout(g_timeoutMs);
+    http_transport::Request request;
+    request.url = requestUrl(encodedPath);
+    request.transferTimeoutMs = g_timeoutMs;
+    request.deadlineMs = g_deadlineMs;
     // A null value would drop the header; nobody signed in sends it empty.
     QByteArray value = token.toUtf8();
     if (value.isNull())
         value = QByteArray("");
-    request.setRawHeader("Token", value);
-    request.setRawHeader("Authorization", value);
-    request.setRawHeader("Accept", "application/json");
+    request.headers = {{"Token", value}, {"Authorization", value}, {"Accept", "application/json"}};
     return request;
 }
 
-QString bodyText(QNetworkReply *reply, const QByteArray &body)
+QString bodyText(const QString &contentType, const QByteArray &body)
 {
-    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     static const QRegularExpression charsetPattern(
         QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -125,30 +111,22 @@ struct Reply
     QString text;
 };
 
-QCoro::Task<Reply> send(ReplyPtr reply)
+QCoro::Task<Reply> send(http_transport::Request request)
 {
-    // The transfer time-out only measures silence: a service that sends a
-    // byte now and then would hold the request for ever. The deadline bounds
-    // the whole exchange.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
-    deadline.start(g_deadlineMs);
-    co_await reply.get();
-    deadline.stop();
+    const http_transport::Functions *network = http_transport::functions();
+    if (!network)
+        co_return Reply{}; // no network library: as good as offline
+    const http_transport::Reply answer = co_await network->send(std::move(request));
     Reply result;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool cutOff = reply->error() == QNetworkReply::OperationCanceledError ||
-                        reply->error() == QNetworkReply::TimeoutError;
     // An HTTP error status still carries a body the callers read; only a
     // missing answer (no connection, TLS failure, time-out, a body cut off
     // by the deadline) counts as none.
-    result.received = status.isValid() && !cutOff;
-    result.httpStatus = status.toInt();
+    result.received = answer.hasStatus && !answer.cutOff;
+    result.httpStatus = answer.httpStatus;
     if (result.received)
-        result.text = bodyText(reply.get(), reply->readAll());
+        result.text = bodyText(answer.contentType, answer.body);
     else
-        qCDebug(lcHttp) << "no answer:" << reply->error();
+        qCDebug(lcHttp) << "no answer:" << answer.errorString;
     co_return result;
 }
 
@@ -220,8 +198,10 @@ QVariantMap KHTTP::multipartFailureResult()
 
 QNetworkAccessManager &KHTTP::network()
 {
-    static auto *manager = new QNetworkAccessManager();
-    return *manager;
+    const http_transport::Functions *network = http_transport::functions();
+    if (!network)
+        throw NetworkError(QStringLiteral("the network library could not be loaded"));
+    return *network->manager();
 }
 
 int KHTTP::timeoutMs()
@@ -262,14 +242,10 @@ QCoro::Task<bool> KHTTP::checkStatus()
     const QUrl base = baseUrl();
     if (!base.isValid())
         co_return false;
-    if (!QHostAddress(base.host()).isNull())
-        co_return true;
-    HostLookup lookup;
-    lookup.lookup(base.host());
-    const QHostInfo info = co_await qCoro(&lookup, &HostLookup::done);
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+    const http_transport::Functions *network = http_transport::functions();
+    if (!network)
         co_return false;
-    co_return !info.addresses().first().isNull();
+    co_return co_await network->hostResolves(base.host());
 }
 
 namespace {
@@ -309,15 +285,14 @@ QCoro::Task<QVariantMap> KHTTP::readData(QString path, QVariantList params, bool
     if (!(co_await checkStatus()))
         co_return offlineResult();
 
-    QNetworkRequest request = makeRequest(fullPath, token);
-    const Reply reply = co_await send(ReplyPtr(network().get(request)));
+    const Reply reply = co_await send(makeRequest(fullPath, token));
     if (!reply.received)
         co_return offlineResult();
     if (reply.text.contains(kBusyText)) {
         // Ask once more in a second; nobody waits for that answer.
         if (repeatWhenBusy) {
             ++g_pendingRepeats;
-            QTimer::singleShot(g_busyRepeatDelayMs, &network(), [path, params]() {
+            QTimer::singleShot(g_busyRepeatDelayMs, repeatContext(), [path, params]() {
                 fireAndForget(repeatBusyRead(path, params), "repeated read");
             });
         }
@@ -346,10 +321,11 @@ QCoro::Task<QVariantMap> KHTTP::post(QString path, QVariantMap body, QVariantMap
         co_return offlineResult();
 
     const QString fullPath = QStringLiteral("api/") + path;
-    QNetworkRequest request = makeRequest(fullPath, token);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
-    const Reply reply = co_await send(ReplyPtr(network().post(request, formBody(body))));
+    http_transport::Request request = makeRequest(fullPath, token);
+    request.post = true;
+    request.contentType = QStringLiteral("application/x-www-form-urlencoded; charset=utf-8");
+    request.body = formBody(body);
+    const Reply reply = co_await send(std::move(request));
     if (!reply.received)
         co_return offlineResult();
     const auto decoded = decodeObject(reply.text);
@@ -377,35 +353,22 @@ QCoro::Task<QVariantMap> KHTTP::postWithFiles(QString path, QVariantMap fields, 
         co_return offlineResult();
 
     const QString fullPath = QStringLiteral("api/") + path;
-    QNetworkRequest request = makeRequest(fullPath, token);
-    request.setRawHeader("Access-Control-Allow-Origin", "*");
-
-    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(it.key()));
-        part.setBody(it.value().toString().toUtf8());
-        multiPart->append(part);
-    }
+    http_transport::Request request = makeRequest(fullPath, token);
+    request.post = true;
+    request.multipart = true;
+    request.headers.append(qMakePair(QByteArray("Access-Control-Allow-Origin"), QByteArray("*")));
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        request.parts.append({QStringLiteral("form-data; name=\"%1\"").arg(it.key()), QString(),
+                              it.value().toString().toUtf8()});
     for (const auto &[name, filePath] : files) {
         QFile file(filePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            delete multiPart;
+        if (!file.open(QIODevice::ReadOnly))
             throw FileError(QStringLiteral("cannot read %1").arg(filePath));
-        }
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                           .arg(name, QFileInfo(filePath).fileName()));
-        part.setHeader(QNetworkRequest::ContentTypeHeader,
-                       QStringLiteral("application/octet-stream"));
-        part.setBody(file.readAll());
-        multiPart->append(part);
+        request.parts.append({QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                                  .arg(name, QFileInfo(filePath).fileName()),
+                              QStringLiteral("application/octet-stream"), file.readAll()});
     }
-    ReplyPtr networkReply(network().post(request, multiPart));
-    multiPart->setParent(networkReply.get());
-    const Reply reply = co_await send(std::move(networkReply));
+    const Reply reply = co_await send(std::move(request));
     if (!reply.received)
         co_return offlineResult();
     if (reply.text.contains(kNginxText)) {
@@ -421,5 +384,3 @@ QCoro::Task<QVariantMap> KHTTP::postWithFiles(QString path, QVariantMap fields, 
         co_return multipartFailureResult();
     co_return envelope(*decoded, true);
 }
-
-#include "khttp.moc"

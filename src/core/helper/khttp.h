@@ -11,22 +11,11 @@
 #include <memory>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // The client of Vantro's web service. Every call completes with the envelope
 // {"status", "message", "data"[, "imageName"]}. An unreachable service, a
 // transport failure, a time-out or a reply that is not a JSON object all give
 // the offline result, so callers write locally and queue the change.
-// Owns a network reply and lets it go with deleteLater(). Whoever awaits a
-// reply resumes inside the reply's own finished signal, and Qt goes on using
-// the reply after that signal's handlers: deleting it there frees memory Qt
-// still writes to.
-struct DeleteLater
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
-
 class KHTTP
 {
 public:
@@ -51,7 +40,8 @@ public:
 
     // "api/" + path, each parameter one percent-encoded segment.
     static QString requestPath(const QString &path, const QVariantList &params);
-    // The one network manager of the run.
+    // The one network manager of the run (it comes with the network module,
+    // helper/http_transport.h); throws NetworkError when that cannot be loaded.
     static QNetworkAccessManager &network();
     // Transfer time-out of every request, in milliseconds (tests shorten it).
     static int timeoutMs();

@@ -145,6 +145,7 @@ void draw(QPainter &p, Role role, const QColor &color)
         p.drawRect(QRectF(7, 3, 10, 5));
         p.drawRoundedRect(QRectF(3, 8, 18, 9), 2, 2);
         p.drawRect(QRectF(7, 14, 10, 7));
+        break;
     case Role::Add:
         p.drawLine(QPointF(12, 4), QPointF(12, 20));
         p.drawLine(QPointF(4, 12), QPointF(20, 12));

@@ -62,6 +62,8 @@ void MessageCount::setInterval(std::chrono::milliseconds interval)
 void MessageCount::schedule()
 {
     // Each tick arms the next: one pending tick per badge, gone with it.
+    if (g_interval <= std::chrono::milliseconds::zero())
+        return;
     delay::after(g_interval, this, [this] {
         getMessages();
         schedule();

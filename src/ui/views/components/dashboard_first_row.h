@@ -24,7 +24,8 @@ public:
     static constexpr std::chrono::milliseconds kInterval{8000};
 
     explicit MessageCount(Providers &providers, QWidget *parent = nullptr);
-    // Tests shorten the interval.
+    // Tests shorten the interval, or stop the polls with 0: where every
+    // delay ends at once, a poll that arms the next would never stop asking.
     static void setInterval(std::chrono::milliseconds interval);
 
     // One poll of the unread count.

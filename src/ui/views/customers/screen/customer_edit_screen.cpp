@@ -3,27 +3,17 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/fire_and_forget.h"
-#include "views/components/form_block.h"
+#include "views/components/contact_form.h"
 #include "views/components/form_field.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString kMale = QStringLiteral("Male");
-
-FormField::Validator required(const QString &message)
-{
-    // Only empty text is refused: blanks are a value.
-    return [message](const QString &text) { return text.isEmpty() ? message : QString(); };
-}
 
 QCoro::Task<QVariantMap> saveCustomer(CustomerProvider *customers, CustomerPtr record, bool editing)
 {
@@ -45,17 +35,9 @@ CustomerEditScreen::CustomerEditScreen(Providers &providers, ChangeRoute changeR
     , m_customers(providers.customerProvider())
     , m_store(providers.storeProvider().fetchCacheStore())
     , m_record(std::make_shared<CustomerSchema>())
-    , m_back(new QToolButton)
-    , m_title(new QLabel)
-    , m_name(
-          new FormField(tr("Customer Name"), QStringLiteral("customerName"), FormField::Kind::Text))
-    , m_mobile(
-          new FormField(tr("Mobile Address"), QStringLiteral("mobile"), FormField::Kind::Number))
-    , m_email(new FormField(tr("Email"), QStringLiteral("email"), FormField::Kind::Email))
-    , m_address(
-          new FormField(tr("Customer Address"), QStringLiteral("address"), FormField::Kind::Text))
     , m_gender(new QComboBox)
-    , m_submit(new QPushButton)
+    , m_form({tr("Customer Name"), QStringLiteral("customerName"), tr("Customer Address"),
+              tr("Enter customer's name"), tr("Enter customer's address")})
 {
     setObjectName(QStringLiteral("customerEditScreen"));
     // The route data: the new record takes the store first; an edit then
@@ -74,65 +56,23 @@ CustomerEditScreen::CustomerEditScreen(Providers &providers, ChangeRoute changeR
             m_record = passed;
     }
 
-    m_back->setObjectName(QStringLiteral("back"));
-    m_back->setAccessibleName(tr("Back"));
-    m_back->setArrowType(Qt::LeftArrow);
-    m_title->setObjectName(QStringLiteral("title"));
-    m_title->setText(isEditing() ? tr("Edit Customer") : tr("Add Customer"));
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(27);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
-
-    m_name->setValidator(required(tr("Enter customer's name")));
-    m_mobile->setValidator(required(tr("Enter telephone number")));
-    m_email->setValidator(required(tr("Enter email address")));
-    m_address->setValidator(required(tr("Enter customer's address")));
-    if (isEditing()) {
-        m_name->edit()->setText(m_record->name.value_or(QString()));
-        m_mobile->edit()->setText(m_record->mobile.value_or(QString()));
-        m_email->edit()->setText(m_record->email.value_or(QString()));
-        m_address->edit()->setText(m_record->address.value_or(QString()));
-    }
-    m_mobile->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_form.title->setText(isEditing() ? tr("Edit Customer") : tr("Add Customer"));
+    if (isEditing())
+        m_form.fill(m_record->name, m_record->mobile, m_record->email, m_record->address);
     m_gender->setObjectName(QStringLiteral("gender"));
     m_gender->setAccessibleName(tr("Gender"));
     m_gender->addItems({kMale, QStringLiteral("Female")});
     m_gender->setCurrentText(m_record->gender.value_or(kMale));
     connect(m_gender, &QComboBox::currentTextChanged, this,
             [this](const QString &gender) { m_record->gender = gender; });
-    m_submit->setObjectName(QStringLiteral("submit"));
-    m_submit->setText(isEditing() ? tr("Update customer") : tr("Add customer"));
-    m_submit->setAccessibleName(m_submit->text());
-    setBusyButton(m_submit, isEditing() ? tr("Updating customer") : tr("Adding customer..."));
+    m_form.submit->setText(isEditing() ? tr("Update customer") : tr("Add customer"));
+    m_form.submit->setAccessibleName(m_form.submit->text());
+    setBusyButton(m_form.submit, isEditing() ? tr("Updating customer") : tr("Adding customer..."));
+    m_form.layOut(this, nullptr, {m_gender}, [this] { submit(); });
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(20);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(m_back);
-    titleRow->addWidget(m_title, 1);
-    column->addLayout(titleRow);
-    for (FormField *field : {m_name, m_mobile, m_email, m_address}) {
-        column->addWidget(field);
-        connect(field, &FormField::returnPressed, this, &CustomerEditScreen::submit);
-    }
-    column->addWidget(m_gender);
-    column->addWidget(m_submit);
-    auto *block = new FormBlock(FormBlock::kEditMaxWidth);
-    block->setContent(content);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(block);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
-
-    connect(m_back, &QToolButton::clicked, this,
+    connect(m_form.back, &QToolButton::clicked, this,
             [this] { m_changeRoute(QStringLiteral("/customers"), {}); });
-    connect(m_submit, &QPushButton::clicked, this, &CustomerEditScreen::submit);
+    connect(m_form.submit, &QPushButton::clicked, this, &CustomerEditScreen::submit);
 }
 
 void CustomerEditScreen::onBackPressed()
@@ -149,15 +89,12 @@ void CustomerEditScreen::submit()
         return;
     if (!m_record->gender)
         m_record->gender = kMale;
-    bool valid = true;
-    for (FormField *field : {m_name, m_mobile, m_email, m_address})
-        valid = field->validate() && valid;
-    if (!valid)
+    if (!m_form.validate())
         return;
-    m_record->name = m_name->text();
-    m_record->mobile = m_mobile->text();
-    m_record->email = m_email->text();
-    m_record->address = m_address->text();
+    m_record->name = m_form.name->text();
+    m_record->mobile = m_form.mobile->text();
+    m_record->email = m_form.email->text();
+    m_record->address = m_form.address->text();
     m_submitted = true;
     fireAndForget(save(), "saving the customer");
 }

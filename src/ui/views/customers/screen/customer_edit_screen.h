@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/customer_provider.h"
+#include "views/components/contact_form.h"
 #include "views/components/screen.h"
 
 #include <QCoro/QCoroTask>
@@ -9,11 +10,8 @@
 #include <memory>
 #include <optional>
 
-class FormField;
 class QComboBox;
-class QLabel;
 class QPushButton;
-class QToolButton;
 struct StoreSchema;
 
 // The form that adds a customer ("Add Customer", route data {"type": 0}) or
@@ -32,7 +30,7 @@ public:
 
     CustomerPtr record() const { return m_record; }
     bool isEditing() const { return m_customerID.has_value(); }
-    QPushButton *submitButton() const { return m_submit; }
+    QPushButton *submitButton() const { return m_form.submit; }
 
     // The form's back action: to the list once the form has been submitted
     // during this visit, else to the dashboard.
@@ -49,12 +47,6 @@ private:
     CustomerPtr m_record;
     bool m_submitted = false;
 
-    QToolButton *m_back;
-    QLabel *m_title;
-    FormField *m_name;
-    FormField *m_mobile;
-    FormField *m_email;
-    FormField *m_address;
     QComboBox *m_gender;
-    QPushButton *m_submit;
+    ContactForm m_form;
 };

@@ -5,27 +5,16 @@
 #include "controllers/store_provider.h"
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
-#include "views/components/form_block.h"
 #include "views/components/form_field.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString kPurchase = QStringLiteral("purchase");
-
-FormField::Validator required(const QString &message)
-{
-    // Only empty text is refused: blanks are a value.
-    return [message](const QString &text) { return text.isEmpty() ? message : QString(); };
-}
 
 QCoro::Task<QVariantMap> saveSupplier(Providers *providers, std::shared_ptr<StoreSchema> store,
                                       SupplierPtr record, bool editing)
@@ -58,17 +47,9 @@ SupplierEditScreen::SupplierEditScreen(Providers &providers, ChangeRoute changeR
     , m_suppliers(providers.supplierProvider())
     , m_store(providers.storeProvider().fetchCacheStore())
     , m_record(std::make_shared<SupplierSchema>())
-    , m_back(new QToolButton)
     , m_titleGap(new QWidget)
-    , m_title(new QLabel)
-    , m_name(
-          new FormField(tr("Supplier Name"), QStringLiteral("supplierName"), FormField::Kind::Text))
-    , m_mobile(
-          new FormField(tr("Mobile Address"), QStringLiteral("mobile"), FormField::Kind::Number))
-    , m_email(new FormField(tr("Email"), QStringLiteral("email"), FormField::Kind::Email))
-    , m_address(
-          new FormField(tr("Company Address"), QStringLiteral("address"), FormField::Kind::Text))
-    , m_submit(new QPushButton)
+    , m_form({tr("Supplier Name"), QStringLiteral("supplierName"), tr("Company Address"),
+              tr("Enter supplier name"), tr("Enter supplier's company address")})
 {
     setObjectName(QStringLiteral("supplierEditScreen"));
     const QVariant id = m_routeData.value(QStringLiteral("supplier_id"));
@@ -82,60 +63,18 @@ SupplierEditScreen::SupplierEditScreen(Providers &providers, ChangeRoute changeR
             m_missing = true;
     }
 
-    m_back->setObjectName(QStringLiteral("back"));
-    m_back->setAccessibleName(tr("Back"));
-    m_back->setArrowType(Qt::LeftArrow);
     m_titleGap->setFixedWidth(8);
-    m_title->setObjectName(QStringLiteral("title"));
-    m_title->setText(isEditing() ? tr("Edit Supplier") : tr("Add Supplier"));
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(27);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
+    m_form.title->setText(isEditing() ? tr("Edit Supplier") : tr("Add Supplier"));
+    if (isEditing())
+        m_form.fill(m_record->supplier, m_record->mobile, m_record->email, m_record->address);
+    m_form.submit->setText(isEditing() ? tr("Update Supplier") : tr("Add Supplier"));
+    m_form.submit->setAccessibleName(m_form.submit->text());
+    setBusyButton(m_form.submit,
+                  isEditing() ? tr("Updating supplier...") : tr("Adding supplier..."));
+    m_form.layOut(this, m_titleGap, {}, [this] { _submitForm(); });
 
-    m_name->setValidator(required(tr("Enter supplier name")));
-    m_mobile->setValidator(required(tr("Enter telephone number")));
-    m_email->setValidator(required(tr("Enter email address")));
-    m_address->setValidator(required(tr("Enter supplier's company address")));
-    m_mobile->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    if (isEditing()) {
-        m_name->edit()->setText(m_record->supplier.value_or(QString()));
-        m_mobile->edit()->setText(m_record->mobile.value_or(QString()));
-        m_email->edit()->setText(m_record->email.value_or(QString()));
-        m_address->edit()->setText(m_record->address.value_or(QString()));
-    }
-    m_submit->setObjectName(QStringLiteral("submit"));
-    m_submit->setText(isEditing() ? tr("Update Supplier") : tr("Add Supplier"));
-    m_submit->setAccessibleName(m_submit->text());
-    setBusyButton(m_submit, isEditing() ? tr("Updating supplier...") : tr("Adding supplier..."));
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(20);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(0);
-    titleRow->addWidget(m_back);
-    titleRow->addWidget(m_titleGap);
-    titleRow->addWidget(m_title, 1);
-    column->addLayout(titleRow);
-    for (FormField *field : {m_name, m_mobile, m_email, m_address}) {
-        column->addWidget(field);
-        connect(field, &FormField::returnPressed, this, &SupplierEditScreen::_submitForm);
-    }
-    column->addWidget(m_submit);
-    auto *block = new FormBlock(FormBlock::kEditMaxWidth);
-    block->setContent(content);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(block);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
-
-    connect(m_back, &QToolButton::clicked, this, &SupplierEditScreen::goBack);
-    connect(m_submit, &QPushButton::clicked, this, &SupplierEditScreen::_submitForm);
+    connect(m_form.back, &QToolButton::clicked, this, &SupplierEditScreen::goBack);
+    connect(m_form.submit, &QPushButton::clicked, this, &SupplierEditScreen::_submitForm);
 }
 
 void SupplierEditScreen::showEvent(QShowEvent *event)
@@ -182,15 +121,12 @@ void SupplierEditScreen::_submitForm()
         return;
     m_record->storeID = m_store->storeID;
     m_record->employeeID = m_store->employeeID;
-    bool valid = true;
-    for (FormField *field : {m_name, m_mobile, m_email, m_address})
-        valid = field->validate() && valid;
-    if (!valid)
+    if (!m_form.validate())
         return;
-    m_record->supplier = m_name->text();
-    m_record->mobile = m_mobile->text();
-    m_record->email = m_email->text();
-    m_record->address = m_address->text();
+    m_record->supplier = m_form.name->text();
+    m_record->mobile = m_form.mobile->text();
+    m_record->email = m_form.email->text();
+    m_record->address = m_form.address->text();
     fireAndForget(save(), "saving the supplier");
 }
 

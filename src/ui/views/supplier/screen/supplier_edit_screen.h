@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/supplier_provider.h"
+#include "views/components/contact_form.h"
 #include "views/components/screen.h"
 
 #include <QCoro/QCoroTask>
@@ -9,10 +10,7 @@
 #include <memory>
 #include <optional>
 
-class FormField;
-class QLabel;
 class QPushButton;
-class QToolButton;
 struct StoreSchema;
 
 // The form that adds a supplier ("Add Supplier") or changes one ("Edit
@@ -31,7 +29,7 @@ public:
 
     bool isEditing() const { return m_supplierID.has_value(); }
     SupplierPtr record() const { return m_record; }
-    QPushButton *submitButton() const { return m_submit; }
+    QPushButton *submitButton() const { return m_form.submit; }
 
     // Back to where the form came from; answers true.
     bool _onBackPressed();
@@ -51,12 +49,6 @@ private:
     SupplierPtr m_record;
     bool m_missing = false;
 
-    QToolButton *m_back;
     QWidget *m_titleGap;
-    QLabel *m_title;
-    FormField *m_name;
-    FormField *m_mobile;
-    FormField *m_email;
-    FormField *m_address;
-    QPushButton *m_submit;
+    ContactForm m_form;
 };
