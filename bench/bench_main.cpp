@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QStandardPaths>
 
+#include <chrono>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -32,6 +34,9 @@ Size g_size;
 QMap<QString, Target> g_targets;
 QStringList g_groups;
 
+constexpr char kVantroCounter[] = "vantro_ms";
+constexpr char kBaselineCounter[] = "baseline_ms";
+
 // Collects the mean time per operation of every run; prints nothing itself.
 class RatioReporter : public benchmark::BenchmarkReporter
 {
@@ -43,6 +48,16 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
+            const QString name = QString::fromStdString(run.run_name.function_name);
+            const auto vantro = run.counters.find(kVantroCounter);
+            const auto baseline = run.counters.find(kBaselineCounter);
+            if (name.endsWith(QLatin1String("/pair")) && vantro != run.counters.end() &&
+                baseline != run.counters.end()) {
+                const QString group = name.chopped(5);
+                millis.insert(group + QStringLiteral("/vantro"), vantro->second.value);
+                millis.insert(group + QStringLiteral("/baseline"), baseline->second.value);
+                continue;
+            }
             const double seconds =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             millis.insert(QString::fromStdString(run.run_name.function_name), seconds * 1000.0);
@@ -50,6 +65,46 @@ public:
     }
 };
 } // namespace
+
+// A pair of slow, noisy operations (a fixed count of iterations) runs as one
+// benchmark that alternates the two sides, Vantro first in one iteration and
+// the baseline first in the next: a machine whose load or speed drifts during
+// the run then weighs on both sides alike, instead of on whichever ran while
+// it was slow. Each side is timed on its own; the means go out as counters.
+void addAlternating(const QString &group, int iterations, std::function<void()> vantro,
+                    std::function<void()> baseline, std::function<void()> setupVantro,
+                    std::function<void()> setupBaseline)
+{
+    const auto timed = [](const std::function<void()> &setup, const std::function<void()> &fn) {
+        if (setup)
+            setup();
+        const auto start = std::chrono::steady_clock::now();
+        fn();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    auto *registered = benchmark::RegisterBenchmark(
+        (group + QStringLiteral("/pair")).toStdString().c_str(), [=](benchmark::State &state) {
+            double vantroMs = 0;
+            double baselineMs = 0;
+            int runs = 0;
+            for (auto _ : state) {
+                if (runs % 2 == 0) {
+                    vantroMs += timed(setupVantro, vantro);
+                    baselineMs += timed(setupBaseline, baseline);
+                } else {
+                    baselineMs += timed(setupBaseline, baseline);
+                    vantroMs += timed(setupVantro, vantro);
+                }
+                ++runs;
+            }
+            if (runs > 0) {
+                state.counters[kVantroCounter] = vantroMs / runs;
+                state.counters[kBaselineCounter] = baselineMs / runs;
+            }
+        });
+    registered->Unit(benchmark::kMillisecond)->Iterations(iterations);
+}
 
 const Size &size()
 {
@@ -66,8 +121,12 @@ void addPair(const QString &group, std::function<void()> vantro, std::function<v
     g_groups.append(group);
     const int iterations = g_size.smoke ? qMin(3, g_targets.value(group).iterations)
                                         : g_targets.value(group).iterations;
-    auto add = [iterations](const QString &name, std::function<void()> fn,
-                            std::function<void()> setup) {
+    if (iterations > 0) {
+        addAlternating(group, iterations, std::move(vantro), std::move(baseline),
+                       std::move(setupVantro), std::move(setupBaseline));
+        return;
+    }
+    auto add = [](const QString &name, std::function<void()> fn, std::function<void()> setup) {
         auto *registered = benchmark::RegisterBenchmark(name.toStdString().c_str(),
                                                         [fn, setup](benchmark::State &state) {
                                                             for (auto _ : state) {
@@ -80,8 +139,6 @@ void addPair(const QString &group, std::function<void()> vantro, std::function<v
                                                             }
                                                         });
         registered->Unit(benchmark::kMillisecond);
-        if (iterations > 0)
-            registered->Iterations(iterations);
     };
     add(group + QStringLiteral("/vantro"), std::move(vantro), std::move(setupVantro));
     add(group + QStringLiteral("/baseline"), std::move(baseline), std::move(setupBaseline));
