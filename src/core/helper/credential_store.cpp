@@ -6,13 +6,7 @@ namespace credential_store {
 
 const Functions *functions()
 {
-    using Entry = const Functions *(*)();
-    static const Functions *loaded = [] {
-        const auto entry =
-            modules::function<Entry>("credential_store", "vantro_credential_store_functions");
-        return entry ? entry() : nullptr;
-    }();
-    return loaded;
+    return modules::table<Functions>("credential_store", "vantro_credential_store_functions");
 }
 
 } // namespace credential_store

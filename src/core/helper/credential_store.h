@@ -12,11 +12,10 @@ struct Result
 {
     enum class Outcome {
         Done,
-        NotFound,       // no such entry
-        StorageMissing, // no storage on this system, or it refused
-        Failed,
+        NotFound, // no such entry
+        Failed,   // no storage on this system, it refused, or another error
     };
-    Outcome outcome = Outcome::StorageMissing;
+    Outcome outcome = Outcome::Failed;
     QString text; // what a read found
     QString errorString;
 };

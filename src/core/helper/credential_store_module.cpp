@@ -28,23 +28,9 @@ Result resultOf(const QKeychain::Job &job)
 {
     Result result;
     result.errorString = job.errorString();
-    switch (job.error()) {
-    case QKeychain::NoError:
-        result.outcome = Result::Outcome::Done;
-        break;
-    case QKeychain::EntryNotFound:
-        result.outcome = Result::Outcome::NotFound;
-        break;
-    case QKeychain::NoBackendAvailable:
-    case QKeychain::NotImplemented:
-    case QKeychain::AccessDenied:
-    case QKeychain::OtherError:
-        result.outcome = Result::Outcome::StorageMissing;
-        break;
-    default:
-        result.outcome = Result::Outcome::Failed;
-        break;
-    }
+    result.outcome = job.error() == QKeychain::NoError         ? Result::Outcome::Done
+                     : job.error() == QKeychain::EntryNotFound ? Result::Outcome::NotFound
+                                                               : Result::Outcome::Failed;
     return result;
 }
 

@@ -29,7 +29,7 @@ QCoro::Task<Result> ask(Call call)
 {
     const credential_store::Functions *store = credential_store::functions();
     if (!store)
-        co_return Result{Result::Outcome::StorageMissing, {}, QStringLiteral("no storage library")};
+        co_return Result{Result::Outcome::Failed, {}, QStringLiteral("no storage library")};
     co_return co_await call(*store);
 }
 

@@ -6,12 +6,7 @@ namespace http_transport {
 
 const Functions *functions()
 {
-    using Entry = const Functions *(*)();
-    static const Functions *loaded = [] {
-        const auto entry = modules::function<Entry>("network", "vantro_network_functions");
-        return entry ? entry() : nullptr;
-    }();
-    return loaded;
+    return modules::table<Functions>("network", "vantro_network_functions");
 }
 
 } // namespace http_transport

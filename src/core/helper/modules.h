@@ -18,4 +18,17 @@ Function function(const char *module, const char *name)
     return reinterpret_cast<Function>(resolve(module, name));
 }
 
+// The table of functions a module hands out through its entry function
+// (`const Table *entry()`), looked up once; null when it cannot be loaded.
+template<typename Table>
+const Table *table(const char *module, const char *entry)
+{
+    using Entry = const Table *(*)();
+    static const Table *loaded = [module, entry] {
+        const auto get = function<Entry>(module, entry);
+        return get ? get() : nullptr;
+    }();
+    return loaded;
+}
+
 } // namespace modules
