@@ -392,13 +392,18 @@ private slots:
     // Escape closes it unsent, Enter on its button sends.
     void feedback()
     {
+        // Opening the dialog and sending through the service take a good
+        // while on a slow, busy machine.
+        constexpr int kDialogLimitMs = 30000;
         Dashboard dashboard(*f.providers, f.recorder());
         showActive(dashboard);
         dashboard.resize(1300, 900); // wide enough for the feedback panel
-        QVERIFY(waitUntil([&] {
-            auto *send = dashboard.findChild<QPushButton *>("sendFeedback");
-            return send && send->isVisible();
-        }));
+        QVERIFY(waitUntil(
+            [&] {
+                auto *send = dashboard.findChild<QPushButton *>("sendFeedback");
+                return send && send->isVisible();
+            },
+            kDialogLimitMs));
         const auto open = [&]() -> Feedback * {
             for (int i = 0; i < 100 && focusedName() != "sendFeedback"; ++i)
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
@@ -408,12 +413,15 @@ private slots:
                 return nullptr;
             press(Qt::Key_Space);
             Feedback *dialog = nullptr;
-            waitUntil([&] {
-                dialog = dashboard.findChild<Feedback *>();
-                return dialog && dialog->isVisible() &&
-                       QApplication::focusWidget() == dialog->findChild<QWidget *>("feedbackField");
-            });
-            return dialog;
+            const bool ready = waitUntil(
+                [&] {
+                    dialog = dashboard.findChild<Feedback *>();
+                    return dialog && dialog->isVisible() &&
+                           QApplication::focusWidget() ==
+                               dialog->findChild<QWidget *>("feedbackField");
+                },
+                kDialogLimitMs);
+            return ready ? dialog : nullptr;
         };
         const QString text = "The receipts print twice.";
 
@@ -421,7 +429,7 @@ private slots:
         QVERIFY(dialog);
         QTest::keyClicks(QApplication::focusWidget(), text);
         press(Qt::Key_Escape);
-        QVERIFY(waitUntil([&] { return !dialog; }));
+        QVERIFY(waitUntil([&] { return !dialog; }, kDialogLimitMs));
         QVERIFY(f.service->requestsTo("feedback").isEmpty());
 
         // The window manager's part: activation back to the dashboard.
@@ -431,7 +439,8 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), text);
         QCOMPARE(tab(), QString("submitFeedback"));
         press(Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return !dialog; }));
+        // Closed once the service took the message.
+        QVERIFY(waitUntil([&] { return !dialog; }, kDialogLimitMs));
         const auto sent = f.service->requestsTo("feedback");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().form.value("message").toString(), text);

@@ -4,6 +4,7 @@
 #include "helper/db_schema.h"
 #include "helper/errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QMutex>
@@ -202,6 +203,11 @@ struct CachedStatement
 class StatementCache
 {
 public:
+    StatementCache() = default;
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
     CachedStatement &statement(sqlite3 *db, const QString &sql)
     {
         if (db != m_db) {
@@ -246,6 +252,31 @@ StatementCache &statementCache()
 {
     static StatementCache cache;
     return cache;
+}
+
+// Finalizes the cached statements, then closes the connection: SQLite
+// closes no handle that still has statements.
+void closeConnection()
+{
+    statementCache().clear();
+    if (!QSqlDatabase::contains(kConnection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+}
+
+// The connection is closed when the application object goes. Left to QtSql's
+// own clean-up at the program's end, the handle would still have the cached
+// statements, could not be closed and would never be released.
+bool closeAtExitRegistered = false;
+
+void closeAtExit()
+{
+    closeAtExitRegistered = false;
+    closeConnection();
 }
 
 sqlite3 *nativeHandle(const QSqlDatabase &db)
@@ -642,6 +673,10 @@ QSqlDatabase DBHelper::database()
     db.setDatabaseName(path);
     if (!db.open())
         throw DbError(QStringLiteral("cannot open the database: %1").arg(db.lastError().text()));
+    if (!closeAtExitRegistered) {
+        qAddPostRoutine(closeAtExit);
+        closeAtExitRegistered = true;
+    }
     // WAL keeps readers fast while writing; FULL makes every commit survive a power cut.
     exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
     exec(db, QStringLiteral("PRAGMA synchronous = FULL"));
@@ -652,14 +687,7 @@ QSqlDatabase DBHelper::database()
 
 void DBHelper::closeForTesting()
 {
-    statementCache().clear(); // SQLite closes no handle with statements still open
-    if (!QSqlDatabase::contains(kConnection))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(kConnection);
+    closeConnection();
 }
 
 QCoro::Task<QList<QVariantMap>> DBHelper::rawQuery(QString sql, QVariantList arguments,

@@ -39,6 +39,9 @@ QFunctionPointer resolve(const char *module, const char *function)
     QStringList errors;
     for (const QString &folder : folders()) {
         QLibrary library(QDir(folder).filePath(name));
+        // The functions handed out are used up to the program's end (by
+        // destructors of statics too): the module is never unloaded.
+        library.setLoadHints(QLibrary::PreventUnloadHint);
         if (QFunctionPointer found = library.resolve(function))
             return found;
         errors.append(library.errorString());
