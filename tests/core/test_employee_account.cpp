@@ -410,6 +410,135 @@ private slots:
         QCOMPARE(vantro_test::queuedEntries(), QStringList{"employees/e-gone/delete"});
     }
 
+    // A right the owner revoked never comes back through a profile save: the
+    // save writes the flags as they are at that moment, and its replay those
+    // the service holds when it is sent. A change of rights made on this
+    // device and still queued stays the newest word.
+    void revokedRightStaysRevoked_data()
+    {
+        QTest::addColumn<QString>("revokedOn"); // "service" (another device) or "here"
+        QTest::addColumn<bool>("savedOnline");
+        QTest::addColumn<QString>("queuedAs"); // the profile save's queue entry, if any
+        QTest::newRow("on the service, saved online") << "service" << true << QString();
+        QTest::newRow("on the service, saved offline and replayed")
+            << "service" << false << "employee_profiles/e-1/update";
+        QTest::newRow("here while offline, saved online")
+            << "here" << true << "employees/e-1/update";
+        QTest::newRow("here while offline, saved offline and replayed")
+            << "here" << false << "employees/e-1/update";
+    }
+    void revokedRightStaysRevoked()
+    {
+        QFETCH(QString, revokedOn);
+        QFETCH(bool, savedOnline);
+        QFETCH(QString, queuedAs);
+        QVariantMap granted = serviceEmployee(kEmployeeID, kEmail, kPassword);
+        granted.insert("storePerm", 1);
+        m_service->records["employees"][kEmployeeID] = granted;
+        await(EmployeeModel::restoreDB({EmployeeSchema::fromMap(granted)}));
+        localStoreRow();
+        Providers providers;
+        EmployeeProvider &employees = providers.employeeProvider();
+        QVERIFY(await(employees.login(kEmail, kPassword, &employees, &providers.storeProvider())));
+        // The copy the employee form edits, loaded while the rights were granted.
+        EmployeeSchema profile = *employees.getSeller(kEmployeeID);
+        QCOMPARE(profile.productPerm.value_or(0), 1);
+
+        if (revokedOn == "service") {
+            m_service->records["employees"][kEmployeeID].insert("productPerm", "0");
+        } else {
+            goOffline();
+            EmployeeSchema rights = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
+            rights.password = QString();
+            rights.productPerm = 0;
+            EmployeeProvider saver;
+            QVERIFY(await(saver.update(rights)).value("status").toBool());
+        }
+        savedOnline ? goOnline() : goOffline();
+
+        profile.employeeName = "Ann Senior";
+        profile.password = QString();
+        EmployeeProvider saver;
+        QVERIFY(await(saver.updateProfile(profile)).value("status").toBool());
+        QCOMPARE(vantro_test::queuedEntries(),
+                 queuedAs.isEmpty() ? QStringList() : QStringList{queuedAs});
+        QCOMPARE(employeeRow(kEmployeeID).value("employee").toString(), QString("Ann Senior"));
+
+        goOnline();
+        await(func_helper::syncData(kStoreID));
+        QCOMPARE(vantro_test::queuedEntries(), QStringList());
+        const QVariantMap onService = m_service->records["employees"][kEmployeeID];
+        QCOMPARE(onService.value("employee").toString(), QString("Ann Senior"));
+        QCOMPARE(onService.value("productPerm").toInt(), 0);
+        QCOMPARE(onService.value("storePerm").toInt(), 1); // what nobody changed stays
+        QCOMPARE(employeeRow(kEmployeeID).value("productPerm").toInt(), 0);
+        QCOMPARE(employeeRow(kEmployeeID).value("storePerm").toInt(), 1);
+    }
+
+    // A queued change of rights is replayed with the flags as stored when it
+    // is sent, not as they were when it was queued.
+    void rightsReplaySendsTheFlagsStoredThen()
+    {
+        Providers providers;
+        ownerSignedIn(providers);
+        localEmployee();
+        m_service->records["employees"][kEmployeeID] =
+            serviceEmployee(kEmployeeID, kEmail, kPassword);
+        goOffline();
+        EmployeeSchema rights = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
+        rights.password = QString();
+        rights.storePerm = 1;
+        EmployeeProvider first;
+        await(first.update(rights));
+        rights.storePerm = 0;
+        rights.productPerm = 0;
+        EmployeeProvider second;
+        await(second.update(rights));
+        goOnline();
+        await(func_helper::syncData(kStoreID));
+        const auto sent = m_service->requestsTo("employee/update");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().form.value("storePerm").toString(), QString("0"));
+        QCOMPARE(sent.first().form.value("productPerm").toString(), QString("0"));
+    }
+
+    // Each sign-in, and each reading again, gives the cached records the
+    // rights read then; the local rows follow the service, so that a later
+    // sign-in without the service knows of the revocation too.
+    void signInAndRereadTakeTheNewestRights()
+    {
+        m_service->records["employees"][kEmployeeID] =
+            serviceEmployee(kEmployeeID, kEmail, kPassword);
+        localEmployee();
+        localStoreRow();
+        Providers providers;
+        EmployeeProvider &employees = providers.employeeProvider();
+        QVERIFY(await(employees.login(kEmail, kPassword, &employees, &providers.storeProvider())));
+        QCOMPARE(employees.getSeller(kEmployeeID)->productPerm.value_or(0), 1);
+
+        // Revoked elsewhere: a second sign-in over the cached list reads it.
+        m_service->records["employees"][kEmployeeID].insert("productPerm", "0");
+        QVERIFY(await(employees.login(kEmail, kPassword, &employees, &providers.storeProvider())));
+        QCOMPARE(employees.getSeller(kEmployeeID)->productPerm.value_or(1), 0);
+        QCOMPARE(employeeRow(kEmployeeID).value("productPerm").toInt(), 0);
+
+        // Granted again and revoked once more: reading again follows each.
+        m_service->records["employees"][kEmployeeID].insert("productPerm", "1");
+        QSignalSpy notified(&employees, &ChangeNotifier::changed);
+        await(employees.refreshRights(kStoreID));
+        QCOMPARE(employees.getSeller(kEmployeeID)->productPerm.value_or(0), 1);
+        QCOMPARE(notified.count(), 1);
+        m_service->records["employees"][kEmployeeID].insert("productPerm", "0");
+        await(employees.refreshRights(kStoreID));
+        QCOMPARE(employees.getSeller(kEmployeeID)->productPerm.value_or(1), 0);
+
+        // Offline, the stored row is the newest record there is.
+        providers.clearSession();
+        goOffline();
+        QVERIFY(await(employees.login(kEmail, kPassword, &employees, &providers.storeProvider())));
+        QCOMPARE(employees.getSeller(kEmployeeID)->productPerm.value_or(1), 0);
+    }
+
     void cacheBelongsToItsStoreAndSession()
     {
         Providers providers;

@@ -13,7 +13,11 @@
 #include "helper/settings.h"
 #include "models/login_model.h"
 
+#include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
+
+#include "build_config.h"
 
 using vantro_test::await;
 
@@ -158,6 +162,56 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("vantro_passwords could not be loaded"));
         QVERIFY(!modules::resolve("passwords", "vantro_no_such_function"));
+    }
+
+    // Modules come only from the folder the program started in. A copy of a
+    // program whose file is removed before its first module load must not
+    // take one planted in its current folder or on LD_LIBRARY_PATH.
+    void modulesOnlyFromTheProgramsFolder_data()
+    {
+        QTest::addColumn<bool>("moduleBeside");
+        QTest::addColumn<bool>("removeProgram");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("planted only, program kept") << false << false << "absent";
+        QTest::newRow("planted only, program removed") << false << true << "absent";
+        QTest::newRow("beside the program") << true << false << "loaded";
+        QTest::newRow("beside the program, program removed") << true << true << "loaded";
+    }
+
+    void modulesOnlyFromTheProgramsFolder()
+    {
+        QFETCH(bool, moduleBeside);
+        QFETCH(bool, removeProgram);
+        QFETCH(QString, expected);
+        const QString module = QStringLiteral(VANTRO_BUILD_MODULE_DIR "/libvantro_passwords.so");
+        QVERIFY(QFile::exists(module));
+        QTemporaryDir installed;
+        QTemporaryDir planted;
+        QVERIFY(installed.isValid() && planted.isValid());
+        const QString program = installed.filePath("module_probe");
+        QVERIFY(QFile::copy(QStringLiteral(VANTRO_MODULE_PROBE), program));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QFile::copy(module, planted.filePath("libvantro_passwords.so")));
+        QVERIFY(QFile::copy(module, planted.filePath("vantro_passwords.so")));
+        if (moduleBeside)
+            QVERIFY(QFile::copy(module, installed.filePath("libvantro_passwords.so")));
+
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_LIBRARY_PATH", planted.path());
+        probe.setProcessEnvironment(env);
+        probe.setWorkingDirectory(planted.path());
+        QStringList arguments;
+        if (removeProgram)
+            arguments << "remove" << program;
+        probe.start(program, arguments);
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed(), expected);
+        QCOMPARE(QFile::exists(program), !removeProgram);
+        const QString log = QString::fromLocal8Bit(probe.readAllStandardError());
+        QCOMPARE(log.count("module vantro_passwords could not be loaded"),
+                 expected == "absent" ? 1 : 0);
     }
 
     void pendingPasswordsHaveAnEntryPerRecord()

@@ -717,6 +717,118 @@ private slots:
         QVERIFY(form->hasPasswordPanel());
     }
 
+    // An employee who holds "Employee" acts only on colleagues whose rights
+    // are a subset of their own: deleting, the sign-in e-mail and the
+    // password of one who holds more are refused. The owner may do all.
+    void colleagueWithMoreRights_data()
+    {
+        QTest::addColumn<QString>("user"); // "owner" or an employee id
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("action"); // delete, email, password
+        QTest::addColumn<bool>("allowed");
+        // e-1 holds Employee and Product; e-2 Store and Employee; e-3 Product.
+        for (const QString action : {"delete", "email", "password"}) {
+            QTest::addRow("%s of a colleague with more rights", qPrintable(action))
+                << "e-1"
+                << "e-2" << action << false;
+            QTest::addRow("%s of a colleague with fewer rights", qPrintable(action))
+                << "e-1"
+                << "e-3" << action << true;
+            QTest::addRow("%s by the owner", qPrintable(action)) << "owner"
+                                                                 << "e-2" << action << true;
+        }
+    }
+    void colleagueWithMoreRights()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, target);
+        QFETCH(QString, action);
+        QFETCH(bool, allowed);
+        start();
+        const QVariantMap third = employeeRecord("e-3", "Di New", {{"productPerm", 1}});
+        m_service->records["employees"]["e-3"] = third;
+        await(DBHelper::insert("employees", third));
+        if (user != "owner") {
+            settings::setValue(settings::kId, user);
+            providers().storeProvider().store->employeeID = user;
+        }
+        QCOMPARE(await(providers().employeeProvider().fetchSellers(kStoreID)).size(), 3);
+        const QString refusal = "You do not have permission to change permission";
+
+        if (action == "delete") {
+            auto *screen = open<EmployeeScreen>("/employees", "employeeScreen");
+            QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 3; }));
+            SwipeToDeleteCard *card = nullptr;
+            QVERIFY(waitUntil([&] {
+                return (card = child<SwipeToDeleteCard>(screen, "employeeCard_" + target));
+            }));
+            card->requestDelete();
+            QDialog *dialog = nullptr;
+            QVERIFY(waitUntil([&] {
+                dialog = m_app->window().findChild<QDialog *>("confirmDialog");
+                return (dialog && dialog->isVisible()) || !messages().isEmpty();
+            }));
+            QCOMPARE(dialog && dialog->isVisible(), allowed);
+            QCOMPARE(messages(), allowed ? QStringList() : QStringList{refusal});
+            if (dialog && dialog->isVisible())
+                child<QPushButton>(dialog, "noButton")->click();
+            QVERIFY(m_service->records["employees"].contains(target));
+            return;
+        }
+        auto *form = open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen",
+                                              {{"employeeID", target}});
+        QVERIFY(waitUntil([&] { return form->isReady(); }));
+        if (action == "password") {
+            QCOMPARE(form->hasPasswordPanel(), allowed);
+            return;
+        }
+        setText(form, "emailField", "taken-over@shop.test");
+        pressButton(form, "submitButton");
+        if (allowed) {
+            QVERIFY(routeIs("/employees"));
+            QCOMPARE(m_service->records["employees"][target].value("email").toString(),
+                     QString("taken-over@shop.test"));
+        } else {
+            QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
+            QCOMPARE(messages(), QStringList{refusal});
+            QCOMPARE(m_app->home()->route(), QString("/employee_edit_screen"));
+            QVERIFY(m_service->requestsTo("employee/update").isEmpty());
+            QCOMPARE(employeeRow(target).value("email").toString(), target + "@shop.test");
+        }
+    }
+
+    // A right revoked on another device stops working once the employee
+    // opens the staff or store screens: their checks read the rights again.
+    void revokedRightStopsOnTheStaffAndStoreScreens_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("employee list") << "/employees";
+        QTest::newRow("store page") << "/store";
+    }
+    void revokedRightStopsOnTheStaffAndStoreScreens()
+    {
+        QFETCH(QString, screen);
+        start();
+        signInAs("e-2", "Cy Boss"); // holds Store and Employee
+        m_service->records["employees"]["e-2"].insert("storePerm", "0");
+        m_service->records["employees"]["e-2"].insert("employeePerm", "0");
+        if (screen == "/employees") {
+            auto *list = open<EmployeeScreen>("/employees", "employeeScreen");
+            QVERIFY(waitUntil([&] { return list->model()->rowCount() == 2; }));
+            pressButton(list, "addButton");
+            QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
+            QCOMPARE(messages(), QStringList{"You do not have permission to add employee"});
+        } else {
+            auto *page = open<StoreScreen>("/store", "storeScreen");
+            QVERIFY(page);
+            pressButton(page, "editStoreButton");
+            QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
+            QCOMPARE(messages(), QStringList{"You do not have permission to edit store"});
+        }
+        QCOMPARE(providers().employeeProvider().getSeller("e-2")->storePerm.value_or(1), 0);
+        QCOMPARE(employeeRow("e-2").value("employeePerm").toInt(), 0);
+    }
+
     void employeeAddAndEdit()
     {
         start();

@@ -1,7 +1,6 @@
 #include "controllers/category_provider.h"
 
-#include <QPointer>
-
+#include "controllers/session_guard.h"
 #include "models/category_model.h"
 #include "models/product_model.h"
 
@@ -23,10 +22,9 @@ QCoro::Task<CategoryRecords> CategoryProvider::fetchCategories(QString storeID)
     if (!m_categories.isEmpty())
         co_return kept();
     // A screen's reload may still be reading when the holders go (sign-out, tests).
-    QPointer<CategoryProvider> self(this);
-    const quint64 session = m_session;
+    const session_guard::Guard session = session_guard::take(this);
     const std::optional<QList<QVariantMap>> rows = co_await CategoryModel::selectDB(storeID);
-    if (!self || !rows || session != m_session)
+    if (!session || !rows)
         co_return CategoryRecords{};
     m_categories = setCategories(*rows);
     notifyListeners();
@@ -107,7 +105,6 @@ QCoro::Task<QVariantList> CategoryProvider::restore(QList<CategorySchema> catego
 
 void CategoryProvider::clearSession()
 {
-    ++m_session;
     m_categories.clear();
     notifyListeners();
 }

@@ -69,6 +69,4 @@ private:
     CategoryRecords kept() const { return m_categories; }
 
     CategoryRecords m_categories;
-    // Counts sign-outs, so that a load that ends after one is dropped.
-    quint64 m_session = 0;
 };

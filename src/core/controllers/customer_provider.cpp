@@ -1,5 +1,6 @@
 #include "controllers/customer_provider.h"
 
+#include "controllers/session_guard.h"
 #include "helper/errors.h"
 #include "models/customer_model.h"
 
@@ -27,8 +28,9 @@ CustomerList CustomerProvider::setCustomer(const QList<QVariantMap> &rows)
 
 QCoro::Task<CustomerList> CustomerProvider::fetchCustomers(QString storeID)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const std::optional<QList<QVariantMap>> rows = co_await CustomerModel::selectDB(storeID);
-    if (!rows)
+    if (!session || !rows)
         co_return CustomerList{};
     m_customers = setCustomer(*rows);
     notifyListeners();
@@ -49,8 +51,11 @@ QCoro::Task<qint64> CustomerProvider::getCustomerCount(QString storeID)
 
 QCoro::Task<CustomerList> CustomerProvider::fetchByLimit(QString storeID, int offset)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const std::optional<QList<QVariantMap>> rows =
         co_await CustomerModel::selectByLimit(storeID, offset);
+    if (!session)
+        co_return CustomerList{};
     if (rows) {
         m_customers.append(setCustomer(*rows));
         notifyListeners();
@@ -72,9 +77,13 @@ QCoro::Task<QVariantMap> CustomerProvider::insert(CustomerSchema customer)
 
 QCoro::Task<QVariantMap> CustomerProvider::update(CustomerSchema customer)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const QVariantMap result = co_await CustomerModel::updateDB(customer);
+    if (!session)
+        co_return result;
     co_await fetchCustomers(customer.storeID.value_or(QString()));
-    notifyListeners();
+    if (session)
+        notifyListeners();
     co_return result;
 }
 
@@ -96,7 +105,7 @@ QCoro::Task<bool> CustomerProvider::delete_(QString storeID, QString customerID)
         qWarning().noquote() << "customer delete failed:" << e.what();
         co_return false;
     }
-    m_customers.clear();
+    m_customers.clear(); // harmless after a sign-out: the list is empty then
     co_return true;
 }
 

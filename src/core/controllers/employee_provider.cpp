@@ -1,6 +1,7 @@
 #include "controllers/employee_provider.h"
 
 #include "controllers/login_provider.h"
+#include "controllers/session_guard.h"
 #include "controllers/store_provider.h"
 #include "helper/onesignal.h"
 #include "helper/passwords.h"
@@ -20,6 +21,23 @@ std::shared_ptr<EmployeeSchema> buildSeller(const QVariantMap &row)
     return e;
 }
 
+// The nine flags of `from` (an absent one as 0) into `to`; true when one changed.
+bool takeRights(EmployeeSchema &to, const EmployeeSchema &from)
+{
+    bool changed = false;
+    for (std::optional<qint64> EmployeeSchema::*flag :
+         {&EmployeeSchema::supplierPerm, &EmployeeSchema::invoicePerm,
+          &EmployeeSchema::purchasePerm, &EmployeeSchema::productPerm,
+          &EmployeeSchema::customerPerm, &EmployeeSchema::categoryPerm,
+          &EmployeeSchema::employeePerm, &EmployeeSchema::backupPerm, &EmployeeSchema::storePerm}) {
+        const qint64 value = (from.*flag).value_or(0);
+        if ((to.*flag).value_or(0) != value || !(to.*flag))
+            changed = true;
+        to.*flag = value;
+    }
+    return changed;
+}
+
 bool present(const QVariantMap &row, const QString &key)
 {
     const QVariant v = row.value(key);
@@ -30,7 +48,6 @@ bool present(const QVariantMap &row, const QString &key)
 
 void EmployeeProvider::clearSession()
 {
-    ++m_session;
     sellers.clear();
     m_sellersStoreID.clear();
 }
@@ -45,15 +62,13 @@ QCoro::Task<EmployeeProvider::Sellers> EmployeeProvider::fetchSellers(QString st
 {
     if (!sellers.isEmpty() && m_sellersStoreID == storeID)
         co_return Sellers(sellers); // a copy: co_return would move the cache out
-    const quint64 session = m_session;
+    const session_guard::Guard session = session_guard::take(this);
     const EmployeeModel::Rows rows = co_await EmployeeModel::selectDB(storeID);
-    if (!rows)
-        co_return Sellers();
+    if (!session || !rows)
+        co_return Sellers(); // signed out meanwhile: nothing of it is kept or shown
     Sellers loaded;
     for (const QVariantMap &row : *rows)
         loaded.append(buildSeller(row));
-    if (session != m_session)
-        co_return loaded; // signed out meanwhile: nothing is cached
     setSellers(loaded, storeID);
     notifyListeners();
     co_return loaded;
@@ -66,8 +81,10 @@ QCoro::Task<EmployeeProvider::Sellers> EmployeeProvider::fetchCacheSellers(QStri
 
 QCoro::Task<int> EmployeeProvider::getSellerCount(QString storeID)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const Sellers list = co_await fetchCacheSellers(storeID);
-    setSellers(list, list.isEmpty() ? QString() : storeID);
+    if (session)
+        setSellers(list, list.isEmpty() ? QString() : storeID);
     co_return int(list.size());
 }
 
@@ -92,6 +109,32 @@ QCoro::Task<QVariantMap> EmployeeProvider::update(EmployeeSchema employee)
     const QVariantMap result = co_await EmployeeModel::updateDB(employee);
     setSellers({}, QString());
     co_return result;
+}
+
+QCoro::Task<QVariantMap> EmployeeProvider::updateProfile(EmployeeSchema employee)
+{
+    const QVariantMap result = co_await EmployeeModel::updateProfileDB(employee);
+    setSellers({}, QString());
+    co_return result;
+}
+
+QCoro::Task<> EmployeeProvider::refreshRights(QString storeID)
+{
+    if (sellers.isEmpty() || m_sellersStoreID != storeID)
+        co_return; // nothing cached for the store: the next load reads afresh
+    const session_guard::Guard session = session_guard::take(this);
+    const EmployeeModel::Rows rows = co_await EmployeeModel::selectDB(storeID);
+    if (!session || !rows || m_sellersStoreID != storeID)
+        co_return;
+    bool changed = false;
+    for (const QVariantMap &row : *rows) {
+        const std::shared_ptr<EmployeeSchema> cached =
+            getSeller(row.value(QStringLiteral("employeeID")).toString());
+        if (cached)
+            changed = takeRights(*cached, EmployeeSchema::fromMap(row)) || changed;
+    }
+    if (changed)
+        notifyListeners();
 }
 
 QCoro::Task<record_access::DeleteOutcome> EmployeeProvider::delete_(QString storeID,
@@ -155,6 +198,13 @@ QCoro::Task<bool> EmployeeProvider::login(QString email, QString password,
     const Sellers list = co_await cacheHolder->fetchSellers(storeID);
     if (cacheHolder != this)
         setSellers(list, storeID);
+    // A list cached before this sign-in may be older than the row just read
+    // (the service's, or the stored one offline): the signed-in employee's
+    // rights are the row's.
+    for (EmployeeProvider *holder : {cacheHolder, this}) {
+        if (const std::shared_ptr<EmployeeSchema> cached = holder->getSeller(employeeID))
+            takeRights(*cached, *employee);
+    }
 
     EmployeeSchema stamped = *employee;
     co_await EmployeeModel::updateLastLogin(stamped);

@@ -40,7 +40,16 @@ public:
     std::shared_ptr<EmployeeSchema> getSeller(const QString &employeeID) const;
 
     QCoro::Task<QVariantMap> insert(EmployeeSchema employee);
+    // Saves the record with its nine flags (the permission screen).
     QCoro::Task<QVariantMap> update(EmployeeSchema employee);
+    // Saves the profile; the flags written are read at that moment
+    // (EmployeeModel::updateProfileDB), never the record's.
+    QCoro::Task<QVariantMap> updateProfile(EmployeeSchema employee);
+    // Reads the store's employees again and gives every cached record of
+    // that store the flags read, so that a right revoked since the load
+    // stops working; the rest of each record stays as it is. Notifies when
+    // a flag changed.
+    QCoro::Task<> refreshRights(QString storeID);
     // Deletes on the service (queued when it did not take it) and locally;
     // says whether the service took it and how many local rows went.
     QCoro::Task<record_access::DeleteOutcome> delete_(QString storeID, QString employeeID);
@@ -59,6 +68,4 @@ private:
     void setSellers(const Sellers &list, const QString &storeID);
 
     QString m_sellersStoreID;
-    // Counts sign-outs, so that a load that ends after one is dropped.
-    quint64 m_session = 0;
 };

@@ -1,5 +1,6 @@
 #include "controllers/invoice_provider.h"
 
+#include "controllers/session_guard.h"
 #include "helper/sales_revision.h"
 
 #include "controllers/product_provider.h"
@@ -118,6 +119,9 @@ void InvoiceProvider::clearSession()
     m_newInvoices.clear();
     m_loaded = false;
     m_appended = 0;
+    // A page still being read belongs to the session that ended: the next
+    // one reads its own.
+    m_reading.clear();
 }
 
 QString InvoiceProvider::getRandomString()
@@ -130,6 +134,7 @@ QCoro::Task<int> InvoiceProvider::insert(InvoicePtr invoice)
     const QString invoiceID = UUID::getID();
     const QString genInvoiceID =
         record_number::make(invoice->storeID.value_or(QString()), m_random, m_clock());
+    const session_guard::Guard session = session_guard::take(this);
     const int result = co_await InvoiceModel::insertDB(invoice, genInvoiceID, invoiceID);
     sales_revision::bump();
 
@@ -137,6 +142,8 @@ QCoro::Task<int> InvoiceProvider::insert(InvoicePtr invoice)
     const std::optional<QVariantMap> stored = co_await InvoiceModel::selectLocal(invoiceID);
     if (!stored)
         throw DbError(QStringLiteral("the recorded invoice cannot be read back"));
+    if (!session)
+        co_return result; // stored; the lists of the next session read it themselves
     m_newInvoices.append(setInvoice({*stored}).first());
     // Before the first page is read, the sale must not stand in for it.
     if (m_loaded) {
@@ -162,6 +169,7 @@ QCoro::Task<InvoiceList> InvoiceProvider::fetchByLimit(QString storeID, int offs
     if (m_reading.contains(from))
         co_return cache(); // that page is on its way
     m_reading.insert(from);
+    const session_guard::Guard session = session_guard::take(this);
     QList<QVariantMap> maps;
     std::exception_ptr failure;
     try {
@@ -169,6 +177,8 @@ QCoro::Task<InvoiceList> InvoiceProvider::fetchByLimit(QString storeID, int offs
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!session)
+        co_return InvoiceList{}; // its reading mark went with the session
     m_reading.remove(from);
     if (failure)
         std::rethrow_exception(failure);

@@ -1,5 +1,6 @@
 #include "controllers/message_provider.h"
 
+#include "controllers/session_guard.h"
 #include "models/message_model.h"
 
 namespace {
@@ -20,12 +21,19 @@ QCoro::Task<std::optional<QList<MessagePtr>>>
 MessageProvider::fetchAllMessages(MessageSchema request)
 {
     conversations.clear();
+    const session_guard::Guard session = session_guard::take(this);
     auto reading = MessageModel::fetchAllMessages(request);
     const MessageModel::Rows rows = co_await reading;
-    if (!rows)
+    if (!session || !rows)
         co_return std::nullopt;
     // Replaces whatever an overlapping call left: one reply's rows only.
     co_return setMessages(*rows);
+}
+
+void MessageProvider::clearSession()
+{
+    conversations.clear();
+    chats.clear();
 }
 
 QList<MessagePtr> MessageProvider::setMessages(const QList<QVariantMap> &rows)
@@ -43,9 +51,10 @@ QCoro::Task<ChatList> MessageProvider::fetchMessage(MessageSchema request)
     const QString uniqueID = request.uniqueID.value_or(QString());
     if (const ChatList cached = chats.value(uniqueID))
         co_return cached;
+    const session_guard::Guard session = session_guard::take(this);
     auto reading = MessageModel::fetchMessage(request);
     const MessageModel::Rows rows = co_await reading;
-    if (!rows)
+    if (!session || !rows)
         co_return ChatList();
     // A tick and a reopening may both have asked: the first reply fills the cache.
     if (const ChatList cached = chats.value(uniqueID))
@@ -56,17 +65,21 @@ QCoro::Task<ChatList> MessageProvider::fetchMessage(MessageSchema request)
 
 QCoro::Task<ChatList> MessageProvider::fetchByUniqueID(MessageSchema request)
 {
+    const session_guard::Guard session = session_guard::take(this);
     auto reading = MessageModel::fetchByUniqueID(request);
     const MessageModel::Rows rows = co_await reading;
-    if (!rows)
+    if (!session || !rows)
         co_return ChatList();
     co_return appendReply(*rows, request);
 }
 
 QCoro::Task<ChatList> MessageProvider::sendMessage(MessageSchema request)
 {
+    const session_guard::Guard session = session_guard::take(this);
     auto sending = MessageModel::insertDB(request);
     const QList<QVariantMap> rows = co_await sending;
+    if (!session)
+        co_return std::make_shared<ChatConversation>();
     co_return appendReply(rows, request);
 }
 

@@ -54,6 +54,9 @@ public:
     // The entry of one message row.
     static ChatEntry entryOf(const QVariantMap &row);
 
+    // Sign-out: the conversations of the store that signed out go.
+    void clearSession() override;
+
 private:
     // The cached list after a reply of "one" or "add".
     ChatList appendReply(const QList<QVariantMap> &rows, const MessageSchema &request);

@@ -1,5 +1,6 @@
 #include "controllers/order_provider.h"
 
+#include "controllers/session_guard.h"
 #include "helper/record_number.h"
 #include "helper/text_forms.h"
 #include "schema/record_map.h"
@@ -34,6 +35,20 @@ ProductSchema lineFromMap(const QVariantMap &map)
     return line;
 }
 
+// The kept count, or the one read, kept while the holder's session lasts.
+QCoro::Task<qint64> cachedCount(const OrderProvider *holder, qint64 *cache,
+                                QCoro::Task<qint64> (*read)())
+{
+    if (*cache > 0)
+        co_return *cache;
+    const session_guard::Guard session = session_guard::take(holder);
+    const qint64 count = co_await read();
+    if (!session)
+        co_return 0; // the count of a session that ended
+    *cache = count;
+    co_return count;
+}
+
 } // namespace
 
 OrderProvider::OrderProvider(QObject *parent)
@@ -45,24 +60,21 @@ OrderProvider::OrderProvider(QObject *parent)
 
 QCoro::Task<qint64> OrderProvider::selectOrderCount()
 {
-    if (cachedOrderCount > 0)
-        co_return cachedOrderCount;
-    cachedOrderCount = co_await OrderModel::orderCount();
-    co_return cachedOrderCount;
+    return cachedCount(this, &cachedOrderCount, &OrderModel::orderCount);
 }
 
 QCoro::Task<qint64> OrderProvider::selectCartCount()
 {
-    if (cachedCartCount > 0)
-        co_return cachedCartCount;
-    cachedCartCount = co_await OrderModel::cartCount();
-    co_return cachedCartCount;
+    return cachedCount(this, &cachedCartCount, &OrderModel::cartCount);
 }
 
 QCoro::Task<OrderList> OrderProvider::selectAllOrders(QString storeID)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const QList<QVariantMap> rows = co_await OrderModel::orders(storeID);
     OrderList orders;
+    if (!session)
+        co_return orders;
     orders.reserve(rows.size());
     for (const QVariantMap &row : rows)
         orders.append(std::make_shared<InvoiceSchema>(orderFromMap(row)));

@@ -10,6 +10,7 @@
 #include "controllers/order_provider.h"
 #include "controllers/product_provider.h"
 #include "controllers/purchase_provider.h"
+#include "controllers/session_guard.h"
 #include "controllers/statistic_provider.h"
 #include "controllers/store_provider.h"
 #include "controllers/supplier_provider.h"
@@ -32,8 +33,11 @@ void Providers::clearSession()
         m_storeProvider.get(),     m_purchaseProvider.get(), m_backupProvider.get(),
         m_loginProvider.get(),     m_themeProvider.get(),    m_messageProvider.get()};
     for (ChangeNotifier *holder : made) {
-        if (holder)
-            holder->clearSession();
+        if (!holder)
+            continue;
+        // Loads still under way belong to the session that ends here.
+        session_guard::end(holder);
+        holder->clearSession();
     }
 }
 

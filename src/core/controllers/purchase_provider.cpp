@@ -1,5 +1,6 @@
 #include "controllers/purchase_provider.h"
 
+#include "controllers/session_guard.h"
 #include "helper/sales_revision.h"
 
 #include "controllers/product_provider.h"
@@ -42,8 +43,9 @@ void PurchaseProvider::clearSession()
 
 QCoro::Task<PurchaseList> PurchaseProvider::fetchPurchases(QString storeID)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const PurchaseModel::MaybeRows rows = co_await PurchaseModel::selectDB(storeID);
-    if (!rows)
+    if (!session || !rows)
         co_return PurchaseList{};
     m_purchases = headers(*rows, storeID);
     notifyListeners();
@@ -59,7 +61,10 @@ QCoro::Task<PurchaseList> PurchaseProvider::fetchCachePurchases(QString storeID)
 
 QCoro::Task<PurchaseList> PurchaseProvider::fetchByLimit(QString storeID, int offset)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const PurchaseModel::MaybeRows rows = co_await PurchaseModel::selectByLimit(storeID, offset);
+    if (!session)
+        co_return PurchaseList{};
     if (rows)
         m_purchases.append(headers(*rows, storeID));
     co_return PurchaseList(m_purchases);
@@ -174,10 +179,11 @@ QCoro::Task<bool> PurchaseProvider::checkBeforeDelete(QString storeID, QString g
 
 QCoro::Task<bool> PurchaseProvider::delete_(QString storeID, QString genID)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const bool deleted = co_await PurchaseModel::deleteDB(storeID, genID);
     if (deleted)
         sales_revision::bump();
-    if (deleted)
+    if (deleted && session)
         notifyListeners();
     co_return deleted;
 }

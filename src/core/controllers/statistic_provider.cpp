@@ -1,5 +1,6 @@
 #include "controllers/statistic_provider.h"
 
+#include "controllers/session_guard.h"
 #include "controllers/store_provider.h"
 #include "helper/sales_revision.h"
 #include "helper/text_forms.h"
@@ -151,19 +152,21 @@ QCoro::Task<QVariantMap> StatisticProvider::selectSalesSummaryInterval(QString f
 
 QCoro::Task<QVariantMap> StatisticProvider::selectDashboardSalesSummary(QString from, QString to)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const quint64 generation = freshGeneration();
     if (dashboardSummary.value(QStringLiteral("total")).toDouble() > 0) {
         auto copy = dashboardSummary;
         co_return copy;
     }
     QVariantMap summary = co_await selectSalesSummaryInterval(from, to);
-    if (freshGeneration() == generation)
+    if (session && freshGeneration() == generation)
         dashboardSummary = summary;
     co_return summary;
 }
 
 QCoro::Task<QList<ProductSchema>> StatisticProvider::selectMostSoldProducts()
 {
+    const session_guard::Guard session = session_guard::take(this);
     const quint64 generation = freshGeneration();
     if (!mostSoldProducts.isEmpty()) {
         auto copy = mostSoldProducts;
@@ -206,7 +209,7 @@ QCoro::Task<QList<ProductSchema>> StatisticProvider::selectMostSoldProducts()
         product.itemsSelected = textform::ofInt(quantities[i]);
         sorted.append(product);
     }
-    if (!sorted.isEmpty() && freshGeneration() == generation)
+    if (!sorted.isEmpty() && session && freshGeneration() == generation)
         mostSoldProducts = sorted;
     co_return sorted;
 }
@@ -241,10 +244,11 @@ QCoro::Task<StatisticProvider::FiveDays> StatisticProvider::lastFiveDays()
 
 QCoro::Task<StatisticProvider::FiveDays> StatisticProvider::fiveDayBars()
 {
+    const session_guard::Guard session = session_guard::take(this);
     const quint64 generation = freshGeneration();
     FiveDays bars = co_await lastFiveDays();
-    // Kept only while no newer sale came in meanwhile.
-    if (freshGeneration() == generation) {
+    // Kept only while no newer sale and no sign-out came in meanwhile.
+    if (session && freshGeneration() == generation) {
         salesBars = bars.sales;
         profitBars = bars.profit;
     }

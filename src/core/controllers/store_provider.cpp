@@ -1,6 +1,7 @@
 #include "controllers/store_provider.h"
 
 #include "controllers/login_provider.h"
+#include "controllers/session_guard.h"
 #include "helper/func_helper.h"
 #include "helper/onesignal.h"
 #include "helper/settings.h"
@@ -45,16 +46,16 @@ StoreSchema buildStore(const QVariantMap &map, bool forSignIn)
 
 void StoreProvider::clearSession()
 {
-    ++m_session;
     store.reset();
 }
 
 QCoro::Task<> StoreProvider::fetchStore()
 {
+    const session_guard::Guard session = session_guard::take(this);
     const StoreModel::Rows rows = co_await StoreModel::selectDB();
     // Only the store of the signed-in user is reloaded: a local row never
     // signs anyone in by being read.
-    if (!rows || !store || !store->storeID)
+    if (!session || !rows || !store || !store->storeID)
         co_return;
     for (const QVariantMap &row : *rows) {
         if (row.value(QStringLiteral("storeID")).toString() == *store->storeID) {
@@ -67,9 +68,9 @@ QCoro::Task<> StoreProvider::fetchStore()
 
 QCoro::Task<> StoreProvider::getStore()
 {
-    const quint64 session = m_session;
+    const session_guard::Guard session = session_guard::take(this);
     const StoreModel::Rows rows = co_await StoreModel::getStore();
-    if (!rows || session != m_session)
+    if (!session || !rows)
         co_return;
     store = std::make_shared<StoreSchema>(buildStore(rows->first(), false));
     notifyListeners();

@@ -1,5 +1,6 @@
 #include "controllers/supplier_provider.h"
 
+#include "controllers/session_guard.h"
 #include "models/purchase_model.h"
 #include "models/supplier_model.h"
 
@@ -22,8 +23,9 @@ QCoro::Task<SupplierList> SupplierProvider::fetchSuppliers(QString storeID)
 {
     if (!m_cachedSuppliers->isEmpty())
         co_return SupplierList(*m_cachedSuppliers);
+    const session_guard::Guard session = session_guard::take(this);
     const std::optional<QList<QVariantMap>> rows = co_await SupplierModel::selectDB(storeID);
-    if (!rows || rows->isEmpty())
+    if (!session || !rows || rows->isEmpty())
         co_return SupplierList{};
     auto loaded = std::make_shared<SupplierList>();
     for (const QVariantMap &row : *rows) {
@@ -70,22 +72,28 @@ QCoro::Task<SupplierList> SupplierProvider::search(QString text)
 
 QCoro::Task<> SupplierProvider::reload(QString storeID)
 {
+    const session_guard::Guard session = session_guard::take(this);
     m_cachedSuppliers->clear();
     co_await fetchSuppliers(storeID);
-    notifyListeners();
+    if (session)
+        notifyListeners();
 }
 
 QCoro::Task<QVariantMap> SupplierProvider::insert(SupplierSchema supplier)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const QVariantMap result = co_await SupplierModel::insertDB(supplier);
-    co_await reload(supplier.storeID.value_or(QString()));
+    if (session)
+        co_await reload(supplier.storeID.value_or(QString()));
     co_return result;
 }
 
 QCoro::Task<QVariantMap> SupplierProvider::update(SupplierSchema supplier)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const QVariantMap result = co_await SupplierModel::updateDB(supplier);
-    co_await reload(supplier.storeID.value_or(QString()));
+    if (session)
+        co_await reload(supplier.storeID.value_or(QString()));
     co_return result;
 }
 

@@ -1,7 +1,6 @@
 #include "controllers/unit_provider.h"
 
-#include <QPointer>
-
+#include "controllers/session_guard.h"
 #include "helper/errors.h"
 #include "helper/func_helper.h"
 #include "helper/uuid.h"
@@ -44,10 +43,9 @@ UnitRecords UnitProvider::setUnits(const QList<QVariantMap> &rows)
 QCoro::Task<UnitRecords> UnitProvider::fetchUnits(QString storeID)
 {
     // A screen's reload may still be reading when the holders go (sign-out, tests).
-    QPointer<UnitProvider> self(this);
-    const quint64 session = m_session;
+    const session_guard::Guard session = session_guard::take(this);
     const std::optional<QList<QVariantMap>> rows = co_await UnitModel::selectDB(storeID);
-    if (!self || !rows || session != m_session)
+    if (!session || !rows)
         co_return UnitRecords{};
     m_units = setUnits(*rows);
     notifyListeners();
@@ -75,7 +73,10 @@ QCoro::Task<qint64> UnitProvider::insert(QString storeID, QString employeeID, QS
     record->status = status;
     record->createdAt = func_helper::nowText();
     const UnitSchema copy = *record;
+    const session_guard::Guard session = session_guard::take(this);
     const qint64 id = co_await UnitModel::insertDB(copy);
+    if (!session)
+        co_return id;
     if (id >= 0)
         m_units.append(record);
     notifyListeners();
@@ -120,7 +121,6 @@ QCoro::Task<QVariantList> UnitProvider::restore(QList<UnitSchema> units)
 
 void UnitProvider::clearSession()
 {
-    ++m_session;
     m_units.clear();
     notifyListeners();
 }

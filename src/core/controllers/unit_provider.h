@@ -56,6 +56,4 @@ private:
     UnitRecords kept() const { return m_units; }
 
     UnitRecords m_units;
-    // Counts sign-outs, so that a load that ends after one is dropped.
-    quint64 m_session = 0;
 };

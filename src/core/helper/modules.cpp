@@ -2,33 +2,98 @@
 
 #include "build_config.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLibrary>
 #include <QStringList>
 
 namespace modules {
 namespace {
 
+// The folder of the running program, read from the kernel's link to it. A
+// program file deleted or replaced since the start has no folder any more:
+// the link then names "<path> (deleted)", which resolves to nothing.
+QString readProgramFolder()
+{
+    const QFileInfo program(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    if (!program.exists())
+        return {};
+    return program.canonicalPath();
+}
+
+// Read once while the libraries are being loaded, before main() runs and
+// before anything can move, delete or replace the program file. Empty when
+// it could not be known: then no module loads.
+const QString g_programFolder = readProgramFolder();
+
 QString programFolder()
 {
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return g_programFolder;
+}
+
+// The module file in that folder, or empty when there is none to trust: no
+// folder, or one that is not absolute, never stands for the current folder.
+QString moduleFile(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return {};
+    const QString file =
+        QDir(folder).filePath(QStringLiteral("lib") + name + QStringLiteral(".so"));
+    return QFileInfo(file).isFile() ? file : QString();
 }
 
 QStringList folders()
 {
-    const QString program = QDir(programFolder()).canonicalPath();
+    const QString program = programFolder();
+    if (program.isEmpty())
+        return {};
     QStringList list{program};
     // Only a program that lives in the build folder looks there: an installed
     // one never loads code from a folder that may since belong to someone else.
     const QString build = QDir(QStringLiteral(VANTRO_BUILD_MODULE_DIR)).canonicalPath();
-    if (!build.isEmpty() && build != program && program.startsWith(build + QLatin1Char('/')))
+    if (!build.isEmpty() && QDir::isAbsolutePath(build) && build != program &&
+        program.startsWith(build + QLatin1Char('/')))
         list.append(build);
     return list;
+}
+
+// The loaded module, or null when it cannot be found or loaded; each module
+// is looked for once, and a missing one is reported once.
+QLibrary *library(const QString &name)
+{
+    static QHash<QString, QLibrary *> loaded;
+    const auto known = loaded.constFind(name);
+    if (known != loaded.constEnd())
+        return *known;
+    QStringList tried;
+    QLibrary *found = nullptr;
+    for (const QString &folder : folders()) {
+        const QString file = moduleFile(folder, name);
+        if (file.isEmpty()) {
+            tried.append(folder);
+            continue;
+        }
+        auto *candidate = new QLibrary(file);
+        // The functions handed out are used up to the program's end (by
+        // destructors of statics too): the module is never unloaded.
+        candidate->setLoadHints(QLibrary::PreventUnloadHint);
+        if (candidate->load()) {
+            found = candidate;
+            break;
+        }
+        tried.append(candidate->errorString());
+        delete candidate;
+    }
+    if (!found) {
+        const QString where =
+            tried.isEmpty() ? QStringLiteral("the program's folder is unknown")
+                            : QStringLiteral("not usable in ") + tried.join(QStringLiteral("; "));
+        qWarning().noquote() << "module" << name << "could not be loaded:" << where;
+    }
+    loaded.insert(name, found);
+    return found;
 }
 
 } // namespace
@@ -36,18 +101,13 @@ QStringList folders()
 QFunctionPointer resolve(const char *module, const char *function)
 {
     const QString name = QStringLiteral("vantro_") + QString::fromLatin1(module);
-    QStringList errors;
-    for (const QString &folder : folders()) {
-        QLibrary library(QDir(folder).filePath(name));
-        // The functions handed out are used up to the program's end (by
-        // destructors of statics too): the module is never unloaded.
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        if (QFunctionPointer found = library.resolve(function))
-            return found;
-        errors.append(library.errorString());
-    }
-    qWarning().noquote() << "module" << name
-                         << "could not be loaded:" << errors.join(QStringLiteral("; "));
+    QLibrary *loaded = library(name);
+    if (!loaded)
+        return nullptr;
+    if (QFunctionPointer found = loaded->resolve(function))
+        return found;
+    qWarning().noquote() << "module" << name << "could not be loaded:" << function << "is not in"
+                         << loaded->fileName();
     return nullptr;
 }
 

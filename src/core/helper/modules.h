@@ -5,11 +5,13 @@
 // Parts of Vantro that are loaded when first needed rather than at every
 // start: each is a module, libvantro_<name>.so, beside the program. A program
 // of the build folder (the tests and benchmarks in its sub-folders) also
-// finds them at the top of that folder.
+// finds them at the top of that folder. Nothing else is searched: not the
+// current folder, not LD_LIBRARY_PATH.
 namespace modules {
 
 // The named function of the module, which is loaded on first use and stays
-// loaded; null, with a warning, when either cannot be found.
+// loaded; null, with a warning, when either cannot be found (a missing module
+// is looked for and reported once).
 QFunctionPointer resolve(const char *module, const char *function);
 
 template<typename Function>

@@ -6,11 +6,14 @@
 #include "helper/uuid.h"
 #include "models/record_access.h"
 
+#include <QSet>
+
 using namespace record_access;
 
 namespace {
 
 const QString kTable = QStringLiteral("employees");
+const QString kStoreEmployees = QStringLiteral("select_store_employees");
 const QString kWhere = QStringLiteral("employeeID = ? AND storeID = ?");
 const QString kPicturePart = QStringLiteral("profileImageFile");
 
@@ -81,6 +84,92 @@ Files pictureTexts(const EmployeeSchema &e)
     return {};
 }
 
+// The nine flags of a column map (the service's or a local row), as whole numbers.
+QVariantMap flagColumns(const QVariantMap &row)
+{
+    const EmployeeSchema e = EmployeeSchema::fromMap(row);
+    QVariantMap flags;
+    for (const Flag &f : kFlags)
+        flags.insert(QLatin1String(f.column), (e.*f.field).value_or(0));
+    return flags;
+}
+
+void takeFlags(EmployeeSchema &e, const QVariantMap &row)
+{
+    const EmployeeSchema from = EmployeeSchema::fromMap(row);
+    for (const Flag &f : kFlags)
+        e.*f.field = (from.*f.field).value_or(0);
+}
+
+std::optional<QVariantMap> rowOf(const QList<QVariantMap> &rows, const QString &employeeID)
+{
+    for (const QVariantMap &row : rows) {
+        if (row.value(QStringLiteral("employeeID")).toString() == employeeID)
+            return row;
+    }
+    return std::nullopt;
+}
+
+// The table name of the change of this employee that waits in the sync
+// queue; empty when none waits.
+QCoro::Task<QString> queuedAs(QString employeeID)
+{
+    const QVariantList args{employeeID};
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT tableName FROM sync_history WHERE dataID = ? "
+                       "ORDER BY syncID DESC LIMIT 1"),
+        args);
+    co_return rows.isEmpty() ? QString()
+                             : rows.first().value(QStringLiteral("tableName")).toString();
+}
+
+// The service's rows are the newest word on who may do what: each listed
+// employee's local row takes their nine flags, so that a right revoked
+// elsewhere is revoked here too (an offline sign-in, a replay). A row whose
+// own change (added, deleted, rights set on this device) still waits in the
+// queue keeps its flags: that change is newer than the service's copy.
+QCoro::Task<> keepServiceRights(QList<QVariantMap> rows)
+{
+    const QVariantList args{kTable};
+    const QList<QVariantMap> waiting = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT dataID FROM sync_history WHERE tableName = ?"), args);
+    QSet<QString> pending;
+    for (const QVariantMap &row : waiting)
+        pending.insert(row.value(QStringLiteral("dataID")).toString());
+    DbBatch batch;
+    for (const QVariantMap &row : rows) {
+        const QString employeeID = row.value(QStringLiteral("employeeID")).toString();
+        if (employeeID.isEmpty() || pending.contains(employeeID))
+            continue;
+        batch.update(kTable, flagColumns(row), QStringLiteral("employeeID = ?"), {employeeID});
+    }
+    if (!batch.isEmpty())
+        co_await DBHelper::transaction(batch);
+}
+
+// The flags a profile save writes: those of the change still waiting here,
+// else the service's current record, else the stored row (offline), else
+// none granted. Never the copy the screen has held since it was loaded.
+QCoro::Task<> takeCurrentRights(EmployeeSchema *employee, QString waiting)
+{
+    const QString employeeID = text(employee->employeeID);
+    if (waiting != kTable) {
+        const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
+        if (KHTTP::isSuccess(answer)) {
+            const QList<QVariantMap> rows = dataRows(answer);
+            co_await keepServiceRights(rows);
+            if (const std::optional<QVariantMap> row = rowOf(rows, employeeID)) {
+                takeFlags(*employee, *row);
+                co_return;
+            }
+        }
+    }
+    const QVariantList args{employeeID};
+    const QList<QVariantMap> stored = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM employees WHERE employeeID = ?"), args);
+    takeFlags(*employee, stored.isEmpty() ? QVariantMap() : stored.first());
+}
+
 // A record as the replay sends it, from its local row.
 EmployeeSchema replayRecord(const QVariantMap &row)
 {
@@ -136,6 +225,21 @@ QCoro::Task<QVariantMap> EmployeeModel::insertDB(EmployeeSchema employee)
 
 QCoro::Task<QVariantMap> EmployeeModel::updateDB(EmployeeSchema employee)
 {
+    co_return co_await writeUpdate(employee, kTable);
+}
+
+QCoro::Task<QVariantMap> EmployeeModel::updateProfileDB(EmployeeSchema employee)
+{
+    const QString waiting = co_await queuedAs(text(employee.employeeID));
+    co_await takeCurrentRights(&employee, waiting);
+    // Queued as a profile save unless a change of this employee's rights (or
+    // the add) already waits: that entry then carries both.
+    const QString queue = waiting == kTable ? kTable : kProfileQueue;
+    co_return co_await writeUpdate(employee, queue);
+}
+
+QCoro::Task<QVariantMap> EmployeeModel::writeUpdate(EmployeeSchema employee, QString queue)
+{
     const QString employeeID = text(employee.employeeID);
     const QString storeID = text(employee.storeID);
     QVariantMap fields = accountFields(employee);
@@ -157,7 +261,7 @@ QCoro::Task<QVariantMap> EmployeeModel::updateDB(EmployeeSchema employee)
     batch.update(kTable, row, kWhere, {employeeID, storeID});
     // A refused update is queued even when it names the picture.
     const bool queued =
-        queueUnlessTaken(batch, result, kTable, employeeID, QStringLiteral("update"), Pictures::No);
+        queueUnlessTaken(batch, result, queue, employeeID, QStringLiteral("update"), Pictures::No);
     if (!queued) {
         // The service has the newest password: an older one waiting for a
         // replay must not overwrite it later.
@@ -186,10 +290,17 @@ QCoro::Task<record_access::DeleteOutcome> EmployeeModel::deleteDB(QString storeI
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectDB(QString storeID)
 {
+    const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
+    if (KHTTP::isSuccess(answer)) {
+        QList<QVariantMap> rows = dataRows(answer);
+        for (QVariantMap &row : rows)
+            row = withoutPassword(std::move(row));
+        co_await keepServiceRights(rows);
+        co_return Rows(std::move(rows));
+    }
     const QVariantList args{storeID};
-    co_return co_await serviceOrLocal(QStringLiteral("select_store_employees"), QVariantList(),
-                                      QStringLiteral("SELECT * FROM employees WHERE storeID = ?"),
-                                      args, &withoutPassword);
+    co_return rowsOrNone(co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM employees WHERE storeID = ?"), args));
 }
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectForLoginDB(QString email, QString password)
@@ -197,8 +308,12 @@ QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectForLoginDB(QString email, 
     const QVariantMap body{{QStringLiteral("email"), email},
                            {QStringLiteral("password"), password}};
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("login_employee"), body);
-    if (KHTTP::isSuccess(result))
-        co_return QList<QVariantMap>{withoutPassword(result.value(QStringLiteral("data")).toMap())};
+    if (KHTTP::isSuccess(result)) {
+        const QList<QVariantMap> rows{
+            withoutPassword(result.value(QStringLiteral("data")).toMap())};
+        co_await keepServiceRights(rows);
+        co_return rows;
+    }
     // A service that answered and refused has the last word; the local
     // rows only stand in while it cannot be reached.
     if (!isOffline(result))
@@ -257,6 +372,27 @@ QCoro::Task<bool> EmployeeModel::syncData(QString action, QString dataID)
     if (action == QLatin1String("update"))
         co_return co_await syncUpdate(record);
     co_return false;
+}
+
+QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
+{
+    if (action != QLatin1String("update"))
+        co_return co_await syncData(action, dataID);
+    const Rows rows = co_await syncSelectEmployee(dataID);
+    if (!rows)
+        co_return true; // nothing left to send
+    // The profile fields as stored now, the rights as the service holds them now.
+    const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
+    if (!KHTTP::isSuccess(answer))
+        co_return false;
+    const QList<QVariantMap> listed = dataRows(answer);
+    co_await keepServiceRights(listed);
+    const std::optional<QVariantMap> current = rowOf(listed, dataID);
+    if (!current)
+        co_return false; // the service has no such employee to update
+    EmployeeSchema record = replayRecord(rows->first());
+    takeFlags(record, *current);
+    co_return co_await syncUpdate(record);
 }
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::syncSelectEmployee(QString employeeID)

@@ -24,11 +24,22 @@ public:
     // {"status": bool, "response": text}; the record gets a new identifier
     // in the row only.
     static QCoro::Task<QVariantMap> insertDB(EmployeeSchema employee);
+    // Writes the record as it stands, its nine permission flags included
+    // (the permission screen's save).
     static QCoro::Task<QVariantMap> updateDB(EmployeeSchema employee);
+    // A save of the profile (name, contacts, gender, password, picture): the
+    // flags it writes are read at that moment, never taken from the record,
+    // so that it cannot grant back a right revoked since the record was
+    // loaded. A queued one waits as kProfileQueue and its replay sends the
+    // service's flags of that moment.
+    static QCoro::Task<QVariantMap> updateProfileDB(EmployeeSchema employee);
+    static inline const QString kProfileQueue = QStringLiteral("employee_profiles");
     // Says whether the service took the delete and how many local rows went.
     static QCoro::Task<record_access::DeleteOutcome> deleteDB(QString storeID, QString employeeID);
     // The store's employees: the service's list, else the local rows. No
-    // row carries a password the service may have sent.
+    // row carries a password the service may have sent. The service's flags
+    // also become those of the local rows whose own change does not wait in
+    // the queue (a sign-in's row likewise).
     static QCoro::Task<Rows> selectDB(QString storeID);
     // The row for an employee sign-in: the service's (with the token under
     // "jwt") when it accepts, the local rows of that e-mail only while the
@@ -39,8 +50,15 @@ public:
 
     // Replay of a queued write; true when nothing is left to send.
     static QCoro::Task<bool> syncData(QString action, QString dataID);
+    // Replay of a queued profile save (kProfileQueue).
+    static QCoro::Task<bool> syncProfile(QString action, QString dataID);
     static QCoro::Task<Rows> syncSelectEmployee(QString employeeID);
     static QCoro::Task<bool> syncInsert(EmployeeSchema employee);
     static QCoro::Task<bool> syncUpdate(EmployeeSchema employee);
     static QCoro::Task<bool> syncDelete(EmployeeSchema employee);
+
+private:
+    // The update of updateDB, its queue entry (when the service did not take
+    // it) under `queue`.
+    static QCoro::Task<QVariantMap> writeUpdate(EmployeeSchema employee, QString queue);
 };

@@ -19,6 +19,7 @@ void registerModelReplays()
     sync_registry::add({QStringLiteral("products")}, &ProductModel::syncData);
     sync_registry::add({"stores"}, &StoreModel::syncData);
     sync_registry::add({"employees"}, &EmployeeModel::syncData);
+    sync_registry::add({EmployeeModel::kProfileQueue}, &EmployeeModel::syncProfile);
     sync_registry::add({QStringLiteral("invoices")}, &InvoiceModel::syncData);
     sync_registry::add({QStringLiteral("customers")}, &CustomerModel::syncData);
     sync_registry::add({"purchases", "purchase_products"}, &PurchaseModel::syncData);

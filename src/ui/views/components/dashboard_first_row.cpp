@@ -11,6 +11,7 @@
 #include "helper/delay.h"
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
+#include "helper/session_rights.h"
 #include "helper/url_launcher.h"
 #include "views/components/dashboard_kit.h"
 #include "widget/app_icons.h"
@@ -317,6 +318,9 @@ namespace {
 QCoro::Task<> askAndOpenStoreForm(QPointer<DashboardFirstRow> row, Providers *providers,
                                   ChangeRoute changeRoute)
 {
+    // The store form is a store screen: a right revoked since the sign-in stops here.
+    auto reading = session_rights::readAgain(*providers);
+    co_await reading;
     auto store = providers->storeProvider().fetchCacheStore();
     const bool allowed =
         co_await PermissionHelper::hasPermission(*providers, store, PermissionHelper::kStore);

@@ -5,6 +5,7 @@
 #include "controllers/store_provider.h"
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
+#include "helper/permission_helper.h"
 #include "views/employees/screen/employee_rights.h"
 #include "widget/image_chooser.h"
 #include "widget/my_image_picker.h"
@@ -91,7 +92,7 @@ void EmployeeEditScreen::buildForm()
     disableWhileBusy(m_gender);
     // No password panel for a colleague who holds a right the signed-in
     // employee lacks: nobody raises their own rights through a sign-in.
-    if (!isEditing() || employee_rights::maySetPassword(m_providers, m_record))
+    if (!isEditing() || employee_rights::mayManage(m_providers, m_record))
         m_password = addPasswordPanel(isEditing(), !isEditing(),
                                       QStringLiteral("Enter employee's password"));
     if (isEditing())
@@ -155,6 +156,14 @@ QCoro::Task<> EmployeeEditScreen::submitForm()
 {
     if (!validateForm())
         co_return;
+    // Nor through a colleague's sign-in e-mail.
+    if (isEditing() && m_email->text() != m_record.email.value_or(QString()) &&
+        !employee_rights::mayManage(m_providers, m_record)) {
+        showMessage(PermissionHelper::refusalText(PermissionHelper::Action::ChangePermission,
+                                                  PermissionHelper::kEmployee),
+                    false);
+        co_return;
+    }
     m_record.employeeName = m_name->text();
     m_record.mobile = m_mobile->text();
     m_record.email = m_email->text();
@@ -164,12 +173,14 @@ QCoro::Task<> EmployeeEditScreen::submitForm()
     // An empty field leaves the stored password as it is.
     saved.password = m_password ? m_password->text() : QString();
     const bool adding = !isEditing();
+    const employee_rights::Save kind =
+        adding ? employee_rights::Save::Add : employee_rights::Save::Profile;
     if (adding) {
         saved.storeID = m_providers.storeProvider().fetchCacheStore()->storeID;
         if (!saved.gender || saved.gender->isEmpty())
             saved.gender = QStringLiteral("Male");
     }
-    const auto send = [saved, adding] { return employee_rights::save(saved, adding); };
+    const auto send = [saved, kind] { return employee_rights::save(saved, kind); };
     auto request = guardedRequest("saving the employee", send, kRequestPause);
     const std::optional<QVariantMap> result = co_await request;
     if (!result)
@@ -184,6 +195,6 @@ QCoro::Task<> EmployeeEditScreen::submitForm()
     if (adding)
         employees.sellers.clear(); // the list loads anew
     else if (m_cached)
-        employee_rights::applySaved(m_providers, *m_cached, saved);
+        employee_rights::applySaved(m_providers, *m_cached, saved, kind);
     leaveFor(kEmployees);
 }

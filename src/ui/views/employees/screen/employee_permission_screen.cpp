@@ -110,7 +110,9 @@ QCoro::Task<> EmployeePermissionScreen::submitForm()
     if (!m_ready)
         co_return;
     const EmployeeSchema saved = m_record;
-    const auto send = [saved] { return employee_rights::save(saved, false); };
+    const auto send = [saved] {
+        return employee_rights::save(saved, employee_rights::Save::Rights);
+    };
     auto request = guardedRequest("saving the permissions", send, kRequestPause);
     const std::optional<QVariantMap> result = co_await request;
     if (!result)
@@ -120,6 +122,6 @@ QCoro::Task<> EmployeePermissionScreen::submitForm()
         co_return;
     }
     if (m_cached)
-        employee_rights::applySaved(m_providers, *m_cached, saved);
+        employee_rights::applySaved(m_providers, *m_cached, saved, employee_rights::Save::Rights);
     leaveFor(kEmployees);
 }

@@ -59,7 +59,7 @@ std::shared_ptr<EmployeeSchema> signedInEmployee(Providers &providers)
     return providers.employeeProvider().getSeller(settings::value(settings::kId));
 }
 
-bool maySetPassword(Providers &providers, const EmployeeSchema &target)
+bool mayManage(Providers &providers, const EmployeeSchema &target)
 {
     if (isOwner(providers))
         return true;
@@ -97,16 +97,24 @@ QCoro::Task<std::shared_ptr<EmployeeSchema>> findEmployee(Providers &providers, 
     co_return employees.getSeller(employeeID);
 }
 
-QCoro::Task<QVariantMap> save(EmployeeSchema record, bool adding)
+QCoro::Task<QVariantMap> save(EmployeeSchema record, Save kind)
 {
     EmployeeProvider saver;
-    auto saving = adding ? saver.insert(record) : saver.update(record);
+    auto saving = kind == Save::Add       ? saver.insert(record)
+                  : kind == Save::Profile ? saver.updateProfile(record)
+                                          : saver.update(record);
     co_return co_await saving;
 }
 
-void applySaved(Providers &providers, EmployeeSchema &cached, const EmployeeSchema &saved)
+void applySaved(Providers &providers, EmployeeSchema &cached, const EmployeeSchema &saved,
+                Save kind)
 {
+    const EmployeeSchema before = cached;
     cached = saved;
+    if (kind == Save::Profile) {
+        for (const FlagRow &row : flags())
+            cached.*row.flag = before.*row.flag;
+    }
     cached.password = QString();
     cached.profileImageFile.reset();
     providers.employeeProvider().notifyListeners();

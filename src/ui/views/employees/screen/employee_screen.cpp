@@ -9,6 +9,7 @@
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
+#include "helper/session_rights.h"
 #include "views/components/record_grid_view.h"
 #include "views/employees/item/employee_item.h"
 #include "views/employees/screen/employee_rights.h"
@@ -123,6 +124,7 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     watch(providers.storeProvider());
     applyTheme();
     refresh();
+    fireAndForget(session_rights::readAgain(providers), "reading the rights again");
 }
 
 void EmployeeScreen::refresh()
@@ -156,6 +158,9 @@ QCoro::Task<bool> EmployeeScreen::allowed()
 {
     Providers &providers = m_providers;
     const std::shared_ptr<StoreSchema> store = providers.storeProvider().fetchCacheStore();
+    // A right revoked since the list was loaded must not act here.
+    auto reading = session_rights::readAgain(providers);
+    co_await reading;
     auto pending = PermissionHelper::hasPermission(providers, store, kEmployee);
     co_return co_await pending;
 }
@@ -214,6 +219,10 @@ QCoro::Task<bool> EmployeeScreen::askDelete(QPointer<SwipeToDeleteCard> card)
         co_return false;
     if (!granted) {
         showMessage(PermissionHelper::refusalText(Action::Delete, kEmployee), false);
+        co_return false;
+    }
+    if (!employee_rights::mayManage(m_providers, *employee)) {
+        showMessage(PermissionHelper::refusalText(Action::ChangePermission, kEmployee), false);
         co_return false;
     }
     const QString title =

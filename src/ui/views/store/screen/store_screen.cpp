@@ -13,6 +13,7 @@
 #include "helper/delay.h"
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
+#include "helper/session_rights.h"
 #include "helper/settings.h"
 #include "views/store/screen/store_counts.h"
 #include "widget/app_icons.h"
@@ -164,6 +165,7 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     watch(providers.storeProvider());
     watch(providers.themeProvider());
     refresh();
+    fireAndForget(session_rights::readAgain(providers), "reading the rights again");
 }
 
 int StoreScreen::headerHeight() const
@@ -244,6 +246,8 @@ QCoro::Task<> StoreScreen::edit()
 {
     QPointer<StoreScreen> self(this);
     Providers &providers = m_providers;
+    auto reading = session_rights::readAgain(providers);
+    co_await reading;
     const std::shared_ptr<StoreSchema> store = providers.storeProvider().fetchCacheStore();
     auto pending = PermissionHelper::hasPermission(providers, store, PermissionHelper::kStore);
     const bool allowed = co_await pending;
