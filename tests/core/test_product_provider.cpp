@@ -446,10 +446,13 @@ private slots:
         QVERIFY(m_provider->productsByCategory().isEmpty());
         QVERIFY(!m_provider->allProducts().isEmpty());
         fillCaches();
+        QSignalSpy told(m_provider.get(), &ChangeNotifier::changed);
         m_provider->clearAllProducts();
         QVERIFY(m_provider->productsByCategory().isEmpty());
         QVERIFY(m_provider->allProducts().isEmpty());
-        QVERIFY(!m_provider->alertProducts().isEmpty());
+        // Stock changed: the alert list is read again, and the badges that show it hear so.
+        QVERIFY(m_provider->alertProducts().isEmpty());
+        QCOMPARE(told.count(), 1);
 
         // Sign-out through the registry drops every cache and the cart.
         Providers providers;

@@ -438,15 +438,25 @@ private slots:
 
     void deletion_data()
     {
-        QTest::addColumn<QString>("sold"); // P1's count set before the deletion
+        QTest::addColumn<QString>("sold");   // P1's count here, set before the deletion
+        QTest::addColumn<QString>("served"); // P1's count on the service
         QTest::addColumn<bool>("allowed");
         QTest::addColumn<QString>("after");
-        QTest::newRow("10 of 10 leaves 0") << "10" << true << "0/0";
-        QTest::newRow("9 of 10 is refused") << "9" << false << "9/9";
+        QTest::newRow("10 of 10 leaves 0") << "10"
+                                           << "10" << true << "0/0";
+        QTest::newRow("9 of 10 is refused") << "9"
+                                            << "9" << false << "9/9";
+        // Each count is asked before anything is sent: a sale made here, or
+        // one made on another device that only the service knows of.
+        QTest::newRow("sold here") << "9"
+                                   << "10" << false << "9/9";
+        QTest::newRow("sold on another device") << "10"
+                                                << "9" << false << "10/10";
     }
     void deletion()
     {
         QFETCH(QString, sold);
+        QFETCH(QString, served);
         QFETCH(bool, allowed);
         QFETCH(QString, after);
         execSql("UPDATE products SET itemsLeft = 0, oldItemsLeft = 0 WHERE productID = 'P1'");
@@ -456,11 +466,11 @@ private slots:
             record({line("P1", "0", "6", "2", "0", "12"), line("P1", "0", "4", "2", "0", "12")});
         execSql("UPDATE products SET itemsLeft = " + sold + ", oldItemsLeft = " + sold +
                 " WHERE productID = 'P1'");
-        m_service->records["products"]["P1"]["itemsLeft"] = sold;
+        m_service->records["products"]["P1"]["itemsLeft"] = served;
 
         PurchaseProvider provider;
         QSignalSpy notified(&provider, &ChangeNotifier::changed);
-        QCOMPARE(await(provider.checkBeforeDelete(kStore, genID)), allowed);
+        QCOMPARE(await(provider.checkBeforeDelete(kStore, genID)), served.toInt() >= 10);
         // The deletion checks for itself.
         QCOMPARE(await(provider.delete_(kStore, genID)), allowed);
         QCOMPARE(notified.size(), allowed ? 1 : 0);

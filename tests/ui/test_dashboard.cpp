@@ -1,9 +1,14 @@
 #include "app_fixture.h"
+#include "await.h"
+#include "product_fixture.h"
 #include "service_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "controllers/order_provider.h"
+#include "controllers/product_provider.h"
 #include "controllers/providers.h"
+#include "controllers/purchase_provider.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
@@ -17,6 +22,7 @@
 #include "views/home/screen/dashboard.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -233,6 +239,58 @@ private slots:
         m_host.reset(); // leaving the dashboard
         QCOMPARE(delay::firePending(), 0);
         QCOMPARE(m_service->requestsTo("message/store/count").size(), 2);
+    }
+
+    // The orders and notifications badges follow their holders while the
+    // dashboard stands: a new order once the orders are read, a sale that
+    // takes a product to its alert quantity, a purchase that lifts it again.
+    void ordersAndNotificationBadgesFollowTheirHolders()
+    {
+        const auto addOrder = [this](const QString &id) {
+            m_service->records["orders"].insert(id, {{"invoiceID", id},
+                                                     {"genInvoiceID", "O-" + id},
+                                                     {"store", QVariantMap{{"storeID", kStore}}}});
+        };
+        addOrder("o1");
+        QVariantMap rice = vantro_test::productRow("p1", "c1", "Rice", "5", "2");
+        rice["storeID"] = kStore; // alert quantity 1
+        vantro_test::seedProduct(m_service, rice);
+        show(1280);
+        const auto badge = [this](const QString &name) { return find<QLabel>(name)->text(); };
+        QVERIFY(waitUntil([&] { return badge("ordersBadge") == "1"; }));
+        QVERIFY(vantro_test::waitForLoadsToEnd());
+        QCOMPARE(badge("notificationsBadge"), QString("0"));
+        const int builds = m_dashboard->builds();
+
+        addOrder("o2");
+        OrderProvider &orders = m_providers->orderProvider();
+        vantro_test::await(orders.selectAllOrders(kStore));
+        QVERIFY(waitUntil([&] { return badge("ordersBadge") == "2"; }));
+
+        // A sale of 4 leaves 1, the alert quantity.
+        ProductProvider &products = m_providers->productProvider();
+        const ProductPtr sold = vantro_test::await(products.getProduct("p1", kStore));
+        sold->itemsLeft = sold->oldItemsLeft = QStringLiteral("1");
+        vantro_test::await(products.update(sold, products, QStringLiteral("pos")));
+        QVERIFY(waitUntil([&] { return badge("notificationsBadge") == "1"; }));
+
+        // A purchase of 10 more, saved as the purchase form saves it.
+        PurchaseProductSchema line;
+        line.productID = QStringLiteral("p1");
+        line.productName = QStringLiteral("Rice");
+        line.quantity = QStringLiteral("10");
+        line.costPrice = QStringLiteral("1");
+        line.sellingPrice = QStringLiteral("2");
+        line.tax = QStringLiteral("0");
+        line.amountPaid = QStringLiteral("10");
+        line.available = QStringLiteral("1");
+        PurchaseProvider purchase;
+        QCOMPARE(vantro_test::await(purchase.insert(kStore, kStore, "s1", "INV-1", day(0), {line},
+                                                    QString(), std::nullopt, QString())),
+                 1);
+        products.clearAllProducts();
+        QVERIFY(waitUntil([&] { return badge("notificationsBadge") == "0"; }));
+        QCOMPARE(m_dashboard->builds(), builds);
     }
 
     void settingsNeedTheStorePermission()

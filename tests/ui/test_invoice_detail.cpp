@@ -20,6 +20,7 @@
 
 #include <QBuffer>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPdfDocument>
@@ -442,6 +443,23 @@ private slots:
         QCOMPARE(m_printer->jobName, "Document");
         QCOMPARE(m_printer->layout.pageSize().id(), QPageSize::A4);
         QCOMPARE(pdfPages(m_printer->output).size(), pages.size());
+    }
+
+    // A PDF file that cannot be written is reported, and nothing is printed.
+    void unwritablePdfIsReported()
+    {
+        InvoiceDetailScreen *screen = open(invoiceOf({line("Tea", "1", "2")}));
+        // A folder where the file should go: the file cannot be written.
+        const QString path = invoice_detail_screen::pdfPath();
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path));
+        screen->findChild<QToolButton *>("printInvoiceButton")->click();
+        QVERIFY(waitUntil([] { return !truthy_snackbar::lastMessages().isEmpty(); }));
+        const truthy_snackbar::SnackBar shown = truthy_snackbar::lastMessages().constLast();
+        QCOMPARE(shown.text, QString("The invoice could not be saved as a PDF"));
+        QVERIFY(!shown.ok);
+        QCOMPARE(m_printer->jobs, 0);
+        QVERIFY(QDir(path).removeRecursively());
     }
 
     // The system print dialog opens from its module; cancelled it prints nothing,

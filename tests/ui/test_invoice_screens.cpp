@@ -335,6 +335,53 @@ private slots:
                  screen->model()->find("I0000"));
     }
 
+    // Closing the search leaves the list's end as it was; a sale recorded
+    // after the first page was read does not make the list look complete.
+    void closedSearchKeepsTheEnd_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("sale");
+        QTest::newRow("150 and a sale") << 150 << true;
+        QTest::newRow("150") << 150 << false;
+        QTest::newRow("37 and a sale") << 37 << true;
+    }
+    void closedSearchKeepsTheEnd()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, sale);
+        storeInvoices(count);
+        InvoiceScreen *screen = openList();
+        QVERIFY(waitUntil([&] {
+            return screen->model()->rowCount() == std::min(count, 100) &&
+                   !screen->model()->isLoading();
+        }));
+        const bool ended = screen->model()->atEnd();
+        if (sale) {
+            ProductSchema line;
+            line.productID = QStringLiteral("P1");
+            line.productName = QStringLiteral("Tea");
+            line.categoryID = QStringLiteral("c1");
+            line.sellingPrice = QStringLiteral("10");
+            line.costPrice = QStringLiteral("5");
+            line.tax = QStringLiteral("0");
+            line.itemsSelected = QStringLiteral("1");
+            auto invoice = std::make_shared<InvoiceSchema>();
+            invoice->storeID = kStore;
+            invoice->employeeID = kStore;
+            invoice->products = {line};
+            invoice->amount = 10;
+            invoice->totalPaid = 10;
+            invoice->balanceLeft = 0;
+            QCOMPARE(await(m_providers->invoiceProvider().insert(invoice)), 1);
+        }
+        auto *toggle = screen->findChild<QToolButton *>("searchButton");
+        toggle->click();
+        QVERIFY(screen->isSearching());
+        toggle->click();
+        QCOMPARE(screen->model()->atEnd(), ended);
+        QCOMPARE(scrollToTheEnd(screen), count + (sale ? 1 : 0));
+    }
+
     void deleteRefusedWithoutPermission()
     {
         storeInvoices(3);
@@ -448,8 +495,13 @@ private slots:
         pay->clear();
         form->submitButton()->click();
         QCOMPARE(form->findChild<QLabel *>("newPaymentError")->text(), "Enter new payment");
-        QTest::keyClicks(pay, "abc");
-        form->submitButton()->click();
+        // Text that is not an amount is refused with the form's own message.
+        for (const char *text : {"abc", "12x", "inf"}) {
+            pay->clear();
+            QTest::keyClicks(pay, text);
+            form->submitButton()->click();
+            QCOMPARE(form->findChild<QLabel *>("newPaymentError")->text(), "Enter a valid amount");
+        }
         vantro_test::settle();
         QVERIFY(!form->isBusy());
         QVERIFY(m_shown->routes.isEmpty());

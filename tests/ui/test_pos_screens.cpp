@@ -223,10 +223,14 @@ private slots:
         QTest::newRow("minus at 0") << "10" << none << 0 << "minus" << none << -1 << "0" << none;
         QTest::newRow("typed 8") << "10" << none << 3 << "type"
                                  << "8" << 8 << "8" << none;
-        // "1" is a step of its own, "12" is refused and the field shows the stock.
+        // "1" is a step of its own, "12" is refused and the field shows the
+        // cart's quantity again, so that a minus step starts from it.
         QTest::newRow("typed 12") << "10" << none << 3 << "type"
-                                  << "12" << 1 << "10"
+                                  << "12" << 1 << "1"
                                   << "You have exceeded the 10 pieces in your store";
+        QTest::newRow("typed 12, then minus") << "10" << none << 3 << "type, minus"
+                                              << "12" << -1 << "0"
+                                              << "You have exceeded the 10 pieces in your store";
         QTest::newRow("typed 0") << "10" << none << 3 << "type"
                                  << "0" << -1 << "0" << none;
         QTest::newRow("typed -1") << "10" << none << 3 << "type"
@@ -266,6 +270,8 @@ private slots:
             QTest::mouseClick(item->countInput()->minusButton(), Qt::LeftButton);
         else
             typeOver(item->countInput()->field(), typed);
+        if (action == "type, minus")
+            QTest::mouseClick(item->countInput()->minusButton(), Qt::LeftButton);
 
         QCOMPARE(cartQuantity(cart, "p1"), qint64(cartAfter));
         QCOMPARE(item->countInput()->field()->text(), field);
@@ -404,6 +410,10 @@ private slots:
         QCOMPARE(screen->tabs()->tabText(1), QString("Food"));
         pos::TabViewList *tab = screen->tab(0);
         QVERIFY(waitUntil([&] { return tab->isLoaded(); }));
+        // A tab not shown yet has read nothing and asks for nothing.
+        QVERIFY(!screen->tab(1)->isStarted());
+        QVERIFY(!screen->tab(1)->model()->isLoading());
+        QVERIFY(!m_providers->productProvider().productsByCategory().contains("c2"));
         for (int i = 0; i < 6; ++i)
             scrollToEnd(tab);
         QVERIFY(tab->model()->atEnd());
@@ -414,6 +424,7 @@ private slots:
         QVERIFY(!tab->grid()->endCell() || !tab->grid()->endCell()->isVisible());
         // The second category has no products.
         screen->tabs()->setCurrentIndex(1);
+        QVERIFY(screen->tab(1)->isStarted());
         QVERIFY(waitUntil([&] { return screen->tab(1)->isLoaded(); }));
         QCOMPARE(screen->tab(1)->emptyText(), QString("Empty product list"));
     }
@@ -753,8 +764,15 @@ private slots:
         waitForSale();
     }
 
+    void failedStockWriteBackIsRetriedBySell_data()
+    {
+        QTest::addColumn<bool>("added"); // the cart changed after the sale was recorded
+        QTest::newRow("cart as sold") << false;
+        QTest::newRow("items added since") << true;
+    }
     void failedStockWriteBackIsRetriedBySell()
     {
+        QFETCH(bool, added);
         delay::ScopedMode immediate(delay::Mode::Immediate);
         auto screen = openShop();
         typeOver(cell(screen->tab(0), "cola")->countInput()->field(), "3");
@@ -768,17 +786,49 @@ private slots:
         QCOMPARE(messages().first(), QString("The sale is recorded, but the stock could not be "
                                              "updated. Press Sell to try again"));
         QCOMPARE(await(DBHelper::rawQuery("SELECT * FROM invoices")).size(), 1);
+        ProductProvider &cart = m_providers->productProvider();
+        if (added) {
+            // Two Tea and one more Cola join the cart before "Sell" is pressed again.
+            typeOver(cell(screen->tab(0), "tea")->countInput()->field(), "2");
+            QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(),
+                              Qt::LeftButton);
+            QCOMPARE(cartQuantity(cart, "cola"), 4);
+        }
 
         // "Sell" finishes that sale: no dialog, no second invoice, the stock lowered once.
         await(DBHelper::rawQuery("DROP TRIGGER refuse"));
         QTest::mouseClick(screen->sellBar()->sellButton(), Qt::LeftButton);
         QVERIFY(!screen->sellBar()->finalCheck());
-        QVERIFY(waitUntil([&] { return messages().contains("Sales successful! Check Invoice"); }));
+        QVERIFY(waitUntil([&] { return messages().size() == 2; }));
         waitForSale();
         QCOMPARE(await(DBHelper::rawQuery("SELECT * FROM invoices")).size(), 1);
         QCOMPARE(vantro_test::localProduct("cola").value("itemsLeft").toString(), QString("7"));
-        QVERIFY(m_providers->productProvider().cart().isEmpty());
-        QCOMPARE(cell(screen->tab(0), "cola")->countInput()->field()->text(), QString("0"));
+        QCOMPARE(vantro_test::localProduct("tea").value("itemsLeft").toString(), QString("10"));
+        if (!added) {
+            QCOMPARE(messages().last(), QString("Sales successful! Check Invoice"));
+            QVERIFY(cart.cart().isEmpty());
+            QCOMPARE(cell(screen->tab(0), "cola")->countInput()->field()->text(), QString("0"));
+            return;
+        }
+        // What was not recorded stays in the cart, and the cashier is told so.
+        QCOMPARE(messages().last(),
+                 QString("Sales successful! Check Invoice. The items added since were not sold "
+                         "and are still in the cart: press Sell to sell them"));
+        QCOMPARE(cartQuantity(cart, "tea"), 2);
+        QCOMPARE(cartQuantity(cart, "cola"), 1);
+        QVERIFY(waitUntil([&] { return screen->sellBar()->totalLabel()->text() == "$14.00"; }));
+        QCOMPARE(cell(screen->tab(0), "cola")->product()->itemsLeft.value_or(""), QString("6"));
+        // The next "Sell" is a sale of its own.
+        FinalSaleCheck *next = openCheck(*screen);
+        QVERIFY(next);
+        QTest::mouseClick(next->paidButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages().size() == 3; }));
+        waitForSale();
+        QCOMPARE(messages().last(), QString("Sales successful! Check Invoice"));
+        QCOMPARE(await(DBHelper::rawQuery("SELECT * FROM invoices")).size(), 2);
+        QCOMPARE(vantro_test::localProduct("cola").value("itemsLeft").toString(), QString("6"));
+        QCOMPARE(vantro_test::localProduct("tea").value("itemsLeft").toString(), QString("8"));
+        QVERIFY(cart.cart().isEmpty());
     }
 
     void oneSaleAtATime()

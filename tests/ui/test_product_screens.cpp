@@ -191,6 +191,46 @@ private slots:
         QVERIFY(!tab->grid()->endCell() || !tab->grid()->endCell()->isVisible());
     }
 
+    void pagingOutlivesALocalDelete_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("150") << 150 << 2;
+        QTest::newRow("100") << 100 << 2;
+        QTest::newRow("37") << 37 << 1;
+    }
+    void pagingOutlivesALocalDelete()
+    {
+        QFETCH(int, count);
+        QFETCH(int, reads);
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        vantro_test::seedCategory(f.service, "c2", "Food");
+        seedProducts("c1", count);
+        auto screen = openList(1600);
+        products::TabViewList *tab = screen->tab(0);
+        QVERIFY(waitUntil([&] { return tab->isLoaded(); }));
+        // The tab not shown has read nothing.
+        QVERIFY(!screen->tab(1)->isStarted());
+        ProductProvider &holder = f.providers->productProvider();
+        QVERIFY(!holder.productsByCategory().contains("c2"));
+
+        // One product of the loaded first page goes: the list is one short of
+        // a whole page, and the rest of the category is still read.
+        const ProductPtr first = tab->model()->record(0);
+        await(holder.delete_(*first, holder));
+        const int shown = std::min(count, 100) - 1;
+        QVERIFY(waitUntil([&] { return tab->model()->rowCount() == shown; }));
+        for (int i = 0; i < 6 && !tab->model()->atEnd(); ++i)
+            scrollToEnd(tab);
+        QVERIFY(tab->model()->atEnd());
+        QCOMPARE(tab->model()->rowCount(), count - 1);
+        QCOMPARE(categoryReads(), reads);
+
+        screen->tabs()->setCurrentIndex(1);
+        QVERIFY(waitUntil([&] { return screen->tab(1)->isLoaded(); }));
+        QCOMPARE(screen->tab(1)->emptyText(), QString("Empty product list"));
+    }
+
     void emptyCategoriesAndNoCategories()
     {
         {

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
 using vantro_test::await;
@@ -165,6 +166,8 @@ private slots:
     void cleanup()
     {
         QVERIFY(waitUntil(idle));
+        // A form's own reads (its pickers' lists) end before the holders go.
+        QVERIFY(vantro_test::waitForLoadsToEnd());
         vantro_test::stopAsOwner(m_service, m_providers);
     }
 
@@ -265,6 +268,7 @@ private slots:
         const bool offline = ServiceDouble::Mode(mode) == ServiceDouble::Mode::Busy503;
         m_service->setMode(ServiceDouble::Mode(mode), offline ? QString() : "purchase/add");
         delay::setMode(delay::Mode::Manual);
+        QSignalSpy told(&m_providers->productProvider(), &ChangeNotifier::changed);
         form->submitButton()->click();
         QCOMPARE(form->submitButton()->text(), "Adding stock...");
         QVERIFY(!form->submitButton()->isEnabled());
@@ -282,9 +286,10 @@ private slots:
         QCOMPARE(m_service->records["purchases"].size(), queued ? 0 : 1);
         // The stock history's list was read again (the service's, while it answers).
         QCOMPARE(m_providers->purchaseProvider().purchases().size(), queued && !offline ? 0 : 1);
-        // Product lists read stock again.
+        // Product lists read stock again, and their screens hear so (the form,
+        // still open here, reads its picker's list anew).
         QVERIFY(m_providers->productProvider().productsByCategory().isEmpty());
-        QVERIFY(m_providers->productProvider().allProducts().isEmpty());
+        QVERIFY(told.count() > 0);
     }
 
     void badNumberKeepsTheForm()
@@ -400,6 +405,9 @@ private slots:
             choose(*form, "productList", 2);
             typeInto(form->cardOf("p3"), "quantity", "3");
             typeInto(form->cardOf("p3"), "costPrice", "8");
+            // A text not typed key by key (pasted, completed) is kept as well.
+            form->cardOf("p3")->field("sellingPrice")->edit()->setText("11");
+            form->cardOf("p3")->field("tax")->edit()->setText("0.5");
             typeInto(form.get(), "invoiceNumber", "B-77");
             typeInto(form.get(), "note", "by van");
             QTest::mouseClick(form->findChild<QPushButton *>("invoiceImageButton"), Qt::LeftButton);
@@ -430,6 +438,9 @@ private slots:
         auto form = openForm(m_routes.last().data);
         QVERIFY(form->findChild<QComboBox *>("productList"));
         QCOMPARE(form->cardOf("p3")->field("quantity")->text(), "3");
+        QCOMPARE(form->cardOf("p3")->field("costPrice")->text(), "8");
+        QCOMPARE(form->cardOf("p3")->field("sellingPrice")->text(), "11");
+        QCOMPARE(form->cardOf("p3")->field("tax")->text(), "0.5");
         QCOMPARE(form->findChild<QLineEdit *>("invoiceNumber")->text(), "B-77");
         QCOMPARE(form->findChild<QLineEdit *>("note")->text(), "by van");
         QCOMPARE(form->findChild<QLabel *>("invoiceImageText")->text(), "202201161332071.jpg");

@@ -70,7 +70,10 @@ private slots:
             "/purchase_edit_screen", {{"purchase", "pu1"}});
         row("invoices", "/invoice", {}, "InvoiceScreen", false, "/");
         row("orders", "/order", {}, "OrderScreen", false, "/");
+        // The product in progress goes back with the system back action too.
         row("unit form", "/unit_edit_screen", {{"product", product}}, "UnitEditScreen", true,
+            "/product_edit_screen", {{"product", product}});
+        row("unit form for a new product", "/unit_edit_screen", {}, "UnitEditScreen", true,
             "/product_edit_screen");
         row("products", "/product", {}, "ProductScreen", false, "/");
         row("product detail from a card", "/product_detail",

@@ -78,6 +78,9 @@ QCoro::Task<OrderList> OrderProvider::selectAllOrders(QString storeID)
     orders.reserve(rows.size());
     for (const QVariantMap &row : rows)
         orders.append(std::make_shared<InvoiceSchema>(orderFromMap(row)));
+    // The list may hold orders the kept count does not know: it is asked again.
+    cachedOrderCount = 0;
+    notifyListeners();
     co_return orders;
 }
 

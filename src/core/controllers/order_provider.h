@@ -19,8 +19,9 @@ using OrderPtr = std::shared_ptr<InvoiceSchema>;
 using OrderList = QList<OrderPtr>;
 
 // The web shop's orders: the two dashboard counts, the order list (read anew
-// at every call) and the status changes. Never notifies: screens ask again
-// when they are shown.
+// at every call) and the status changes. Screens ask again when they are
+// shown; a read of the order list drops the kept order count and notifies,
+// so that the orders badge follows new orders.
 class OrderProvider : public ChangeNotifier
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
     QCoro::Task<qint64> selectOrderCount();
     QCoro::Task<qint64> selectCartCount();
     // Fails when the service cannot give the list (see OrderModel::orders).
+    // Once read, the order count is asked again at its next use.
     QCoro::Task<OrderList> selectAllOrders(QString storeID);
 
     // The status changes leave the record as it is: the caller changes its

@@ -146,15 +146,26 @@ ProductPtr toRecord(const QVariantMap &map)
 
 // --- state ---
 
+bool ProductProvider::isCategoryComplete(const QString &categoryID) const
+{
+    // A list dropped and not read again is not complete, whatever was known of it.
+    return m_productsByCategory.contains(categoryID) && m_completeCategories.contains(categoryID);
+}
+
 void ProductProvider::clearProductsByCategory()
 {
     m_productsByCategory.clear();
+    // Stock changed: the products needing attention are read again too.
+    forgetAlertsAndCount();
+    notifyListeners();
 }
 
 void ProductProvider::clearAllProducts()
 {
     m_productsByCategory.clear();
     m_allProducts.clear();
+    forgetAlertsAndCount();
+    notifyListeners();
 }
 
 void ProductProvider::clearSession()
@@ -195,6 +206,10 @@ QCoro::Task<ProductList> ProductProvider::fetchProductsByCategory(QString storeI
         const QList<QVariantMap> rows =
             co_await ProductModel::selectByCategoryDB(storeID, categoryID);
         m_productsByCategory.insert(categoryID, setProduct(rows));
+        if (rows.size() < ProductModel::kPageSize)
+            m_completeCategories.insert(categoryID);
+        else
+            m_completeCategories.remove(categoryID);
         notifyListeners();
     }
     co_return m_productsByCategory.value(categoryID);
@@ -208,8 +223,11 @@ ProductProvider::fetchProductsByCategoryByLimit(QString storeID, QString categor
     const ProductList page = setProduct(rows);
     // A list emptied while the page was read is loaded afresh from its first page.
     auto entry = m_productsByCategory.find(categoryID);
-    if (entry != m_productsByCategory.end())
+    if (entry != m_productsByCategory.end()) {
         entry->append(page);
+        if (page.size() < ProductModel::kPageSize)
+            m_completeCategories.insert(categoryID);
+    }
     notifyListeners();
     co_return page;
 }
@@ -523,24 +541,33 @@ QCoro::Task<QHash<QString, QString>> ProductProvider::storedStock(ProductList li
     co_return stock;
 }
 
-QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider)
+QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
+                                             QHash<QString, qint64> sold)
 {
+    const bool wholeCart = sold.isEmpty();
     // Every sold line is written, whether or not its product is still cached:
     // the product as the catalogue holds it (the price changed for the sale
     // included), else the line, with the line's new stock.
-    ProductList sold;
+    ProductList soldLines;
+    QList<qint64> keptQuantities; // what each sold line keeps in the cart beyond the sale
     std::vector<QCoro::Task<QVariantMap>> writes;
     const ProductList lines = m_cart;
     // The recorded sale has lowered the stored stock already: that figure is
     // written and shown, so that a retry neither undoes nor repeats the sale.
     const QHash<QString, QString> stored = co_await storedStock(lines);
     for (const ProductPtr &line : lines) {
-        if (wholeNumber(line->itemsSelected, QStringLiteral("Quantity")) <= 0)
+        const qint64 quantity = wholeNumber(line->itemsSelected, QStringLiteral("Quantity"));
+        if (quantity <= 0)
             continue;
-        if (const auto it = stored.constFind(line->productID.value_or(QString()));
-            it != stored.cend())
-            line->itemsLeft = *it;
         const QString productID = line->productID.value_or(QString());
+        if (!wholeCart && !sold.contains(productID))
+            continue; // added after the sale was recorded: not part of it
+        const qint64 kept = wholeCart ? 0 : qMax<qint64>(0, quantity - sold.value(productID));
+        if (const auto it = stored.constFind(productID); it != stored.cend())
+            line->itemsLeft = *it;
+        else if (kept > 0)
+            line->itemsLeft =
+                QString::number(wholeNumber(line->itemsLeft, QStringLiteral("Stock")) + kept);
         ProductPtr cached =
             productProvider.cachedRecord(line->categoryID.value_or(QString()), productID);
         for (auto it = productProvider.m_productsByCategory.cbegin();
@@ -553,7 +580,8 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider)
         record->itemsLeft = line->itemsLeft;
         record->oldItemsLeft = line->itemsLeft;
         record->itemsSelected = QStringLiteral("0");
-        sold.append(line);
+        soldLines.append(line);
+        keptQuantities.append(kept);
         // Started together: the sale waits for the slowest, not for their sum.
         writes.push_back(update(record, productProvider, kPos));
     }
@@ -561,20 +589,33 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider)
     std::exception_ptr failure;
     QSet<QString> written;
     for (std::size_t i = 0; i < writes.size(); ++i) {
-        const ProductPtr &line = sold.at(qsizetype(i));
+        const ProductPtr &line = soldLines.at(qsizetype(i));
         try {
             const QVariantMap result = co_await writes[i];
             if (!result.value(QStringLiteral("status")).toBool())
                 throw DbError(result.value(QStringLiteral("response")).toString());
-            written.insert(line->productID.value_or(QString()));
+            const QString productID = line->productID.value_or(QString());
+            written.insert(productID);
             // A searched product that stood in for its cached record shows the new stock too.
-            if (const ProductPtr standIn =
-                    m_standIns.value(line->productID.value_or(QString())).lock()) {
+            if (const ProductPtr standIn = m_standIns.value(productID).lock()) {
                 standIn->oldItemsLeft = line->itemsLeft;
                 standIn->itemsLeft = line->itemsLeft;
                 standIn->itemsSelected = QStringLiteral("0");
             }
-            m_cart.removeAll(line);
+            const int at = indexOf(m_cart, productID);
+            const qint64 kept = keptQuantities.at(qsizetype(i));
+            if (kept > 0 && at >= 0) {
+                // The quantity added after the recording starts the next sale.
+                const ProductPtr record = stepRecord(line);
+                const qint64 stock = wholeNumber(line->itemsLeft, QStringLiteral("Stock"));
+                record->oldItemsLeft = line->itemsLeft;
+                const ProductPtr rest = makeLine(*record, line->url, kept, stock - kept);
+                record->itemsSelected = rest->itemsSelected;
+                record->itemsLeft = rest->itemsLeft;
+                m_cart[at] = rest;
+            } else {
+                m_cart.removeAll(line);
+            }
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
@@ -586,20 +627,32 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider)
         std::rethrow_exception(failure);
     }
 
-    // Products not sold start the next sale from the stock they had.
+    // A line of 0 sells nothing and goes with the sale.
+    m_cart.removeIf([](const ProductPtr &line) {
+        return textform::toInt(line->itemsSelected.value_or(QString())) <= 0;
+    });
+    // Products not sold start the next sale from the stock they had; those
+    // still in the cart (a sale not recorded) keep their place in it.
+    QSet<QString> inCart;
+    for (const ProductPtr &line : std::as_const(m_cart))
+        inCart.insert(line->productID.value_or(QString()));
     for (ProductList &entry : productProvider.m_productsByCategory) {
         for (const ProductPtr &record : std::as_const(entry)) {
-            if (written.contains(record->productID.value_or(QString())))
+            const QString productID = record->productID.value_or(QString());
+            if (written.contains(productID) || inCart.contains(productID))
                 continue;
             record->itemsLeft = record->oldItemsLeft;
             record->itemsSelected = QStringLiteral("0");
         }
     }
-    m_cart.clear();
-    m_standIns.clear();
-    m_totalPrice = Money();
+    // A cart still holding lines goes on as the next sale (its total is read
+    // again by the next getSalesDetails).
     m_amountPaid = Money();
-    m_isCleared = true;
+    if (m_cart.isEmpty()) {
+        m_standIns.clear();
+        m_totalPrice = Money();
+        m_isCleared = true;
+    }
     notifyListeners();
 }
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -39,6 +40,9 @@ public:
     // Category identifier -> the records loaded for it. No entry: not loaded
     // yet; an empty entry: a loaded category without products.
     const QMap<QString, ProductList> &productsByCategory() const { return m_productsByCategory; }
+    // Whether the category's list holds its last product: a page read for it
+    // came back short. Its length says nothing: local edits change it.
+    bool isCategoryComplete(const QString &categoryID) const;
     const ProductList &allProducts() const { return m_allProducts; }
     const ProductList &alertProducts() const { return m_alertProducts; }
     // 0 means not known yet.
@@ -49,10 +53,11 @@ public:
     void setAmountPaid(Money amount) { m_amountPaid = amount; }
     bool isCleared() const { return m_isCleared; }
 
-    // A purchase saved or deleted changes stock: the category pages are read again.
+    // A purchase saved or deleted changes stock: the category pages, the alert
+    // list and the count are read again. Listeners are told.
     void clearProductsByCategory();
-    // A deleted invoice gives stock back: the pages and the product picker's list
-    // are read again.
+    // A deleted invoice or a purchase changes stock: the pages, the product
+    // picker's list, the alert list and the count are read again. Listeners are told.
     void clearAllProducts();
     // Sign-out: every cache and the cart go.
     void clearSession() override;
@@ -120,7 +125,12 @@ public:
     // sold line (locally before it completes; the service as usual), then empties
     // the cart, sets the totals to 0 and isCleared. When a write fails the task
     // fails, and the lines not yet written stay in the cart.
-    QCoro::Task<> resetProducts(ProductProvider &productProvider);
+    // `sold` (quantity by product identifier) names what the recorded invoice
+    // holds when the cart may have changed since: only those quantities leave
+    // the cart; other lines, and what a line holds beyond its sold quantity,
+    // stay as a sale not recorded (the cart then is not emptied). Empty: the
+    // whole cart was sold.
+    QCoro::Task<> resetProducts(ProductProvider &productProvider, QHash<QString, qint64> sold = {});
     // The first card step after a sale.
     void setIsCleared();
 
@@ -137,6 +147,8 @@ private:
     // Searched records that stood in for a product not cached, by identifier.
     QHash<QString, std::weak_ptr<ProductSchema>> m_standIns;
     QMap<QString, ProductList> m_productsByCategory;
+    // Categories whose last page has been read (see isCategoryComplete).
+    QSet<QString> m_completeCategories;
     ProductList m_allProducts;
     ProductList m_alertProducts;
     Money m_totalPrice;

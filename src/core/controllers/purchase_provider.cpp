@@ -180,6 +180,12 @@ QCoro::Task<bool> PurchaseProvider::checkBeforeDelete(QString storeID, QString g
 QCoro::Task<bool> PurchaseProvider::delete_(QString storeID, QString genID)
 {
     const session_guard::Guard session = session_guard::take(this);
+    // The stock is checked here first, then as the service counts it (sales
+    // made on other devices), before the service is asked to delete anything.
+    if (!(co_await PurchaseModel::localStockCovers(storeID, genID)))
+        co_return false;
+    if (!(co_await checkBeforeDelete(storeID, genID)))
+        co_return false;
     const bool deleted = co_await PurchaseModel::deleteDB(storeID, genID);
     if (deleted)
         sales_revision::bump();

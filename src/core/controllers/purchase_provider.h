@@ -68,7 +68,8 @@ public:
     // one product summed; a product no longer in the catalogue passes).
     QCoro::Task<bool> checkBeforeDelete(QString storeID, QString genID);
     // True (and listeners told) once the purchase is gone; false when its
-    // stock has been sold meanwhile, with nothing sent or changed.
+    // stock has been sold meanwhile (as counted here, then as the service
+    // counts it: checkBeforeDelete), with nothing sent or changed.
     QCoro::Task<bool> delete_(QString storeID, QString genID);
 
 private:

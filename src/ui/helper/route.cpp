@@ -147,6 +147,12 @@ BackTarget productEditBack(const QVariantMap &data)
     return {QStringLiteral("/product_detail"), productOnly(data)};
 }
 
+// The unit form always returns to the product form, with the product in progress.
+BackTarget unitEditBack(const QVariantMap &data)
+{
+    return {QStringLiteral("/product_edit_screen"), productOnly(data)};
+}
+
 BackTarget categoryEditBack(const QVariantMap &data)
 {
     if (page(data) == QLatin1String("product"))
@@ -156,7 +162,6 @@ BackTarget categoryEditBack(const QVariantMap &data)
 
 constexpr char kHome[] = "/";
 constexpr char kSuppliers[] = "/suppliers";
-constexpr char kProductEdit[] = "/product_edit_screen";
 constexpr char kProduct[] = "/product";
 constexpr char kPos[] = "/pos";
 constexpr char kInvoice[] = "/invoice";
@@ -172,7 +177,7 @@ const Row kRows[] = {
     {"/supplier_edit_screen", true, withData<SupplierEditScreen>, supplierEditBack},
     {"/invoice", false, plain<InvoiceScreen>, to<kHome>},
     {"/order", false, plain<OrderScreen>, to<kHome>},
-    {"/unit_edit_screen", true, withData<UnitEditScreen>, to<kProductEdit>},
+    {"/unit_edit_screen", true, withData<UnitEditScreen>, unitEditBack},
     {"/product", false, plain<ProductScreen>, to<kHome>},
     {"/product_detail", true, withData<ProductDetailScreen>, productDetailBack},
     {"/product_edit_screen", true, withData<ProductEditScreen>, productEditBack},

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 CategoryProductTab::CategoryProductTab(Providers &providers, QString categoryID, const Look &look,
@@ -67,14 +68,36 @@ QCoro::Task<ProductList> CategoryProductTab::loadPage(int offset)
     co_return co_await holder.fetchProductsByCategoryByLimit(storeID, categoryID, offset);
 }
 
+void CategoryProductTab::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    refresh();
+}
+
+void CategoryProductTab::startWhenShown(QTabWidget *tabs)
+{
+    const auto startAt = [tabs](int index) {
+        if (auto *tab = qobject_cast<CategoryProductTab *>(tabs->widget(index)))
+            tab->start();
+    };
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, startAt);
+    startAt(tabs->currentIndex());
+}
+
 void CategoryProductTab::refresh()
 {
-    const auto &cached = m_providers.productProvider().productsByCategory();
+    const ProductProvider &holder = m_providers.productProvider();
+    const auto &cached = holder.productsByCategory();
     const auto entry = cached.constFind(m_categoryID);
     if (entry == cached.constEnd()) {
-        // Not loaded, or dropped by a write: the first page is read (again).
+        // Not loaded, or dropped by a write: the first page is read (again)
+        // once the tab is shown.
         m_loaded = false;
         m_body->setCurrentWidget(m_ring);
+        if (!m_started)
+            return;
         if (!m_model->hasPageLoader() || !m_model->records().isEmpty() || m_model->atEnd()) {
             m_model->setPageTask([this](int offset, int) { return loadPage(offset); });
             m_model->clear();
@@ -87,9 +110,9 @@ void CategoryProductTab::refresh()
         return; // the page's arrival shows it
     const ProductList &list = *entry;
     if (list != m_model->records()) {
-        // A list that is not a whole number of pages holds the category's last product.
-        const bool complete = list.size() % RecordListModelBase::kPageSize != 0 || list.isEmpty();
-        m_model->setRecords(list, complete);
+        // Only a short page read ends the category: a product deleted or moved
+        // here changes the list's length, not what is left to read.
+        m_model->setRecords(list, holder.isCategoryComplete(m_categoryID));
     }
     m_loaded = true;
     m_body->setCurrentWidget(list.isEmpty() ? static_cast<QWidget *>(m_empty) : m_grid);

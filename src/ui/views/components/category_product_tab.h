@@ -12,12 +12,14 @@ class MyCircularProgressIndicator;
 class Providers;
 class QLabel;
 class QStackedWidget;
+class QTabWidget;
 class RecordGridView;
 
 // One category's tab of products: its products in pages of 100, the next
 // page read as the grid reaches its end; a ring until the first page is in,
-// "Empty product list" for a category without products. The catalogue and
-// the point of sale differ only in their names, grid rule and cells.
+// "Empty product list" for a category without products. Nothing is read
+// before the tab is first shown (start()). The catalogue and the point of
+// sale differ only in their names, grid rule and cells.
 class CategoryProductTab : public QWidget
 {
     Q_OBJECT
@@ -43,6 +45,11 @@ public:
 
     // Rebuilds from the list that ProductProvider keeps for the category.
     void refresh();
+    // The tab is shown: its first page is read unless ProductProvider holds it.
+    void start();
+    bool isStarted() const { return m_started; }
+    // Starts each category tab of `tabs` when it becomes the current one.
+    static void startWhenShown(QTabWidget *tabs);
 
 private:
     QCoro::Task<ProductList> loadPage(int offset);
@@ -56,4 +63,5 @@ private:
     RecordGridView *m_grid;
     RecordListModel<ProductSchema> *m_model;
     bool m_loaded = false;
+    bool m_started = false;
 };

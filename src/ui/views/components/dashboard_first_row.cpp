@@ -300,16 +300,42 @@ DashboardFirstRow::DashboardFirstRow(Providers &providers, ChangeRoute changeRou
     if (narrow)
         column->addWidget(new NameAndGreeting(providers, true));
 
+    m_orderBadge = orderBadge;
+    m_notificationBadge = notificationBadge;
+    // A new order, a sale or a purchase changes the figures while the row stands.
+    const auto askAgain = [this] {
+        if (m_badgesAsked)
+            return;
+        m_badgesAsked = true;
+        QMetaObject::invokeMethod(this, &DashboardFirstRow::loadBadges, Qt::QueuedConnection);
+    };
+    connect(&providers.orderProvider(), &ChangeNotifier::changed, this, askAgain);
+    connect(&providers.productProvider(), &ChangeNotifier::changed, this, askAgain);
+    loadBadges();
+}
+
+void DashboardFirstRow::loadBadges()
+{
+    m_badgesAsked = false;
+    const quint64 round = ++m_badgeRound;
+    QPointer<DashboardFirstRow> self(this);
+    const auto latest = [self, round] { return self && self->m_badgeRound == round; };
     dashboard_kit::whenReady(
-        orderBadge, providers.orderProvider().selectOrderCount(),
-        [orderBadge](qint64 count) { orderBadge->setText(QString::number(count)); }, "order count");
-    const auto store = providers.storeProvider().fetchCacheStore();
+        m_orderBadge, m_providers.orderProvider().selectOrderCount(),
+        [badge = m_orderBadge, latest](qint64 count) {
+            if (latest())
+                badge->setText(QString::number(count));
+        },
+        "order count");
+    const auto store = m_providers.storeProvider().fetchCacheStore();
     const QString until = QDate::currentDate().addDays(10).toString(QStringLiteral("yyyy-MM-dd"));
     dashboard_kit::whenReady(
-        notificationBadge,
-        providers.productProvider().selectExpiryProducts(store->storeID.value_or(QString()), until),
-        [notificationBadge](const ProductList &products) {
-            notificationBadge->setText(QString::number(products.size()));
+        m_notificationBadge,
+        m_providers.productProvider().selectExpiryProducts(store->storeID.value_or(QString()),
+                                                           until),
+        [badge = m_notificationBadge, latest](const ProductList &products) {
+            if (latest())
+                badge->setText(QString::number(products.size()));
         },
         "products needing attention");
 }

@@ -72,7 +72,14 @@ private:
     void openStoreSettings();
     QToolButton *iconButton(const QString &name, const QString &caption, int role);
     QLabel *badge(QWidget *icon, const QString &name);
+    // Asks the order and product holders for the two badges' figures; a
+    // notification of either asks again (once per turn of the event loop).
+    void loadBadges();
 
     Providers &m_providers;
     ChangeRoute m_changeRoute;
+    QLabel *m_orderBadge = nullptr;
+    QLabel *m_notificationBadge = nullptr;
+    bool m_badgesAsked = false;
+    quint64 m_badgeRound = 0; // only the latest answers are shown
 };

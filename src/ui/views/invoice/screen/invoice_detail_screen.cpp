@@ -299,6 +299,7 @@ QCoro::Task<bool> InvoiceDetailScreen::print()
     const QByteArray bytes = invoice_detail_screen::writePdf(content);
     if (!invoice_detail_screen::saveFile(invoice_detail_screen::pdfPath(), bytes)) {
         qWarning("invoice.pdf could not be written");
+        showMessage(QStringLiteral("The invoice could not be saved as a PDF"), false);
         co_return false;
     }
     invoice_print::PrintJob job;

@@ -57,7 +57,10 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
     m_name->edit()->setReadOnly(true);
     m_amountDue->edit()->setReadOnly(true);
     m_payment->setValidator([](const QString &text) {
-        return text.isEmpty() ? QStringLiteral("Enter new payment") : QString();
+        if (text.isEmpty())
+            return QStringLiteral("Enter new payment");
+        // Text that is not an amount is refused under the field, never ignored.
+        return parsePayment(text) ? QString() : QStringLiteral("Enter a valid amount");
     });
     m_submit = new QPushButton(QStringLiteral("Update invoice"), column);
     m_submit->setObjectName(QStringLiteral("updateInvoiceButton"));

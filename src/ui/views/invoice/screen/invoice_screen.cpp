@@ -193,6 +193,7 @@ void InvoiceScreen::toggleSearch()
 {
     m_isSearching = !m_isSearching;
     if (m_isSearching) {
+        m_listAtEnd = m_model->atEnd();
         m_search->clear();
         m_search->setFocus();
     } else {
@@ -205,9 +206,9 @@ void InvoiceScreen::showLoadedInvoices()
 {
     ++m_searchRound; // a search still on its way is not shown any more
     const InvoiceList cached = m_providers.invoiceProvider().invoices();
-    // Paging goes on after the loaded invoices unless they were all there is.
-    const bool complete = cached.size() % RecordListModelBase::kPageSize != 0;
-    m_model->setRecords(cached, complete);
+    // Paging goes on after the loaded invoices unless it had ended: their
+    // number says nothing, as sales recorded since are among them.
+    m_model->setRecords(cached, m_listAtEnd);
     if (cached.isEmpty())
         m_model->fetchMore({});
 }

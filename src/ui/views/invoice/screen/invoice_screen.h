@@ -55,5 +55,6 @@ private:
     RecordGridView *m_grid;
     InvoiceListModel *m_model;
     bool m_isSearching = false;
+    bool m_listAtEnd = false;  // the loaded list's end, kept while the search shows
     quint64 m_searchRound = 0; // the latest search; older answers are dropped
 };

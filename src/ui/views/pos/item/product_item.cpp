@@ -360,10 +360,15 @@ void ProductItem::refresh()
     m_margin->setText(gain ? QLatin1Char('+') + money : money);
     setInk(m_margin, gain ? theme_style::color(theme, theme_style::Role::Gain) : theme.errorColor);
 
-    const bool cleared = m_providers.productProvider().isCleared();
-    m_count->showQuantity(cleared ? QStringLiteral("0")
-                                  : m_product->itemsSelected.value_or(QStringLiteral("0")));
+    m_count->showQuantity(cartQuantity());
     update();
+}
+
+QString ProductItem::cartQuantity() const
+{
+    if (m_providers.productProvider().isCleared())
+        return QStringLiteral("0");
+    return m_product->itemsSelected.value_or(QStringLiteral("0"));
 }
 
 bool ProductItem::cartStep(const std::function<void()> &step)
@@ -437,7 +442,9 @@ void ProductItem::changePrice(const QString &text)
 void ProductItem::refuse(qint64 stock)
 {
     const QString stockText = m_product->oldItemsLeft.value_or(QString::number(stock));
-    m_count->field()->setText(stockText);
+    // The field goes back to what the cart holds: the next minus step then
+    // starts from the cart's quantity, never from the refused one.
+    m_count->field()->setText(cartQuantity());
     const std::optional<QString> &unit = m_product->unit;
     if (stock != 0) {
         showError(QStringLiteral("You have exceeded the %1 %2 in your store")

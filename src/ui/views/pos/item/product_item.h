@@ -150,6 +150,8 @@ protected:
 
 private:
     void refuse(qint64 stock);
+    // The quantity the cart holds for the product, as the field shows it.
+    QString cartQuantity() const;
     void showError(const QString &text);
     // Runs a cart operation; a stock or price that does not read fails with
     // FormatError, shown as an error message.

@@ -51,6 +51,9 @@ const QString kRecordFailed = QStringLiteral("The sale could not be recorded. Pl
 const QString kWriteBackFailed = QStringLiteral(
     "The sale is recorded, but the stock could not be updated. Press Sell to try again");
 const QString kSold = QStringLiteral("Sales successful! Check Invoice");
+const QString kNotSold = QStringLiteral(
+    "Sales successful! Check Invoice. The items added since were not sold and are still in the "
+    "cart: press Sell to sell them");
 
 void tell(const QPointer<QWidget> &context, Providers *providers, const QString &text, bool ok)
 {
@@ -58,13 +61,24 @@ void tell(const QPointer<QWidget> &context, Providers *providers, const QString 
         truthy_snackbar::show(context, providers->themeProvider(), text, ok);
 }
 
-// Writes the sold stock back and empties the cart; true when it went through.
+// The quantities of the invoice's lines, by product.
+QHash<QString, qint64> quantitiesOf(const InvoiceSchema &invoice)
+{
+    QHash<QString, qint64> quantities;
+    for (const ProductSchema &line : invoice.products)
+        quantities[line.productID.value_or(QString())] +=
+            textform::toInt(line.itemsSelected.value_or(QString()));
+    return quantities;
+}
+
+// Writes the recorded sale's stock back and takes its lines out of the cart;
+// true when it went through.
 QCoro::Task<bool> writeBack(Providers *providers, QPointer<QWidget> context)
 {
     ProductProvider &cart = providers->productProvider();
     pos::SaleState &state = pos::SaleState::of(cart);
     try {
-        co_await cart.resetProducts(cart);
+        co_await cart.resetProducts(cart, state.recordedLines());
     } catch (const std::exception &e) {
         qWarning().noquote() << "writing back the sold stock failed:" << e.what();
         state.setWriteBackPending(true);
@@ -72,8 +86,19 @@ QCoro::Task<bool> writeBack(Providers *providers, QPointer<QWidget> context)
         co_return false;
     }
     state.setWriteBackPending(false);
+    state.setRecordedLines({});
     emit state.recorded();
     co_return true;
+}
+
+// The message of a finished sale: lines added to the cart after it was
+// recorded stay there, unsold, and the cashier is told so.
+void tellSold(const QPointer<QWidget> &context, Providers *providers)
+{
+    if (providers->productProvider().cart().isEmpty())
+        tell(context, providers, kSold, true);
+    else
+        tell(context, providers, kNotSold, false);
 }
 
 // Records a filled sale. Runs on whether or not the screen stays open: the
@@ -99,6 +124,7 @@ QCoro::Task<> recordSale(Providers *providers, QPointer<QWidget> context, Invoic
         tell(context, providers, kRecordFailed, false);
         co_return;
     }
+    state.setRecordedLines(quantitiesOf(*invoice));
     // The cached customer takes the totals the sale stored.
     if (cached && invoice->customer && cached->name != InvoiceModel::kWalkInName) {
         cached->debt = invoice->customer->debt;
@@ -110,7 +136,7 @@ QCoro::Task<> recordSale(Providers *providers, QPointer<QWidget> context, Invoic
     progress.close();
     state.setRecording(false);
     if (done)
-        tell(context, providers, kSold, true);
+        tellSold(context, providers);
 }
 
 // A stored sale whose stock write-back failed: only the write-back is tried again.
@@ -127,7 +153,7 @@ QCoro::Task<> retryWriteBack(Providers *providers, QPointer<QWidget> context)
     progress.close();
     state.setRecording(false);
     if (done)
-        tell(context, providers, kSold, true);
+        tellSold(context, providers);
 }
 
 QPushButton *payButton(const QString &name, const QString &caption, QWidget *parent)

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -34,6 +35,10 @@ public:
     void setRecording(bool recording);
     bool isWriteBackPending() const { return m_writeBackPending; }
     void setWriteBackPending(bool pending) { m_writeBackPending = pending; }
+    // What the recorded invoice holds, by product, until its stock is written
+    // back: lines added to the cart meanwhile are not part of it.
+    const QHash<QString, qint64> &recordedLines() const { return m_recordedLines; }
+    void setRecordedLines(QHash<QString, qint64> lines) { m_recordedLines = std::move(lines); }
 
 signals:
     void recordingChanged(bool recording);
@@ -44,6 +49,7 @@ private:
     using QObject::QObject;
     bool m_recording = false;
     bool m_writeBackPending = false;
+    QHash<QString, qint64> m_recordedLines;
 };
 
 } // namespace pos

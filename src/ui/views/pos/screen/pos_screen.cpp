@@ -335,6 +335,8 @@ POSScreen::POSScreen(Providers &providers, ChangeRoute changeRoute, QWidget *par
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
+    // Each category reads its products when its tab is first shown.
+    CategoryProductTab::startWhenShown(m_tabs);
     m_body->installEventFilter(this);
     connect(m_panel, &pos::SlidingPanel::heightChanged, this, &POSScreen::placeLayers);
 

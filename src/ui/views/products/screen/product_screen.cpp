@@ -76,6 +76,8 @@ ProductScreen::ProductScreen(Providers &providers, ChangeRoute changeRoute, QWid
     m_tabs->setDocumentMode(true);
     m_tabs->tabBar()->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
+    // Each category reads its products when its tab is first shown.
+    CategoryProductTab::startWhenShown(m_tabs);
     body()->addWidget(m_tabs);
 
     watch(m_providers.productProvider());

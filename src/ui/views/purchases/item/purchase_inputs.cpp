@@ -32,7 +32,9 @@ PurchaseField::PurchaseField(const QString &label, const QString &name, Kind kin
             return text.isEmpty() ? message : QString();
         });
     }
-    connect(edit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+    // Every change counts, typed or not (pasted, completed, set by the form):
+    // the form keeps what the field shows.
+    connect(edit(), &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_setter && !edit()->isReadOnly())
             m_setter(text);
     });

@@ -11,8 +11,8 @@
 struct ThemeData;
 
 // The text fields of the purchase form. Each shows a starting text, hands
-// its text to the form's setter at every change and again when the form is
-// saved, and refuses only empty text when the form is submitted. None of
+// its text to the form's setter at every change (however the text was set)
+// and again when the form is saved, and refuses only empty text when the form is submitted. None of
 // them parses anything: recording the purchase reads the numbers.
 namespace purchases {
 
