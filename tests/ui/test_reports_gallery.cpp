@@ -13,10 +13,7 @@
 #include "views/components/sidebar_menu.h"
 #include "views/statistics/screen/report_screen.h"
 
-#include <QCursor>
-
 using namespace vantro_test;
-using State = Home::State;
 
 namespace {
 
@@ -87,14 +84,7 @@ private slots:
         const QString suffix = QString(QTest::currentDataTag());
         storeTrade();
         AppFixture f(size, dark);
-        QVERIFY(f.waitForState(State::Entry));
-        QCursor::setPos(f.window().mapToGlobal(QPoint(size.width() - 2, size.height() - 2)));
-        f.setStore("s1", "Corner Shop");
-        QVERIFY(f.waitForState(State::Shell));
-        StoreProvider &stores = f.providers().storeProvider();
-        stores.store->currency = "$";
-        stores.store->address = "12 Market Street";
-        stores.store->mobile = "+1 555 0100";
+        QVERIFY(openGalleryShell(f));
 
         const QList<std::pair<QString, QString>> screens{
             {"/statistics/general_ledger", "generalLedgerScreen"},
