@@ -24,7 +24,8 @@ void storeTrade()
     batch.insert("customers", {{"customerID", "C1"}, {"storeID", "s1"}, {"name", "Ada Lovelace"}});
     for (int i = 0; i < 6; ++i) {
         const QString id = QStringLiteral("I%1").arg(i);
-        const QString number = QStringLiteral("Q7rT%1x9K").arg(i);
+        // Numbers as the program makes them: prefix, four characters, five digits.
+        const QString number = QStringLiteral("c847SpU9730%1").arg(i);
         batch.insert("invoices", {{"invoiceID", id},
                                   {"storeID", "s1"},
                                   {"genInvoiceID", number},

@@ -69,7 +69,9 @@ void WrappingCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
 {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    const QString text = cell.text;
+    // A mark such as "(Inv.)" goes to the next line whole: a zero-width space
+    // before it is a place to break.
+    const QString text = QString(cell.text).replace(QLatin1Char('('), QStringLiteral("\u200B("));
     cell.text.clear();
     const QWidget *view = option.widget;
     QStyle *style = view ? view->style() : QApplication::style();
