@@ -229,11 +229,11 @@ private slots:
             salesShown << bar.label + "=" + QString::number(bar.value);
         for (const auto &bar : profitBars)
             profitShown << bar.label + "=" + QString::number(bar.value);
-        // Mar 2: 10 x 3 + 5 x 1; a day without lines keeps 0.01.
+        // Mar 2: 10 x 3 + 5 x 1; a day without lines is 0.
         QCOMPARE(salesShown,
-                 QStringList({"Feb 27=0.01", "Feb 28=15", "Feb 29=20", "Mar 1=0.01", "Mar 2=35"}));
+                 QStringList({"Feb 27=0", "Feb 28=15", "Feb 29=20", "Mar 1=0", "Mar 2=35"}));
         QCOMPARE(profitShown,
-                 QStringList({"Feb 27=0.01", "Feb 28=9", "Feb 29=8", "Mar 1=0.01", "Mar 2=15"}));
+                 QStringList({"Feb 27=0", "Feb 28=9", "Feb 29=8", "Mar 1=0", "Mar 2=15"}));
     }
 
     // Every invoice row carries its own buyer, also when a buyer comes back
@@ -359,7 +359,7 @@ private slots:
         QCOMPARE(await(statistics->getLastFiveDaysTotalSales()).last().value, 35.0);
         InvoiceProvider invoices;
         await(invoices.restore({}, {}));
-        QCOMPARE(await(statistics->getLastFiveDaysTotalSales()).last().value, 0.01);
+        QCOMPARE(await(statistics->getLastFiveDaysTotalSales()).last().value, 0.0);
     }
 
     // A summary without money received is asked again at every call.

@@ -4,8 +4,11 @@
 #include "app/start_screen.h"
 #include "app_fixture.h"
 #include "await.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDebug>
 #include <QDir>
 #include <QPainter>
@@ -84,4 +87,20 @@ void addGalleryRows()
         }
     }
 }
+bool openGalleryShell(AppFixture &f)
+{
+    if (!f.waitForState(Home::State::Entry))
+        return false;
+    const QSize size = f.window().size();
+    QCursor::setPos(f.window().mapToGlobal(QPoint(size.width() - 2, size.height() - 2)));
+    f.setStore(QStringLiteral("s1"), QStringLiteral("Corner Shop"));
+    if (!f.waitForState(Home::State::Shell))
+        return false;
+    StoreProvider &stores = f.providers().storeProvider();
+    stores.store->currency = QStringLiteral("$");
+    stores.store->address = QStringLiteral("12 Market Street");
+    stores.store->mobile = QStringLiteral("+1 555 0100");
+    return true;
+}
+
 } // namespace vantro_test

@@ -18,6 +18,11 @@ QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &na
 // Data rows of the gallery: 1280x800 and 600x900, light and dark, with
 // columns "size" (QSize) and "dark" (bool); the row name is the file suffix.
 void addGalleryRows();
+// Signs the owner of "Corner Shop" (store "s1") in, with the mouse parked in
+// the window's far corner so that nothing shows a hover; the store's currency
+// is "$", its address "12 Market Street" and its mobile "+1 555 0100". False
+// when the shell did not come.
+bool openGalleryShell(AppFixture &f);
 // Writes what one widget shows (a dialog in a window of its own) to
 // build/gallery/<name>.png.
 QImage renderGalleryWidget(QWidget *widget, const QString &name);

@@ -148,7 +148,9 @@ private slots:
         const QList<QWidget *> strips = all("tileStrip");
         QCOMPARE(strips.size(), narrow ? 3 : 1);
         QCOMPARE(strips.first()->findChildren<QPushButton *>().size(), topTiles);
-        QCOMPARE(find("posTile")->width(), narrow ? width / 2 : 200);
+        // Narrow: two tiles share the page's width (no sideways scrolling).
+        const int tileWidth = narrow ? m_dashboard->page()->width() / 2 : 200;
+        QVERIFY(qAbs(find("posTile")->width() - tileWidth) <= 1);
         QCOMPARE(find("productCountTile") != nullptr, narrow);
         QCOMPARE(find("dashboardThirdColumn") != nullptr, thirdColumn);
         QCOMPARE(find("menuButton") != nullptr, narrow);

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "contrast_check.h"
 #include "gallery.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -10,6 +11,8 @@
 #include "views/home/screen/dashboard.h"
 
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace vantro_test;
 
@@ -62,6 +65,16 @@ private slots:
         }));
         const QImage shown = renderGallery(f, "dashboard_" + suffix);
         QCOMPARE(shown.size(), size);
+        // Every text reads against what it is drawn on.
+        const QStringList faint = lowContrastTexts(&f.window(), shown);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join("; ")));
+        // And the end of the page: the most sold products and, narrow, the customers.
+        auto *scroll = f.find<QScrollArea>("dashboardScroll");
+        scroll->verticalScrollBar()->setValue(
+            f.find("dashboardSoldProducts")->mapTo(scroll->widget(), QPoint()).y() - 200);
+        const QImage end = renderGallery(f, "dashboard_lower_" + suffix);
+        const QStringList faintBelow = lowContrastTexts(&f.window(), end);
+        QVERIFY2(faintBelow.isEmpty(), qPrintable(faintBelow.join("; ")));
 
         f.find<DashboardThirdColumn>("dashboardThirdColumn")->openFeedback();
         Feedback *dialog = nullptr;

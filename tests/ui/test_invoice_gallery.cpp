@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "await.h"
+#include "contrast_check.h"
 #include "gallery.h"
 #include "test_env.h"
 #include "ui_actions.h"
@@ -13,10 +14,7 @@
 #include "views/invoice/screen/invoice_edit_screen.h"
 #include "views/invoice/screen/invoice_screen.h"
 
-#include <QCursor>
-
 using namespace vantro_test;
-using State = Home::State;
 
 namespace {
 
@@ -85,14 +83,8 @@ private slots:
         const QString suffix = QString(QTest::currentDataTag());
         storeInvoices();
         AppFixture f(size, dark);
-        QVERIFY(f.waitForState(State::Entry));
-        QCursor::setPos(f.window().mapToGlobal(QPoint(size.width() - 2, size.height() - 2)));
-        f.setStore("s1", "Corner Shop");
-        QVERIFY(f.waitForState(State::Shell));
+        QVERIFY(openGalleryShell(f));
         StoreProvider &stores = f.providers().storeProvider();
-        stores.store->currency = "$";
-        stores.store->address = "12 Market Street";
-        stores.store->mobile = "+1 555 0100";
         stores.store->storeSlug = "corner-shop";
         stores.store->invoiceFooter = "Thank you for shopping with us";
 
@@ -102,7 +94,11 @@ private slots:
             return screen && screen->model()->rowCount() == 7 && !screen->model()->isLoading();
         }));
         settle();
-        QCOMPARE(renderGallery(f, "invoice_list_" + suffix).size(), size);
+        const QImage list = renderGallery(f, "invoice_list_" + suffix);
+        QCOMPARE(list.size(), size);
+        // Every text reads against what it is drawn on.
+        const QStringList faint = lowContrastTexts(&f.window(), list);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join("; ")));
 
         const InvoicePtr invoice = f.find<InvoiceScreen>("invoiceScreen")->model()->record(1);
         f.home()->changeRoute("/invoice_detail", {{"invoice", QVariant::fromValue(invoice)}});

@@ -20,6 +20,7 @@
 #include "widget/loading_dialog.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -327,7 +328,7 @@ private slots:
         InvoiceItem *tile = nullptr;
         QVERIFY(waitUntil([&] { return (tile = tileOf(screen, "N0000")) != nullptr; }));
         QCOMPARE(tile->badgeText(), QStringLiteral("Paid"));
-        QCOMPARE(tile->chipText(), QStringLiteral("$5.00"));
+        QCOMPARE(tile->chipText(), QStringLiteral("Paid $5.00"));
         QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(m_shown->routes, QStringList{"/invoice_detail"});
         QCOMPARE(m_shown->routeData.first().value("genInvoiceID").toString(), "N0000");
@@ -380,6 +381,52 @@ private slots:
         toggle->click();
         QCOMPARE(screen->model()->atEnd(), ended);
         QCOMPARE(scrollToTheEnd(screen), count + (sale ? 1 : 0));
+    }
+
+    // By keyboard alone: Tab reaches the first card, Enter opens it. To a
+    // screen reader each card is a button named with its figures, whose
+    // press action opens it.
+    void openByKeyboardAndPressAction()
+    {
+        storeInvoices(3, 1, "15");
+        InvoiceScreen *screen = openList();
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 3; }));
+        QVERIFY(QTest::qWaitForWindowActive(&m_shown->window));
+        screen->findChild<QToolButton *>("searchButton")->setFocus();
+        InvoiceItem *card = nullptr;
+        for (int i = 0; i < 8 && !card; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            card = qobject_cast<InvoiceItem *>(QApplication::focusWidget());
+        }
+        QVERIFY(card);
+        const InvoicePtr first = screen->model()->record(0);
+        QCOMPARE(card->invoice(), first);
+        QTest::keyClick(card, Qt::Key_Return);
+        QCOMPARE(m_shown->routes, QStringList{"/invoice_detail"});
+        QCOMPARE(m_shown->routeData.first().value("invoice").value<InvoicePtr>(), first);
+
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(screen->grid());
+        QCOMPARE(grid->childCount(), 3);
+        QStringList names;
+        QAccessibleInterface *walkIn = nullptr;
+        for (int i = 0; i < grid->childCount(); ++i) {
+            QAccessibleInterface *child = grid->child(i);
+            QCOMPARE(child->role(), QAccessible::Button);
+            QVERIFY(child->actionInterface());
+            QVERIFY(child->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::pressAction()));
+            names << child->text(QAccessible::Name);
+            if (child->text(QAccessible::Name).startsWith("Invoice N0002"))
+                walkIn = child;
+        }
+        QVERIFY2(names.contains("Invoice N0000, Ada, total $20.00, paid $5.00, due $15.00"),
+                 qPrintable(names.join("; ")));
+        QVERIFY(names.contains(
+            "Invoice N0002, Walking Customer, total $20.00, paid $5.00, due $15.00"));
+        QVERIFY(walkIn);
+        walkIn->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(waitUntil([&] { return m_shown->routes.size() == 2; }));
+        QCOMPARE(m_shown->routeData.last().value("genInvoiceID").toString(), "N0002");
     }
 
     void deleteRefusedWithoutPermission()

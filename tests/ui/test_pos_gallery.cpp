@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "await.h"
+#include "contrast_check.h"
 #include "customer_fixture.h"
 #include "gallery.h"
 #include "product_fixture.h"
@@ -99,7 +100,11 @@ private slots:
         QTest::mouseClick(screen->cartPanel()->handle(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return screen->cartPanel()->model()->rowCount() == 3; }));
         settle();
-        QCOMPARE(renderGallery(f, "pos_" + suffix).size(), size);
+        const QImage pos = renderGallery(f, "pos_" + suffix);
+        QCOMPARE(pos.size(), size);
+        // Every text reads against what it is drawn on.
+        const QStringList faint = lowContrastTexts(&f.window(), pos);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join("; ")));
 
         QTest::mouseClick(screen->sellBar()->sellButton(), Qt::LeftButton);
         FinalSaleCheck *check = screen->sellBar()->finalCheck();

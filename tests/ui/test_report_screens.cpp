@@ -1,3 +1,4 @@
+#include "accessibility_check.h"
 #include "app_fixture.h"
 #include "await.h"
 #include "service_double.h"
@@ -23,6 +24,7 @@
 #include "views/statistics/screen/sales_ledger_screen.h"
 #include "widget/date_picker_dialog.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPdfDocument>
@@ -285,6 +287,37 @@ private slots:
         QTest::mouseClick(screen->findChild<QPushButton *>("viewReportButton"), Qt::LeftButton);
         QVERIFY(computed.wait(10000));
         QVERIFY(tableLines(screen).contains("FEB(Inv.) | $70.00 | -"));
+    }
+
+    // The date dialog by keyboard alone: its month buttons are named, the
+    // arrows move the day and Enter picks it; no week numbers stand beside it.
+    void pickDateByKeyboard()
+    {
+        auto *screen = open<GeneralLedgerScreen>();
+        QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
+        QTest::mouseClick(screen->findChild<QPushButton *>("fromDateButton"), Qt::LeftButton);
+        auto *dialog = screen->findChild<DatePickerDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->calendar()->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+        auto *previous = dialog->findChild<QToolButton *>("datePickerPrevious");
+        auto *next = dialog->findChild<QToolButton *>("datePickerNext");
+        QVERIFY(previous && next);
+        QCOMPARE(QAccessible::queryAccessibleInterface(previous)->text(QAccessible::Name),
+                 "Previous month");
+        QCOMPARE(QAccessible::queryAccessibleInterface(next)->text(QAccessible::Name),
+                 "Next month");
+        QVERIFY(vantro_test::unnamedControls().isEmpty());
+
+        // The days hold the dialog's focus (not the OK button).
+        QWidget *days = dialog->focusWidget();
+        QVERIFY(days && dialog->calendar()->isAncestorOf(days));
+        // Today is 2024-03-02: a week on and a day back, then Enter.
+        QTest::keyClick(days, Qt::Key_Down);
+        QTest::keyClick(days, Qt::Key_Left);
+        QTest::keyClick(days, Qt::Key_Return);
+        QVERIFY(waitUntil([screen] { return !screen->findChild<DatePickerDialog *>(); }));
+        QCOMPARE(screen->from(), "2024-03-08");
+        QCOMPARE(screen->findChild<QPushButton *>("fromDateButton")->text(), "2024-03-08");
     }
 
     // Two "View" presses while the service answers slowly: the later range alone.

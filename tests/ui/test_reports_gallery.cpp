@@ -13,10 +13,7 @@
 #include "views/components/sidebar_menu.h"
 #include "views/statistics/screen/report_screen.h"
 
-#include <QCursor>
-
 using namespace vantro_test;
-using State = Home::State;
 
 namespace {
 
@@ -27,7 +24,8 @@ void storeTrade()
     batch.insert("customers", {{"customerID", "C1"}, {"storeID", "s1"}, {"name", "Ada Lovelace"}});
     for (int i = 0; i < 6; ++i) {
         const QString id = QStringLiteral("I%1").arg(i);
-        const QString number = QStringLiteral("Q7rT%1x9K").arg(i);
+        // Numbers as the program makes them: prefix, four characters, five digits.
+        const QString number = QStringLiteral("c847SpU9730%1").arg(i);
         batch.insert("invoices", {{"invoiceID", id},
                                   {"storeID", "s1"},
                                   {"genInvoiceID", number},
@@ -87,14 +85,7 @@ private slots:
         const QString suffix = QString(QTest::currentDataTag());
         storeTrade();
         AppFixture f(size, dark);
-        QVERIFY(f.waitForState(State::Entry));
-        QCursor::setPos(f.window().mapToGlobal(QPoint(size.width() - 2, size.height() - 2)));
-        f.setStore("s1", "Corner Shop");
-        QVERIFY(f.waitForState(State::Shell));
-        StoreProvider &stores = f.providers().storeProvider();
-        stores.store->currency = "$";
-        stores.store->address = "12 Market Street";
-        stores.store->mobile = "+1 555 0100";
+        QVERIFY(openGalleryShell(f));
 
         const QList<std::pair<QString, QString>> screens{
             {"/statistics/general_ledger", "generalLedgerScreen"},

@@ -16,6 +16,7 @@
 #include "widget/store_logo.h"
 #include "widget/toggle_switch.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -188,6 +189,44 @@ private slots:
         QCOMPARE(theme.mode, 0);
         QCOMPARE(label->text(), QString("Light Mode"));
         QTRY_COMPARE(f.home()->palette().color(QPalette::Window), QColor(0xFFF5F5F5));
+    }
+
+    // However the switch is switched, the theme follows its state: the
+    // keyboard's space bar, a screen reader's toggle action.
+    void themeSwitchByKeyboardAndToggleAction()
+    {
+        AppFixture f;
+        openShell(f);
+        ThemeProvider &theme = f.providers().themeProvider();
+        auto *toggle = f.find<ToggleSwitch>("themeSwitch");
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QCOMPARE(theme.mode, 1);
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(f.find<QLabel>("themeModeLabel")->text(), QString("Dark Mode"));
+
+        toggle = f.find<ToggleSwitch>("themeSwitch");
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(toggle);
+        QVERIFY(iface && iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_COMPARE(theme.mode, 0);
+        QVERIFY(!f.find<ToggleSwitch>("themeSwitch")->isChecked());
+        QCOMPARE(f.find<QLabel>("themeModeLabel")->text(), QString("Light Mode"));
+    }
+
+    // The entries are named by their captions, "&" and all, and an "&"
+    // makes no keyboard shortcut.
+    void entryNamesKeepTheirAmpersand()
+    {
+        AppFixture f;
+        openShell(f);
+        SideBarEntry *backup = f.home()->sideBar()->entryFor("/backup");
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(backup);
+        QCOMPARE(iface->text(QAccessible::Name), QString("Backup & Restore"));
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QVERIFY(backup->shortcut().isEmpty());
     }
 
     void switchFollowsADarkPlatform()

@@ -236,8 +236,10 @@ QCoro::Task<StatisticProvider::FiveDays> StatisticProvider::lastFiveDays()
         const QString label = barLabel(day.addDays(-back));
         const auto sum = sums.constFind(dayText(day.addDays(-back)));
         const bool none = sum == sums.constEnd();
-        bars.sales.append({label, none ? 0.01 : sum->first.toDouble()});
-        bars.profit.append({label, none ? 0.01 : sum->second.toDouble()});
+        // A day without sales is 0, which the chart draws as no bar (a 0.01
+        // stand-in made the scale 0 to 0.01 and the bar full height).
+        bars.sales.append({label, none ? 0.0 : sum->first.toDouble()});
+        bars.profit.append({label, none ? 0.0 : sum->second.toDouble()});
     }
     co_return bars;
 }

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <cmath>
+
 namespace theme_style {
 
 QColor color(Role role, bool dark)
@@ -49,7 +51,8 @@ QColor color(Role role, bool dark)
     case Role::ChatAvatar:
         return QColor(0xFF9E9E9E); // grey 500
     case Role::Warning:
-        return dark ? QColor(0xFFF44336) : QColor(0xFFD32F2F); // plain red; the error colour
+        // red 200 on the dark cards (plain red read poorly there); the error colour
+        return dark ? QColor(0xFFEF9A9A) : QColor(0xFFD32F2F);
     case Role::AlertChip:
         return dark ? QColor(0xFFFFFFFF) : QColor(0xFFFFEBEE); // red 50
     case Role::StockChip:
@@ -74,8 +77,13 @@ QColor color(Role role, bool dark)
     case Role::ChipGood:
         return QColor(0xFF4CAF50); // green
     case Role::ChipDue:
-    case Role::Badge:
         return QColor(0xFFF44336); // red
+    case Role::Badge:
+        return QColor(0xFFD32F2F); // red 700: its white count reads on it
+    case Role::InvoiceDue:
+        return dark ? QColor(0xFFB71C1C) : QColor(0xFFFF5722); // red 900, deep orange
+    case Role::InvoicePaid:
+        return dark ? QColor(0xFF1B5E20) : QColor(0xFF4CAF50); // green 900, green
     case Role::DueChip:
     case Role::DueField:
         return QColor(0xFFFFCDD2); // red 100
@@ -100,6 +108,8 @@ QColor color(const ThemeData &theme, Role role)
         return theme.errorColor;
     if (role == Role::StockChip && !theme.dark)
         return theme.backgroundColor;
+    if (role == Role::InvoiceDue && !theme.dark)
+        return theme.secondaryColor;
     return color(role, theme.dark);
 }
 
@@ -110,6 +120,17 @@ QString css(const QColor &c)
         .arg(c.green())
         .arg(c.blue())
         .arg(c.alpha());
+}
+
+QColor readableInk(const QColor &ground)
+{
+    // Relative luminance as WCAG defines it; white and black meet at about 0.18.
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * channel(ground.redF()) + 0.7152 * channel(ground.greenF()) +
+                             0.0722 * channel(ground.blueF());
+    return luminance > 0.179 ? color(Role::PaperText) : color(Role::Paper);
 }
 
 QColor pageColor(const ThemeData &theme)

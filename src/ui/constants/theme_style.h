@@ -48,7 +48,9 @@ enum class Role {
     ChipGood,        // a dashboard chip of money paid or nothing due: green
     ChipDue,         // a dashboard chip of money still due: red
     ChipCount,       // a dashboard chip of a quantity: blue
-    Badge,           // the count pill over a dashboard icon: red
+    Badge,           // the count pill over a dashboard icon: red 700
+    InvoiceDue,      // an invoice card's "Due" badge: the secondary colour, red 900 in dark mode
+    InvoicePaid,     // an invoice card's "Paid" badge: green, green 900 in dark mode
     DueChip,         // the ground of a purchase's "Due" chip: red 100
     DueField,        // the ground of a due field while money is owed: red 100 (FFCDD2)
     Gain,            // a point-of-sale stock or margin that is fine: green, green 900 in light mode
@@ -64,6 +66,8 @@ QColor color(const ThemeData &theme, Role role);
 // A colour as style-sheet text, its transparency included.
 QString css(const QColor &color);
 
+// Black or white, whichever reads better on the ground (text on a coloured fill).
+QColor readableInk(const QColor &ground);
 // The page colour: the dark primary colour in dark mode, grey 100 in light mode.
 QColor pageColor(const ThemeData &theme);
 // Text on a page of pageColor().

@@ -1,6 +1,7 @@
 #include "helper/accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,10 +19,14 @@
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace accessibility {
 namespace {
 constexpr const char *kRoleProperty = "vantroAccessibleRole";
 constexpr const char *kAutoProperty = "vantroAccessibleAuto";
+constexpr const char *kPressableProperty = "vantroPressable";
+constexpr const char *kCardViewProperty = "vantroCardView";
 
 // A widget that announce() marked: its role, and its accessible name as the name.
 class AnnouncedWidget : public QAccessibleWidget
@@ -76,6 +82,73 @@ private:
     }
 };
 
+// A card that opens something: a button whose press is the card's Enter key.
+class PressableCard : public QAccessibleWidget
+{
+public:
+    explicit PressableCard(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::Button)
+    {
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        // Posted: opening the record may replace the screen that holds the card.
+        if (widget()->isEnabled()) {
+            QCoreApplication::postEvent(
+                widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        }
+    }
+};
+
+// A card grid: the cards its viewport shows, top to bottom and left to right,
+// instead of the model's cells (the cards are what the user reads and presses).
+class CardViewAccessible : public QAccessibleWidget
+{
+public:
+    explicit CardViewAccessible(QAbstractScrollArea *view)
+        : QAccessibleWidget(view, QAccessible::List)
+    {
+    }
+
+    int childCount() const override { return int(cards().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> shown = cards();
+        if (index < 0 || index >= shown.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(shown.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(cards().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+private:
+    QList<QWidget *> cards() const
+    {
+        const auto *view = static_cast<QAbstractScrollArea *>(widget());
+        QList<QWidget *> shown;
+        for (QWidget *card :
+             view->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (card->isVisible())
+                shown << card;
+        }
+        std::sort(shown.begin(), shown.end(), [](const QWidget *a, const QWidget *b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        return shown;
+    }
+};
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -87,6 +160,11 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     if (auto *view = qobject_cast<QGraphicsView *>(w);
         view && view->property("vantroScalingView").toBool())
         return new ScalingViewAccessible(view);
+    if (w->property(kPressableProperty).toBool())
+        return new PressableCard(w);
+    if (auto *view = qobject_cast<QAbstractScrollArea *>(w);
+        view && view->property(kCardViewProperty).toBool())
+        return new CardViewAccessible(view);
     return nullptr;
 }
 
@@ -231,6 +309,30 @@ void announce(QWidget *widget, const QString &text, Kind kind)
             QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget)));
     }
     sendAnnouncement(widget);
+}
+
+namespace {
+// Marks the widget; an interface made before the mark would keep its old shape.
+void reshape(QWidget *widget, const char *property)
+{
+    if (widget->property(property).toBool())
+        return;
+    widget->setProperty(property, true);
+    QAccessible::deleteAccessibleInterface(
+        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget)));
+}
+} // namespace
+
+void makePressable(QWidget *card)
+{
+    install();
+    reshape(card, kPressableProperty);
+}
+
+void exposeCards(QWidget *view)
+{
+    install();
+    reshape(view, kCardViewProperty);
 }
 
 void setObserver(Observer o)

@@ -25,6 +25,14 @@ void install();
 // role, and announces it when it is (or becomes) visible.
 void announce(QWidget *widget, const QString &text, Kind kind);
 
+// A card that opens what it shows: a push button for assistive technology,
+// whose press action does what Enter on the card does.
+void makePressable(QWidget *card);
+
+// A list or grid whose cells are widgets (the card grids): its accessible
+// children are the cards shown in its viewport, in reading order.
+void exposeCards(QWidget *view);
+
 // Every event sent through here also reaches the observer (tests set one:
 // without a platform bridge Qt drops accessibility events).
 using Observer = std::function<void(QAccessibleEvent *event)>;

@@ -1,20 +1,98 @@
 #include "widget/date_picker_dialog.h"
 
+#include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
+#include "widget/app_icons.h"
+
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTableView>
+#include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent)
+namespace {
+
+QIcon mirrored(const QIcon &icon, int size)
+{
+    return QIcon(icon.pixmap(size, size).transformed(QTransform().scale(-1, 1)));
+}
+
+// The calendar's own month buttons, named for keyboard and screen-reader users.
+void nameMonthButton(QCalendarWidget *calendar, const char *qtName, const QString &objectName,
+                     const QString &caption, const QIcon &icon)
+{
+    auto *button = calendar->findChild<QToolButton *>(QLatin1String(qtName));
+    if (!button)
+        return;
+    button->setObjectName(objectName);
+    button->setAccessibleName(caption);
+    button->setToolTip(caption);
+    button->setIcon(icon);
+    button->setIconSize(QSize(20, 20));
+    button->setFocusPolicy(Qt::StrongFocus);
+}
+
+} // namespace
+
+DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent,
+                                   const ThemeData *theme)
     : QDialog(parent)
     , m_calendar(new QCalendarWidget(this))
 {
     setObjectName(QStringLiteral("datePickerDialog"));
+    setWindowTitle(QStringLiteral("Select date"));
     setAccessibleName(QStringLiteral("Select date"));
+    // A dialog is a window of its own: it takes the theme's palette itself.
+    const ThemeData &colours = theme ? *theme : ThemeData::lightTheme();
+    setPalette(theme_style::palette(colours));
+    const QColor ink = theme_style::pageTextColor(colours);
+    const QColor bar = colours.dark ? colours.primaryColor : colours.primaryColorDark;
+    const QColor barInk = theme_style::readableInk(bar);
+    const QColor field = theme_style::color(colours, theme_style::Role::Card);
+    QColor muted = ink;
+    muted.setAlphaF(0.45);
+
     m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     m_calendar->setAccessibleName(QStringLiteral("Calendar"));
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setGridVisible(false);
     m_calendar->setDateRange(first, last);
     m_calendar->setSelectedDate(initial);
+    const QIcon back = app_icons::icon(app_icons::Role::ArrowBack, barInk, 20);
+    nameMonthButton(m_calendar, "qt_calendar_prevmonth", QStringLiteral("datePickerPrevious"),
+                    QStringLiteral("Previous month"), back);
+    nameMonthButton(m_calendar, "qt_calendar_nextmonth", QStringLiteral("datePickerNext"),
+                    QStringLiteral("Next month"), mirrored(back, 20));
+    if (auto *days = m_calendar->findChild<QTableView *>())
+        days->setAccessibleName(QStringLiteral("Days"));
+
+    // Every day and week-day name in the text colour (week-ends too), on the card.
+    QTextCharFormat day;
+    day.setForeground(ink);
+    day.setBackground(field);
+    m_calendar->setHeaderTextFormat(day);
+    for (int weekday = Qt::Monday; weekday <= Qt::Sunday; ++weekday)
+        m_calendar->setWeekdayTextFormat(Qt::DayOfWeek(weekday), day);
+
+    setStyleSheet(
+        QStringLiteral(
+            "QDialog { background: %4; }"
+            " #qt_calendar_navigationbar { background: %1; }"
+            " #qt_calendar_navigationbar QToolButton { color: %2; background: transparent;"
+            " border: none; padding: 6px; font-size: 15px; font-weight: 600; }"
+            " #qt_calendar_navigationbar QToolButton:focus { border: 1px solid %2;"
+            " border-radius: 4px; }"
+            " #qt_calendar_navigationbar QToolButton::menu-indicator { image: none; width: 0; }"
+            " #qt_calendar_calendarview { background: %4; color: %3; font-size: 14px;"
+            " selection-background-color: %1; selection-color: %2; outline: 0; }"
+            " #qt_calendar_calendarview:disabled { color: %5; }"
+            " QDialogButtonBox QPushButton { min-height: 36px; min-width: 88px; }")
+            .arg(theme_style::css(bar), theme_style::css(barInk), theme_style::css(ink),
+                 theme_style::css(field), theme_style::css(muted)));
+    m_calendar->setMinimumSize(340, 280);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("datePickerOk"));
     buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
@@ -22,10 +100,20 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Enter or a double click on a day picks it.
     connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
     auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
     column->addWidget(m_calendar);
     column->addWidget(buttons);
+}
+
+void DatePickerDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The days take the keyboard first (not the OK button): arrows move, Enter picks.
+    m_calendar->setFocus(Qt::OtherFocusReason);
 }
 
 QDate DatePickerDialog::selectedDate() const

@@ -63,6 +63,7 @@ WidgetArgs::BoxDecoration WidgetArgs::mDecoration(const ThemeProvider &theme)
 
 WidgetArgs::BoxDecoration WidgetArgs::mShadowDecoration(const QColor &color)
 {
-    return {color, 4,
-            Shadow{theme_style::color(theme_style::Role::CardShadow), QPointF(20, 30), 30}};
+    // A soft shadow close under the panel: a far offset showed as a grey
+    // block beside and below it wherever the page cut it off.
+    return {color, 4, Shadow{theme_style::color(theme_style::Role::CardShadow), QPointF(0, 2), 8}};
 }

@@ -83,6 +83,10 @@ DashboardInvoice::DashboardInvoice(Providers &providers, ChangeRoute changeRoute
             viewAll->setObjectName(QStringLiteral("viewAllInvoices"));
             viewAll->setAccessibleName(viewAll->text());
             viewAll->setFlat(true);
+            viewAll->setCursor(Qt::PointingHandCursor);
+            viewAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; "
+                                                  "padding: 4px 8px; font-weight: 600; }")
+                                       .arg(theme_style::css(text)));
             connect(viewAll, &QPushButton::clicked, this, [this] {
                 if (m_changeRoute)
                     m_changeRoute(QStringLiteral("/invoice"), {});

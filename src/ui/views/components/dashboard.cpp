@@ -91,7 +91,8 @@ POSDashboard::POSDashboard(Providers &providers, ChangeRoute changeRoute, QWidge
     setObjectName(QStringLiteral("posTile"));
     setAccessibleName(text());
     const ThemeData &data = providers.themeProvider().getTheme();
-    const QColor ink = theme_style::color(theme_style::Role::Paper);
+    // The accent is light in both modes: the caption takes the ink that reads on it.
+    const QColor ink = theme_style::readableInk(data.secondaryColor);
     setIcon(app_icons::icon(app_icons::Role::Cart, ink));
     setFixedHeight(90);
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 4px; "

@@ -224,7 +224,9 @@ QToolButton *DashboardFirstRow::iconButton(const QString &name, const QString &c
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(40, 40);
-    button->setIcon(app_icons::icon(app_icons::Role(role), theme.iconColor));
+    // The icons stand on the page: they take its text colour (the theme's
+    // icon colour is white in both modes and vanished on the light page).
+    button->setIcon(app_icons::icon(app_icons::Role(role), theme_style::pageTextColor(theme)));
     return button;
 }
 

@@ -47,10 +47,10 @@ QLabel *chip(const QString &text, const QColor &ground, const QString &kind)
     auto *label = plainLabel(text, nullptr, 12, 600);
     label->setProperty("kind", kind);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 3px; "
-                                        "padding: 2px 6px; }")
-                             .arg(theme_style::css(ground),
-                                  theme_style::css(theme_style::color(theme_style::Role::Paper))));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 3px; "
+                       "padding: 2px 6px; }")
+            .arg(theme_style::css(ground), theme_style::css(theme_style::readableInk(ground))));
     return label;
 }
 

@@ -1,5 +1,6 @@
 #include "views/components/record_grid_view.h"
 
+#include "helper/accessibility.h"
 #include "views/components/record_list_model.h"
 
 #include <QApplication>
@@ -56,6 +57,8 @@ void RecordGridView::setCardWidgets(CardFactory make, CardBinder bind)
     m_cards.clear();
     m_makeCard = std::move(make);
     m_bindCard = std::move(bind);
+    // A screen reader reads and presses the cards, not the model's cells.
+    accessibility::exposeCards(this);
     layoutCards();
     viewport()->update();
 }
@@ -370,7 +373,36 @@ bool RecordGridView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::Resize)
         updateGeometries();
+    if (event->type() == QEvent::FocusIn) {
+        // A card reached by the keyboard becomes the current row and is
+        // scrolled into view whole.
+        for (const Card &card : std::as_const(m_cards)) {
+            if (card.widget == watched && card.index.isValid()) {
+                const QModelIndex index = card.index;
+                selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                scrollTo(index);
+                break;
+            }
+        }
+    }
     return QAbstractItemView::eventFilter(watched, event);
+}
+
+void RecordGridView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractItemView::focusInEvent(event);
+    // Tabbing into a card grid lands on the current card (the first shown
+    // when there is none), which Enter opens; Tab then goes on card by card.
+    if (!usesCards() || event->reason() != Qt::TabFocusReason)
+        return;
+    QWidget *target = currentIndex().isValid() ? cardFor(currentIndex()) : nullptr;
+    if (!target) {
+        const int first = firstVisibleRow();
+        if (model() && first <= lastVisibleRow())
+            target = cardFor(model()->index(first, 0, rootIndex()));
+    }
+    if (target && target->focusPolicy() & Qt::TabFocus)
+        target->setFocus(Qt::TabFocusReason);
 }
 
 void RecordGridView::showEvent(QShowEvent *event)
@@ -460,6 +492,7 @@ void RecordGridView::layoutCards()
             } else {
                 QWidget *widget = m_makeCard(viewport());
                 widget->setParent(viewport());
+                widget->installEventFilter(this);
                 m_cards.append(Card{widget, QPersistentModelIndex()});
                 at = int(m_cards.size()) - 1;
             }

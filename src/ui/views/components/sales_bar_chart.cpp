@@ -10,6 +10,9 @@
 
 namespace {
 
+// The smallest value range of the scale.
+constexpr double kMinimumRange = 10;
+
 template<typename Schema>
 QList<BarChart::Bar> barsOf(const QList<Schema> &list)
 {
@@ -55,17 +58,19 @@ void BarChart::paintEvent(QPaintEvent *)
     const QColor text = theme_style::pageTextColor(theme);
     const QRectF area(16 + 40, 16, width() - 32 - 40, 300 - 32 - 20);
 
+    // The scale always holds 0 and at least kMinimumRange: a day without
+    // sales (0) draws no bar, and five such days an empty chart on 0 to 10.
     double top = 0;
     double bottom = 0;
     for (const Bar &bar : m_bars) {
         top = std::max(top, bar.value);
         bottom = std::min(bottom, bar.value);
     }
+    if (top - bottom < kMinimumRange)
+        top = bottom + kMinimumRange;
     const double step = niceStep(top - bottom);
     top = std::ceil(top / step) * step;
     bottom = std::floor(bottom / step) * step;
-    if (top - bottom <= 0)
-        top = bottom + step;
     const auto yOf = [&](double v) {
         return area.bottom() - (v - bottom) / (top - bottom) * area.height();
     };
@@ -89,24 +94,29 @@ void BarChart::paintEvent(QPaintEvent *)
         const QFontMetricsF metrics(small);
         for (int i = 0; i < m_bars.size(); ++i) {
             const Bar &bar = m_bars.at(i);
-            const double x = area.left() + slot * i + (slot - barWidth) / 2;
+            const double x = area.left() + slot * i;
+            // The day under the axis, inside its own slot so that neighbours
+            // never touch; on a narrow chart "Dec" and "14" take two lines.
+            painter.setPen(text);
+            painter.drawText(QRectF(x, area.bottom() + 4, slot, 2 * metrics.lineSpacing()),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, bar.label);
+            if (bar.value == 0)
+                continue;
             const double y0 = yOf(0);
             const double y1 = yOf(bar.value);
-            const QRectF rect(QPointF(x, std::min(y0, y1)),
-                              QPointF(x + barWidth, std::max(y0, y1)));
+            const QRectF rect(QPointF(x + (slot - barWidth) / 2, std::min(y0, y1)),
+                              QPointF(x + (slot + barWidth) / 2, std::max(y0, y1)));
             painter.fillRect(rect, m_barColor);
+            // The bar's own label: inside it when it fits, else above it (in
+            // the chart area); dark ink inside, where white would not read.
             const double labelWidth = metrics.horizontalAdvance(bar.label);
             const bool inside = metrics.height() < rect.height() - 10 && labelWidth < rect.width();
-            painter.setPen(
-                theme.dark
-                    ? theme_style::color(theme_style::Role::Paper)
-                    : (inside ? m_barColor : theme_style::color(theme_style::Role::PaperText)));
+            if (!inside && labelWidth >= slot)
+                continue;
+            painter.setPen(inside ? theme_style::color(theme_style::Role::PaperText) : text);
             const double labelTop = inside ? rect.top() + 5 : rect.top() - 5 - metrics.height();
-            painter.drawText(QRectF(x - slot / 2, labelTop, barWidth + slot, metrics.height()),
-                             Qt::AlignHCenter, bar.label);
-            painter.setPen(text);
-            painter.drawText(QRectF(x - slot / 2, area.bottom() + 4, barWidth + slot, 16),
-                             Qt::AlignHCenter, bar.label);
+            painter.drawText(QRectF(x, labelTop, slot, metrics.height()), Qt::AlignHCenter,
+                             bar.label);
         }
     }
 

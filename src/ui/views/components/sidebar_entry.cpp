@@ -1,6 +1,7 @@
 #include "views/components/sidebar_entry.h"
 #include "constants/theme_style.h"
 
+#include <QKeySequence>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -12,6 +13,10 @@ SideBarEntry::SideBarEntry(const QString &text, app_icons::Role icon, const QStr
     , m_animation(new QVariantAnimation(this))
 {
     setText(text);
+    // The caption is plain text: an "&" ("Backup & Restore") is no shortcut
+    // marker, neither for the keyboard nor in the name a screen reader reads.
+    setShortcut(QKeySequence());
+    setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     m_animation->setDuration(200);

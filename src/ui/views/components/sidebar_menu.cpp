@@ -13,6 +13,7 @@
 #include "widget/store_logo.h"
 #include "widget/toggle_switch.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
@@ -141,8 +142,12 @@ SideBarMenu::SideBarMenu(Providers &providers, ChangeRoute changeRoute,
     modeRow->addWidget(m_modeLabel);
     modeRow->addStretch(1);
     modeRow->addWidget(m_themeSwitch);
-    connect(m_themeSwitch, &QAbstractButton::clicked, this,
-            [this](bool on) { m_providers.themeProvider().setMode(on); });
+    // The switch's state decides, however it was switched: a click, the
+    // keyboard or an assistive technology's toggle action.
+    connect(m_themeSwitch, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on != m_providers.themeProvider().getMode())
+            m_providers.themeProvider().setMode(on);
+    });
 
     m_signOutBar->setObjectName(QStringLiteral("signOutBar"));
     m_signOutBar->setFixedHeight(36);
@@ -168,6 +173,12 @@ SideBarMenu::SideBarMenu(Providers &providers, ChangeRoute changeRoute,
     m_columnLayout->addWidget(bottom);
     setWidget(m_column);
 
+    // On a short window the column scrolls: whatever takes the focus (the
+    // mode switch, "Sign out") is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_column->isAncestorOf(now))
+            ensureWidgetVisible(now, 0, 8);
+    });
     connect(&m_providers.themeProvider(), &ChangeNotifier::changed, this, &SideBarMenu::refresh);
     connect(&m_providers.storeProvider(), &ChangeNotifier::changed, this,
             &SideBarMenu::refreshStore);

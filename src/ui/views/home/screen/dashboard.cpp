@@ -158,6 +158,20 @@ void Dashboard::resizeEvent(QResizeEvent *event)
 
 QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width)
 {
+    if (width < kNarrowBelow) {
+        // Narrow: two tiles share a row across the page; no sideways scrolling.
+        auto *row = new QWidget;
+        row->setObjectName(QStringLiteral("tileStrip"));
+        row->setFixedHeight(100);
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 5, 0, 5);
+        layout->setSpacing(0);
+        for (QWidget *tile : tiles) {
+            tile->setMinimumWidth(0);
+            layout->addWidget(tile, 1);
+        }
+        return row;
+    }
     auto *strip = new QScrollArea;
     strip->setObjectName(QStringLiteral("tileStrip"));
     strip->setFrameShape(QFrame::NoFrame);

@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "helper/accessibility.h"
 #include "helper/money_format.h"
 #include "widget/app_icons.h"
 
@@ -11,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 // A press and release closer than this is a tap, not a swipe.
@@ -32,6 +35,8 @@ InvoiceItem::InvoiceItem(QWidget *parent)
     setObjectName(QStringLiteral("invoiceItem"));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    // A button to assistive technology: its press opens the invoice, as Enter does.
+    accessibility::makePressable(this);
     m_face->setObjectName(QStringLiteral("invoiceItemFace"));
     m_face->setAttribute(Qt::WA_StyledBackground);
     auto *row = new QHBoxLayout(m_face);
@@ -51,7 +56,7 @@ InvoiceItem::InvoiceItem(QWidget *parent)
     column->addWidget(m_badge, 0, Qt::AlignLeft);
     row->addLayout(column, 1);
     m_chip = plainLabel(m_face, QStringLiteral("invoiceChip"));
-    row->addWidget(m_chip);
+    row->addWidget(m_chip, 0, Qt::AlignVCenter);
     setContent(m_face);
     setConfirm([this] { return confirm(this); });
 }
@@ -74,30 +79,43 @@ void InvoiceItem::setInvoice(InvoicePtr invoice, const QString &currency, const 
     m_name->setText(name);
     m_date->setText(inv.createdAt.value_or(QString()));
     m_badge->setText(badgeFor(balance, currency));
-    m_chip->setText(money_format::format(inv.totalPaid.value_or(0.0), currency));
+    m_chip->setText(chipFor(inv.totalPaid.value_or(0.0), currency));
 
     const bool due = balance > 0;
-    QColor badge;
-    if (theme.dark)
-        badge = due ? QColor(0xFFB71C1C) : QColor(0xFF1B5E20); // red 900, green 900
-    else
-        badge = due ? theme.secondaryColor : QColor(0xFF4CAF50);
-    m_badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 4px;"
-                                          " padding: 2px 6px;")
-                               .arg(theme_style::css(badge)));
-    const QColor text = theme.dark ? theme.mediumTitleColor : theme.smallTitleColor;
-    const QColor card = theme.dark ? theme.primaryColorLight : theme.backgroundColor;
+    using theme_style::Role;
+    const QColor badge = theme_style::color(theme, due ? Role::InvoiceDue : Role::InvoicePaid);
+    const QColor badgeInk = theme_style::readableInk(badge);
+    const QColor card = theme_style::color(theme, Role::Card);
+    const QColor text = theme_style::pageTextColor(theme);
     m_face->setStyleSheet(QStringLiteral("#invoiceItemFace { background: %1; border-radius: 8px; }"
-                                         " #invoiceItemFace QLabel { color: %2; }"
-                                         " #invoiceItemFace QLabel#invoiceBadge { color: white; }")
+                                         " #invoiceItemFace QLabel { color: %2; }")
                               .arg(theme_style::css(card), theme_style::css(text)));
+    m_badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 4px;"
+                                          " padding: 2px 6px;")
+                               .arg(theme_style::css(badge), theme_style::css(badgeInk)));
     m_chip->setStyleSheet(
         QStringLiteral("border: 1px solid %1; border-radius: 12px; padding: 4px 10px;")
             .arg(theme_style::css(text)));
     m_icon->setPixmap(app_icons::icon(app_icons::Role::Receipt, text).pixmap(24, 24));
     setRevealColor(theme.errorColor);
-    setAccessibleName(QStringLiteral("Invoice %1, %2, %3")
-                          .arg(inv.genInvoiceID.value_or(QString()), name, m_badge->text()));
+    setAccessibleName(spokenName(inv, currency));
+}
+
+QString InvoiceItem::chipFor(double totalPaid, const QString &currency)
+{
+    return QStringLiteral("Paid ") + money_format::format(totalPaid, currency);
+}
+
+QString InvoiceItem::spokenName(const InvoiceSchema &invoice, const QString &currency)
+{
+    const auto money = [&currency](const std::optional<double> &value) {
+        return money_format::format(value.value_or(0.0), currency);
+    };
+    const QString customer =
+        invoice.customer ? invoice.customer->name.value_or(QString()) : QString();
+    return QStringLiteral("Invoice %1, %2, total %3, paid %4, due %5")
+        .arg(invoice.genInvoiceID.value_or(QString()), customer, money(invoice.amount),
+             money(invoice.totalPaid), money(std::max(invoice.balanceLeft.value_or(0.0), 0.0)));
 }
 
 QString InvoiceItem::badgeText() const

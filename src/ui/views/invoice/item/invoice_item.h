@@ -12,10 +12,11 @@ struct StoreSchema;
 struct ThemeData;
 
 // One invoice in the invoice list: the customer's name, the date, a badge
-// ("Paid" or "Due" and the balance) and a chip with the amount paid. A tap
-// opens the invoice; a swipe from the end towards the start asks to delete
-// it. The tile never leaves by the swipe itself: the list removes it once
-// the deletion went through.
+// ("Paid" or "Due" and the balance) and a chip with the amount paid ("Paid"
+// and the amount, so that it is not read as the total). A tap, Enter or the
+// press action of assistive technology opens the invoice; a swipe from the end towards the start
+// asks to delete it. The tile never leaves by the swipe itself: the list removes it once the
+// deletion went through.
 class InvoiceItem : public SwipeToDeleteCard
 {
     Q_OBJECT
@@ -35,6 +36,10 @@ public:
 
     // "Paid" for a balance of 0 or less, else "Due " and the balance.
     static QString badgeFor(double balanceLeft, const QString &currency);
+    // "Paid " and the amount paid.
+    static QString chipFor(double totalPaid, const QString &currency);
+    // What a screen reader says of the card: number, customer, total, paid and due.
+    static QString spokenName(const InvoiceSchema &invoice, const QString &currency);
 
 signals:
     void tapped(InvoicePtr invoice);

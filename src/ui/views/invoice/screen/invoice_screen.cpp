@@ -145,6 +145,10 @@ void InvoiceScreen::refresh()
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(theme_style::css(text)));
     m_searchButton->setIcon(
         app_icons::icon(m_isSearching ? app_icons::Role::Close : app_icons::Role::Search, text));
+    // The cards stand out from the page they lie on (a view fills with Base).
+    QPalette ground = m_grid->palette();
+    ground.setColor(QPalette::Base, theme_style::pageColor(theme));
+    m_grid->setPalette(ground);
     m_grid->viewport()->update();
     for (QWidget *card : m_grid->cards()) {
         auto *item = static_cast<InvoiceItem *>(card);

@@ -269,7 +269,8 @@ void ProductTitle::paint()
     theme_style::setFont(m_stock, size);
     const ThemeData &theme = m_theme.getTheme();
     const bool low = products::stockOf(m_product->itemsLeft) <= kLowStock;
-    setInk(m_stock, low ? theme.errorColor : theme_style::color(theme, theme_style::Role::Gain));
+    setInk(m_stock,
+           theme_style::color(theme, low ? theme_style::Role::Warning : theme_style::Role::Gain));
     setInk(m_name, theme_style::pageTextColor(theme));
 }
 
@@ -358,7 +359,8 @@ void ProductItem::refresh()
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     const bool gain = margin > Money();
     m_margin->setText(gain ? QLatin1Char('+') + money : money);
-    setInk(m_margin, gain ? theme_style::color(theme, theme_style::Role::Gain) : theme.errorColor);
+    setInk(m_margin,
+           theme_style::color(theme, gain ? theme_style::Role::Gain : theme_style::Role::Warning));
 
     m_count->showQuantity(cartQuantity());
     update();

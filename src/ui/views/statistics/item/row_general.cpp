@@ -2,6 +2,10 @@
 
 #include "helper/money_format.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QTextOption>
+
 namespace statistics {
 
 QStringList GeneralRow::cells(const QString &currency) const
@@ -58,6 +62,29 @@ QVariant GeneralRowModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+void WrappingCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    // A mark such as "(Inv.)" goes to the next line whole: a zero-width space
+    // before it is a place to break.
+    const QString text = QString(cell.text).replace(QLatin1Char('('), QStringLiteral("\u200B("));
+    cell.text.clear();
+    const QWidget *view = option.widget;
+    QStyle *style = view ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+
+    QTextOption wrap(Qt::Alignment(cell.displayAlignment));
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    painter->save();
+    painter->setFont(cell.font);
+    painter->setPen(cell.palette.color(QPalette::Text));
+    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view);
+    painter->drawText(QRectF(area.adjusted(4, 0, -4, 0)), text, wrap);
+    painter->restore();
 }
 
 } // namespace statistics

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStyledItemDelegate>
 
 #include <optional>
 
@@ -59,6 +60,18 @@ public:
 private:
     QList<GeneralRow> m_rows;
     QString m_currency;
+};
+
+// Draws a cell's text wrapped at word boundaries or, for a long number
+// without spaces, anywhere, so that nothing is cut off.
+class WrappingCellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 };
 
 } // namespace statistics

@@ -175,6 +175,8 @@ QWidget *ReportScreen::buildReportArea()
     m_table->setModel(m_model);
     m_table->horizontalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A long invoice number breaks where it must instead of losing its end.
+    m_table->setItemDelegate(new statistics::WrappingCellDelegate(m_table));
     m_table->verticalHeader()->hide();
     // Equal rows: the view never measures a year of lines.
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -196,6 +198,8 @@ QWidget *ReportScreen::buildReportArea()
     m_closing->setSpacing(8);
     m_closing->setContentsMargins(0, 8, 0, 0);
     column->addLayout(m_closing);
+    // The totals follow the last line; the room left stays below them.
+    column->addStretch(0);
     column->addSpacing(50);
     return area;
 }
@@ -269,6 +273,7 @@ QCoro::Task<> ReportScreen::runComputation(QString from, QString to)
     QPointer<ReportScreen> self(this);
     const quint64 generation = ++m_generation;
     m_tableArea->setCurrentIndex(0);
+    m_tableArea->setMaximumHeight(QWIDGETSIZE_MAX);
     std::optional<statistics::Report> report;
     try {
         auto reading = compute(from, to);
@@ -306,6 +311,8 @@ void ReportScreen::showReport()
             ruled->applyTheme(theme);
         m_closing->addWidget(row);
     }
+    // As high as its lines: a short report has no gap before its totals.
+    m_tableArea->setMaximumHeight(qMax(1, int(m_report.lines.size())) * kLineHeight);
     m_tableArea->setCurrentIndex(1);
     m_panel->setCurrentIndex(1);
     m_print->setEnabled(true);
@@ -318,7 +325,8 @@ QWidget *ReportScreen::closingRow(const statistics::Report &, const QString &)
 
 void ReportScreen::pickDate(const QString &which)
 {
-    auto *dialog = new DatePickerDialog(today(), kFirstDay, kLastDay, this);
+    auto *dialog = new DatePickerDialog(today(), kFirstDay, kLastDay, this,
+                                        &m_providers.themeProvider().getTheme());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, which] {
         const QString day = dialog->selectedDate().toString(kDateFormat);

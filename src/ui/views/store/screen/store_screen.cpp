@@ -329,8 +329,12 @@ StorePage::StorePage(Providers &providers, std::shared_ptr<StoreSchema> store,
     themeRow->addStretch(1);
     layout->addLayout(themeRow);
     layout->addStretch(1);
-    connect(m_theme, &ToggleSwitch::clicked, this,
-            [this](bool on) { m_providers.themeProvider().setMode(on); });
+    // The switch's state decides, however it was switched (click, keyboard,
+    // an assistive technology's toggle action).
+    connect(m_theme, &ToggleSwitch::toggled, this, [this](bool on) {
+        if (on != m_providers.themeProvider().getMode())
+            m_providers.themeProvider().setMode(on);
+    });
 
     showFields();
     applyTheme();
