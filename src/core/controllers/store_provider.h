@@ -50,8 +50,4 @@ public:
     QCoro::Task<bool> resetPassword(QString password, QString resetCode);
 
     void clearSession() override;
-
-private:
-    // Counts sign-outs, so that a read that ends after one is dropped.
-    quint64 m_session = 0;
 };
