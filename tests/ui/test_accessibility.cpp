@@ -62,6 +62,12 @@ QString focusedName()
     return w ? w->objectName() : QString();
 }
 
+QString tab()
+{
+    press(Qt::Key_Tab);
+    return focusedName();
+}
+
 QString nameOf(QObject *o)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(o);
@@ -429,7 +435,21 @@ private slots:
         QVERIFY(waitUntil([&] { return suppliers->placeholderText() == "Fresh Farms"; }));
         QCOMPARE(iface->text(QAccessible::Name), QString("Supplier"));
         QCOMPARE(iface->text(QAccessible::Value), QString("Fresh Farms"));
-        QVERIFY(auditScreen().isEmpty());
+        QVERIFY(waitUntil([&] {
+            auto *products = f.find<QComboBox>("productList");
+            return products && products->isVisible() && products->count() == 4;
+        }));
+        // Two lines of products: their fields say which product they are for.
+        QCOMPARE(tab(), QString("addSupplier"));
+        QCOMPARE(tab(), QString("productList"));
+        press(Qt::Key_Down); // the first product
+        QVERIFY(waitUntil([&] { return shown<QWidget>(f, "removeLine").size() == 1; }));
+        press(Qt::Key_End); // and the last
+        QVERIFY(waitUntil([&] { return shown<QWidget>(f, "removeLine").size() == 2; }));
+        auto *cost = f.find<QLineEdit>("costPrice");
+        QVERIFY(nameOf(cost).startsWith("Cost price of "));
+        const QStringList found = auditScreen();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     // At window widths that scale the pages into a scene, the tree still

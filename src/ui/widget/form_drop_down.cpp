@@ -66,6 +66,9 @@ QWidget *FormDropDown::fieldBox(const QString &text, QComboBox *dropDown, QWidge
     }
     dropDown->setPalette(p);
     dropDown->view()->setPalette(p);
+    // Flat on the box, as the text fields' input is.
+    dropDown->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none;"
+                                           " padding: 2px 0px; }"));
     theme_style::setFont(dropDown, 16);
     dropDown->setMinimumHeight(30);
     auto *column = new QVBoxLayout(box);

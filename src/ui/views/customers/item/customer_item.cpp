@@ -54,8 +54,9 @@ CustomerItem::CustomerItem(QWidget *parent)
     setObjectName(QStringLiteral("customerItem"));
     setAutoFillBackground(true);
     for (QLabel *chip : {m_spent, m_debt}) {
-        chip->setContentsMargins(8, 2, 8, 2);
+        chip->setContentsMargins(10, 3, 10, 3);
         chip->setAutoFillBackground(true);
+        theme_style::setFont(chip, 14, 500);
     }
 
     auto *column = new QVBoxLayout(this);
@@ -95,13 +96,16 @@ void CustomerItem::applyTheme(const ThemeData &theme)
                   theme.dark ? theme.mediumTitleColor : theme.smallTitleColor);
     setPalette(page);
     m_header->applyTheme(theme);
-    const auto chip = [&](QLabel *label, const QColor &background) {
-        label->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 8px;")
-                .arg(theme_style::css(background), theme_style::css(theme.mediumTitleColor)));
+    // Chips in 14 px with the ink that reads on their colour: black on the
+    // green of money spent, white on the red of debt.
+    const auto chip = [&](QLabel *label, const QColor &background, theme_style::Role ink) {
+        label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+                                 .arg(theme_style::css(background),
+                                      theme_style::css(theme_style::color(theme, ink))));
     };
-    chip(m_spent, Constants::kGreen);
-    chip(m_debt, theme.errorColor);
+    chip(m_spent, theme_style::color(theme, theme_style::Role::ChipGood),
+         theme_style::Role::PaperText);
+    chip(m_debt, theme.errorColor, theme_style::Role::Paper);
 }
 
 QString CustomerItem::spentText() const

@@ -1,6 +1,5 @@
 #include "views/products/item/input_alert_quantity_item.h"
 
-#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace products {
@@ -18,12 +17,7 @@ ProductAlertQuantityInput::ProductAlertQuantityInput(const ProductPtr &product,
                    ? QString()
                    : QStringLiteral("Enter minimum stock quantity for alert");
     });
-    edit()->setText(product ? product->alertQuantity.value_or(QString()) : QString());
-    connect(edit(), &QLineEdit::textChanged, this,
-            [setValue = std::move(setValue)](const QString &text) {
-                if (setValue)
-                    setValue(text);
-            });
+    bind(product ? product->alertQuantity.value_or(QString()) : QString(), std::move(setValue));
 }
 
 } // namespace products

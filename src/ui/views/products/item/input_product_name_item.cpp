@@ -1,7 +1,5 @@
 #include "views/products/item/input_product_name_item.h"
 
-#include <QLineEdit>
-
 namespace products {
 
 ProductNameInput::ProductNameInput(const ProductPtr &product,
@@ -11,12 +9,7 @@ ProductNameInput::ProductNameInput(const ProductPtr &product,
     setValidator([](const QString &text) {
         return text.isEmpty() ? QStringLiteral("Enter product name") : QString();
     });
-    edit()->setText(product ? product->productName.value_or(QString()) : QString());
-    connect(edit(), &QLineEdit::textChanged, this,
-            [setValue = std::move(setValue)](const QString &text) {
-                if (setValue)
-                    setValue(text);
-            });
+    bind(product ? product->productName.value_or(QString()) : QString(), std::move(setValue));
 }
 
 } // namespace products

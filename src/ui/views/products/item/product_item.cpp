@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace products {
@@ -233,6 +234,30 @@ void ProductItem::keyPressEvent(QKeyEvent *event)
     default:
         QFrame::keyPressEvent(event);
     }
+}
+
+void ProductItem::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Where the keyboard is: a ring in the theme's primary colour.
+    const ThemeData &data = m_providers.themeProvider().getTheme();
+    QPainter painter(this);
+    painter.setPen(QPen(data.dark ? data.iconColor : data.primaryColor, 3));
+    painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+void ProductItem::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void ProductItem::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 void ProductItem::applyTheme()

@@ -269,6 +269,7 @@ ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRou
 
     watch(m_providers.categoryProvider());
     watch(m_providers.unitProvider());
+    watch(m_providers.themeProvider());
     const QString storeID = m_product->storeID.value_or(QString());
     CategoryProvider &categories = m_providers.categoryProvider();
     UnitProvider &units = m_providers.unitProvider();
@@ -333,6 +334,7 @@ void ProductEditScreen::refresh()
     buildCategoryRow();
     m_unitList->setUnits(m_providers.unitProvider().units(), m_product->unit);
     m_date->setDate(m_product->expiryDate);
+    m_date->applyTheme(m_providers.themeProvider().getTheme());
     for (int i = 0; i < 4; ++i) {
         m_slots.at(i)->setImageBytes(m_bytes.at(i));
         // A slot shows once the slot before it holds a picture.
