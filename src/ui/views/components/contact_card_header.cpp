@@ -26,6 +26,9 @@ ContactCardHeader::ContactCardHeader(const QString &nameObject, const QString &e
     m_edit->setCursor(Qt::PointingHandCursor);
     // As wide as its caption, not stretched across the row.
     m_edit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Twice its corner radius high: a taller radius than half the height
+    // would be drawn square.
+    m_edit->setFixedHeight(32);
     theme_style::setFont(m_edit, 14);
     m_bar->setObjectName(QStringLiteral("contactCardBar"));
     m_bar->setFixedHeight(3);

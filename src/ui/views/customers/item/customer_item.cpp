@@ -54,8 +54,8 @@ CustomerItem::CustomerItem(QWidget *parent)
     setObjectName(QStringLiteral("customerItem"));
     setAutoFillBackground(true);
     for (QLabel *chip : {m_spent, m_debt}) {
+        // The style sheet draws the rounded ground (an auto fill would square it).
         chip->setContentsMargins(10, 3, 10, 3);
-        chip->setAutoFillBackground(true);
         theme_style::setFont(chip, 14, 500);
     }
 
