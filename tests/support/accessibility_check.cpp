@@ -1,9 +1,12 @@
 #include "accessibility_check.h"
 
 #include "helper/accessibility.h"
+#include "views/components/record_grid_view.h"
+#include "views/components/record_list_model.h"
 
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 
@@ -114,19 +117,137 @@ bool takesTabFocus(QAccessibleInterface *iface)
     }
 }
 
+namespace {
+QString describe(QAccessibleInterface *iface)
+{
+    QObject *o = iface->object();
+    return QStringLiteral("%1 (%2, role %3)")
+        .arg(o ? o->objectName() : QStringLiteral("?"),
+             o ? QString::fromLatin1(o->metaObject()->className()) : QString(),
+             QString::number(int(iface->role())));
+}
+
+bool isControl(QAccessibleInterface *iface)
+{
+    return isInteractive(iface->role()) || takesTabFocus(iface);
+}
+
+// The record a widget acts on: the row of the grid card it stands in (by the
+// row's identifier, so a product's cell in a tab and in the cart are one
+// record), else the nearest element named by its record. Empty for the
+// screen's own controls.
+QString recordOf(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget()) {
+        QWidget *viewport = p->parentWidget();
+        auto *view = viewport ? qobject_cast<RecordGridView *>(viewport->parentWidget()) : nullptr;
+        if (view && view->viewport() == viewport && view->cards().contains(p)) {
+            const QModelIndex index = view->indexAt(p->geometry().center());
+            const QString id = index.data(RecordListModelBase::IdRole).toString();
+            return id.isEmpty()
+                       ? QStringLiteral("row %1 of %2").arg(index.row()).arg(quintptr(view), 0, 16)
+                       : id;
+        }
+        if (p->property("vantroAccessibleElement").isValid())
+            return QStringLiteral("element %1").arg(quintptr(p), 0, 16);
+    }
+    return {};
+}
+
+// Shows the pointing hand: it says "click me".
+bool looksClickable(QWidget *w)
+{
+    return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
+}
+
+// Controls that take input rather than a press: their own actions serve.
+bool takesInput(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::ScrollBar:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::List:
+    case QAccessible::Table:
+    case QAccessible::Tree:
+    case QAccessible::PageTabList:
+    case QAccessible::Document:
+    case QAccessible::StaticText:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Any action of its own beyond taking the focus (a swipe card's "Delete").
+bool offersAction(QAccessibleInterface *iface)
+{
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    if (!actions)
+        return false;
+    QStringList names = actions->actionNames();
+    names.removeAll(QAccessibleActionInterface::setFocusAction());
+    return !names.isEmpty();
+}
+
+bool offersPress(QAccessibleInterface *iface)
+{
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    if (!actions)
+        return false;
+    const QStringList names = actions->actionNames();
+    return names.contains(QAccessibleActionInterface::pressAction()) ||
+           names.contains(QAccessibleActionInterface::toggleAction()) ||
+           names.contains(QAccessibleActionInterface::showMenuAction());
+}
+} // namespace
+
 QStringList unnamedControls()
 {
     QStringList found;
     walkWindows([&](QAccessibleInterface *iface) {
-        if (!isInteractive(iface->role()) && !takesTabFocus(iface))
-            return;
-        if (!iface->text(QAccessible::Name).trimmed().isEmpty())
-            return;
+        if (isControl(iface) && iface->text(QAccessible::Name).trimmed().isEmpty())
+            found << describe(iface);
+    });
+    return found;
+}
+
+QStringList auditScreen()
+{
+    QStringList found;
+    for (const QString &control : unnamedControls())
+        found << QStringLiteral("nameless control: ") + control;
+    // name -> record -> the control that first had it
+    QHash<QString, QHash<QString, QString>> byName;
+    walkWindows([&](QAccessibleInterface *iface) {
         QObject *o = iface->object();
-        found << QStringLiteral("%1 (%2, role %3)")
-                     .arg(o ? o->objectName() : QStringLiteral("?"),
-                          o ? QString::fromLatin1(o->metaObject()->className()) : QString(),
-                          QString::number(int(iface->role())));
+        auto *w = o && o->isWidgetType() ? static_cast<QWidget *>(o) : nullptr;
+        if (!w)
+            return;
+        // A card that reacts to a click presses; one that only takes the focus
+        // offers at least what it does by keyboard.
+        if (w->isEnabled() && looksClickable(w) && !offersPress(iface))
+            found << QStringLiteral("no press action: ") + describe(iface);
+        else if (w->isEnabled() && takesTabFocus(iface) && !w->focusProxy() &&
+                 !takesInput(iface->role()) && !offersAction(iface))
+            found << QStringLiteral("no action: ") + describe(iface);
+        if (!isControl(iface))
+            return;
+        const QString name = iface->text(QAccessible::Name).simplified();
+        const QString record = recordOf(w);
+        if (name.isEmpty() || record.isEmpty())
+            return;
+        QHash<QString, QString> &records = byName[name.toCaseFolded()];
+        if (records.contains(record))
+            return;
+        if (!records.isEmpty())
+            found << QStringLiteral("\"%1\" acts on two records: %2 and %3")
+                         .arg(name, records.constBegin().value(), describe(iface));
+        records.insert(record, describe(iface));
     });
     return found;
 }

@@ -14,6 +14,16 @@ namespace vantro_test {
 // as "objectName (class, role)", in every visible top-level window.
 QStringList unnamedControls();
 
+// What a screen-reader or keyboard user would stumble on in the visible
+// windows, one line each:
+// - a control without a name;
+// - two controls of one name that act on different records (the cards of a
+//   grid, or elements named by their record), which a listener can't tell apart;
+// - a card or other element that acts on a click (it takes the focus or shows
+//   the pointing hand) without offering the press action.
+// Empty when the screen passes.
+QStringList auditScreen();
+
 // True when an alert or status element of a visible window is named by the text.
 bool announced(const QString &text);
 

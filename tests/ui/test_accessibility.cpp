@@ -1,6 +1,9 @@
 #include "accessibility_check.h"
 #include "app_fixture.h"
 #include "await.h"
+#include "customer_fixture.h"
+#include "product_fixture.h"
+#include "purchase_fixture.h"
 #include "service_double.h"
 #include "test_env.h"
 #include "ui_actions.h"
@@ -10,17 +13,23 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/db_helper.h"
 #include "helper/delay.h"
 #include "helper/khttp.h"
 #include "views/components/form_field.h"
 #include "views/components/form_page.h"
+#include "views/components/record_grid_view.h"
+#include "views/pos/item/product_item.h"
+#include "views/products/item/product_item.h"
 #include "widget/confirm_delete_dialog.h"
 #include "widget/loading_dialog.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace vantro_test;
 using State = Home::State;
@@ -51,6 +60,72 @@ QString focusedName()
 {
     QWidget *w = QApplication::focusWidget();
     return w ? w->objectName() : QString();
+}
+
+QString tab()
+{
+    press(Qt::Key_Tab);
+    return focusedName();
+}
+
+QString nameOf(QObject *o)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(o);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// A store with a little of everything: two categories of products (one
+// product low on stock), a unit, two customers and two suppliers.
+void seedStore()
+{
+    QList<QVariantMap> categories{
+        {{"categoryID", "c1"}, {"storeID", kProductStore}, {"category", "Groceries"}},
+        {{"categoryID", "c2"}, {"storeID", kProductStore}, {"category", "Drinks"}}};
+    await(DBHelper::batchInsert("categories", categories));
+    QVariantMap rice = productRow("p1", "c1", "Basmati Rice", "13", "2.5");
+    rice.insert("unit", "kg");
+    rice.insert("alertQuantity", "2");
+    QVariantMap sugar = productRow("p2", "c1", "Sugar", "30", "1.5");
+    sugar.insert("alertQuantity", "2");
+    QVariantMap tea = productRow("p3", "c1", "Green tea", "1", "3");
+    tea.insert("alertQuantity", "5");
+    await(DBHelper::batchInsert("products",
+                                {rice, sugar, tea, productRow("p4", "c2", "Cola", "8", "1")}));
+    await(DBHelper::insert("units", {{"unitID", "u1"},
+                                     {"storeID", kProductStore},
+                                     {"unit", "kg"},
+                                     {"description", "kilogram"},
+                                     {"status", "Active"},
+                                     {"createdAt", "January 1, 2024 9:00 AM"}}));
+    seedLocalCustomers({customerRow("C1", kCustomerStore, "Bola Buyer"),
+                        customerRow("C2", kCustomerStore, "Ada Lovelace")});
+    seedSuppliers(nullptr, {supplierRow("S1", "Fresh Farms"), supplierRow("S2", "Bulk Goods")});
+}
+
+// The shell of a signed-in owner of the seeded store.
+bool openShell(AppFixture &f)
+{
+    if (!f.waitForState(State::Entry))
+        return false;
+    f.setStore(kProductStore, "Corner Shop");
+    return f.waitForState(State::Shell);
+}
+
+// Visible widgets of a class with an object name, in the window.
+template<typename T>
+QList<T *> shown(AppFixture &f, const QString &name)
+{
+    QList<T *> found;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (T *w : top->findChildren<T *>(name)) {
+            if (w->isVisible())
+                found << w;
+        }
+    }
+    Q_UNUSED(f);
+    return found;
 }
 
 // Opens a form from the entry screen by keyboard: Tab to the button, Space.
@@ -198,6 +273,183 @@ private slots:
         QVERIFY(unnamedControls().isEmpty());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QCOMPARE(await(std::move(answer)), false);
+    }
+
+    // Each screen of records, as a screen-reader user meets it: no nameless
+    // control, no two controls of one name acting on different records, no
+    // card that reacts to a click without the press action.
+    void screensPassTheAudit_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("ready"); // object name of a widget shown once loaded
+        QTest::addColumn<int>("count");     // how many of them
+        QTest::newRow("products") << "/product"
+                                  << "productItem" << 3;
+        QTest::newRow("point of sale") << "/pos"
+                                       << "posProductItem" << 3;
+        QTest::newRow("categories") << "/category"
+                                    << "categoryItem" << 2;
+        QTest::newRow("customers") << "/customers"
+                                   << "customerItem" << 2;
+        QTest::newRow("suppliers") << "/suppliers"
+                                   << "supplierItem" << 2;
+        QTest::newRow("product form") << "/product_edit_screen"
+                                      << "unitDropDown" << 1;
+        QTest::newRow("purchase form") << "/purchase_edit_screen"
+                                       << "supplierList" << 1;
+    }
+    void screensPassTheAudit()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, ready);
+        QFETCH(int, count);
+        seedStore();
+        AppFixture f;
+        QVERIFY(openShell(f));
+        f.home()->changeRoute(route, {{"page", "product"}});
+        QVERIFY2(waitUntil([&] { return shown<QWidget>(f, ready).size() >= count; }),
+                 qPrintable(route));
+        settle();
+        const QStringList found = auditScreen();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // The audit itself tells the faults apart: a control without a name, one
+    // name on two records, a clickable card without the press action.
+    void auditFindsTheFaults()
+    {
+        seedStore();
+        AppFixture f;
+        QVERIFY(openShell(f));
+        f.home()->changeRoute("/category", {});
+        QVERIFY(waitUntil([&] { return shown<QWidget>(f, "categoryItem").size() == 2; }));
+        settle();
+        QVERIFY(auditScreen().isEmpty());
+        const QList<QToolButton *> edits = shown<QToolButton>(f, "categoryEditButton");
+        QCOMPARE(edits.size(), 2);
+        for (QToolButton *edit : edits)
+            edit->setAccessibleName("Edit");
+        QVERIFY(auditScreen().join('\n').contains("\"Edit\" acts on two records"));
+        edits.first()->setAccessibleName(" ");
+        QVERIFY(auditScreen().join('\n').contains("nameless control: categoryEditButton"));
+        edits.first()->setAccessibleName("Edit one");
+        edits.last()->setAccessibleName("Edit two");
+        QWidget *picture = shown<QWidget>(f, "categoryPicture").first();
+        picture->setCursor(Qt::PointingHandCursor);
+        QVERIFY(auditScreen().join('\n').contains("no press action: categoryPicture"));
+    }
+
+    // The point of sale: a cell is a group named by its product and stock,
+    // and its controls say which product they act on.
+    void pointOfSaleCellsNameTheirProduct()
+    {
+        seedStore();
+        AppFixture f;
+        QVERIFY(openShell(f));
+        f.home()->changeRoute("/pos", {});
+        pos::ProductItem *rice = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (auto *cell : shown<pos::ProductItem>(f, "posProductItem")) {
+                if (cell->product() && cell->product()->productID == "p1")
+                    rice = cell;
+            }
+            return rice != nullptr;
+        }));
+        QAccessibleInterface *group = QAccessible::queryAccessibleInterface(rice);
+        QCOMPARE(group->role(), QAccessible::Grouping);
+        QCOMPARE(group->text(QAccessible::Name), QString("Basmati Rice, 13 kg left"));
+        QCOMPARE(nameOf(rice->countInput()->plusButton()), QString("Add one Basmati Rice"));
+        QCOMPARE(nameOf(rice->countInput()->minusButton()), QString("Remove one Basmati Rice"));
+        QCOMPARE(nameOf(rice->countInput()->field()), QString("Quantity of Basmati Rice"));
+        QCOMPARE(nameOf(rice->priceInput()->field()), QString("Selling price of Basmati Rice"));
+        // The group's name follows the stock as the cart takes some.
+        QTest::mouseClick(rice->countInput()->plusButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return nameOf(rice) == "Basmati Rice, 12 kg left"; }));
+    }
+
+    // A product card opens the product's detail by keyboard (Tab to it,
+    // Enter) and by the press action of assistive technology.
+    void productDetailByKeyboard()
+    {
+        seedStore();
+        AppFixture f;
+        QVERIFY(openShell(f));
+        f.home()->changeRoute("/product", {});
+        QVERIFY(waitUntil([&] { return shown<QWidget>(f, "productItem").size() == 3; }));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        // Tab from the top of the page until a card has the focus.
+        auto *first = f.find<QWidget>("addProductButton");
+        QVERIFY(first);
+        first->setFocus(Qt::TabFocusReason);
+        for (int i = 0;
+             i < 20 && !qobject_cast<products::ProductItem *>(QApplication::focusWidget()); ++i)
+            press(Qt::Key_Tab);
+        auto *card = qobject_cast<products::ProductItem *>(QApplication::focusWidget());
+        QVERIFY(card);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QVERIFY(iface->text(QAccessible::Name).startsWith(card->product()->productName.value()));
+        const QString opened = card->product()->productID.value();
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return f.home()->route() == "/product_detail"; }));
+        QCOMPARE(f.home()->routeData().value("product").value<ProductPtr>()->productID.value(),
+                 opened);
+
+        // Back to the list: the press action opens the detail too.
+        f.home()->changeRoute("/product", {});
+        QVERIFY(waitUntil([&] { return shown<QWidget>(f, "productItem").size() == 3; }));
+        card = qobject_cast<products::ProductItem *>(shown<QWidget>(f, "productItem").last());
+        iface = QAccessible::queryAccessibleInterface(card);
+        QVERIFY(iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(waitUntil([&] { return f.home()->route() == "/product_detail"; }));
+        QCOMPARE(f.home()->routeData().value("product").value<ProductPtr>(), card->product());
+    }
+
+    // The purchase form's supplier, chosen with the keyboard alone; the
+    // drop-down is heard by its purpose before and after, its choice as the value.
+    void supplierChosenByKeyboard()
+    {
+        seedStore();
+        AppFixture f;
+        QVERIFY(openShell(f));
+        f.home()->changeRoute("/purchase_edit_screen", {});
+        QComboBox *suppliers = nullptr;
+        QVERIFY(waitUntil([&] {
+            suppliers = f.find<QComboBox>("supplierList");
+            return suppliers && suppliers->isVisible() && suppliers->count() == 2;
+        }));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        f.find<QWidget>("back")->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 10 && QApplication::focusWidget() != suppliers; ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QString("supplierList"));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(suppliers);
+        QCOMPARE(iface->text(QAccessible::Name), QString("Supplier"));
+        QCOMPARE(iface->text(QAccessible::Value), QString("Select a supplier"));
+        press(Qt::Key_Down);
+        QVERIFY(waitUntil([&] { return suppliers->placeholderText() == "Fresh Farms"; }));
+        QCOMPARE(iface->text(QAccessible::Name), QString("Supplier"));
+        QCOMPARE(iface->text(QAccessible::Value), QString("Fresh Farms"));
+        QVERIFY(waitUntil([&] {
+            auto *products = f.find<QComboBox>("productList");
+            return products && products->isVisible() && products->count() == 4;
+        }));
+        // Two lines of products: their fields say which product they are for.
+        QCOMPARE(tab(), QString("addSupplier"));
+        QCOMPARE(tab(), QString("productList"));
+        press(Qt::Key_Down); // the first product
+        QVERIFY(waitUntil([&] { return shown<QWidget>(f, "removeLine").size() == 1; }));
+        press(Qt::Key_End); // and the last
+        QVERIFY(waitUntil([&] { return shown<QWidget>(f, "removeLine").size() == 2; }));
+        auto *cost = f.find<QLineEdit>("costPrice");
+        QVERIFY(nameOf(cost).startsWith("Cost price of "));
+        const QStringList found = auditScreen();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     // At window widths that scale the pages into a scene, the tree still

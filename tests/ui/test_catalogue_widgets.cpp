@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(picker.faceText(), face);
         QTest::mouseClick(picker.addButton(), Qt::LeftButton);
         QCOMPARE(adds, 1);
-        QCOMPARE(picker.addButton()->accessibleName(), QString("Add"));
+        QCOMPARE(picker.addButton()->accessibleName(), QString("Add category"));
     }
 
     // --- pictures of the category card ---
@@ -146,7 +146,10 @@ private slots:
         card.show();
         if (address)
             QVERIFY(waitUntil([&] { return !card.picture()->isLoading(); }));
-        QCOMPARE(card.picture()->hasPicture(), shown);
+        QCOMPARE(card.picture()->hasPicture() && !card.picture()->showsPlaceholder(), shown);
+        // A category without a picture shows the placeholder, not a blank box.
+        QCOMPARE(card.picture()->showsPlaceholder(), !image.has_value());
+        QCOMPARE(card.picture()->hasPicture(), shown || !image.has_value());
         QCOMPARE(card.nameText(), QString("Drinks"));
     }
 

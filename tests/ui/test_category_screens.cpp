@@ -140,7 +140,9 @@ private slots:
         auto screen = openList();
         QVERIFY(card(*screen, "c1") && card(*screen, "c2"));
         QCOMPARE(card(*screen, "c1")->nameText(), QString("Drinks"));
-        QVERIFY(!card(*screen, "c1")->picture()->hasPicture());
+        // Without a picture the card shows the placeholder, not a blank box.
+        QVERIFY(card(*screen, "c1")->picture()->showsPlaceholder());
+        QVERIFY(card(*screen, "c1")->picture()->hasPicture());
         QVERIFY(waitUntil([&] { return card(*screen, "c2")->picture()->hasPicture(); }));
         // The card, the holder's list and the edit route hold one object.
         QCOMPARE(card(*screen, "c2")->category(),

@@ -60,13 +60,16 @@ QColor color(Role role, bool dark)
     case Role::Paper:
         return QColor(0xFFFFFFFF);
     case Role::PaperText:
+    case Role::FieldText:
         return QColor(0xFF000000);
     case Role::PaperMutedText:
         return QColor(0, 0, 0, 115);
     case Role::TableText:
     case Role::StatusOpen:
+    case Role::FieldCaption:
         return QColor(0xFF616161); // grey 700
     case Role::TableHeading:
+    case Role::Field:
         return QColor(0xFFEEEEEE); // grey 200
     case Role::StatusDone:
         return QColor(0xFF4CAF50); // green

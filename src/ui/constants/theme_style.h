@@ -16,6 +16,9 @@ enum class Role {
     DisabledFill,    // a disabled filled button
     DisabledInk,     // the caption of a disabled filled button
     FieldError,      // a field's message before the theme colours it
+    Field,           // the box of a form field or picker: grey 200 in both modes
+    FieldText,       // what a form field or picker shows: black
+    FieldCaption,    // a field's caption and a picker's hint: grey 700
     TextSelection,   // selected text in a field
     Link,            // a link in running text on a light page
     FocusRing,       // the outline of a focused control on a dark fill

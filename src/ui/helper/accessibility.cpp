@@ -4,6 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -25,8 +26,44 @@ namespace accessibility {
 namespace {
 constexpr const char *kRoleProperty = "vantroAccessibleRole";
 constexpr const char *kAutoProperty = "vantroAccessibleAuto";
-constexpr const char *kPressableProperty = "vantroPressable";
 constexpr const char *kCardViewProperty = "vantroCardView";
+constexpr const char *kElementProperty = "vantroAccessibleElement";
+
+// Holds the press action of an element; a child of the widget it acts for.
+class PressHandler : public QObject
+{
+public:
+    PressHandler(QWidget *widget, std::function<void()> press)
+        : QObject(widget)
+        , m_press(std::move(press))
+    {
+        setObjectName(QStringLiteral("vantroPressHandler"));
+    }
+    void press() const
+    {
+        if (m_press)
+            m_press();
+    }
+    void setPress(std::function<void()> press) { m_press = std::move(press); }
+
+private:
+    std::function<void()> m_press;
+};
+
+// A caption without its shortcut marks: "&Delete" is "Delete", "&&" an ampersand.
+QString plainText(QString text)
+{
+    text.replace(QStringLiteral("&&"), QString(QChar(1)));
+    text.remove(QLatin1Char('&'));
+    text.replace(QString(QChar(1)), QStringLiteral("&"));
+    return text;
+}
+
+PressHandler *pressHandler(const QWidget *w)
+{
+    return w->findChild<PressHandler *>(QStringLiteral("vantroPressHandler"),
+                                        Qt::FindDirectChildrenOnly);
+}
 
 // A widget that announce() marked: its role, and its accessible name as the name.
 class AnnouncedWidget : public QAccessibleWidget
@@ -35,6 +72,84 @@ public:
     AnnouncedWidget(QWidget *w, QAccessible::Role role)
         : QAccessibleWidget(w, role)
     {
+    }
+};
+
+// A group or card of one record, with the press action when it has one.
+class ElementWidget : public QAccessibleWidget
+{
+public:
+    ElementWidget(QWidget *w, QAccessible::Role role)
+        : QAccessibleWidget(w, role)
+    {
+    }
+
+    // The press action when the element has one, then its own actions by
+    // their text (a swipe card's "Delete").
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        for (const QAction *action : widget()->actions()) {
+            if (action->isEnabled() && !action->text().isEmpty())
+                names.prepend(plainText(action->text()));
+        }
+        if (pressHandler(widget()))
+            names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction()) {
+            if (const PressHandler *handler = pressHandler(widget()))
+                handler->press();
+            return;
+        }
+        for (QAction *action : widget()->actions()) {
+            if (action->isEnabled() && plainText(action->text()) == name) {
+                action->trigger();
+                return;
+            }
+        }
+        QAccessibleWidget::doAction(name);
+    }
+};
+
+// A drop-down named by its purpose (its label), its choice as the value. Qt's
+// own interface names a drop-down by its current text on Linux, so a gender
+// picker would be heard as "Female" and nothing else.
+class DropDownAccessible : public QAccessibleWidget
+{
+public:
+    explicit DropDownAccessible(QComboBox *box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *box = static_cast<const QComboBox *>(widget());
+        switch (t) {
+        case QAccessible::Name: {
+            const QString purpose = purposeOf(box);
+            return purpose.isEmpty() ? box->currentText() : purpose;
+        }
+        case QAccessible::Value:
+            return box->currentIndex() < 0 ? box->placeholderText() : box->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction()) {
+            static_cast<QComboBox *>(widget())->showPopup();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
     }
 };
 
@@ -79,33 +194,6 @@ private:
             }
         }
         return widgets;
-    }
-};
-
-// A card that opens something: a button whose press is the card's Enter key.
-class PressableCard : public QAccessibleWidget
-{
-public:
-    explicit PressableCard(QWidget *w)
-        : QAccessibleWidget(w, QAccessible::Button)
-    {
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-    }
-    void doAction(const QString &name) override
-    {
-        if (name != pressAction()) {
-            QAccessibleWidget::doAction(name);
-            return;
-        }
-        // Posted: opening the record may replace the screen that holds the card.
-        if (widget()->isEnabled()) {
-            QCoreApplication::postEvent(
-                widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-        }
     }
 };
 
@@ -157,11 +245,13 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     const QVariant role = w->property(kRoleProperty);
     if (role.isValid())
         return new AnnouncedWidget(w, QAccessible::Role(role.toInt()));
+    if (const QVariant element = w->property(kElementProperty); element.isValid())
+        return new ElementWidget(w, QAccessible::Role(element.toInt()));
+    if (auto *box = qobject_cast<QComboBox *>(w); box && !box->isEditable())
+        return new DropDownAccessible(box);
     if (auto *view = qobject_cast<QGraphicsView *>(w);
         view && view->property("vantroScalingView").toBool())
         return new ScalingViewAccessible(view);
-    if (w->property(kPressableProperty).toBool())
-        return new PressableCard(w);
     if (auto *view = qobject_cast<QAbstractScrollArea *>(w);
         view && view->property(kCardViewProperty).toBool())
         return new CardViewAccessible(view);
@@ -325,8 +415,13 @@ void reshape(QWidget *widget, const char *property)
 
 void makePressable(QWidget *card)
 {
-    install();
-    reshape(card, kPressableProperty);
+    setElement(card, QAccessible::Button, card->accessibleName(), [card] {
+        // Posted: opening the record may replace the screen that holds the card.
+        if (card->isEnabled()) {
+            QCoreApplication::postEvent(
+                card, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        }
+    });
 }
 
 void exposeCards(QWidget *view)
@@ -344,6 +439,49 @@ QAccessible::Role announcedRole(const QWidget *widget)
 {
     const QVariant role = widget->property(kRoleProperty);
     return role.isValid() ? QAccessible::Role(role.toInt()) : QAccessible::NoRole;
+}
+
+void setElement(QWidget *widget, QAccessible::Role role, const QString &name,
+                std::function<void()> press)
+{
+    install();
+    const QVariant had = widget->property(kElementProperty);
+    widget->setProperty(kElementProperty, int(role));
+    if (press) {
+        if (PressHandler *handler = pressHandler(widget))
+            handler->setPress(std::move(press));
+        else
+            new PressHandler(widget, std::move(press));
+    }
+    if (!had.isValid() || had.toInt() != int(role)) {
+        // An interface made before would keep its old role and actions.
+        QAccessible::deleteAccessibleInterface(
+            QAccessible::uniqueId(QAccessible::queryAccessibleInterface(widget)));
+    }
+    widget->setAccessibleName(name);
+}
+
+QString forRecord(const QString &action, const QString &record)
+{
+    const QString name = record.simplified();
+    return name.isEmpty() ? action : action + QLatin1Char(' ') + name;
+}
+
+QString purposeOf(const QWidget *dropDown)
+{
+    // The label stands near the drop-down: in its parent or a few levels up.
+    const QWidget *scope = dropDown->parentWidget();
+    for (int level = 0; scope && level < 4; ++level, scope = scope->parentWidget()) {
+        for (const QLabel *label : scope->findChildren<QLabel *>()) {
+            if (label->buddy() != dropDown)
+                continue;
+            const QString text = label->textFormat() == Qt::RichText
+                                     ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                     : label->text();
+            return plainText(text).simplified();
+        }
+    }
+    return dropDown->accessibleName();
 }
 
 } // namespace accessibility

@@ -41,4 +41,19 @@ void setObserver(Observer observer);
 // The role a widget was given by announce(), or NoRole.
 QAccessible::Role announcedRole(const QWidget *widget);
 
+// A widget that stands for one record: a group (a point-of-sale cell) or a
+// card, named by its record. When `press` is given the element offers the
+// press action, which runs it (the card's own Enter and click do the same).
+void setElement(QWidget *widget, QAccessible::Role role, const QString &name,
+                std::function<void()> press = {});
+
+// A control repeated on every card or cell names its record too:
+// forRecord("Edit", "Bola Buyer") is "Edit Bola Buyer".
+QString forRecord(const QString &action, const QString &record);
+
+// What a drop-down is for: the text of the label whose buddy it is, else its
+// accessible name. Drop-downs are named so, not by their current value (which
+// screen readers hear as the value).
+QString purposeOf(const QWidget *dropDown);
+
 } // namespace accessibility

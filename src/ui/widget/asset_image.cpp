@@ -22,3 +22,9 @@ QImage loadPixels(const QString &path, QSize size)
         .copy();
 }
 } // namespace asset_image
+
+const QImage &asset_image::placeholder()
+{
+    static const QImage image = load(QStringLiteral(":/assets/images/placeholder.jpg"), "jpeg");
+    return image;
+}

@@ -13,6 +13,9 @@ QImage load(const QString &path, const char *format);
 // null image when the file is missing or of another size.
 QImage loadPixels(const QString &path, QSize size);
 
+// "assets/images/placeholder.jpg": what a record without a picture shows.
+const QImage &placeholder();
+
 // The entry screen's logo: logo.png fitted into 200 x 120, kept as pixels.
 inline const QString kEntryLogoPath = QStringLiteral(":/assets/images/logo_entry.argb32");
 inline constexpr QSize kEntryLogoSize{120, 120};

@@ -1,6 +1,12 @@
 #include "widget/form_drop_down.h"
 
+#include "constants/theme_style.h"
+
+#include <QAbstractItemView>
 #include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
 
 FormDropDown::FormDropDown(QWidget *parent)
     : QComboBox(parent)
@@ -30,4 +36,45 @@ bool FormDropDown::eventFilter(QObject *watched, QEvent *event)
 void FormDropDown::followWindowWidth()
 {
     setMaximumWidth(qMax(120, window()->width() - kWindowInset));
+}
+
+QWidget *FormDropDown::fieldBox(const QString &text, QComboBox *dropDown, QWidget *parent)
+{
+    using theme_style::Role;
+    auto *box = new QFrame(parent);
+    box->setObjectName(dropDown->objectName() + QStringLiteral("Box"));
+    box->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border-radius: 5px; }")
+            .arg(box->objectName(), theme_style::css(theme_style::color(Role::Field))));
+    auto *caption = new QLabel(text, box);
+    caption->setObjectName(dropDown->objectName() + QStringLiteral("Caption"));
+    caption->setTextFormat(Qt::PlainText);
+    caption->setBuddy(dropDown);
+    caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                               .arg(theme_style::css(theme_style::color(Role::FieldCaption))));
+    theme_style::setFont(caption, 12);
+    dropDown->setParent(box);
+    // The value in black and the face text in dark grey on the light box, in
+    // both modes; the open list alike.
+    QPalette p = dropDown->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::ButtonText, theme_style::color(Role::FieldText));
+        p.setColor(group, QPalette::Text, theme_style::color(Role::FieldText));
+        p.setColor(group, QPalette::PlaceholderText, theme_style::color(Role::FieldCaption));
+        p.setColor(group, QPalette::Button, theme_style::color(Role::Field));
+        p.setColor(group, QPalette::Base, theme_style::color(Role::Paper));
+    }
+    dropDown->setPalette(p);
+    dropDown->view()->setPalette(p);
+    // Flat on the box, as the text fields' input is.
+    dropDown->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none;"
+                                           " padding: 2px 0px; }"));
+    theme_style::setFont(dropDown, 16);
+    dropDown->setMinimumHeight(30);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 6, 12, 6);
+    column->setSpacing(2);
+    column->addWidget(caption);
+    column->addWidget(dropDown);
+    return box;
 }

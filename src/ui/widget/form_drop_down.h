@@ -15,6 +15,13 @@ public:
     // What the closed drop-down shows.
     QString faceText() const;
 
+    // The drop-down in a form field's box (grey 200 in both theme modes, as
+    // the text fields): its caption above it (the label whose buddy it is,
+    // which names it for screen readers whatever it shows; object name: the
+    // drop-down's + "Caption"), the value in black, the hint (or a name shown
+    // as the face) in dark grey.
+    static QWidget *fieldBox(const QString &caption, QComboBox *dropDown, QWidget *parent);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -1,5 +1,6 @@
 #include "widget/swipe_to_delete_card.h"
 
+#include "helper/accessibility.h"
 #include "helper/fire_and_forget.h"
 
 #include <QAction>
@@ -24,6 +25,8 @@ SwipeToDeleteCard::SwipeToDeleteCard(QWidget *parent)
 
     m_deleteAction->setObjectName(QStringLiteral("deleteAction"));
     addAction(m_deleteAction);
+    // Heard as an item of its list, with "Delete" among its actions.
+    accessibility::setElement(this, QAccessible::ListItem, QString());
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_deleteAction, &QAction::triggered, this, &SwipeToDeleteCard::requestDelete);
 

@@ -1,6 +1,7 @@
 #include "widget/tap_card.h"
 
 #include "constants/theme_style.h"
+#include "helper/accessibility.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,15 @@ TapCard::TapCard(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_StyledBackground);
+}
+
+void TapCard::setOnTap(std::function<void()> onTap)
+{
+    m_onTap = std::move(onTap);
+    accessibility::setElement(this, QAccessible::Button, accessibleName(), [this] {
+        if (m_onTap)
+            m_onTap();
+    });
 }
 
 void TapCard::setColors(const QColor &fill, int radius)

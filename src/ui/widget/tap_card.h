@@ -4,16 +4,17 @@
 
 #include <functional>
 
-// A card of a grid that opens something when tapped: a click, or Return or
-// Space while it has the focus. Its background is the card colour of the
-// theme with rounded corners.
+// A card of a grid that opens something when tapped: a click, Return or
+// Space while it has the focus, or the press action of a screen reader. Its
+// background is the card colour of the theme with rounded corners.
 class TapCard : public QFrame
 {
     Q_OBJECT
 public:
     explicit TapCard(QWidget *parent = nullptr);
 
-    void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
+    // What a tap opens; assistive technology gets it as the press action.
+    void setOnTap(std::function<void()> onTap);
     void setColors(const QColor &fill, int radius);
 
 protected:

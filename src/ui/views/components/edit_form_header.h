@@ -19,6 +19,7 @@ public:
 
     QString title() const;
     QToolButton *backButton() const { return m_back; }
+    QLabel *titleLabel() const { return m_title; }
 
 private:
     void applyTheme();

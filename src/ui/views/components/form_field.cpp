@@ -89,6 +89,16 @@ QString FormField::text() const
     return m_edit->text();
 }
 
+void FormField::bind(const QString &text, std::function<void(const QString &)> onChange)
+{
+    m_edit->setText(text);
+    connect(m_edit, &QLineEdit::textChanged, this,
+            [onChange = std::move(onChange)](const QString &changed) {
+                if (onChange)
+                    onChange(changed);
+            });
+}
+
 bool FormField::validate()
 {
     const QString message = m_validator ? m_validator(m_edit->text()) : QString();

@@ -31,6 +31,8 @@ public:
     QString label() const;
     QString text() const;
     void setValidator(Validator validator) { m_validator = std::move(validator); }
+    // Shows the starting text, then hands every change of the text to onChange.
+    void bind(const QString &text, std::function<void(const QString &)> onChange);
     // Runs the validator and shows or hides its message.
     bool validate();
     // The message shown under the field; empty when none.

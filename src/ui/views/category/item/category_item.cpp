@@ -2,7 +2,9 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "helper/accessibility.h"
 #include "widget/app_icons.h"
+#include "widget/asset_image.h"
 #include "widget/record_picture.h"
 
 #include <QFontMetrics>
@@ -78,6 +80,7 @@ CategoryItem::CategoryItem(const ThemeProvider &theme, std::function<void(Catego
     m_picture->setObjectName(QStringLiteral("categoryPicture"));
     m_picture->setFixedHeight(kPictureHeight);
     m_picture->setAutoFillBackground(true);
+    m_picture->setPlaceholder(asset_image::placeholder());
 
     m_name->setObjectName(QStringLiteral("categoryName"));
     m_name->setTextFormat(Qt::PlainText);
@@ -121,6 +124,8 @@ void CategoryItem::showName()
     const QString name = m_category ? m_category->category.value_or(QString()) : QString();
     m_name->setToolTip(name);
     m_name->setAccessibleName(name);
+    m_delete->setAccessibleName(accessibility::forRecord(tr("Delete"), name));
+    m_edit->setAccessibleName(accessibility::forRecord(tr("Edit"), name));
     m_name->setText(twoLines(name, m_name->font(), width() - 16));
 }
 

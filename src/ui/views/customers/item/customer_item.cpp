@@ -4,6 +4,7 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "helper/money_format.h"
+#include "views/components/contact_card_header.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,9 +43,8 @@ QString orBlank(const std::optional<QString> &text)
 
 CustomerItem::CustomerItem(QWidget *parent)
     : QWidget(parent)
-    , m_name(plainLabel(QStringLiteral("customerName"), this))
-    , m_edit(new QPushButton(tr("Edit"), this))
-    , m_bar(new QWidget(this))
+    , m_header(new ContactCardHeader(QStringLiteral("customerName"), QStringLiteral("editCustomer"),
+                                     this))
     , m_address(plainLabel(QStringLiteral("customerAddress"), this))
     , m_mobile(plainLabel(QStringLiteral("customerMobile"), this))
     , m_email(plainLabel(QStringLiteral("customerEmail"), this))
@@ -53,32 +53,21 @@ CustomerItem::CustomerItem(QWidget *parent)
 {
     setObjectName(QStringLiteral("customerItem"));
     setAutoFillBackground(true);
-    QFont nameFont = m_name->font();
-    nameFont.setPixelSize(20);
-    nameFont.setWeight(QFont::Medium);
-    m_name->setFont(nameFont);
-    m_edit->setObjectName(QStringLiteral("editCustomer"));
-    m_edit->setAccessibleName(tr("Edit"));
-    m_bar->setFixedHeight(3);
-    m_bar->setAutoFillBackground(true);
     for (QLabel *chip : {m_spent, m_debt}) {
-        chip->setContentsMargins(8, 2, 8, 2);
-        chip->setAutoFillBackground(true);
+        // The style sheet draws the rounded ground (an auto fill would square it).
+        chip->setContentsMargins(10, 3, 10, 3);
+        theme_style::setFont(chip, 14, 500);
     }
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_name, 1);
-    top->addWidget(m_edit);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
-    column->addLayout(top);
-    column->addWidget(m_bar);
+    column->addWidget(m_header);
     column->addLayout(contactLine(QStringLiteral("⌂"), m_address));
     column->addLayout(contactLine(QStringLiteral("☎"), m_mobile, m_spent));
     column->addLayout(contactLine(QStringLiteral("✉"), m_email, m_debt));
     column->addStretch(1);
 
-    connect(m_edit, &QPushButton::clicked, this, [this] {
+    connect(m_header, &ContactCardHeader::editClicked, this, [this] {
         if (m_customer)
             emit editRequested(m_customer);
     });
@@ -90,14 +79,13 @@ void CustomerItem::setCustomer(CustomerPtr customer, const QString &currency)
     if (!m_customer)
         return;
     const CustomerSchema &c = *m_customer;
-    m_name->setText(orBlank(c.name));
+    m_header->setName(orBlank(c.name));
     m_address->setText(orBlank(c.address));
     m_mobile->setText(orBlank(c.mobile));
     m_email->setText(orBlank(c.email));
     m_spent->setText(money_format::format(orBlank(c.totalSpent), currency));
     m_debt->setText(QStringLiteral("- ") + money_format::format(orBlank(c.debt), currency));
     setAccessibleName(orBlank(c.name));
-    m_edit->setAccessibleDescription(orBlank(c.name));
 }
 
 void CustomerItem::applyTheme(const ThemeData &theme)
@@ -107,16 +95,17 @@ void CustomerItem::applyTheme(const ThemeData &theme)
     page.setColor(QPalette::WindowText,
                   theme.dark ? theme.mediumTitleColor : theme.smallTitleColor);
     setPalette(page);
-    QPalette bar = m_bar->palette();
-    bar.setColor(QPalette::Window, theme.backgroundColor);
-    m_bar->setPalette(bar);
-    const auto chip = [&](QLabel *label, const QColor &background) {
-        label->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 8px;")
-                .arg(theme_style::css(background), theme_style::css(theme.mediumTitleColor)));
+    m_header->applyTheme(theme);
+    // Chips in 14 px with the ink that reads on their colour: black on the
+    // green of money spent, white on the red of debt.
+    const auto chip = [&](QLabel *label, const QColor &background, theme_style::Role ink) {
+        label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+                                 .arg(theme_style::css(background),
+                                      theme_style::css(theme_style::color(theme, ink))));
     };
-    chip(m_spent, Constants::kGreen);
-    chip(m_debt, theme.errorColor);
+    chip(m_spent, theme_style::color(theme, theme_style::Role::ChipGood),
+         theme_style::Role::PaperText);
+    chip(m_debt, theme.errorColor, theme_style::Role::Paper);
 }
 
 QString CustomerItem::spentText() const
@@ -127,4 +116,9 @@ QString CustomerItem::spentText() const
 QString CustomerItem::debtText() const
 {
     return m_debt->text();
+}
+
+QPushButton *CustomerItem::editButton() const
+{
+    return m_header->editButton();
 }

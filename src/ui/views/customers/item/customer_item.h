@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class ContactCardHeader;
 class QLabel;
 class QPushButton;
 struct ThemeData;
@@ -24,7 +25,7 @@ public:
     CustomerPtr customer() const { return m_customer; }
     void applyTheme(const ThemeData &theme);
 
-    QPushButton *editButton() const { return m_edit; }
+    QPushButton *editButton() const;
     QString spentText() const;
     QString debtText() const;
 
@@ -33,9 +34,7 @@ signals:
 
 private:
     CustomerPtr m_customer;
-    QLabel *m_name;
-    QPushButton *m_edit;
-    QWidget *m_bar;
+    ContactCardHeader *m_header;
     QLabel *m_address;
     QLabel *m_mobile;
     QLabel *m_email;

@@ -5,6 +5,7 @@
 #include "helper/fire_and_forget.h"
 #include "views/components/contact_form.h"
 #include "views/components/form_field.h"
+#include "widget/form_drop_down.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -68,7 +69,8 @@ CustomerEditScreen::CustomerEditScreen(Providers &providers, ChangeRoute changeR
     m_form.submit->setText(isEditing() ? tr("Update customer") : tr("Add customer"));
     m_form.submit->setAccessibleName(m_form.submit->text());
     setBusyButton(m_form.submit, isEditing() ? tr("Updating customer") : tr("Adding customer..."));
-    m_form.layOut(this, nullptr, {m_gender}, [this] { submit(); });
+    m_form.layOut(this, nullptr, {FormDropDown::fieldBox(tr("Gender"), m_gender, this)},
+                  [this] { submit(); });
 
     connect(m_form.back, &QToolButton::clicked, this,
             [this] { m_changeRoute(QStringLiteral("/customers"), {}); });

@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "helper/accessibility.h"
 #include "widget/app_icons.h"
 #include "widget/cover_image.h"
 
@@ -124,6 +125,9 @@ void EmployeeItem::setEmployee(std::shared_ptr<EmployeeSchema> employee)
     setObjectName(QStringLiteral("employeeItem_") + e.employeeID.value_or(QString()));
     m_name->setText(e.employeeName.value_or(QString()));
     setAccessibleName(e.employeeName.value_or(QString()));
+    m_edit->setAccessibleName(accessibility::forRecord(QStringLiteral("Edit"), m_name->text()));
+    m_permission->setAccessibleName(
+        accessibility::forRecord(QStringLiteral("Change permission"), m_name->text()));
     m_address->setText(e.address.value_or(QString()));
     m_mobile->setText(e.mobile.value_or(QString()));
     m_email->setText(e.email.value_or(QString()));

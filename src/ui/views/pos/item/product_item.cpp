@@ -4,6 +4,7 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/accessibility.h"
 #include "helper/errors.h"
 #include "helper/money_format.h"
 #include "views/products/item/product_item.h"
@@ -153,6 +154,13 @@ void ProductCountInput::showQuantity(const QString &text)
     showInField(m_field, text, sameQuantity);
 }
 
+void ProductCountInput::nameFor(const QString &product)
+{
+    m_minus->setAccessibleName(accessibility::forRecord(QStringLiteral("Remove one"), product));
+    m_plus->setAccessibleName(accessibility::forRecord(QStringLiteral("Add one"), product));
+    m_field->setAccessibleName(accessibility::forRecord(QStringLiteral("Quantity of"), product));
+}
+
 void ProductCountInput::applyTheme()
 {
     const ThemeData &theme = m_theme.getTheme();
@@ -198,6 +206,12 @@ ProductPriceInput::ProductPriceInput(const ThemeProvider &theme, QWidget *parent
 void ProductPriceInput::showPrice(const QString &text)
 {
     showInField(m_field, text, samePrice);
+}
+
+void ProductPriceInput::nameFor(const QString &product)
+{
+    m_field->setAccessibleName(
+        accessibility::forRecord(QStringLiteral("Selling price of"), product));
 }
 
 void ProductPriceInput::applyTheme()
@@ -255,8 +269,7 @@ void ProductTitle::paint()
     m_name->setText(
         m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, qMax(20, m_name->width())));
     m_name->setToolTip(m_fullName);
-    const QString left = m_product->itemsLeft.value_or(QStringLiteral("0"));
-    const QString stock = left + QLatin1Char(' ') + m_product->unit.value_or(kPieces);
+    const QString stock = stockText();
     m_stock->setText(stock);
     // The font shrinks to fit, from 16 down to 12.
     int size = 16;
@@ -272,6 +285,14 @@ void ProductTitle::paint()
     setInk(m_stock,
            theme_style::color(theme, low ? theme_style::Role::Warning : theme_style::Role::Gain));
     setInk(m_name, theme_style::pageTextColor(theme));
+}
+
+QString ProductTitle::stockText() const
+{
+    if (!m_product)
+        return {};
+    return m_product->itemsLeft.value_or(QStringLiteral("0")) + QLatin1Char(' ') +
+           m_product->unit.value_or(kPieces);
 }
 
 // --- cell ---
@@ -350,6 +371,14 @@ void ProductItem::refresh()
     }
     m_title->setProduct(m_product);
     m_price->showPrice(m_product->sellingPrice.value_or(QString()));
+    // The cell is heard as one group, named by its product and stock; its
+    // controls say which product they act on.
+    const QString name = m_product->productName.value_or(QString());
+    accessibility::setElement(this, QAccessible::Grouping,
+                              name + QStringLiteral(", ") + m_title->stockText() +
+                                  QStringLiteral(" left"));
+    m_count->nameFor(name);
+    m_price->nameFor(name);
 
     const Money margin = Money::parse(m_product->sellingPrice.value_or(QString())) -
                          Money::parse(m_product->costPrice.value_or(QString()));

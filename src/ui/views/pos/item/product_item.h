@@ -56,6 +56,8 @@ public:
     std::optional<qint64> shown() const;
     // The refresh from the cart (no step).
     void showQuantity(const QString &text);
+    // Names the controls by the product they act on ("Add one Basmati Rice").
+    void nameFor(const QString &product);
 
 private:
     void applyTheme();
@@ -78,6 +80,8 @@ public:
     QLineEdit *field() const { return m_field; }
     // The price as stored; kept out of the field while the cashier types.
     void showPrice(const QString &text);
+    // "Selling price of Basmati Rice".
+    void nameFor(const QString &product);
 
 private:
     void applyTheme();
@@ -100,6 +104,8 @@ public:
     void setProduct(const ProductPtr &product);
     QString name() const { return m_fullName; }
     QLabel *stockLabel() const { return m_stock; }
+    // The stock left with its unit ("13 kg").
+    QString stockText() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

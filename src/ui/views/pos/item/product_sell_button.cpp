@@ -11,6 +11,7 @@
 #include "helper/money_format.h"
 #include "views/pos/item/customer_picker_item.h"
 #include "views/pos/item/product_item.h"
+#include "widget/host_window.h"
 #include "widget/loading_dialog.h"
 #include "widget/truthy_snackbar.h"
 
@@ -229,8 +230,15 @@ FinalSaleCheck::FinalSaleCheck(Providers &providers, InvoicePtr pendingSale, Cus
     partRow->addWidget(m_part);
     partRow->addStretch(1);
     partRow->addWidget(m_add);
+    // The title the window manager would show, inside the dialog: a dialog
+    // over the application's own window has no frame of its own everywhere.
+    auto *title = new QLabel(windowTitle(), this);
+    title->setObjectName(QStringLiteral("paymentTitle"));
+    title->setTextFormat(Qt::PlainText);
+    theme_style::setFont(title, 20, 600);
     auto *column = new QVBoxLayout(this);
     column->setSpacing(10);
+    column->addWidget(title);
     column->addWidget(m_message);
     column->addWidget(m_picker);
     column->addWidget(m_paid);
@@ -385,7 +393,9 @@ void ProductSellButton::showAlertDialog()
             if (self)
                 self->addNewInvoice(invoice, customer);
         },
-        window());
+        // Centred over the real window, also where the screen stands in a
+        // scaled scene (its window() would be the scene's page).
+        hostWindow(this));
     check->setAttribute(Qt::WA_DeleteOnClose);
     // The dialog stands over the window; it goes when the point of sale does.
     connect(this, &QObject::destroyed, check, &QDialog::reject);

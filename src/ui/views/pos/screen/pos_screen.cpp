@@ -113,8 +113,10 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     m_grid->setObjectName(QStringLiteral("cartGrid"));
     // The panel's own colour shows between the cells.
     m_grid->setFrameShape(QFrame::NoFrame);
+    // (Not by a style sheet: the cells' fields would then take the
+    // application's palette instead of the theme's.)
+    m_grid->setAutoFillBackground(false);
     m_grid->viewport()->setAutoFillBackground(false);
-    m_grid->setStyleSheet(QStringLiteral("#cartGrid { background: transparent; }"));
     m_grid->setAccessibleName(QStringLiteral("Cart"));
     m_grid->setRule(cartGridRule());
     m_grid->setModel(m_model);
@@ -127,7 +129,9 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
         });
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 0, 8, kBottomMargin);
+    // The grid ends above the sell bar, so its last row and its scroll bar
+    // show whole.
+    column->setContentsMargins(8, 0, 8, qMax(kBottomMargin, ProductSellButton::kHeight + 8));
     column->setSpacing(10);
     column->addWidget(m_handle);
     column->addWidget(m_grid, 1);

@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "helper/accessibility.h"
 #include "helper/fire_and_forget.h"
 #include "widget/app_icons.h"
 #include "widget/confirm_delete_dialog.h"
@@ -72,6 +73,7 @@ void UnitItem::setUnit(UnitPtr unit)
     m_name->setText(m_unit ? m_unit->unit.value_or(QString()) : QString());
     m_description->setText(m_unit ? m_unit->description.value_or(QString()) : QString());
     m_card->setAccessibleName(m_name->text());
+    m_edit->setAccessibleName(accessibility::forRecord(QStringLiteral("Edit"), m_name->text()));
 }
 
 QString UnitItem::nameText() const

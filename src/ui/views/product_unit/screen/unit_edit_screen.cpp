@@ -211,7 +211,7 @@ UnitEditScreen::UnitEditScreen(Providers &providers, ChangeRoute changeRoute, QV
     column->addWidget(m_header);
     column->addWidget(m_name);
     column->addWidget(m_description);
-    column->addWidget(m_status);
+    column->addWidget(FormDropDown::fieldBox(QStringLiteral("Status"), m_status, content));
     column->addWidget(m_save);
     m_block = new FormBlock(FormBlock::kEditMaxWidth);
     m_block->setContent(content);

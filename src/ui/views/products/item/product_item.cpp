@@ -4,6 +4,7 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/accessibility.h"
 #include "helper/money_format.h"
 #include "helper/text_forms.h"
 #include "widget/app_icons.h"
@@ -11,7 +12,9 @@
 #include "widget/record_picture.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace products {
@@ -36,9 +39,7 @@ QString priceText(Providers &providers, const std::optional<QString> &amount)
 
 const QImage &placeholderImage()
 {
-    static const QImage image =
-        asset_image::load(QStringLiteral(":/assets/images/placeholder.jpg"), "jpeg");
-    return image;
+    return asset_image::placeholder();
 }
 
 TitleRow::TitleRow(const ThemeProvider &theme, QWidget *parent)
@@ -111,12 +112,15 @@ ProductItem::ProductItem(Providers &providers, ChangeRoute changeRoute, QWidget 
     setFixedHeight(kHeight);
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
+    // The card opens the product's detail: a tap, Enter or Space while it
+    // has the focus, or the press action of assistive technology.
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
 
     m_title->setFixedHeight(kTitleHeight);
     m_picture->setObjectName(QStringLiteral("productPicture"));
     m_picture->setAccessibleName(QStringLiteral("Product details"));
     m_picture->setFixedHeight(kPictureHeight);
-    m_picture->setCursor(Qt::PointingHandCursor);
     m_picture->installEventFilter(this);
     m_picture->setPlaceholder(placeholderImage());
 
@@ -131,7 +135,6 @@ ProductItem::ProductItem(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_price->setAlignment(Qt::AlignCenter);
     theme_style::setFont(m_price, 14, 600);
     m_addStock->setObjectName(QStringLiteral("addStockButton"));
-    m_addStock->setAccessibleName(QStringLiteral("Add Stock"));
     m_addStock->setFlat(true);
     m_addStock->setCursor(Qt::PointingHandCursor);
     theme_style::setFont(m_addStock, 14, 600);
@@ -180,24 +183,81 @@ void ProductItem::refresh()
     const QString name = m_product->productName.value_or(QString());
     m_name->setText(name);
     m_name->setToolTip(name);
-    setAccessibleName(name);
     m_picture->setPictureText(m_product->image);
     const bool low = isLowStock(*m_product);
     m_price->setVisible(!low);
     m_addStock->setVisible(low);
+    m_addStock->setAccessibleName(accessibility::forRecord(m_addStock->text(), name));
     if (!low)
         m_price->setText(priceText(m_providers, m_product->sellingPrice));
+    // Heard as the card reads: name, stock, then the price or "Add Stock".
+    QStringList heard{name, m_title->text() + QStringLiteral(" left")};
+    heard << (low ? m_addStock->text() : m_price->text());
+    accessibility::setElement(this, QAccessible::Button, heard.join(QStringLiteral(", ")),
+                              [this] { openDetail(); });
+}
+
+void ProductItem::openDetail()
+{
+    if (m_product)
+        m_changeRoute(QStringLiteral("/product_detail"),
+                      {{QStringLiteral("product"), QVariant::fromValue(m_product)},
+                       {QStringLiteral("page"), QStringLiteral("product")}});
 }
 
 bool ProductItem::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_picture && event->type() == QEvent::MouseButtonRelease && m_product) {
-        m_changeRoute(QStringLiteral("/product_detail"),
-                      {{QStringLiteral("product"), QVariant::fromValue(m_product)},
-                       {QStringLiteral("page"), QStringLiteral("product")}});
+    if (watched == m_picture && event->type() == QEvent::MouseButtonRelease) {
+        openDetail();
         return true;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void ProductItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        openDetail();
+        return;
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void ProductItem::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        openDetail();
+        return;
+    default:
+        QFrame::keyPressEvent(event);
+    }
+}
+
+void ProductItem::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Where the keyboard is: a ring in the theme's primary colour.
+    const ThemeData &data = m_providers.themeProvider().getTheme();
+    QPainter painter(this);
+    painter.setPen(QPen(data.dark ? data.iconColor : data.primaryColor, 3));
+    painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+}
+
+void ProductItem::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void ProductItem::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 void ProductItem::applyTheme()

@@ -74,9 +74,16 @@ public:
     QPushButton *addStockButton() const { return m_addStock; }
     // Shows the record as it stands now.
     void refresh();
+    // The product's detail page (a tap, Enter, Space or the press action).
+    void openDetail();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void applyTheme();

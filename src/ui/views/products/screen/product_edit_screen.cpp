@@ -12,15 +12,18 @@
 #include "views/components/form_block.h"
 #include "views/components/form_field.h"
 #include "views/products/item/category_list.h"
+#include "views/products/item/input_alert_quantity_item.h"
+#include "views/products/item/input_datepicker.h"
+#include "views/products/item/input_product_name_item.h"
+#include "views/products/item/input_unit_item.h"
+#include "views/products/item/product_image_picker.h"
 #include "views/products/screen/product_detail_screen.h"
+#include "widget/date_picker_dialog.h"
 #include "widget/form_drop_down.h"
 #include "widget/image_chooser.h"
-#include "widget/image_slot.h"
 #include "widget/record_picture.h"
 
-#include <QCalendarWidget>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,7 +31,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -38,13 +40,6 @@ const QString kProduct = QStringLiteral("product");
 const QString kPage = QStringLiteral("page");
 const QStringList kSlotNames{QStringLiteral("imageOne"), QStringLiteral("imageTwo"),
                              QStringLiteral("imageThree"), QStringLiteral("imageFour")};
-
-// Integer text: an optional minus and digits.
-bool isIntegerText(const QString &text)
-{
-    static const QRegularExpression integer(QStringLiteral("^-?[0-9]+$"));
-    return integer.match(text).hasMatch();
-}
 
 std::optional<QString> &fileField(ProductSchema &p, int slot)
 {
@@ -80,13 +75,13 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
     auto *hints = new QPushButton(QStringLiteral("?"), this);
     hints->setObjectName(QStringLiteral("markdownHintsButton"));
     hints->setAccessibleName(QStringLiteral("Mark down Hints"));
-    hints->setFixedWidth(30);
+    hints->setFixedSize(44, 44);
     m_inputTab->setObjectName(QStringLiteral("descriptionInputTab"));
     m_previewTab->setObjectName(QStringLiteral("descriptionPreviewTab"));
     for (QPushButton *tab : {m_inputTab, m_previewTab}) {
         tab->setAccessibleName(tab->text());
         tab->setCheckable(true);
-        tab->setMinimumHeight(50);
+        tab->setMinimumHeight(44);
     }
     m_edit->setObjectName(QStringLiteral("descriptionField"));
     m_edit->setAccessibleName(QStringLiteral("Description"));
@@ -134,6 +129,9 @@ void ProductDescriptionInput::setInputMode(bool input)
     if (!input)
         m_preview->setMarkdownText(m_edit->toPlainText());
     m_stack->setCurrentIndex(input ? 0 : 1);
+    // As high as the page shown: the taller preview would otherwise leave a
+    // gap under the text while typing.
+    m_stack->setFixedHeight(input ? m_edit->maximumHeight() : m_preview->maximumHeight());
 }
 
 void ProductDescriptionInput::openHints()
@@ -198,24 +196,10 @@ ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRou
     m_header = new EditFormHeader(
         theme, isEditMode() ? QStringLiteral("Edit Product") : QStringLiteral("Add Product"),
         [this] { goBack(); }, content);
-    m_name = new FormField(QStringLiteral("Product Name"), QStringLiteral("productName"),
-                           FormField::Kind::Text, content);
-    m_name->setValidator([](const QString &text) {
-        return text.isEmpty() ? QStringLiteral("Enter product name") : QString();
-    });
-    m_name->edit()->setText(m_product->productName.value_or(QString()));
-    m_alert = new FormField(QStringLiteral("Minimum Quantity for Alert"),
-                            QStringLiteral("alertQuantity"), FormField::Kind::Number, content);
-    // The card and the detail read the alert quantity as a whole number.
-    m_alert->setValidator([](const QString &text) {
-        return isIntegerText(text) ? QString()
-                                   : QStringLiteral("Enter minimum stock quantity for alert");
-    });
-    m_alert->edit()->setText(m_product->alertQuantity.value_or(QString()));
-    connect(m_name->edit(), &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_product->productName = text; });
-    connect(m_alert->edit(), &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_product->alertQuantity = text; });
+    m_name = new products::ProductNameInput(
+        m_product, [this](const QString &text) { m_product->productName = text; }, content);
+    m_alert = new products::ProductAlertQuantityInput(
+        m_product, [this](const QString &text) { m_product->alertQuantity = text; }, content);
     m_description = new products::ProductDescriptionInput(
         m_product->description.value_or(QString()),
         [this](const QString &text) { m_product->description = text; }, content);
@@ -224,38 +208,10 @@ ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRou
     new QVBoxLayout(m_categoryRow);
     m_categoryRow->layout()->setContentsMargins(0, 0, 0, 0);
 
-    m_unitRow = new QWidget(content);
-    m_unitDropDown = new FormDropDown(m_unitRow);
-    m_unitDropDown->setObjectName(QStringLiteral("unitDropDown"));
-    m_unitDropDown->setAccessibleName(QStringLiteral("Product unit"));
-    m_unitAdd = new QPushButton(QStringLiteral("Add"), m_unitRow);
-    m_unitAdd->setObjectName(QStringLiteral("unitAddButton"));
-    m_unitAdd->setAccessibleName(QStringLiteral("Add unit"));
-    connect(m_unitDropDown, &QComboBox::activated, this, [this](int index) {
-        const QString name = m_unitDropDown->itemData(index).toString();
-        m_unitDropDown->setCurrentIndex(-1);
-        setUnit(name);
-    });
-    connect(m_unitAdd, &QPushButton::clicked, this, &ProductEditScreen::pushToUnitEditScreen);
-    auto *unitLayout = new QHBoxLayout(m_unitRow);
-    unitLayout->setContentsMargins(0, 0, 0, 0);
-    unitLayout->addWidget(m_unitDropDown, 1);
-    unitLayout->addWidget(m_unitAdd);
-
-    auto *dateRow = new QWidget(content);
-    m_date = new QLabel(dateRow);
-    m_date->setObjectName(QStringLiteral("expiryDateText"));
-    m_date->setTextFormat(Qt::PlainText);
-    m_date->setAlignment(Qt::AlignCenter);
-    m_date->setMinimumHeight(47);
-    m_dateButton = new QPushButton(QStringLiteral("Expiry Date"), dateRow);
-    m_dateButton->setObjectName(QStringLiteral("expiryDateButton"));
-    m_dateButton->setAccessibleName(m_dateButton->text());
-    connect(m_dateButton, &QPushButton::clicked, this, &ProductEditScreen::pickDate);
-    auto *dateLayout = new QHBoxLayout(dateRow);
-    dateLayout->setContentsMargins(0, 0, 0, 0);
-    dateLayout->addWidget(m_date, 1);
-    dateLayout->addWidget(m_dateButton);
+    m_unitList = new products::ProductUnitList([this](const QString &name) { setUnit(name); },
+                                               [this] { pushToUnitEditScreen(); }, content);
+    m_date = new products::DatePicker(
+        m_product->expiryDate, [this] { pickDate(); }, content);
 
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 0, 24, 24);
@@ -265,14 +221,18 @@ ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRou
     column->addWidget(m_alert);
     column->addWidget(m_description);
     column->addWidget(m_categoryRow);
-    column->addWidget(m_unitRow);
-    column->addWidget(dateRow);
-    for (int i = 0; i < 4; ++i) {
-        auto *slot = new ImageSlot(
-            kSlotNames.at(i), theme,
-            [this, i] { fireAndForget(pickImage(i, true), "taking a picture"); },
-            [this, i] { fireAndForget(pickImage(i, false), "picking a picture"); }, std::nullopt,
-            ImageSlot::Spacing{true, 16, 4, 16}, content);
+    column->addWidget(m_unitList);
+    column->addWidget(m_date);
+    for (const QString &key : kSlotNames) {
+        auto *slot = new products::ProductImagePicker(
+            key, theme,
+            [this](const QString &imageKey) {
+                fireAndForget(pickImage(imageKey, true), "taking a picture");
+            },
+            [this](const QString &imageKey) {
+                fireAndForget(pickImage(imageKey, false), "picking a picture");
+            },
+            content);
         m_slots.append(slot);
         column->addWidget(slot);
     }
@@ -286,7 +246,7 @@ ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRou
     connect(m_save, &QPushButton::clicked, this,
             [this] { fireAndForget(submitForm(), "saving a product"); });
     // Enter in a field saves, as the button does.
-    for (FormField *field : {m_name, m_alert})
+    for (FormField *field : std::initializer_list<FormField *>{m_name, m_alert})
         connect(field, &FormField::returnPressed, this,
                 [this] { fireAndForget(submitForm(), "saving a product"); });
     column->addWidget(m_save);
@@ -309,6 +269,7 @@ ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRou
 
     watch(m_providers.categoryProvider());
     watch(m_providers.unitProvider());
+    watch(m_providers.themeProvider());
     const QString storeID = m_product->storeID.value_or(QString());
     CategoryProvider &categories = m_providers.categoryProvider();
     UnitProvider &units = m_providers.unitProvider();
@@ -339,6 +300,16 @@ QString ProductEditScreen::expiryText() const
     return m_date->text();
 }
 
+ImageSlot *ProductEditScreen::slot(int index) const
+{
+    return m_slots.at(index);
+}
+
+FormDropDown *ProductEditScreen::unitDropDown() const
+{
+    return m_unitList->dropDown();
+}
+
 std::optional<QString> &ProductEditScreen::slotText(int slot)
 {
     switch (slot) {
@@ -361,8 +332,9 @@ void ProductEditScreen::refresh()
             m_selectedCategory = c->category;
     }
     buildCategoryRow();
-    buildUnitRow();
-    m_date->setText(m_product->expiryDate.value_or(QStringLiteral("No date expiry selected")));
+    m_unitList->setUnits(m_providers.unitProvider().units(), m_product->unit);
+    m_date->setDate(m_product->expiryDate);
+    m_date->applyTheme(m_providers.themeProvider().getTheme());
     for (int i = 0; i < 4; ++i) {
         m_slots.at(i)->setImageBytes(m_bytes.at(i));
         // A slot shows once the slot before it holds a picture.
@@ -397,17 +369,6 @@ void ProductEditScreen::buildCategoryRow()
     setTabOrder(m_categoryList->dropDown(), m_categoryList->addButton());
     if (hadFocus)
         m_categoryList->dropDown()->setFocus(Qt::OtherFocusReason);
-}
-
-void ProductEditScreen::buildUnitRow()
-{
-    m_unitDropDown->clear();
-    m_unitDropDown->setPlaceholderText(m_product->unit.value_or(QStringLiteral("Product unit")));
-    for (const auto &unit : m_providers.unitProvider().units()) {
-        const QString name = unit->unit.value_or(QString());
-        m_unitDropDown->addItem(name, name);
-    }
-    m_unitDropDown->setCurrentIndex(-1);
 }
 
 void ProductEditScreen::setCategory(const QString &name)
@@ -454,8 +415,11 @@ QCoro::Task<> ProductEditScreen::getProduct()
     refresh();
 }
 
-QCoro::Task<> ProductEditScreen::pickImage(int slot, bool camera)
+QCoro::Task<> ProductEditScreen::pickImage(QString imageKey, bool camera)
 {
+    const int slot = int(kSlotNames.indexOf(imageKey));
+    if (slot < 0)
+        co_return;
     QPointer<ProductEditScreen> self(this);
     const auto source = camera ? ImageChooser::Source::Camera : ImageChooser::Source::Gallery;
     QCoro::Task<std::optional<QString>> choosing = ImageChooser::current().choose(this, source);
@@ -478,22 +442,12 @@ QCoro::Task<> ProductEditScreen::pickImage(int slot, bool camera)
 
 void ProductEditScreen::pickDate()
 {
-    auto *dialog = new QDialog(this);
+    auto *dialog = new DatePickerDialog(QDate::currentDate(), kFirstDay, kLastDay, this);
     dialog->setObjectName(QStringLiteral("expiryDateDialog"));
+    dialog->setAccessibleName(QStringLiteral("Expiry Date"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *calendar = new QCalendarWidget(dialog);
-    calendar->setObjectName(QStringLiteral("expiryCalendar"));
-    calendar->setAccessibleName(QStringLiteral("Expiry Date"));
-    calendar->setDateRange(kFirstDay, kLastDay);
-    calendar->setSelectedDate(QDate::currentDate());
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    auto *column = new QVBoxLayout(dialog);
-    column->addWidget(calendar);
-    column->addWidget(buttons);
-    connect(dialog, &QDialog::accepted, this, [this, calendar] {
-        m_product->expiryDate = calendar->selectedDate().toString(QStringLiteral("yyyy-MM-dd"));
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        m_product->expiryDate = dialog->selectedDate().toString(QStringLiteral("yyyy-MM-dd"));
         refresh();
     });
     dialog->open();

@@ -15,7 +15,6 @@ class CategoryList;
 class EditFormHeader;
 class FormBlock;
 class FormDropDown;
-class FormField;
 class ImageSlot;
 class QLabel;
 class QPlainTextEdit;
@@ -24,7 +23,12 @@ class QStackedWidget;
 class QVBoxLayout;
 
 namespace products {
+class DatePicker;
 class MarkdownView;
+class ProductAlertQuantityInput;
+class ProductImagePicker;
+class ProductNameInput;
+class ProductUnitList;
 
 // The description editor: "Input" (the text) and "Preview" (its Markdown),
 // with "?" opening the Markdown hints.
@@ -71,10 +75,10 @@ public:
     QString title() const;
     bool imagesLoaded() const { return m_imagesLoaded; }
     const std::optional<QString> &selectedCategory() const { return m_selectedCategory; }
-    ImageSlot *slot(int index) const { return m_slots.at(index); }
+    ImageSlot *slot(int index) const;
     std::optional<QByteArray> slotBytes(int index) const { return m_bytes.at(index); }
     CategoryList *categoryList() const { return m_categoryList; }
-    FormDropDown *unitDropDown() const { return m_unitDropDown; }
+    FormDropDown *unitDropDown() const;
     QString expiryText() const;
     // Files written for the pictures of the save under way.
     const QStringList &writtenFiles() const { return m_written; }
@@ -87,7 +91,7 @@ protected:
 
 private:
     QCoro::Task<> getProduct();
-    QCoro::Task<> pickImage(int slot, bool camera);
+    QCoro::Task<> pickImage(QString imageKey, bool camera);
     void pickDate();
     QCoro::Task<> pushToCategoryEditScreen();
     void pushToUnitEditScreen();
@@ -99,7 +103,6 @@ private:
     QVariantMap purchaseData() const;
     void goBack();
     void buildCategoryRow();
-    void buildUnitRow();
     std::optional<QString> &slotText(int slot);
 
     ProductPtr m_product;
@@ -111,16 +114,13 @@ private:
     QStringList m_written;
 
     EditFormHeader *m_header;
-    FormField *m_name;
-    FormField *m_alert;
+    products::ProductNameInput *m_name;
+    products::ProductAlertQuantityInput *m_alert;
     products::ProductDescriptionInput *m_description;
     QWidget *m_categoryRow;
     CategoryList *m_categoryList = nullptr;
-    QWidget *m_unitRow;
-    FormDropDown *m_unitDropDown;
-    QPushButton *m_unitAdd;
-    QLabel *m_date;
-    QPushButton *m_dateButton;
-    QList<ImageSlot *> m_slots;
+    products::ProductUnitList *m_unitList;
+    products::DatePicker *m_date;
+    QList<products::ProductImagePicker *> m_slots;
     QPushButton *m_save;
 };

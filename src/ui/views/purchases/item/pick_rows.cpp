@@ -29,6 +29,7 @@ PickRow::PickRow(const QString &name, const QString &button, std::function<void(
     m_text->setFixedHeight(kBoxHeight);
     m_button->setObjectName(name + QStringLiteral("Button"));
     m_button->setAccessibleName(button);
+    m_button->setMinimumHeight(44);
     m_text->setBuddy(m_button);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

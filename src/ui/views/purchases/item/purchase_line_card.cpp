@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "helper/accessibility.h"
 #include "widget/app_icons.h"
 
 #include <QGridLayout>
@@ -34,6 +35,13 @@ LineCard::LineCard(const PurchaseProductSchema &line, const Setters &setters,
                 new ItemLeftInput(line, setters.itemLeft, this),
                 new TaxInput(line, setters.tax, this),
                 new AmountInput(line, setters.amount, this)};
+
+    // Heard as a group named by its product; each field names the product too,
+    // as every line has the same fields.
+    accessibility::setElement(this, QAccessible::Grouping, m_name->text());
+    for (PurchaseField *f : std::as_const(m_fields))
+        f->edit()->setAccessibleName(
+            accessibility::forRecord(f->label() + tr(" of"), m_name->text()));
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_remove);

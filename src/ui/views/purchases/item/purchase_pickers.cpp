@@ -3,6 +3,7 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
+#include "widget/form_drop_down.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -28,14 +29,6 @@ void showName(QComboBox *combo, const std::optional<QString> &name, const QStrin
     combo->setCurrentIndex(-1);
 }
 
-void styleList(QComboBox *combo, const ThemeData &theme)
-{
-    combo->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: none;"
-                                        " border-radius: 4px; padding: 4px 8px; }")
-                             .arg(theme_style::css(theme.backgroundColor),
-                                  theme_style::css(theme_style::pageTextColor(theme))));
-}
-
 } // namespace
 
 ProductList::ProductList(std::function<void(ProductPtr)> onChoose, QWidget *parent)
@@ -46,7 +39,7 @@ ProductList::ProductList(std::function<void(ProductPtr)> onChoose, QWidget *pare
     setObjectName(QStringLiteral("productPicker"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_combo, 1);
+    row->addWidget(FormDropDown::fieldBox(tr("Product"), m_combo, this), 1);
     connect(m_combo, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_products.size() && m_onChoose)
             m_onChoose(m_products.at(index));
@@ -69,9 +62,9 @@ void ProductList::setProducts(const ::ProductList &products,
     showName(m_combo, chosenName, tr("Select product"));
 }
 
-void ProductList::applyTheme(const ThemeData &theme)
+void ProductList::applyTheme(const ThemeData &)
 {
-    styleList(m_combo, theme);
+    // The field box looks the same in both modes.
 }
 
 SupplierList::SupplierList(std::function<void(SupplierPtr)> onChoose, std::function<void()> onAdd,
@@ -83,11 +76,13 @@ SupplierList::SupplierList(std::function<void(SupplierPtr)> onChoose, std::funct
 {
     setObjectName(QStringLiteral("supplierPicker"));
     m_add->setObjectName(QStringLiteral("addSupplier"));
-    m_add->setAccessibleName(tr("Add"));
+    m_add->setAccessibleName(tr("Add supplier"));
+    m_add->setMinimumHeight(44);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_combo, 1);
-    row->addWidget(m_add);
+    row->setSpacing(12);
+    row->addWidget(FormDropDown::fieldBox(tr("Supplier"), m_combo, this), 1);
+    row->addWidget(m_add, 0, Qt::AlignVCenter);
     connect(m_combo, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_suppliers.size() && m_onChoose)
             m_onChoose(m_suppliers.at(index));
@@ -117,7 +112,6 @@ void SupplierList::setSuppliers(const ::SupplierList &suppliers,
 
 void SupplierList::applyTheme(const ThemeData &theme)
 {
-    styleList(m_combo, theme);
     m_add->setIcon(app_icons::icon(app_icons::Role::Add, theme_style::pageTextColor(theme)));
 }
 

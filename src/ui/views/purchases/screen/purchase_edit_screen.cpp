@@ -8,6 +8,7 @@
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
+#include "views/components/edit_form_header.h"
 #include "views/components/form_block.h"
 #include "views/purchases/item/pick_rows.h"
 #include "views/purchases/item/purchase_inputs.h"
@@ -140,8 +141,8 @@ PurchaseEditScreen::PurchaseEditScreen(Providers &providers, ChangeRoute changeR
     : Screen(providers, std::move(changeRoute), std::move(routeData), parent)
     , m_store(providers.storeProvider().fetchCacheStore())
     , m_purchase(std::make_shared<PurchaseSchema>())
-    , m_back(new QToolButton)
-    , m_title(new QLabel)
+    , m_header(new EditFormHeader(providers.themeProvider(), QString(), [this] { goBack(); }))
+    , m_title(m_header->titleLabel())
     , m_supplierSlot(new QStackedWidget)
     , m_lines(new QVBoxLayout)
 {
@@ -168,12 +169,10 @@ PurchaseEditScreen::PurchaseEditScreen(Providers &providers, ChangeRoute changeR
     if (isEditing())
         getPurchase();
 
-    m_back->setObjectName(QStringLiteral("back"));
-    m_back->setAccessibleName(tr("Back"));
-    m_back->setArrowType(Qt::LeftArrow);
+    // The back arrow and the title as on every form.
+    m_header->backButton()->setObjectName(QStringLiteral("back"));
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setText(isEditing() ? tr("Edit Stock") : tr("Add Stock"));
-    theme_style::setFont(m_title, 27, 600);
 
     m_supplierList = new purchases::SupplierList(
         [this](SupplierPtr s) { setSuppliers(std::move(s)); },
@@ -195,16 +194,14 @@ PurchaseEditScreen::PurchaseEditScreen(Providers &providers, ChangeRoute changeR
     m_submit = new QPushButton(isEditing() ? tr("Updating Stock Details") : tr("Add Stock"));
     m_submit->setObjectName(QStringLiteral("submit"));
     m_submit->setAccessibleName(m_submit->text());
+    m_submit->setMinimumHeight(44);
     setBusyButton(m_submit, isEditing() ? tr("Updating purchase...") : tr("Adding stock..."));
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(16);
-    auto *titleRow = new QHBoxLayout;
-    titleRow->addWidget(m_back);
-    titleRow->addWidget(m_title, 1);
-    column->addLayout(titleRow);
+    column->addWidget(m_header);
     column->addWidget(m_supplierSlot);
     if (m_productSlot)
         column->addWidget(m_productSlot);
@@ -235,7 +232,6 @@ PurchaseEditScreen::PurchaseEditScreen(Providers &providers, ChangeRoute changeR
 
     m_date->setDate(m_purchase->date);
     m_file->setFile(m_purchase->file, m_filePath);
-    connect(m_back, &QToolButton::clicked, this, &PurchaseEditScreen::goBack);
     connect(m_submit, &QPushButton::clicked, this, &PurchaseEditScreen::_submitForm);
     connect(m_invoice, &FormField::returnPressed, this, &PurchaseEditScreen::_submitForm);
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class EditFormHeader;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -115,7 +116,7 @@ private:
     bool m_isSubmitted = false;
     bool m_fromProduct = false;
 
-    QToolButton *m_back;
+    EditFormHeader *m_header;
     QLabel *m_title;
     QStackedWidget *m_supplierSlot;
     purchases::SupplierList *m_supplierList;

@@ -3,6 +3,7 @@
 #include "constants/constants.h"
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "views/components/contact_card_header.h"
 #include "widget/app_icons.h"
 
 #include <QHBoxLayout>
@@ -37,31 +38,18 @@ QHBoxLayout *contactLine(QLabel *icon, QLabel *text)
 
 SupplierItem::SupplierItem(QWidget *parent)
     : QWidget(parent)
-    , m_name(plainLabel(QStringLiteral("supplierName"), this))
-    , m_edit(new QPushButton(tr("Edit"), this))
-    , m_bar(new QWidget(this))
+    , m_header(new ContactCardHeader(QStringLiteral("supplierName"), QStringLiteral("editSupplier"),
+                                     this))
     , m_address(plainLabel(QStringLiteral("supplierAddress"), this))
     , m_mobile(plainLabel(QStringLiteral("supplierMobile"), this))
     , m_email(plainLabel(QStringLiteral("supplierEmail"), this))
 {
     setObjectName(QStringLiteral("supplierItem"));
     setAutoFillBackground(true);
-    QFont nameFont = m_name->font();
-    nameFont.setPixelSize(20);
-    nameFont.setWeight(QFont::Medium);
-    m_name->setFont(nameFont);
-    m_edit->setObjectName(QStringLiteral("editSupplier"));
-    m_edit->setAccessibleName(tr("Edit"));
-    m_bar->setFixedHeight(3);
-    m_bar->setAutoFillBackground(true);
 
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_name, 1);
-    top->addWidget(m_edit);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
-    column->addLayout(top);
-    column->addWidget(m_bar);
+    column->addWidget(m_header);
     for (int i = 0; i < 3; ++i)
         m_icons.append(new QLabel(this));
     column->addLayout(contactLine(m_icons.at(0), m_address));
@@ -69,7 +57,7 @@ SupplierItem::SupplierItem(QWidget *parent)
     column->addLayout(contactLine(m_icons.at(2), m_email));
     column->addStretch(1);
 
-    connect(m_edit, &QPushButton::clicked, this, [this] {
+    connect(m_header, &ContactCardHeader::editClicked, this, [this] {
         if (m_supplier)
             emit editRequested(m_supplier);
     });
@@ -81,12 +69,11 @@ void SupplierItem::setSupplier(SupplierPtr supplier)
     if (!m_supplier)
         return;
     const SupplierSchema &s = *m_supplier;
-    m_name->setText(s.supplier.value_or(QString()));
+    m_header->setName(s.supplier.value_or(QString()));
     m_address->setText(s.address.value_or(QString()));
     m_mobile->setText(s.mobile.value_or(QString()));
     m_email->setText(s.email.value_or(QString()));
-    setAccessibleName(m_name->text());
-    m_edit->setAccessibleDescription(m_name->text());
+    setAccessibleName(m_header->name());
 }
 
 void SupplierItem::applyTheme(const ThemeData &theme)
@@ -96,9 +83,7 @@ void SupplierItem::applyTheme(const ThemeData &theme)
     page.setColor(QPalette::WindowText,
                   theme.dark ? theme.mediumTitleColor : theme.smallTitleColor);
     setPalette(page);
-    QPalette bar = m_bar->palette();
-    bar.setColor(QPalette::Window, theme.backgroundColor);
-    m_bar->setPalette(bar);
+    m_header->applyTheme(theme);
     const app_icons::Role roles[] = {app_icons::Role::Place, app_icons::Role::Phone,
                                      app_icons::Role::Mail};
     for (int i = 0; i < m_icons.size(); ++i) {
@@ -106,5 +91,9 @@ void SupplierItem::applyTheme(const ThemeData &theme)
         m_icons.at(i)->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
                                          .arg(theme_style::css(theme.backgroundColor)));
     }
-    m_edit->setIcon(app_icons::icon(app_icons::Role::Edit, theme_style::pageTextColor(theme), 14));
+}
+
+QPushButton *SupplierItem::editButton() const
+{
+    return m_header->editButton();
 }

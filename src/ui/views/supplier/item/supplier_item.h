@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class ContactCardHeader;
 class QLabel;
 class QPushButton;
 struct ThemeData;
@@ -22,16 +23,14 @@ public:
     SupplierPtr supplier() const { return m_supplier; }
     void applyTheme(const ThemeData &theme);
 
-    QPushButton *editButton() const { return m_edit; }
+    QPushButton *editButton() const;
 
 signals:
     void editRequested(SupplierPtr supplier);
 
 private:
     SupplierPtr m_supplier;
-    QLabel *m_name;
-    QPushButton *m_edit;
-    QWidget *m_bar;
+    ContactCardHeader *m_header;
     QLabel *m_address;
     QLabel *m_mobile;
     QLabel *m_email;
