@@ -20,7 +20,7 @@ QColor color(Role role, bool dark)
     case Role::TextSelection:
         return QColor(0xFF90CAF9); // blue 200
     case Role::Link:
-        return QColor(0xFF448AFF); // blue accent
+        return QColor(0xFF1565C0); // blue 800: reads on white (blue accent did not)
     case Role::FocusRing:
         return QColor(0x66FFFFFF);
     case Role::FocusBorder:
@@ -30,7 +30,7 @@ QColor color(Role role, bool dark)
     case Role::ScrollHandle:
         return QColor(255, 255, 255, 90);
     case Role::Outline:
-        return QColor(0xFF9E9E9E); // grey 500
+        return QColor(0xFF757575); // grey 600: its caption reads on white
     case Role::Panel:
         return QColor(0xFFFFFFFF);
     case Role::PictureArea:
