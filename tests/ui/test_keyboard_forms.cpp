@@ -426,7 +426,7 @@ private slots:
         const QString text = "The receipts print twice.";
 
         QPointer<Feedback> dialog = open();
-        QVERIFY(dialog);
+        QVERIFY2(dialog, qPrintable("focus on " + focusedName()));
         QTest::keyClicks(QApplication::focusWidget(), text);
         press(Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !dialog; }, kDialogLimitMs));
@@ -435,7 +435,7 @@ private slots:
         // The window manager's part: activation back to the dashboard.
         showActive(dashboard);
         dialog = open();
-        QVERIFY(dialog);
+        QVERIFY2(dialog, qPrintable("focus on " + focusedName()));
         QTest::keyClicks(QApplication::focusWidget(), text);
         QCOMPARE(tab(), QString("submitFeedback"));
         press(Qt::Key_Return);

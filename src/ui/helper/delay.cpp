@@ -19,6 +19,16 @@ struct Pending
 
 Mode g_mode = Mode::Real;
 
+// What a pause waits for when a test decides its end. (QTimer's timeout
+// signal carries a private argument that a queued call hands over as a null
+// pointer, and QCoro's signal awaiter binds a reference to it.)
+class Wakeup : public QObject
+{
+    Q_OBJECT
+signals:
+    void due();
+};
+
 QList<Pending> &pending()
 {
     static QList<Pending> list;
@@ -49,12 +59,11 @@ QCoro::Task<> pause(std::chrono::milliseconds duration)
         co_await QCoro::sleepFor(duration);
         co_return;
     }
-    // A timer of our own as the signal source: it lives as long as this frame.
-    auto done = std::make_unique<QTimer>();
-    done->setSingleShot(true);
-    QTimer *timer = done.get();
-    after(duration, timer, [timer] { timer->start(0); });
-    co_await qCoro(timer, &QTimer::timeout);
+    // A signal source of our own: it lives as long as this frame.
+    auto wakeup = std::make_unique<Wakeup>();
+    Wakeup *source = wakeup.get();
+    after(duration, source, [source] { emit source->due(); });
+    co_await qCoro(source, &Wakeup::due);
 }
 
 void setMode(Mode mode)
@@ -99,3 +108,5 @@ int firePending()
 }
 
 } // namespace delay
+
+#include "delay.moc"
