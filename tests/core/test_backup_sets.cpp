@@ -236,8 +236,9 @@ private slots:
         const QString path = *exportSet(DataSet::Store);
         QVERIFY(!backup_file::readFile(path).contains("store-2"));
         QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Store, kStore, path)));
-        const QList<QVariantMap> rows = rowsOf("stores");
+        const QList<QVariantMap> rows = storeRows("stores", kStore);
         QCOMPARE(rows.size(), 1);
+        QCOMPARE(storeRows("stores", kOther).size(), 1); // the other store's row stays
         QVERIFY(rows.first().value("about").isNull());
         QVERIFY(rows.first().value("banner").isNull());
         QCOMPARE(rows.first().value("password"), row.value("password"));

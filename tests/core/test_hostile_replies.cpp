@@ -176,6 +176,7 @@ private slots:
                                   {"amount", "5.0"},
                                   {"totalPaid", "5.0"},
                                   {"balanceLeft", "0.0"},
+                                  {"genInvoiceID", "G-1"},
                                   {"dateRecord", "2024-03-01"}});
         batch.insert("invoice_products", {{"invoiceProductID", "L1-1"},
                                           {"invoiceID", "L1"},
@@ -188,7 +189,7 @@ private slots:
         hostile(kind);
         QCOMPARE(idsOf(await(InvoiceModel::selectByLimit(kStore, 0)), "invoiceID"),
                  QStringList{"L1"});
-        QCOMPARE(idsOf(await(InvoiceModel::searchInvoice(kStore, "")), "invoiceID"),
+        QCOMPARE(idsOf(await(InvoiceModel::searchInvoice(kStore, "G-")), "invoiceID"),
                  QStringList{"L1"});
         StatisticModel statistics(kStore);
         QCOMPARE(idsOf(await(statistics.selectMostSoldProducts("2024-02-01", "2024-03-02")),
