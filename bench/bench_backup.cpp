@@ -78,8 +78,12 @@ SetUp &invoices()
 
 // The suppliers restore reads a file of its own: a million suppliers (the
 // store itself has few), written once into the backup folder.
+// VANTRO_BENCH_SUPPLIERS sets another count (a full-size suppliers file on
+// the smoke store, without generating the whole store).
 int supplierCount()
 {
+    if (const int count = qEnvironmentVariableIntValue("VANTRO_BENCH_SUPPLIERS"); count > 0)
+        return count;
     return bench::size().smoke ? 2000 : 1'000'000;
 }
 
