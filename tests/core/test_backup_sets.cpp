@@ -13,6 +13,7 @@
 #include "helper/db_helper.h"
 #include "helper/db_schema.h"
 #include "helper/errors.h"
+#include "helper/func_helper.h"
 #include "helper/passwords.h"
 
 #include <QColor>
@@ -500,6 +501,25 @@ private slots:
         QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Products, kStore, path)));
         QCOMPARE(await(statistics.selectMostSoldProducts()).first().productName.value_or(""),
                  QStringLiteral("New Tea"));
+    }
+
+    // A picture over the size limit fails the export without being held.
+    void oversizedPictureFailsTheExport()
+    {
+        vantro_test::PictureHost host;
+        host.install();
+        host.pictures.insert("huge.png", QByteArray(func_helper::kMaxImageBytes + 1, 'x'));
+        m_service->records["products"]["p1"] = {{"productID", "p1"},
+                                                {"storeID", kStore},
+                                                {"productName", "Tea"},
+                                                {"image", host.address("huge.png")},
+                                                {"url", true}};
+        try {
+            exportSet(DataSet::Products);
+            QFAIL("the export went through");
+        } catch (const NetworkError &error) {
+            QVERIFY2(error.message().contains("larger than 16 MiB"), qPrintable(error.message()));
+        }
     }
 
     // A file in the described format, written by hand with LF line ends.

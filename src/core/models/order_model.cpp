@@ -50,7 +50,7 @@ QCoro::Task<qint64> count(QString path)
     bool ok = false;
     const double real = data.toDouble(&ok);
     if (data.typeId() == QMetaType::QString || !ok || real != qint64(real))
-        co_return 0; // not a count: as a refused read
+        throw FormatError(QStringLiteral("the count of %1 is not a whole number").arg(path));
     co_return qint64(real);
 }
 

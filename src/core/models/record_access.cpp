@@ -70,7 +70,14 @@ Rows dataRows(const QVariantMap &result)
     const QVariant data = result.value(QStringLiteral("data"));
     if (data.typeId() == QMetaType::QVariantMap)
         return QList<QVariantMap>{data.toMap()};
-    return dataList(result);
+    if (data.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QList<QVariantMap> rows;
+    for (const QVariant &item : data.toList()) {
+        if (item.typeId() == QMetaType::QVariantMap) // an entry that is no record is left out
+            rows.append(item.toMap());
+    }
+    return rows;
 }
 
 std::optional<QString> containsPattern(const QString &text)

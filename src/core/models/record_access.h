@@ -52,10 +52,12 @@ QString numberOrZero(const std::optional<QString> &value);
 // None for no rows.
 Rows rowsOrNone(QList<QVariantMap> rows);
 // The service's "data" as a list of column maps (a single map becomes one
-// row); none when it has another shape (a number, a list of anything but
-// objects): a read then counts as refused and takes the local rows.
+// row, entries that are not objects are left out); none when it is not a
+// list or an object (a number, a text): a read then counts as refused and
+// takes the local rows.
 Rows dataRows(const QVariantMap &result);
-// The same when "data" must be a list of objects.
+// The same when "data" must be a list of objects only: anything else, an
+// entry that is not an object included, gives none.
 Rows dataList(const QVariantMap &result);
 // A LIKE pattern that finds the text anywhere, with "%", "_" and "\" taken
 // literally; use it with ESCAPE '\'. None for a text no name can hold (a NUL,
