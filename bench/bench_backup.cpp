@@ -4,12 +4,18 @@
 
 #include "controllers/backup_sets.h"
 #include "controllers/providers.h"
+#include "helper/backup_file.h"
 #include "helper/db_helper.h"
+#include "helper/func_helper.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <csv.h>
+#include <mimalloc.h>
 #include <sqlite3.h>
 
 #include <unistd.h>
@@ -68,6 +74,78 @@ SetUp &invoices()
 {
     static SetUp s = make(backup::DataSet::Invoices, {"invoices", "invoice_products"});
     return s;
+}
+
+// The suppliers restore reads a file of its own: a million suppliers (the
+// store itself has few), written once into the backup folder.
+// VANTRO_BENCH_SUPPLIERS sets another count (a full-size suppliers file on
+// the smoke store, without generating the whole store).
+int supplierCount()
+{
+    if (const int count = qEnvironmentVariableIntValue("VANTRO_BENCH_SUPPLIERS"); count > 0)
+        return count;
+    return bench::size().smoke ? 2000 : 1'000'000;
+}
+
+SetUp &suppliers()
+{
+    static SetUp s = [] {
+        SetUp set = make(backup::DataSet::Suppliers, {"suppliers"});
+        const QString name = QStringLiteral("bench_%1_suppliers.csv").arg(supplierCount());
+        set.vantroFile = func_helper::backupFolder() + QLatin1Char('/') + name;
+        if (QFile::exists(set.vantroFile))
+            return set;
+        const QStringList keys = backup::keysOf(backup::DataSet::Suppliers).first();
+        backup_file::FileOutput output(name);
+        backup_file::Writer writer(false, &output);
+        QList<QByteArray> values(keys.size());
+        for (int n = 0; n < supplierCount(); ++n) {
+            for (qsizetype k = 0; k < keys.size(); ++k) {
+                const QString &key = keys.at(k);
+                if (key == QLatin1String("storeID"))
+                    values[k] = bench::kStoreID.toUtf8();
+                else if (key == QLatin1String("supplierID"))
+                    values[k] = "bench-supplier-" + QByteArray::number(n);
+                else
+                    values[k] = key.toUtf8() + " of supplier " + QByteArray::number(n);
+            }
+            writer.add(keys, values);
+        }
+        writer.finish();
+        output.commit();
+        return set;
+    }();
+    return s;
+}
+
+// What a restore costs beside its time: the process's peak resident memory
+// during the restore, and the longest the interface thread went without
+// running its events (a timer asks every 5 ms).
+struct Watch
+{
+    double peakMb = 0;
+    double stallMs = 0;
+};
+QMap<QString, Watch> g_watched;
+
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+void resetPeakMemory()
+{
+    mi_collect(true); // what earlier work freed goes back to the system first
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5"); // the peak restarts from the current size
 }
 
 sqlite3 *openRaw()
@@ -133,7 +211,38 @@ void baselineExport(const SetUp &s)
 
 void vantroRestore(const SetUp &s)
 {
-    bench::run(backup::restoreSet(providers(), s.set, s.vantroFile));
+    bench::run(backup::restoreSet(providers(), s.set, bench::kStoreID, s.vantroFile));
+}
+
+void watchedRestore(const SetUp &s, const QString &group)
+{
+    resetPeakMemory();
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 worst = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        worst = std::max(worst, now - last);
+        last = now;
+    });
+    tick.start(5);
+    clock.start();
+    vantroRestore(s);
+    worst = std::max(worst, clock.elapsed() - last);
+    tick.stop();
+    Watch &watch = g_watched[group];
+    watch.peakMb = std::max(watch.peakMb, statusKb("VmHWM:") / 1024.0);
+    watch.stallMs = std::max(watch.stallMs, double(worst));
+    constexpr double kPeakMb = 300;
+    constexpr double kStallMs = 100;
+    bench::setNote(group,
+                   QStringLiteral("peak %1 MB <= %2, stall %3 ms <= %4")
+                       .arg(watch.peakMb, 0, 'f', 0)
+                       .arg(kPeakMb)
+                       .arg(watch.stallMs, 0, 'f', 0)
+                       .arg(kStallMs),
+                   watch.peakMb <= kPeakMb && watch.stallMs <= kStallMs);
 }
 
 void onField(void *data, size_t size, void *context)
@@ -260,21 +369,23 @@ void keepGenerated(const SetUp &s)
     }
 }
 
-void addSet(const QString &name, SetUp &(*set)())
+void addSet(const QString &name, SetUp &(*set)(), bool exported = true)
 {
     // A full-size run moves hundreds of megabytes per operation: one each.
     const bench::Target target{2.0, 0.0, bench::size().smoke ? 3 : 1};
     const QString exportGroup = QStringLiteral("backup/export_") + name;
     const QString restoreGroup = QStringLiteral("backup/restore_") + name;
-    bench::setTarget(exportGroup, target);
-    bench::addPair(
-        exportGroup, [set] { vantroExport(set()); }, [set] { baselineExport(set()); });
-    // The restores read the file of Vantro's export above.
+    if (exported) {
+        bench::setTarget(exportGroup, target);
+        bench::addPair(
+            exportGroup, [set] { vantroExport(set()); }, [set] { baselineExport(set()); });
+    }
+    // The restores read the file of Vantro's export above (or their own).
     bench::setTarget(restoreGroup, target);
     const auto keep = [set] { keepGenerated(set()); };
     bench::addPair(
-        restoreGroup, [set] { vantroRestore(set()); }, [set] { baselineRestore(set()); }, keep,
-        keep);
+        restoreGroup, [set, restoreGroup] { watchedRestore(set(), restoreGroup); },
+        [set] { baselineRestore(set()); }, keep, keep);
 }
 
 } // namespace
@@ -284,4 +395,5 @@ void registerBackupBenchmarks()
     qunsetenv("VANTRO_SERVICE_URL");
     addSet(QStringLiteral("products"), &products);
     addSet(QStringLiteral("invoices"), &invoices);
+    addSet(QStringLiteral("suppliers"), &suppliers, false);
 }

@@ -30,6 +30,10 @@ struct Target
 };
 void setTarget(const QString &group, Target target);
 
+// A further figure of a group, printed after its target in the table (e.g.
+// "peak 120 MB <= 300"); `met` counts like the time target.
+void setNote(const QString &group, const QString &note, bool met);
+
 // Registers "group/vantro" and "group/baseline"; each function runs one
 // operation. A setup runs before each operation, outside the measured time.
 void addPair(const QString &group, std::function<void()> vantro, std::function<void()> baseline,

@@ -32,6 +32,7 @@ namespace bench {
 namespace {
 Size g_size;
 QMap<QString, Target> g_targets;
+QMap<QString, QPair<QString, bool>> g_notes;
 QStringList g_groups;
 
 constexpr char kVantroCounter[] = "vantro_ms";
@@ -115,6 +116,11 @@ void setTarget(const QString &group, Target target)
     g_targets.insert(group, target);
 }
 
+void setNote(const QString &group, const QString &note, bool met)
+{
+    g_notes.insert(group, {note, met});
+}
+
 void addPair(const QString &group, std::function<void()> vantro, std::function<void()> baseline,
              std::function<void()> setupVantro, std::function<void()> setupBaseline)
 {
@@ -195,17 +201,19 @@ int main(int argc, char *argv[])
             continue;
         const double ratio = base > 0 ? mine / base : 0.0;
         const bench::Target target = bench::g_targets.value(group);
+        const auto note = bench::g_notes.value(group, {QString(), true});
         const bool met = (target.maxRatio <= 0 || ratio <= target.maxRatio) &&
-                         (target.maxMillis <= 0 || mine <= target.maxMillis);
+                         (target.maxMillis <= 0 || mine <= target.maxMillis) && note.second;
         allMet = allMet && met;
         QStringList parts;
         if (target.maxRatio > 0)
             parts.append(QStringLiteral("<= %1x").arg(target.maxRatio));
         if (target.maxMillis > 0)
             parts.append(QStringLiteral("< %1 ms").arg(target.maxMillis));
-        const QString wanted = parts.join(QStringLiteral(", "));
+        if (!note.first.isEmpty())
+            parts.append(note.first);
         std::printf("%-34s %12.3f %12.3f %8.2f  %s %s\n", qPrintable(group), mine, base, ratio,
-                    qPrintable(wanted), met ? "met" : "MISSED");
+                    qPrintable(parts.join(QStringLiteral(", "))), met ? "met" : "MISSED");
     }
     std::printf("store: %d products, %d categories, %d queued writes%s\n", bench::g_size.products,
                 bench::g_size.categories, bench::g_size.queued, smoke ? " (smoke run)" : "");

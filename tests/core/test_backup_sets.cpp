@@ -7,16 +7,22 @@
 #include "controllers/backup_provider.h"
 #include "controllers/backup_sets.h"
 #include "controllers/providers.h"
+#include "controllers/statistic_provider.h"
+#include "controllers/store_provider.h"
 #include "helper/backup_file.h"
 #include "helper/db_helper.h"
 #include "helper/db_schema.h"
 #include "helper/errors.h"
+#include "helper/func_helper.h"
 #include "helper/passwords.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using backup::DataSet;
 using vantro_test::await;
@@ -105,6 +111,12 @@ QList<QVariantMap> restoredColumns(QList<QVariantMap> rows)
     return rows;
 }
 
+QList<QVariantMap> storeRows(const QString &table, const QString &store)
+{
+    return await(DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM %1 WHERE storeID = ? ORDER BY rowid").arg(table), {store}));
+}
+
 QString writeBytes(const QString &name, const QByteArray &bytes)
 {
     const QString path = vantro_test::homePath() + "/" + name;
@@ -148,7 +160,7 @@ private slots:
             QTest::newRow(qPrintable(backup::info(set).action)) << set;
     }
     // Offline: the store's local rows go to the file; a restore leaves exactly
-    // them in every table of the set, whatever other rows were there.
+    // them in every table of the set, and another store's rows as they were.
     void everySetComesBackExactly()
     {
         QFETCH(DataSet, set);
@@ -169,9 +181,15 @@ private slots:
             await(DBHelper::delete_(table, db_schema::table(table)->columns.first().name + " = ?",
                                     {before[table].first().first()}));
         }
-        QVERIFY(await(backup::restoreSet(*m_providers, set, *path)));
+        QMap<QString, QList<QVariantMap>> others;
         for (const QString &table : tablesOf(set))
-            QCOMPARE(restoredColumns(rowsOf(table)), restoredColumns(before[table]));
+            others[table] = storeRows(table, kOther);
+        QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *path)));
+        for (const QString &table : tablesOf(set)) {
+            QCOMPARE(restoredColumns(storeRows(table, kStore)), restoredColumns(before[table]));
+            QCOMPARE(storeRows(table, kOther), others[table]);
+            QCOMPARE(others[table].size(), 1);
+        }
         QCOMPARE(rowsOf("backup_history").size(), 1);
     }
 
@@ -204,7 +222,7 @@ private slots:
                  QStringList{QFileInfo(path).fileName()});
 
         await(DBHelper::delete_("products"));
-        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Products, path)));
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Products, kStore, path)));
         QCOMPARE(restoredColumns(rowsOf("products")), restoredColumns(before));
     }
 
@@ -218,9 +236,10 @@ private slots:
         seed("stores", kOther, 2, 1); // another store of the device stays out of the file
         const QString path = *exportSet(DataSet::Store);
         QVERIFY(!backup_file::readFile(path).contains("store-2"));
-        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Store, path)));
-        const QList<QVariantMap> rows = rowsOf("stores");
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Store, kStore, path)));
+        const QList<QVariantMap> rows = storeRows("stores", kStore);
         QCOMPARE(rows.size(), 1);
+        QCOMPARE(storeRows("stores", kOther).size(), 1); // the other store's row stays
         QVERIFY(rows.first().value("about").isNull());
         QVERIFY(rows.first().value("banner").isNull());
         QCOMPARE(rows.first().value("password"), row.value("password"));
@@ -276,15 +295,17 @@ private slots:
         QTest::addColumn<DataSet>("set");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("throws");
-        const QByteArray header = "\"{invoiceID: i9, storeID: s, employeeID: e, genInvoiceID: 9, "
-                                  "amount: 1.0, totalPaid: 1.0, balanceLeft: 0.0, note: , "
-                                  "customerName: W, customerID: c, seen: 0, paid: 1, delivered: "
-                                  "0, dispatched: 0, paymentRef: null, orderStatusDate: d, "
-                                  "dateRecord: d, createdAt: d}\"";
-        const QByteArray line = "\"{invoiceProductID: L, invoiceID: i9, storeID: s, productID: p, "
-                                "productName: n, sellingPrice: 1, tax: 0, categoryID: c, "
-                                "genInvoiceID: 9, costPrice: 1, dateRecord: d, itemsSelected: "
-                                "1, createdAt: d}\"";
+        const QByteArray header =
+            "\"{invoiceID: i9, storeID: store-1, employeeID: e, genInvoiceID: 9, "
+            "amount: 1.0, totalPaid: 1.0, balanceLeft: 0.0, note: , "
+            "customerName: W, customerID: c, seen: 0, paid: 1, delivered: "
+            "0, dispatched: 0, paymentRef: null, orderStatusDate: d, "
+            "dateRecord: d, createdAt: d}\"";
+        const QByteArray line =
+            "\"{invoiceProductID: L, invoiceID: i9, storeID: store-1, productID: p, "
+            "productName: n, sellingPrice: 1, tax: 0, categoryID: c, "
+            "genInvoiceID: 9, costPrice: 1, dateRecord: d, itemsSelected: "
+            "1, createdAt: d}\"";
         const QByteArray divider = "\r\n{divider-divider: divider-divider}\r\n";
         QTest::newRow("zero bytes") << DataSet::Invoices << QByteArray() << false;
         QTest::newRow("invalid UTF-8")
@@ -305,6 +326,19 @@ private slots:
                           "gender: g, email: e, address: a, totalSpent: 0, debt: 0, createdAt: "
                           "c, updatedAt: u}\"")
             << true;
+        QTest::newRow("another store's invoice")
+            << DataSet::Invoices
+            << QByteArray(header).replace("storeID: store-1", "storeID: store-2") + divider + line
+            << true;
+        QTest::newRow("another store's line after the store's own")
+            << DataSet::Invoices
+            << header + divider + line + "\r\n" +
+                   QByteArray(line).replace("L,", "L2,").replace("store-1", "store-2")
+            << true;
+        QTest::newRow("percent codes that are not UTF-8")
+            << DataSet::Invoices
+            << "{vantro-backup: 2}\r\n" + QByteArray(header).replace("W", "%C3%28") + divider + line
+            << true;
     }
     void badFilesChangeNothing()
     {
@@ -321,10 +355,171 @@ private slots:
         const QString path = writeBytes("bad.csv", bytes);
         if (throws)
             QVERIFY_THROWS_EXCEPTION(VantroError,
-                                     await(backup::restoreSet(*m_providers, set, path)));
+                                     await(backup::restoreSet(*m_providers, set, kStore, path)));
         else
-            QVERIFY(!await(backup::restoreSet(*m_providers, set, path)));
+            QVERIFY(!await(backup::restoreSet(*m_providers, set, kStore, path)));
         QCOMPARE(before(), snapshot);
+    }
+
+    // What is not a regular file is refused before a byte is read (a FIFO
+    // would wait for a writer for ever, a device never ends); a link is
+    // followed once.
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("FIFO") << "fifo" << false;
+        QTest::newRow("device") << "/dev/zero" << false;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("link to a FIFO") << "link-fifo" << false;
+        QTest::newRow("link to a link") << "link-link" << false;
+        QTest::newRow("link to a file") << "link-file" << true;
+        QTest::newRow("relative link to a file") << "relative-link" << true;
+    }
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, accepted);
+        goOffline();
+        seed("units", kStore, 1, 1);
+        const auto before = rowsOf("units");
+        const QString folder = vantro_test::homePath() + "/kinds";
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString file = writeBytes("units-ok.csv", "\"{unitID: u9, storeID: store-1, unit: "
+                                                        "Box, description: d, status: s, "
+                                                        "employeeID: e, createdAt: c, updatedAt: "
+                                                        "u}\"");
+        const QByteArray fifo = QFile::encodeName(folder + "/fifo");
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const auto link = [&](const QString &target, const QString &name) {
+            const QString path = folder + "/" + name;
+            if (::symlink(QFile::encodeName(target).constData(),
+                          QFile::encodeName(path).constData()) != 0)
+                qFatal("cannot make the link %s", qPrintable(path));
+            return path;
+        };
+        QString path = kind.startsWith('/') ? kind : folder + "/" + kind;
+        if (kind == "folder")
+            path = folder;
+        else if (kind == "link-fifo")
+            path = link(folder + "/fifo", kind);
+        else if (kind == "link-link")
+            path = link(link(file, "first"), kind);
+        else if (kind == "link-file")
+            path = link(file, kind);
+        else if (kind == "relative-link")
+            path = link("../units-ok.csv", kind);
+
+        if (accepted) {
+            QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Units, kStore, path)));
+            QCOMPARE(rowsOf("units").size(), 1);
+            QCOMPARE(rowsOf("units").first().value("unitID").toString(), QStringLiteral("u9"));
+            return;
+        }
+        try {
+            await(backup::restoreSet(*m_providers, DataSet::Units, kStore, path));
+            QFAIL("the restore went through");
+        } catch (const FileError &error) {
+            QCOMPARE(error.message(), QStringLiteral("The backup file is not a regular file"));
+        }
+        QCOMPARE(rowsOf("units"), before);
+    }
+
+    // Another store's file is refused with its own message; the progress
+    // runs to the file's size; the file is read and stored piece by piece.
+    void anotherStoresFileAndProgress()
+    {
+        goOffline();
+        seed("suppliers", kStore, 1, 3);
+        const QString path = *exportSet(DataSet::Suppliers);
+        const auto before = rowsOf("suppliers");
+        try {
+            await(backup::restoreSet(*m_providers, DataSet::Suppliers, kOther, path));
+            QFAIL("another store's file was restored");
+        } catch (const backup::OtherStoreError &error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("This backup file holds another store's records"));
+        }
+        QCOMPARE(rowsOf("suppliers"), before);
+
+        QList<backup::RestoreProgress> reports;
+        const auto progress = [&reports](backup::RestoreProgress at) { reports.append(at); };
+        QVERIFY(
+            await(backup::restoreSet(*m_providers, DataSet::Suppliers, kStore, path, progress)));
+        QVERIFY(!reports.isEmpty());
+        QCOMPARE(reports.last().records, qint64(3));
+        QCOMPARE(reports.last().fileSize, QFileInfo(path).size());
+        QCOMPARE(reports.last().bytesRead, reports.last().fileSize);
+        QCOMPARE(rowsOf("suppliers"), before);
+    }
+
+    // Records that span the reader's slices, quoted fields with doubled
+    // quotes and a record of several megabytes come back whole.
+    void recordsAcrossSlices()
+    {
+        goOffline();
+        for (int n = 1; n <= 40; ++n) {
+            QVariantMap row = seedRow("suppliers", kStore, n);
+            row.insert("address", QString(n == 20 ? 3 << 20 : 40'000, QChar('a' + n % 26)) +
+                                      "\"quoted\", and, commas\r\n");
+            await(DBHelper::insert("suppliers", row));
+        }
+        const auto before = rowsOf("suppliers");
+        const QString path = *exportSet(DataSet::Suppliers);
+        await(DBHelper::delete_("suppliers"));
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Suppliers, kStore, path)));
+        QCOMPARE(rowsOf("suppliers"), before);
+    }
+
+    // A restore drops the dashboard's sales figures, as a sale does: the
+    // most-sold panel shows the restored products' names at once.
+    void restoreDropsTheDashboardFigures()
+    {
+        goOffline();
+        auto store = std::make_shared<StoreSchema>();
+        store->storeID = kStore;
+        m_providers->storeProvider().store = store;
+        StatisticProvider &statistics = m_providers->statisticProvider();
+        statistics.setToday([] { return kDay; });
+        QVariantMap product = seedRow("products", kStore, 1);
+        product.insert("productID", "p1");
+        product.insert("productName", "Old Tea");
+        await(DBHelper::insert("products", product));
+        await(DBHelper::insert("invoice_products", {{"invoiceProductID", "l1"},
+                                                    {"invoiceID", "i1"},
+                                                    {"storeID", kStore},
+                                                    {"productID", "p1"},
+                                                    {"productName", "Old Tea"},
+                                                    {"itemsSelected", "2"},
+                                                    {"dateRecord", kDay.toString("yyyy-MM-dd")}}));
+        QCOMPARE(await(statistics.selectMostSoldProducts()).first().productName.value_or(""),
+                 QStringLiteral("Old Tea"));
+
+        await(DBHelper::update("products", {{"productName", "New Tea"}}, "productID = ?", {"p1"}));
+        const QString path = *exportSet(DataSet::Products);
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Products, kStore, path)));
+        QCOMPARE(await(statistics.selectMostSoldProducts()).first().productName.value_or(""),
+                 QStringLiteral("New Tea"));
+    }
+
+    // A picture over the size limit fails the export without being held.
+    void oversizedPictureFailsTheExport()
+    {
+        vantro_test::PictureHost host;
+        host.install();
+        host.pictures.insert("huge.png", QByteArray(func_helper::kMaxImageBytes + 1, 'x'));
+        m_service->records["products"]["p1"] = {{"productID", "p1"},
+                                                {"storeID", kStore},
+                                                {"productName", "Tea"},
+                                                {"image", host.address("huge.png")},
+                                                {"url", true}};
+        try {
+            exportSet(DataSet::Products);
+            QFAIL("the export went through");
+        } catch (const NetworkError &error) {
+            QVERIFY2(error.message().contains("larger than 16 MiB"), qPrintable(error.message()));
+        }
     }
 
     // A file in the described format, written by hand with LF line ends.
@@ -337,7 +532,7 @@ private slots:
             "\"{unitID: u2, storeID: s, unit: Kg, description: , status: null, employeeID: e, "
             "createdAt: c, updatedAt: }\"\n";
         QVERIFY(await(
-            backup::restoreSet(*m_providers, DataSet::Units, writeBytes("units.csv", bytes))));
+            backup::restoreSet(*m_providers, DataSet::Units, "s", writeBytes("units.csv", bytes))));
         const QList<QVariantMap> rows = rowsOf("units");
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).value("description").toString(), QStringLiteral("12, big"));

@@ -1,12 +1,16 @@
 #include "await.h"
 #include "test_env.h"
 
+#include "controllers/backup_sets.h"
+#include "controllers/providers.h"
+#include "helper/backup_file.h"
 #include "helper/db_helper.h"
 #include "models/unit_model.h"
 #include "schema/unit_schema.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -22,6 +26,9 @@ namespace {
 constexpr int kKnownUnits = 400; // units the service already has: no queue entry
 
 const char *kWriterArg = "--writer";
+const char *kRestorerArg = "--restorer";
+constexpr int kOldSuppliers = 300;
+constexpr int kNewSuppliers = 60'000;
 
 QString knownID(int n)
 {
@@ -62,6 +69,52 @@ int runWriter()
                 await(UnitModel::deleteDB("s1", knownID(n)));
         }
     }
+}
+
+// The child of a restore: restores the suppliers file, announcing itself
+// with its first report of progress, until killed.
+int runRestorer(const QString &path)
+{
+    Providers providers;
+    bool announced = false;
+    const auto progress = [&announced](backup::RestoreProgress) {
+        if (!announced) {
+            std::puts("restoring");
+            std::fflush(stdout);
+            announced = true;
+        }
+    };
+    await(backup::restoreSet(providers, backup::DataSet::Suppliers, QStringLiteral("s1"), path,
+                             progress),
+          600000);
+    std::puts("restored");
+    std::fflush(stdout);
+    return 0;
+}
+
+QVariantMap supplierRow(const QString &id, const QString &store)
+{
+    return {{"supplierID", id},     {"storeID", store},       {"supplier", "Supplier " + id},
+            {"employeeID", "e1"},   {"mobile", "0800"},       {"email", "s@example.com"},
+            {"address", "Main St"}, {"createdAt", "earlier"}, {"updatedAt", "later"}};
+}
+
+// A suppliers file of the store "s1" with kNewSuppliers records, in `folder`.
+QString newSuppliersFile(const QString &folder)
+{
+    backup_file::Table table{backup::keysOf(backup::DataSet::Suppliers).first(), {}};
+    for (int n = 0; n < kNewSuppliers; ++n) {
+        const QVariantMap row = supplierRow(QStringLiteral("new-%1").arg(n), "s1");
+        QVariantList values;
+        for (const QString &key : table.keys)
+            values.append(row.value(key));
+        table.records.append(values);
+    }
+    const QString path = folder + QStringLiteral("/suppliers.csv");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(backup_file::fileBytes({table}));
+    return path;
 }
 
 } // namespace
@@ -105,6 +158,56 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // A restore killed at any moment leaves the store's old suppliers or the
+    // file's, never a mix; another store's suppliers stay.
+    void aKilledRestoreLeavesOldOrNewRows()
+    {
+        QTemporaryDir folder; // outside the data folder, which each round empties
+        QVERIFY(folder.isValid());
+        const QString path = newSuppliersFile(folder.path());
+        int completed = 0;
+        for (int round = 0; round < 4; ++round) {
+            vantro_test::resetData();
+            DbBatch seed;
+            for (int n = 0; n < kOldSuppliers; ++n)
+                seed.insert("suppliers", supplierRow(QStringLiteral("old-%1").arg(n), "s1"));
+            seed.insert("suppliers", supplierRow("other-1", "s2"));
+            await(DBHelper::transaction(seed));
+            DBHelper::closeForTesting();
+
+            QProcess restorer;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VANTRO_WRITER_APP"), QCoreApplication::applicationName());
+            env.remove(QStringLiteral("VANTRO_SERVICE_URL"));
+            restorer.setProcessEnvironment(env);
+            restorer.start(QCoreApplication::applicationFilePath(),
+                           {QString::fromLatin1(kRestorerArg), path});
+            QVERIFY(restorer.waitForStarted(10000));
+            QVERIFY2(QTest::qWaitFor([&] { return restorer.canReadLine(); }, 60000),
+                     "the restore did not start");
+            QTest::qWait(QRandomGenerator::global()->bounded(0, 600));
+            restorer.kill();
+            QVERIFY(restorer.waitForFinished(10000));
+            completed += restorer.readAll().contains("restored") ? 1 : 0;
+
+            DBHelper::closeForTesting();
+            const auto count = [](const char *sql) {
+                return await(DBHelper::rawQuery(QString::fromLatin1(sql)))
+                    .first()
+                    .value("n")
+                    .toLongLong();
+            };
+            const qint64 old = count("SELECT COUNT(*) AS n FROM suppliers WHERE storeID = 's1' "
+                                     "AND supplierID LIKE 'old-%'");
+            const qint64 fresh = count("SELECT COUNT(*) AS n FROM suppliers WHERE storeID = 's1' "
+                                       "AND supplierID LIKE 'new-%'");
+            QVERIFY2((old == kOldSuppliers && fresh == 0) || (old == 0 && fresh == kNewSuppliers),
+                     qPrintable(QStringLiteral("%1 old and %2 new suppliers").arg(old).arg(fresh)));
+            QCOMPARE(count("SELECT COUNT(*) AS n FROM suppliers WHERE storeID = 's2'"), 1);
+        }
+        qInfo("%d of 4 restores ended before their kill", completed);
     }
 
 private:
@@ -163,6 +266,13 @@ int main(int argc, char *argv[])
         QCoreApplication::setApplicationName(qEnvironmentVariable("VANTRO_WRITER_APP"));
         QStandardPaths::setTestModeEnabled(true);
         return runWriter();
+    }
+    if (argc > 2 && qstrcmp(argv[1], kRestorerArg) == 0) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("VantroTest"));
+        QCoreApplication::setApplicationName(qEnvironmentVariable("VANTRO_WRITER_APP"));
+        QStandardPaths::setTestModeEnabled(true);
+        return runRestorer(QString::fromLocal8Bit(argv[2]));
     }
     vantro_test::prepareEnvironment("TestCrashWrites");
     QApplication app(argc, argv);

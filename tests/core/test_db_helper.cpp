@@ -5,9 +5,13 @@
 #include "helper/db_schema.h"
 #include "helper/errors.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
 using vantro_test::await;
 
@@ -424,6 +428,70 @@ private slots:
         QCOMPARE(row[2].bytes, QByteArray("2.5"));
         QCOMPARE(row[3].kind, DbValue::Kind::Null);
         QCOMPARE(row[4].kind, DbValue::Kind::Null);
+    }
+
+    // A store's restore writes on its own connection and thread: the
+    // interface thread keeps running its events meanwhile; only that store's
+    // rows are replaced, all or nothing.
+    void replaceStoreRowsRunsBesideTheInterface()
+    {
+        for (const auto &[id, store] : {std::pair{"a1", "a"}, {"a2", "a"}, {"b1", "b"}})
+            await(DBHelper::insert("units", {{"unitID", id}, {"storeID", store}}));
+        const auto ids = [](const char *store) {
+            QStringList list;
+            for (const QVariantMap &row : await(DBHelper::rawQuery(
+                     "SELECT unitID FROM units WHERE storeID = ? ORDER BY unitID", {store})))
+                list.append(row.value("unitID").toString());
+            return list;
+        };
+
+        std::atomic<bool> writing{false};
+        std::atomic<bool> interfaceRan{false};
+        QThread *writer = nullptr;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            if (writing)
+                interfaceRan = true;
+        });
+        tick.start(5);
+        DbStoreRows job{{"units"}, "a", [&](DbRowWriter &rows) {
+                            writer = QThread::currentThread();
+                            rows.insert("units", QVariantMap{{"unitID", "a3"}, {"storeID", "a"}});
+                            rows.insert("units", {"unitID", "storeID"},
+                                        {DbValue::text("a4"), DbValue::text("a")});
+                            writing = true;
+                            QDeadlineTimer limit(20000);
+                            while (!interfaceRan && !limit.hasExpired())
+                                QThread::msleep(2);
+                            return true;
+                        }};
+        QVERIFY(await(DBHelper::replaceStoreRows(job)));
+        QVERIFY(interfaceRan);
+        QVERIFY(writer && writer != QThread::currentThread());
+        QCOMPARE(ids("a"), QStringList({"a3", "a4"}));
+        QCOMPARE(ids("b"), QStringList{"b1"});
+
+        // A throw, a failing row or "nothing to store" leave every row as it was.
+        job.write = [](DbRowWriter &rows) -> bool {
+            rows.insert("units", QVariantMap{{"unitID", "a9"}, {"storeID", "a"}});
+            throw FormatError("stop");
+        };
+        QVERIFY_THROWS_EXCEPTION(FormatError, await(DBHelper::replaceStoreRows(job)));
+        job.write = [](DbRowWriter &rows) {
+            rows.insert("units", QVariantMap{{"unitID", "a9"}, {"storeID", "a"}});
+            rows.insert("units", QVariantMap{{"unitID", "a9"}, {"storeID", "a"}});
+            return true;
+        };
+        QVERIFY_THROWS_EXCEPTION(DbError, await(DBHelper::replaceStoreRows(job)));
+        job.write = [](DbRowWriter &rows) {
+            rows.insert("units", QVariantMap{{"noSuchColumn", "x"}});
+            return true;
+        };
+        QVERIFY_THROWS_EXCEPTION(DbError, await(DBHelper::replaceStoreRows(job)));
+        job.write = [](DbRowWriter &) { return false; };
+        QVERIFY(!await(DBHelper::replaceStoreRows(job)));
+        QCOMPARE(ids("a"), QStringList({"a3", "a4"}));
+        QCOMPARE(ids("b"), QStringList{"b1"});
     }
 
     void replaceTablesIsAllOrNothing()

@@ -591,7 +591,9 @@ private slots:
                       [](ServiceDouble &, const ServiceDouble::Request &, const QStringList &) {
                           return ServiceDouble::ok(QVariantMap{{"invoiceID", "x"}});
                       });
-        VERIFY_THROWS(await(InvoiceModel::selectByLimit(kStore, 0)), FormatError);
+        // A success whose "data" is not a list counts as a refusal: the local rows.
+        storeInvoice("L1", "C1", "Ada", "5.0", "5.0", "0.0");
+        QCOMPARE(await(InvoiceModel::selectByLimit(kStore, 0)).size(), 1);
         VERIFY_THROWS(InvoiceProvider::setInvoice({{{"amount", "lots"}}}), FormatError);
         VERIFY_THROWS(InvoiceProvider::setInvoice({{{"paid", "yes"}}}), FormatError);
         const InvoicePtr plain =

@@ -378,8 +378,8 @@ private slots:
     }
 
     // The reports' pass-through read of lines, and a service answer that is
-    // not a list of rows, which fails and caches nothing.
-    void badServiceAnswerFails()
+    // not a list of rows, which counts as a refusal: the local rows stand in.
+    void badServiceAnswerFallsBack()
     {
         fillYear();
         auto statistics = provider();
@@ -389,13 +389,14 @@ private slots:
                       [](ServiceDouble &, const ServiceDouble::Request &, const QStringList &) {
                           return ServiceDouble::ok(QStringLiteral("not rows"));
                       });
-        QVERIFY_THROWS_EXCEPTION(FormatError, await(statistics->getLastFiveDaysProfit()));
-        QVERIFY(statistics->profitBars.isEmpty());
+        const auto local = await(statistics->getLastFiveDaysProfit());
+        QCOMPARE(local.size(), 5);
+        statistics->clearCaches();
         m_service->on("GET", "store/profit",
                       [](ServiceDouble &, const ServiceDouble::Request &, const QStringList &) {
                           return ServiceDouble::ok(QVariantList{42});
                       });
-        QVERIFY_THROWS_EXCEPTION(FormatError, await(statistics->getLastFiveDaysProfit()));
+        QCOMPARE(await(statistics->getLastFiveDaysProfit()).size(), local.size());
     }
 
     // Each line adds its quantity's worth; amounts stay exact.

@@ -228,6 +228,26 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
         drip->start(m_dripIntervalMs);
         return true;
     }
+    if (modeApplies && (m_mode == Mode::Oversized || m_mode == Mode::Endless)) {
+        m_hanging.append(socket);
+        const QByteArray start = "{\"status\": true, \"message\": \"\", \"data\": [";
+        if (m_mode == Mode::Oversized) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 104857600\r\n\r\n" +
+                          start);
+            return true;
+        }
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                      "Connection: close\r\n\r\n" +
+                      start);
+        auto *more = new QTimer(socket); // ends with the connection
+        connect(more, &QTimer::timeout, socket, [socket] {
+            if (socket->bytesToWrite() < (1 << 20))
+                socket->write(QByteArray(64 * 1024 / 4, 'x').replace("x", "{}, "));
+        });
+        more->start(1);
+        return true;
+    }
     QHttpServerResponder responder = makeResponder(httpRequest, socket);
     if (modeApplies && m_mode == Mode::Hold) {
         m_held.push_back(Held{request, socket, std::move(responder)});
@@ -252,6 +272,11 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
             return true;
         case Mode::NotJson:
             responder.write("Service is down for maintenance", "text/plain");
+            return true;
+        case Mode::BadData:
+            writeJson(responder, {{QStringLiteral("status"), true},
+                                  {QStringLiteral("message"), QString()},
+                                  {QStringLiteral("data"), badData}});
             return true;
         default:
             break;

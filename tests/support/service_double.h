@@ -52,7 +52,23 @@ public:
     // a byte every dripIntervalMs, so that the client never sits silent.
     // Hold: the request is logged and answered only when the test calls
     // releaseHeld() (for replies that overtake one another).
-    enum class Mode { Normal, Refuse, Busy503, NginxPage, NotJson, Hang, Drip, Hold };
+    // Oversized: answers 200 announcing a body of 100 MiB and sends its start.
+    // Endless: answers 200 without a length and sends JSON until the client
+    // leaves. BadData: answers success with "data" set to badData.
+    enum class Mode {
+        Normal,
+        Refuse,
+        Busy503,
+        NginxPage,
+        NotJson,
+        Hang,
+        Drip,
+        Hold,
+        Oversized,
+        Endless,
+        BadData
+    };
+    QVariant badData;
 
     // What a handler sees and returns: the request, the decoded segments that
     // follow the endpoint's path, and the JSON object to answer with.

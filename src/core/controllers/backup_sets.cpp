@@ -18,8 +18,18 @@
 #include "helper/text_forms.h"
 #include "models/record_access.h"
 
-#include <QHash>
+#include "helper/sales_revision.h"
+#include "models/category_model.h"
+#include "models/customer_model.h"
+#include "models/employee_model.h"
+#include "models/purchase_model.h"
+#include "models/store_model.h"
+#include "models/unit_model.h"
 
+#include <QHash>
+#include <QTimer>
+
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -424,10 +434,14 @@ QCoro::Task<QList<Table>> tablesOf(Providers &p, DataSet set, QString storeID)
 }
 
 // ---- restore ---------------------------------------------------------------
+//
+// A restore runs on the database's restore connection, on a thread of its
+// own (DBHelper::replaceStoreRows): the file is read a slice at a time and
+// each record written as soon as it is read, in one transaction. Nothing here
+// touches an object of the interface thread.
 
-Values valueMap(const QByteArray &record, const QStringList &keys, bool encoded)
+Values valueMap(const QList<QByteArray> &values, const QStringList &keys)
 {
-    const QList<QByteArray> values = backup_file::valuesUtf8(record, keys, encoded);
     Values map;
     for (qsizetype i = 0; i < keys.size(); ++i)
         map.insert(keys.at(i), QString::fromUtf8(values.at(i)));
@@ -475,17 +489,6 @@ std::optional<QString> filePassword(const Values &values)
     return password;
 }
 
-template<typename Record, typename Build>
-QList<Record> recordsOf(const QList<QByteArray> &fields, const QStringList &keys, bool encoded,
-                        Build build)
-{
-    QList<Record> records;
-    records.reserve(fields.size());
-    for (const QByteArray &field : fields)
-        records.append(build(valueMap(field, keys, encoded)));
-    return records;
-}
-
 StoreSchema storeOf(const Values &v)
 {
     QVariantMap map = textMap(v, storeKeys());
@@ -519,39 +522,47 @@ PurchaseProductSchema purchaseOf(const Values &v)
     return r;
 }
 
+// How the records of one table of a file are stored: the values of a record
+// (aligned with `keys`) become one row written through the restore's writer.
+struct TableRule
+{
+    QStringList keys;
+    std::function<void(const QList<QByteArray> &values, DbRowWriter &writer)> write;
+};
+
+// A record read into its schema and stored as the model's restore stores it.
 template<typename Schema>
-Schema plainOf(const Values &v, const QStringList &keys)
+TableRule schemaRule(QString table, const QStringList &keys,
+                     std::function<Schema(const Values &)> read, QVariantMap (*row)(const Schema &))
 {
-    return Schema::fromMap(textMap(v, keys));
+    return {keys, [table, keys, read, row](const QList<QByteArray> &values, DbRowWriter &writer) {
+                writer.insert(table,
+                              record_access::restoredRow(table, row(read(valueMap(values, keys)))));
+            }};
 }
 
-// The values of every record, by the key rule, as UTF-8.
-QList<QList<QByteArray>> utf8Values(const QList<QByteArray> &records, const QStringList &keys,
-                                    bool encoded)
+template<typename Schema>
+TableRule plainRule(QString table, const QStringList &keys, QVariantMap (*row)(const Schema &))
 {
-    QList<QList<QByteArray>> values;
-    values.reserve(records.size());
-    for (const QByteArray &record : records)
-        values.append(backup_file::valuesUtf8(record, keys, encoded));
-    return values;
+    return schemaRule<Schema>(
+        table, keys, [keys](const Values &v) { return Schema::fromMap(textMap(v, keys)); }, row);
 }
 
-// The products of a file as rows of the products table, as restoring their
-// ProductSchemas stores them (ProductModel::restoreDB): every key's text, the
-// views as a whole number (none when not one), the stock on hand also as the
-// old stock, and no value for the other columns.
-DbTableRows productRows(QList<QList<QByteArray>> values)
+// Products as ProductModel::restoreDB stores their ProductSchemas: every
+// key's text, the views as a whole number (none when not one), the stock on
+// hand also as the old stock, and no value for the other columns.
+TableRule productRule()
 {
     enum Source : int { None = -1, Views = -2, Stock = -3 };
     const QStringList &keys = productKeys();
-    DbTableRows rows;
-    rows.table = QStringLiteral("products");
+    const QString table = QStringLiteral("products");
+    QStringList columns;
     QList<int> sources;
-    for (const db_schema::Column &column : db_schema::table(rows.table)->columns) {
+    for (const db_schema::Column &column : db_schema::table(table)->columns) {
         const int key = int(keys.indexOf(column.name));
         if (column.autoIncrement && key < 0)
             continue;
-        rows.columns.append(column.name);
+        columns.append(column.name);
         if (column.name == QLatin1String("views"))
             sources.append(Views);
         else if (column.name == QLatin1String("oldItemsLeft"))
@@ -561,158 +572,194 @@ DbTableRows productRows(QList<QList<QByteArray>> values)
     }
     const int views = int(keys.indexOf(QStringLiteral("views")));
     const int stock = int(keys.indexOf(QStringLiteral("itemsLeft")));
-    rows.count = values.size();
-    rows.fill = [values = std::move(values), sources, views, stock](qsizetype r,
-                                                                    QList<DbValue> &out) {
-        const QList<QByteArray> &record = values.at(r);
-        for (const int source : sources) {
-            switch (source) {
-            case None:
-                out.append(DbValue::null());
-                break;
-            case Views: {
-                bool ok = false;
-                const qint64 number = QString::fromUtf8(record.at(views)).toLongLong(&ok);
-                out.append(ok ? DbValue::whole(number) : DbValue::null());
-                break;
-            }
-            case Stock:
-                out.append(DbValue::text(record.at(stock)));
-                break;
-            default:
-                out.append(DbValue::text(record.at(source)));
-            }
-        }
-    };
-    return rows;
+    return {keys, [=](const QList<QByteArray> &record, DbRowWriter &writer) {
+                QList<DbValue> out;
+                out.reserve(sources.size());
+                for (const int source : sources) {
+                    switch (source) {
+                    case None:
+                        out.append(DbValue::null());
+                        break;
+                    case Views: {
+                        bool ok = false;
+                        const qint64 number = QString::fromUtf8(record.at(views)).toLongLong(&ok);
+                        out.append(ok ? DbValue::whole(number) : DbValue::null());
+                        break;
+                    }
+                    case Stock:
+                        out.append(DbValue::text(record.at(stock)));
+                        break;
+                    default:
+                        out.append(DbValue::text(record.at(source)));
+                    }
+                }
+                writer.insert(table, columns, out);
+            }};
 }
 
-// The invoices of a file as rows of the invoices table, as InvoiceModel::restoreDB
-// stores their InvoiceSchemas: texts, the amounts as numbers in their text
-// form, the flags as whole numbers; a payment reference is not kept. A value
-// that does not read fails with FormatError here, before any table changes.
-DbTableRows invoiceRows(const QList<QList<QByteArray>> &values)
+// Invoices as InvoiceModel::restoreDB stores their InvoiceSchemas: texts,
+// the amounts as numbers in their text form, the flags as whole numbers; a
+// payment reference is not kept. A value that does not read fails with
+// FormatError.
+TableRule invoiceRule()
 {
     const QStringList &keys = invoiceKeys();
     const QStringList amounts{QStringLiteral("amount"), QStringLiteral("totalPaid"),
                               QStringLiteral("balanceLeft")};
     const QStringList flags{QStringLiteral("seen"), QStringLiteral("paid"),
                             QStringLiteral("delivered"), QStringLiteral("dispatched")};
-    DbTableRows rows;
-    rows.table = QStringLiteral("invoices");
+    enum Kind { Text, Amount, Flag };
+    QStringList columns;
+    QList<std::pair<int, Kind>> sources;
     for (const QString &key : keys) {
-        if (key != QLatin1String("paymentRef"))
-            rows.columns.append(key);
+        if (key == QLatin1String("paymentRef"))
+            continue;
+        columns.append(key);
+        const Kind kind = amounts.contains(key) ? Amount : flags.contains(key) ? Flag : Text;
+        sources.append({int(keys.indexOf(key)), kind});
     }
-    QList<int> indexes;
-    for (const QString &column : std::as_const(rows.columns))
-        indexes.append(int(keys.indexOf(column)));
-    const qsizetype width = rows.columns.size();
-    QList<DbValue> flat;
-    flat.reserve(values.size() * width);
-    for (const QList<QByteArray> &record : values) {
-        for (qsizetype c = 0; c < width; ++c) {
-            const QString &column = rows.columns.at(c);
-            const QByteArray &text = record.at(indexes.at(c));
-            if (amounts.contains(column)) {
-                const double amount = decimal(QString::fromUtf8(text), column);
-                flat.append(DbValue::text(textform::ofDouble(amount).toUtf8()));
-            } else if (flags.contains(column)) {
-                flat.append(DbValue::whole(wholeNumber(QString::fromUtf8(text), column)));
-            } else {
-                flat.append(DbValue::text(text));
-            }
-        }
-    }
-    rows.count = values.size();
-    rows.fill = [flat = std::move(flat), width](qsizetype r, QList<DbValue> &out) {
-        for (qsizetype c = 0; c < width; ++c)
-            out.append(flat.at(r * width + c));
-    };
-    return rows;
+    return {keys, [=](const QList<QByteArray> &record, DbRowWriter &writer) {
+                QList<DbValue> out;
+                out.reserve(sources.size());
+                for (qsizetype c = 0; c < sources.size(); ++c) {
+                    const QByteArray &text = record.at(sources.at(c).first);
+                    switch (sources.at(c).second) {
+                    case Amount: {
+                        const double amount = decimal(QString::fromUtf8(text), columns.at(c));
+                        out.append(DbValue::text(textform::ofDouble(amount).toUtf8()));
+                        break;
+                    }
+                    case Flag:
+                        out.append(
+                            DbValue::whole(wholeNumber(QString::fromUtf8(text), columns.at(c))));
+                        break;
+                    case Text:
+                        out.append(DbValue::text(text));
+                    }
+                }
+                writer.insert(QStringLiteral("invoices"), columns, out);
+            }};
 }
 
-// Invoice lines as InvoiceModel::restoreDB stores them: every key's text.
-DbTableRows invoiceLineRows(QList<QList<QByteArray>> values)
+// Every key's text into the column of its name, the other columns left
+// empty: how InvoiceModel::restoreDB stores invoice lines and
+// SupplierModel::restoreRow suppliers (the sets of the largest files).
+TableRule textRule(QString table, const QStringList &keys)
 {
-    DbTableRows rows;
-    rows.table = QStringLiteral("invoice_products");
-    rows.columns = invoiceLineKeys();
-    rows.count = values.size();
-    rows.fill = [values = std::move(values)](qsizetype r, QList<DbValue> &out) {
-        for (const QByteArray &text : values.at(r))
-            out.append(DbValue::text(text));
-    };
-    return rows;
+    return {keys, [table, keys](const QList<QByteArray> &record, DbRowWriter &writer) {
+                QList<DbValue> out;
+                out.reserve(record.size());
+                for (const QByteArray &text : record)
+                    out.append(DbValue::text(text));
+                writer.insert(table, keys, out);
+            }};
 }
 
-QCoro::Task<> restoreRecords(Providers &p, DataSet set, backup_file::Records file)
+// The tables of a set, in file order, each with the rule of its records.
+QList<std::pair<QString, TableRule>> rulesOf(DataSet set)
 {
-    const bool enc = file.encoded;
-    const QList<QByteArray> &fields = file.records;
     switch (set) {
-    case DataSet::Products: {
-        DbTableRows rows = productRows(utf8Values(fields, productKeys(), enc));
-        co_await p.productProvider().restore(std::move(rows));
-        co_return;
-    }
-    case DataSet::Categories: {
-        auto records = recordsOf<CategorySchema>(fields, categoryKeys(), enc, [](const Values &v) {
-            return plainOf<CategorySchema>(v, categoryKeys());
-        });
-        co_await p.categoryProvider().restore(records);
-        co_return;
-    }
-    case DataSet::Units: {
+    case DataSet::Products:
+        return {{QStringLiteral("products"), productRule()}};
+    case DataSet::Categories:
+        return {{QStringLiteral("categories"),
+                 plainRule<CategorySchema>(QStringLiteral("categories"), categoryKeys(),
+                                           &CategoryModel::restoreRow)}};
+    case DataSet::Units:
         // updatedAt only ends createdAt: a unit has no such field.
-        auto records = recordsOf<UnitSchema>(fields, unitKeys(), enc, [](const Values &v) {
-            return plainOf<UnitSchema>(v, unitKeys());
-        });
-        co_await p.unitProvider().restore(records);
-        co_return;
+        return {{QStringLiteral("units"), plainRule<UnitSchema>(QStringLiteral("units"), unitKeys(),
+                                                                &UnitModel::restoreRow)}};
+    case DataSet::Customers:
+        return {{QStringLiteral("customers"),
+                 plainRule<CustomerSchema>(QStringLiteral("customers"), customerKeys(),
+                                           &CustomerModel::restoreRow)}};
+    case DataSet::Suppliers:
+        return {
+            {QStringLiteral("suppliers"), textRule(QStringLiteral("suppliers"), supplierKeys())}};
+    case DataSet::Invoices:
+        return {{QStringLiteral("invoices"), invoiceRule()},
+                {QStringLiteral("invoice_products"),
+                 textRule(QStringLiteral("invoice_products"), invoiceLineKeys())}};
+    case DataSet::Purchases:
+        return {
+            {QStringLiteral("purchases"),
+             schemaRule<PurchaseProductSchema>(QStringLiteral("purchases"), purchaseKeys(),
+                                               &purchaseOf, &PurchaseModel::restoreHeaderRow)},
+            {QStringLiteral("purchase_products"),
+             plainRule<PurchaseProductSchema>(QStringLiteral("purchase_products"),
+                                              purchaseLineKeys(), &PurchaseModel::restoreLineRow)}};
+    case DataSet::Store:
+        return {{QStringLiteral("stores"),
+                 schemaRule<StoreSchema>(QStringLiteral("stores"), storeKeys(), &storeOf,
+                                         &StoreModel::restoreRow)}};
+    case DataSet::Employees:
+        return {{QStringLiteral("employees"),
+                 schemaRule<EmployeeSchema>(QStringLiteral("employees"), employeeKeys(),
+                                            &employeeOf, &EmployeeModel::restoreRow)}};
     }
-    case DataSet::Customers: {
-        auto records = recordsOf<CustomerSchema>(fields, customerKeys(), enc, [](const Values &v) {
-            return plainOf<CustomerSchema>(v, customerKeys());
-        });
-        co_await p.customerProvider().restore(records);
-        co_return;
+    return {};
+}
+
+// How far the restore's thread is, read by the interface thread.
+struct Counts
+{
+    std::atomic<qint64> records{0};
+    std::atomic<qint64> bytes{0};
+};
+
+// Writes the records of the file table by table (a divider row between the
+// two tables of a two-table set). False for a file without records. Every
+// record must belong to `storeID`.
+bool writeRecords(backup_file::RecordReader &reader,
+                  const QList<std::pair<QString, TableRule>> &rules, const QByteArray &storeID,
+                  Counts &counts, DbRowWriter &writer)
+{
+    const QByteArray divider = backup_file::kDivider.toUtf8();
+    const QString storeKey = QStringLiteral("storeID");
+    qsizetype table = 0;
+    qint64 inTable = 0;
+    bool any = false;
+    const auto incomplete = [] {
+        return FormatError(QStringLiteral("The backup file lacks its divider, headers or lines"));
+    };
+    while (const std::optional<QByteArray> record = reader.next()) {
+        any = true;
+        counts.bytes = reader.bytesRead();
+        if (rules.size() > 1 && *record == divider) {
+            if (table + 1 >= rules.size())
+                throw FormatError(QStringLiteral("The backup file holds two dividers"));
+            if (inTable == 0)
+                throw incomplete();
+            ++table;
+            inTable = 0;
+            continue;
+        }
+        const TableRule &rule = rules.at(table).second;
+        const QList<QByteArray> values =
+            backup_file::valuesUtf8(*record, rule.keys, reader.encoded());
+        if (values.at(rule.keys.indexOf(storeKey)) != storeID)
+            throw OtherStoreError();
+        rule.write(values, writer);
+        ++inTable;
+        ++counts.records;
     }
-    case DataSet::Suppliers: {
-        auto records = recordsOf<SupplierSchema>(fields, supplierKeys(), enc, [](const Values &v) {
-            return plainOf<SupplierSchema>(v, supplierKeys());
-        });
-        co_await p.supplierProvider().restore(records);
-        co_return;
-    }
-    case DataSet::Invoices: {
-        const backup_file::TwoTableRecords two = backup_file::splitAtDivider(fields);
-        QList<DbTableRows> tables{invoiceRows(utf8Values(two.headers, invoiceKeys(), enc)),
-                                  invoiceLineRows(utf8Values(two.lines, invoiceLineKeys(), enc))};
-        co_await p.invoiceProvider().restore(std::move(tables));
-        co_return;
-    }
-    case DataSet::Purchases: {
-        const backup_file::TwoTableRecords two = backup_file::splitAtDivider(fields);
-        auto headers =
-            recordsOf<PurchaseProductSchema>(two.headers, purchaseKeys(), enc, &purchaseOf);
-        auto lines = recordsOf<PurchaseProductSchema>(
-            two.lines, purchaseLineKeys(), enc,
-            [](const Values &v) { return plainOf<PurchaseProductSchema>(v, purchaseLineKeys()); });
-        co_await p.purchaseProvider().restore(headers, lines);
-        co_return;
-    }
-    case DataSet::Store: {
-        auto records = recordsOf<StoreSchema>(fields, storeKeys(), enc, &storeOf);
-        co_await p.storeProvider().restore(records);
-        co_return;
-    }
-    case DataSet::Employees: {
-        auto records = recordsOf<EmployeeSchema>(fields, employeeKeys(), enc, &employeeOf);
-        co_await p.employeeProvider().restore(records);
-        co_return;
-    }
-    }
+    counts.bytes = reader.bytesRead();
+    if (!any)
+        return false;
+    if (table + 1 < rules.size() || inTable == 0)
+        throw incomplete();
+    return true;
+}
+
+// What the holders keep of a set's tables is stale after its restore; every
+// restore drops the sales figures, as a sale does.
+void forgetRestored(Providers &p, DataSet set)
+{
+    if (set == DataSet::Products)
+        p.productProvider().forgetRestored();
+    if (set == DataSet::Purchases)
+        p.purchaseProvider().forgetRestored();
+    sales_revision::bump();
 }
 
 SetInfo make(const char *title, const char *action, const char *suffix, const char *progressName,
@@ -814,13 +861,34 @@ QCoro::Task<std::optional<QString>> exportSet(Providers &providers, DataSet set,
     co_return co_await backup_file::writeFile(name, bytes);
 }
 
-QCoro::Task<bool> restoreSet(Providers &providers, DataSet set, QString path)
+QCoro::Task<bool> restoreSet(Providers &providers, DataSet set, QString storeID, QString path,
+                             std::function<void(RestoreProgress)> progress)
 {
-    const QByteArray bytes = backup_file::readFile(path);
-    const backup_file::Records file = backup_file::recordsOf(bytes); // points into `bytes`
-    if (file.records.isEmpty())
+    // Opened here: what is not a regular file is refused before anything else.
+    auto reader = std::make_shared<backup_file::RecordReader>(path);
+    auto counts = std::make_shared<Counts>();
+    const qint64 size = reader->size();
+    const QList<std::pair<QString, TableRule>> rules = rulesOf(set);
+    DbStoreRows job;
+    for (const auto &rule : rules)
+        job.tables.append(rule.first);
+    job.storeID = storeID;
+    job.write = [reader, counts, rules, store = storeID.toUtf8()](DbRowWriter &writer) {
+        return writeRecords(*reader, rules, store, *counts, writer);
+    };
+    QTimer ticker;
+    const auto report = [progress, counts, size] {
+        if (progress)
+            progress({counts->records.load(), counts->bytes.load(), size});
+    };
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, report);
+    ticker.start(kProgressInterval);
+    const bool stored = co_await DBHelper::replaceStoreRows(std::move(job));
+    ticker.stop();
+    report();
+    if (!stored)
         co_return false;
-    co_await restoreRecords(providers, set, file);
+    forgetRestored(providers, set);
     co_return true;
 }
 

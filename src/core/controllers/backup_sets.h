@@ -1,11 +1,14 @@
 #pragma once
 
+#include "helper/errors.h"
+
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class Providers;
@@ -56,11 +59,37 @@ QList<QStringList> keysOf(DataSet set);
 QCoro::Task<std::optional<QString>> exportSet(Providers &providers, DataSet set, QString storeID,
                                               QString storeName, QDate date);
 
-// Replaces the set's local tables with the records of the file at `path`.
-// False when the file holds no rows (nothing is changed). A file that is not
-// the set's (invalid UTF-8, a missing key, a number that does not read, no
-// divider) fails with FormatError before any table changes; a failing row
-// fails with DbError and leaves every table as it was.
-QCoro::Task<bool> restoreSet(Providers &providers, DataSet set, QString path);
+// A restore's file holds records of another store than the signed-in one.
+class OtherStoreError : public FormatError
+{
+public:
+    OtherStoreError()
+        : FormatError(QStringLiteral("This backup file holds another store's records"))
+    {
+    }
+};
+
+// How far a restore is: records read and bytes of the file read so far.
+struct RestoreProgress
+{
+    qint64 records = 0;
+    qint64 bytesRead = 0;
+    qint64 fileSize = 0;
+};
+// How often a restore reports its progress, in milliseconds.
+inline constexpr int kProgressInterval = 100;
+
+// Replaces the store's rows of the set's local tables with the records of the
+// file at `path`; other stores' rows stay. The file is read and written on a
+// thread of its own, a slice at a time, in one transaction: the interface
+// stays live, `progress` is called on it every kProgressInterval ms and at the
+// end. False when the file holds no records (nothing is changed). What is not
+// a regular file fails with FileError before a byte is read. A file that is
+// not the set's (invalid UTF-8, a missing key, a number that does not read,
+// no divider) fails with FormatError, one holding another store's records
+// with OtherStoreError, a
+// failing row with DbError; every table is then left as it was.
+QCoro::Task<bool> restoreSet(Providers &providers, DataSet set, QString storeID, QString path,
+                             std::function<void(RestoreProgress)> progress = {});
 
 } // namespace backup

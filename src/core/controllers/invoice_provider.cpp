@@ -265,12 +265,6 @@ QCoro::Task<record_access::TableSource> InvoiceProvider::backupLinesSource(QStri
     co_return source;
 }
 
-QCoro::Task<> InvoiceProvider::restore(QList<DbTableRows> invoicesAndLines)
-{
-    co_await DBHelper::replaceTables(invoicesAndLines);
-    sales_revision::bump();
-}
-
 QCoro::Task<QVariantList> InvoiceProvider::restore(QList<InvoiceSchema> invoices,
                                                    QList<ProductSchema> lines)
 {

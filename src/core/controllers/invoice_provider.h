@@ -74,8 +74,6 @@ public:
     // Where those rows come from, for reading them one at a time.
     QCoro::Task<record_access::TableSource> backupSource(QString storeID);
     QCoro::Task<record_access::TableSource> backupLinesSource(QString storeID);
-    // The restore with the rows given column by column (DBHelper::replaceTables).
-    QCoro::Task<> restore(QList<DbTableRows> invoicesAndLines);
 
 private:
     InvoiceList cache() const;

@@ -304,11 +304,9 @@ QCoro::Task<record_access::TableSource> ProductProvider::allProductsSource(QStri
 
 // --- writes ---
 
-QCoro::Task<> ProductProvider::restore(DbTableRows products)
+void ProductProvider::forgetRestored()
 {
     m_productsByCategory.clear();
-    const QList<DbTableRows> tables{products};
-    co_await DBHelper::replaceTables(tables);
 }
 
 QCoro::Task<QVariantList> ProductProvider::restore(QList<ProductSchema> products)

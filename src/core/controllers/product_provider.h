@@ -91,8 +91,9 @@ public:
     // --- writes ---
     // Replaces every local product; the category pages are read again.
     QCoro::Task<QVariantList> restore(QList<ProductSchema> products);
-    // The same with the rows given column by column (DBHelper::replaceTables).
-    QCoro::Task<> restore(DbTableRows products);
+    // A restore of a backup file replaced the store's products: the category
+    // pages are read again.
+    void forgetRestored();
     // Gives the product a new identifier and stores it. {"status", "response"}.
     QCoro::Task<QVariantMap> insert(ProductPtr product, ProductProvider &productProvider);
     // `source`: "pos" for a sold product's stock, else the category the product

@@ -51,6 +51,8 @@ public:
     QCoro::Task<std::optional<QList<QVariantMap>>> selectAllProductPurchases(QString storeID);
 
     // --- writes ---
+    // A restore of a backup file replaced the store's purchases: empties the list.
+    void forgetRestored() { m_purchases.clear(); }
     // Replaces every stored purchase (all stores) in one transaction; empties the list.
     QCoro::Task<QVariantList> restore(QList<PurchaseProductSchema> headers,
                                       QList<PurchaseProductSchema> lines);

@@ -15,6 +15,14 @@
 #include <cstring>
 #include <utility>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace backup_file {
 namespace {
 
@@ -239,11 +247,25 @@ QString encodeValue(const QString &text)
     return out;
 }
 
+bool validUtf8(QByteArrayView bytes);
+
+// The percent codes of an encoded value as UTF-8; codes that do not make
+// valid UTF-8 fail with FormatError rather than becoming U+FFFD.
+QByteArray decodeUtf8(const QByteArray &text)
+{
+    if (!text.contains('%'))
+        return text;
+    QByteArray decoded = QByteArray::fromPercentEncoding(text);
+    if (!validUtf8(decoded))
+        throw FormatError(QStringLiteral("A value of the backup file does not decode to UTF-8"));
+    return decoded;
+}
+
 QString decodeValue(const QString &text)
 {
     if (!text.contains(QLatin1Char('%')))
         return text;
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
+    return QString::fromUtf8(decodeUtf8(text.toUtf8()));
 }
 
 // True when the plain record text gives back every value exactly.
@@ -747,8 +769,8 @@ QList<QByteArray> valuesUtf8(const QByteArray &record, const QStringList &keys, 
             trimmed ? pieceOf(record, *trimmed) : QString::fromUtf8(raw).trimmed().toUtf8();
         if (k + 1 == spans.size() && text.contains('}'))
             text.replace("}", "");
-        if (encoded && text.contains('%'))
-            text = decodeValue(QString::fromUtf8(text)).toUtf8();
+        if (encoded)
+            text = decodeUtf8(text);
         values.append(text);
     }
     return values;
@@ -784,6 +806,220 @@ QCoro::Task<QString> writeFile(QString name, QByteArray bytes)
     FileOutput output(name);
     output.write(bytes);
     co_return output.commit();
+}
+
+namespace {
+
+[[noreturn]] void notRegular()
+{
+    throw FileError(QStringLiteral("The backup file is not a regular file"));
+}
+
+[[noreturn]] void unreadable(const QString &reason)
+{
+    throw FileError(QStringLiteral("The backup file could not be read: %1").arg(reason));
+}
+
+// Opens the file for reading only when it is a regular file, checked on the
+// opened descriptor so that nothing can be swapped in between. A FIFO opens
+// without waiting for a writer, and is then refused like a device or folder.
+std::unique_ptr<QFile> openRegular(const QString &path)
+{
+    auto file = std::make_unique<QFile>();
+#ifdef Q_OS_UNIX
+    QByteArray target = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(target.constData(), &info) != 0)
+        unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISLNK(info.st_mode)) {
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(target.constData(), link.data(), size_t(link.size()));
+        if (length < 0 || length >= link.size())
+            unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+        link.truncate(length);
+        if (!link.startsWith('/'))
+            link = QFile::encodeName(QFileInfo(path).absolutePath()) + '/' + link;
+        target = link;
+    }
+    // O_NOFOLLOW: a link to a link is not followed a second time.
+    const int fd = ::open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            notRegular();
+        unreadable(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        notRegular();
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        unreadable(file->errorString());
+    }
+#else
+    QFileInfo info(path);
+    if (info.isSymLink())
+        info = QFileInfo(info.symLinkTarget());
+    if (info.isSymLink() || !info.isFile())
+        notRegular();
+    file->setFileName(info.absoluteFilePath());
+    if (!file->open(QIODevice::ReadOnly))
+        unreadable(file->errorString());
+#endif
+    return file;
+}
+
+} // namespace
+
+RecordReader::RecordReader(const QString &path)
+    : m_file(openRegular(path))
+    , m_size(m_file->size())
+{
+}
+
+RecordReader::~RecordReader() = default;
+
+bool RecordReader::readSlice()
+{
+    constexpr qint64 kSlice = 1 << 20;
+    if (m_atEnd)
+        return false;
+    // What is read already goes: the buffer holds the record being read.
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_dropped += m_pos;
+        m_pos = 0;
+    }
+    if (m_buffer.size() > kMaxRecord)
+        throw FormatError(QStringLiteral("A record of the backup file is too long"));
+    const qsizetype had = m_buffer.size();
+    m_buffer.resize(had + kSlice);
+    const qint64 got = m_file->read(m_buffer.data() + had, kSlice);
+    if (got < 0)
+        unreadable(m_file->errorString());
+    m_buffer.resize(had + got);
+    if (got == 0)
+        m_atEnd = true;
+    return true;
+}
+
+// One record from m_pos, by the rules of csvFieldsUtf8; More when the buffer
+// ends before the record is known to be whole.
+RecordReader::Step RecordReader::step(QByteArray &record)
+{
+    const char *p = m_buffer.constData();
+    const qsizetype n = m_buffer.size();
+    qsizetype i = m_pos;
+    bool rowHasContent = m_rowHasContent;
+    QByteArray field;
+    bool fieldEmpty = true;
+    const auto append = [&](const char *from, qsizetype size) {
+        if (size > 0) {
+            field.append(from, size);
+            fieldEmpty = false;
+        }
+    };
+    const auto finish = [&](qsizetype next, bool endsRow) {
+        if (!validUtf8(field))
+            throw FormatError(QStringLiteral("The backup file is not valid UTF-8"));
+        record = field.isNull() ? QByteArray("") : field;
+        m_pos = next;
+        m_rowHasContent = !endsRow;
+        return Step::Record;
+    };
+    while (i < n) {
+        const char c = p[i];
+        if (c == '"' && fieldEmpty) {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const void *hit = std::memchr(p + i, '"', size_t(n - i));
+                if (!hit)
+                    break;
+                const qsizetype quote = static_cast<const char *>(hit) - p;
+                if (quote + 1 == n && !m_atEnd)
+                    return Step::More; // a doubled quote or the end of the field
+                append(p + i, quote - i);
+                if (quote + 1 < n && p[quote + 1] == '"') {
+                    append(p + quote, 1);
+                    i = quote + 2;
+                    continue;
+                }
+                i = quote + 1;
+                closed = true;
+                break;
+            }
+            if (!closed) {
+                if (!m_atEnd)
+                    return Step::More;
+                append(p + i, n - i); // lenient: the rest of the text
+                i = n;
+            }
+            rowHasContent = true;
+            continue;
+        }
+        if (c == ',')
+            return finish(i + 1, false);
+        if (c == '\r' && i + 1 == n && !m_atEnd)
+            return Step::More;
+        const bool crlf = c == '\r' && i + 1 < n && p[i + 1] == '\n';
+        if (crlf || c == '\n') {
+            const qsizetype next = i + (crlf ? 2 : 1);
+            if (rowHasContent || !fieldEmpty)
+                return finish(next, true);
+            rowHasContent = false;
+            i = next;
+            m_pos = next; // an empty row: nothing pending
+            m_rowHasContent = false;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && p[end] != ',' && p[end] != '\n' && p[end] != '\r')
+            ++end;
+        if (end == n && !m_atEnd)
+            return Step::More;
+        append(p + i, end - i);
+        i = end;
+    }
+    if (!m_atEnd)
+        return Step::More;
+    if (rowHasContent || !fieldEmpty)
+        return finish(n, true);
+    m_pos = n;
+    return Step::End;
+}
+
+std::optional<QByteArray> RecordReader::next()
+{
+    QByteArray record;
+    for (;;) {
+        if (m_buffer.isEmpty() && !m_atEnd)
+            readSlice();
+        if (!m_started && m_dropped == 0 && m_pos == 0) {
+            if (m_buffer.size() < 3 && !m_atEnd) {
+                readSlice();
+                continue;
+            }
+            if (m_buffer.startsWith("\xEF\xBB\xBF")) // a byte-order mark is not text
+                m_pos = 3;
+        }
+        const Step step = this->step(record);
+        if (step == Step::More) {
+            readSlice();
+            continue;
+        }
+        if (step == Step::End)
+            return std::nullopt;
+        if (!m_started) {
+            m_started = true;
+            if (record == kEncodedMarker.toUtf8()) {
+                m_encoded = true;
+                continue;
+            }
+        }
+        return record;
+    }
 }
 
 QByteArray readFile(const QString &path)

@@ -10,7 +10,9 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
+class QFile;
 class QSaveFile;
 struct DbValue;
 
@@ -152,6 +154,48 @@ struct TwoTableRecords
 };
 // As splitAtDivider.
 TwoTableRecords splitAtDivider(const QList<QByteArray> &records);
+
+// A backup file read a slice at a time for a restore: memory holds one slice
+// and the record being read, whatever the size of the file.
+class RecordReader
+{
+public:
+    // A record longer than this fails the read (a product with its four
+    // pictures is a few megabytes).
+    static constexpr qsizetype kMaxRecord = 64 << 20;
+
+    // Opens the file. What is not a regular file (a FIFO, a device, a folder;
+    // a link is followed once and its target checked) fails with FileError
+    // before a byte is read, as does a file that cannot be opened.
+    explicit RecordReader(const QString &path);
+    ~RecordReader();
+    RecordReader(const RecordReader &) = delete;
+    RecordReader &operator=(const RecordReader &) = delete;
+
+    // The next record as csvFieldsUtf8 reads it (the kEncodedMarker row is
+    // not a record); none after the last. Invalid UTF-8 or a record longer
+    // than kMaxRecord fails with FormatError.
+    std::optional<QByteArray> next();
+    // Whether the values are encoded; known once next() has been called.
+    bool encoded() const { return m_encoded; }
+    qint64 bytesRead() const { return m_dropped + m_pos; }
+    qint64 size() const { return m_size; }
+
+private:
+    enum class Step { Record, More, End };
+    Step step(QByteArray &record);
+    bool readSlice();
+
+    std::unique_ptr<QFile> m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;  // where the next record starts in m_buffer
+    qint64 m_dropped = 0; // bytes of the file before m_buffer
+    qint64 m_size = 0;
+    bool m_atEnd = false; // the whole file is in m_buffer
+    bool m_rowHasContent = false;
+    bool m_started = false;
+    bool m_encoded = false;
+};
 
 // "2023-07-05-Corner_Shop_products.csv": blanks, path separators, characters
 // that file systems refuse and control characters become "_". A store without

@@ -5,21 +5,28 @@
 #include "helper/errors.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QDir>
+#include <QFuture>
 #include <QHash>
 #include <QMutex>
+#include <QPromise>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVarLengthArray>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -539,21 +546,26 @@ void bindRaw(sqlite3_stmt *statement, int index, const DbValue &value)
     }
 }
 
-void insertAll(sqlite3 *handle, const DbTableRows &rows)
+// The insert of `columns` into `table`, both checked against the schema.
+QString insertStatement(const QString &tableName, const QStringList &columns)
 {
-    const db_schema::Table &table = checkedTable(rows.table);
-    if (rows.columns.isEmpty())
-        throw DbError(QStringLiteral("insert into %1 without columns").arg(rows.table));
+    const db_schema::Table &table = checkedTable(tableName);
+    if (columns.isEmpty())
+        throw DbError(QStringLiteral("insert into %1 without columns").arg(tableName));
     QStringList marks;
-    for (const QString &column : rows.columns) {
+    for (const QString &column : columns) {
         if (!table.hasColumn(column))
             throw DbError(QStringLiteral("unknown column %1.%2").arg(table.name, column));
         marks.append(QStringLiteral("?"));
     }
-    const QString sql =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(table.name, rows.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    OwnStatement insert(handle, sql);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table.name, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+void insertAll(sqlite3 *handle, const DbTableRows &rows)
+{
+    const db_schema::Table &table = checkedTable(rows.table);
+    OwnStatement insert(handle, insertStatement(rows.table, rows.columns));
     QList<DbValue> values;
     for (qsizetype r = 0; r < rows.count; ++r) {
         values.clear();
@@ -569,6 +581,121 @@ void insertAll(sqlite3 *handle, const DbTableRows &rows)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
         sqlite3_reset(insert.statement);
     }
+}
+
+// A restore's own connection to the file, used on the restore's thread only:
+// one transaction, one prepared insert per table and column list.
+class RestoreConnection : public DbRowWriter
+{
+public:
+    explicit RestoreConnection(const QString &path)
+    {
+        const int opened =
+            sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        if (opened != SQLITE_OK) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw DbError(QStringLiteral("cannot open the database: %1").arg(error));
+        }
+        // The interface thread's writes are short; wait for them.
+        sqlite3_busy_timeout(m_db, 30000);
+        exec("PRAGMA synchronous = FULL");
+    }
+    ~RestoreConnection() override
+    {
+        if (m_open)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_inserts.clear(); // finalized before the handle closes
+        sqlite3_close(m_db);
+    }
+    RestoreConnection(const RestoreConnection &) = delete;
+    RestoreConnection &operator=(const RestoreConnection &) = delete;
+
+    void begin()
+    {
+        exec("BEGIN IMMEDIATE");
+        m_open = true;
+    }
+    void commit()
+    {
+        exec("COMMIT");
+        m_open = false;
+    }
+    void deleteStoreRows(const QString &table, const QString &storeID)
+    {
+        checkedTable(table);
+        OwnStatement remove(m_db, QStringLiteral("DELETE FROM %1 WHERE storeID = ?").arg(table));
+        bind(remove.statement, 1, storeID);
+        if (sqlite3_step(remove.statement) != SQLITE_DONE)
+            fail();
+    }
+
+    void insert(const QString &table, const QStringList &columns,
+                const QList<DbValue> &values) override
+    {
+        sqlite3_stmt *statement = insertFor(table, columns);
+        if (values.size() != columns.size())
+            throw DbError(QStringLiteral("a row of %1 has %2 values for %3 columns")
+                              .arg(table)
+                              .arg(values.size())
+                              .arg(columns.size()));
+        for (qsizetype c = 0; c < values.size(); ++c)
+            bindRaw(statement, int(c + 1), values.at(c));
+        step(statement);
+    }
+    void insert(const QString &table, const QVariantMap &row) override
+    {
+        const QStringList columns = row.keys();
+        sqlite3_stmt *statement = insertFor(table, columns);
+        int index = 0;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            bind(statement, ++index, it.value());
+        step(statement);
+    }
+
+private:
+    [[noreturn]] void fail() { throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+    void exec(const char *sql)
+    {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail();
+    }
+    void step(sqlite3_stmt *statement)
+    {
+        const int done = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (done != SQLITE_DONE)
+            fail();
+    }
+    sqlite3_stmt *insertFor(const QString &table, const QStringList &columns)
+    {
+        const QString key =
+            table + QLatin1Char('(') + columns.join(QLatin1Char(',')) + QLatin1Char(')');
+        auto it = m_inserts.find(key);
+        if (it == m_inserts.end())
+            it = m_inserts
+                     .emplace(key,
+                              std::make_unique<OwnStatement>(m_db, insertStatement(table, columns)))
+                     .first;
+        return it->second->statement;
+    }
+
+    sqlite3 *m_db = nullptr;
+    bool m_open = false;
+    std::map<QString, std::unique_ptr<OwnStatement>> m_inserts;
+};
+
+bool replaceOnOwnConnection(const DbStoreRows &job)
+{
+    RestoreConnection connection(DBHelper::databasePath());
+    connection.begin();
+    for (const QString &table : job.tables)
+        connection.deleteStoreRows(table, job.storeID);
+    if (!job.write(connection))
+        return false; // rolled back when the connection closes
+    connection.commit();
+    return true;
 }
 
 // The indexes, the trigram table and its triggers, made by the first open of
@@ -812,4 +939,28 @@ QCoro::Task<> DBHelper::replaceTables(QList<DbTableRows> tables)
             insertAll(handle, rows);
     });
     co_return;
+}
+
+QCoro::Task<bool> DBHelper::replaceStoreRows(DbStoreRows job)
+{
+    database(); // the file exists, with its schema and in WAL mode, before the second connection
+    auto work = std::make_shared<DbStoreRows>(std::move(job));
+    auto outcome = std::make_shared<std::pair<bool, std::exception_ptr>>(false, nullptr);
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> finished = promise->future();
+    promise->start();
+    std::unique_ptr<QThread> thread(QThread::create([work, outcome, promise] {
+        try {
+            outcome->first = replaceOnOwnConnection(*work);
+        } catch (...) {
+            outcome->second = std::current_exception();
+        }
+        promise->finish();
+    }));
+    thread->start();
+    co_await finished;
+    thread->wait();
+    if (outcome->second)
+        std::rethrow_exception(outcome->second);
+    co_return outcome->first;
 }

@@ -38,6 +38,30 @@ struct DbTableRows
     std::function<void(qsizetype row, QList<DbValue> &values)> fill;
 };
 
+// The writing side of DBHelper::replaceStoreRows: inserts into the open
+// transaction of the restore's own connection, from the restore's thread.
+class DbRowWriter
+{
+public:
+    virtual ~DbRowWriter() = default;
+    // One row of `table`, values aligned with `columns`.
+    virtual void insert(const QString &table, const QStringList &columns,
+                        const QList<DbValue> &values) = 0;
+    // One row given as a column map.
+    virtual void insert(const QString &table, const QVariantMap &row) = 0;
+};
+
+// A restore of one store's rows (see DBHelper::replaceStoreRows).
+struct DbStoreRows
+{
+    QStringList tables; // each has a storeID column
+    QString storeID;
+    // Writes the new rows; runs on a thread of its own and must touch no
+    // object of the interface thread. False when there is nothing to store
+    // (the transaction is then rolled back); a throw rolls it back too.
+    std::function<bool(DbRowWriter &)> write;
+};
+
 // Work on each row of a read as it comes (see DBHelper::rawQuery).
 using RowVisit = std::function<void(QVariantMap &row)>;
 
@@ -116,6 +140,13 @@ public:
     // through one prepared statement per table. A failing row (or a `fill`
     // that throws) rolls everything back and fails with that error.
     static QCoro::Task<> replaceTables(QList<DbTableRows> tables);
+
+    // In one transaction on a second connection to the file, run on a thread
+    // of its own so that the interface stays live: deletes the store's rows
+    // of every listed table (other stores' rows stay), then lets `write`
+    // insert the new ones. Completes with write's answer; its error, or a
+    // failing row, rolls everything back and reaches the awaiter.
+    static QCoro::Task<bool> replaceStoreRows(DbStoreRows job);
 
     // The open handle; opens (and on first use creates) the file.
     static QSqlDatabase database();

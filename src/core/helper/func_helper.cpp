@@ -164,12 +164,17 @@ QCoro::Task<ImageAnswer> fetchImage(QString url)
     http_transport::Request request;
     request.url = imageRequestUrl(url);
     request.transferTimeoutMs = kImageTimeoutMs;
+    request.maxBodyBytes = kMaxImageBytes;
     const http_transport::Functions *network = http_transport::functions();
     if (!network)
         throw NetworkError(QStringLiteral("The image could not be downloaded: no network library"));
     // A reply counts when the server answered, whatever its status; a failed
     // connection, a time-out or a broken answer does not.
     const http_transport::Reply reply = co_await network->send(std::move(request));
+    if (reply.tooLarge)
+        throw NetworkError(
+            QStringLiteral("The image could not be downloaded: it is larger than %1 MiB")
+                .arg(kMaxImageBytes >> 20));
     if (!reply.answered)
         throw NetworkError(
             QStringLiteral("The image could not be downloaded: %1").arg(reply.errorString));

@@ -19,6 +19,9 @@ namespace func_helper {
 // HTTP status. An address without the account segment fails with FormatError
 // (nothing is sent), a transport failure with NetworkError.
 QCoro::Task<QByteArray> urlImageToByte(QString url);
+// Largest picture a download takes; a longer body fails the download with
+// NetworkError without being held.
+inline constexpr qint64 kMaxImageBytes = qint64(16) << 20;
 // The same download for a picture that must be one: an answer that is not
 // 2xx fails with NetworkError, one Qt cannot read as an image with FormatError.
 QCoro::Task<QByteArray> downloadImage(QString url);

@@ -35,13 +35,17 @@ struct Request
     // (the silence then has Qt's default).
     int transferTimeoutMs = 0;
     int deadlineMs = 0;
+    // Largest reply body; a longer one (announced or arriving) ends the
+    // exchange at once, cut off, without holding the body. 0: no limit.
+    qint64 maxBodyBytes = 0;
 };
 
 struct Reply
 {
     bool hasStatus = false; // an HTTP status line arrived
     int httpStatus = 0;
-    bool cutOff = false;   // ended by the deadline or the transfer time-out
+    bool cutOff = false;   // ended by the deadline, the transfer time-out or the body limit
+    bool tooLarge = false; // ended by the body limit
     bool answered = false; // no error, or an HTTP error status with its status line
     QString errorString;
     QString contentType;

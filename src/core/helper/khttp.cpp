@@ -82,6 +82,7 @@ http_transport::Request makeRequest(const QString &encodedPath, const QString &t
     request.url = requestUrl(encodedPath);
     request.transferTimeoutMs = g_timeoutMs;
     request.deadlineMs = g_deadlineMs;
+    request.maxBodyBytes = KHTTP::maxReplyBytes();
     // A null value would drop the header; nobody signed in sends it empty.
     QByteArray value = token.toUtf8();
     if (value.isNull())
@@ -202,6 +203,20 @@ QNetworkAccessManager &KHTTP::network()
     if (!network)
         throw NetworkError(QStringLiteral("the network library could not be loaded"));
     return *network->manager();
+}
+
+namespace {
+qint64 g_maxReplyBytes = KHTTP::kMaxReplyBytes;
+}
+
+qint64 KHTTP::maxReplyBytes()
+{
+    return g_maxReplyBytes;
+}
+
+void KHTTP::setMaxReplyBytes(qint64 bytes)
+{
+    g_maxReplyBytes = bytes;
 }
 
 int KHTTP::timeoutMs()

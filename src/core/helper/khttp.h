@@ -21,6 +21,13 @@ class KHTTP
 public:
     KHTTP() = delete;
 
+    // Largest reply body of the service: a longer one ends the request as
+    // failed without being held, and the caller takes its offline path.
+    static constexpr qint64 kMaxReplyBytes = qint64(64) << 20;
+    // Tests lower it to send a longer body quickly.
+    static qint64 maxReplyBytes();
+    static void setMaxReplyBytes(qint64 bytes);
+
     static QCoro::Task<QVariantMap> getData(QString path, QVariantList params = {});
     static QCoro::Task<QVariantMap> post(QString path, QVariantMap body, QVariantMap args = {});
     static QCoro::Task<QVariantMap> postWithFiles(QString path, QVariantMap fields,

@@ -72,6 +72,25 @@ QCoro::Task<Reply> send(Request r)
     QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
     if (r.deadlineMs > 0)
         deadline.start(r.deadlineMs);
+    // A body over the limit is never held: the exchange ends as soon as its
+    // announced length or the bytes received so far pass it.
+    bool tooLarge = false;
+    if (r.maxBodyBytes > 0) {
+        QNetworkReply *watched = reply.get();
+        const qint64 limit = r.maxBodyBytes;
+        const auto check = [watched, limit, &tooLarge](qint64 received, qint64 total) {
+            if (tooLarge || (received <= limit && total <= limit))
+                return;
+            tooLarge = true;
+            watched->abort();
+        };
+        QObject::connect(watched, &QNetworkReply::metaDataChanged, watched, [watched, check] {
+            const QVariant length = watched->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid())
+                check(0, length.toLongLong());
+        });
+        QObject::connect(watched, &QNetworkReply::downloadProgress, watched, check);
+    }
     QNetworkReply *pending = reply.get();
     co_await pending;
     deadline.stop();
@@ -81,10 +100,12 @@ QCoro::Task<Reply> send(Request r)
     const QNetworkReply::NetworkError error = reply->error();
     result.hasStatus = status.isValid();
     result.httpStatus = status.toInt();
-    result.cutOff =
-        error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
+    result.tooLarge = tooLarge;
+    result.cutOff = tooLarge || error == QNetworkReply::OperationCanceledError ||
+                    error == QNetworkReply::TimeoutError;
     const bool statusError = (error >= 201 && error <= 299) || (error >= 401 && error <= 499);
-    result.answered = error == QNetworkReply::NoError || (statusError && result.hasStatus);
+    result.answered =
+        !tooLarge && (error == QNetworkReply::NoError || (statusError && result.hasStatus));
     result.errorString = reply->errorString();
     result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (!result.cutOff)

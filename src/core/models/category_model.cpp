@@ -96,11 +96,16 @@ QCoro::Task<int> CategoryModel::deleteDB(QString storeID, QString categoryID)
     co_return outcome.removed;
 }
 
+QVariantMap CategoryModel::restoreRow(const CategorySchema &c)
+{
+    return c.toMap();
+}
+
 QCoro::Task<QVariantList> CategoryModel::restoreDB(QList<CategorySchema> categories)
 {
     QList<QVariantMap> rows;
     for (const CategorySchema &c : std::as_const(categories))
-        rows.append(c.toMap());
+        rows.append(restoreRow(c));
     co_await replaceTable(kTable, rows);
     co_return QVariantList{};
 }

@@ -30,6 +30,9 @@ public:
                                              std::optional<QString> imageFile);
     // The number of local rows deleted.
     static QCoro::Task<int> deleteDB(QString storeID, QString categoryID);
+    // The row a restored record becomes (a restore of a backup file writes it
+    // on its own connection, see DBHelper::replaceStoreRows).
+    static QVariantMap restoreRow(const CategorySchema &record);
     // Replaces every local category (all stores) in one transaction.
     static QCoro::Task<QVariantList> restoreDB(QList<CategorySchema> categories);
 

@@ -152,8 +152,8 @@ QCoro::Task<qint64> CustomerModel::countCustomers(QString storeID)
 {
     const QString path = QStringLiteral("select_all_store_customers");
     const QVariantMap result = co_await KHTTP::getData(path);
-    if (KHTTP::isSuccess(result))
-        co_return dataRows(result).size();
+    if (const std::optional<Rows> rows = KHTTP::isSuccess(result) ? dataRows(result) : std::nullopt)
+        co_return rows->size();
     const QVariantList arguments{storeID};
     const Rows rows = co_await DBHelper::rawQuery(
         QStringLiteral("SELECT COUNT(*) AS n FROM customers WHERE storeID = ?"), arguments);
@@ -173,10 +173,10 @@ QCoro::Task<std::optional<CustomerModel::Totals>> CustomerModel::storedTotals(QS
         const QString path = QStringLiteral("select_store_customer");
         const QVariantList params{customerID};
         const QVariantMap result = co_await KHTTP::getData(path, params);
-        const Rows found = dataRows(result);
-        if (!KHTTP::isSuccess(result) || found.size() != 1)
+        const std::optional<Rows> found = dataRows(result);
+        if (!KHTTP::isSuccess(result) || !found || found->size() != 1)
             co_return std::nullopt;
-        row = found.first();
+        row = found->first();
     }
     co_return Totals{numberOrZero(record_map::readText(row, QStringLiteral("totalSpent"))),
                      numberOrZero(record_map::readText(row, QStringLiteral("debt")))};
@@ -238,15 +238,19 @@ QCoro::Task<int> CustomerModel::deleteDB(QString storeID, QString customerID)
     co_return outcome.removed;
 }
 
+QVariantMap CustomerModel::restoreRow(const CustomerSchema &c)
+{
+    QVariantMap row = c.toMap();
+    row.insert(QStringLiteral("totalSpent"), numberOrZero(c.totalSpent));
+    row.insert(QStringLiteral("debt"), numberOrZero(c.debt));
+    return row;
+}
+
 QCoro::Task<QVariantList> CustomerModel::restoreDB(QList<CustomerSchema> customers)
 {
     QList<QVariantMap> rows;
-    for (const CustomerSchema &c : std::as_const(customers)) {
-        QVariantMap row = c.toMap();
-        row.insert(QStringLiteral("totalSpent"), numberOrZero(c.totalSpent));
-        row.insert(QStringLiteral("debt"), numberOrZero(c.debt));
-        rows.append(row);
-    }
+    for (const CustomerSchema &c : std::as_const(customers))
+        rows.append(restoreRow(c));
     // Every store's rows go; a set that fails leaves the table as it was.
     co_return co_await record_access::replaceTable(kTable, rows);
 }

@@ -57,6 +57,9 @@ public:
     static QCoro::Task<QVariantMap> updateDB(CustomerSchema customer);
     // The number of local rows deleted.
     static QCoro::Task<int> deleteDB(QString storeID, QString customerID);
+    // The row a restored record becomes (a restore of a backup file writes it
+    // on its own connection, see DBHelper::replaceStoreRows).
+    static QVariantMap restoreRow(const CustomerSchema &record);
     // Replaces every local customer (all stores) in one transaction. The new
     // rows' ids; a set that cannot be stored fails and leaves the table as it was.
     static QCoro::Task<QVariantList> restoreDB(QList<CustomerSchema> customers);

@@ -309,8 +309,11 @@ QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectForLoginDB(QString email, 
                            {QStringLiteral("password"), password}};
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("login_employee"), body);
     if (KHTTP::isSuccess(result)) {
-        const QList<QVariantMap> rows{
-            withoutPassword(result.value(QStringLiteral("data")).toMap())};
+        // A success without the employee's object counts as a refusal.
+        const QVariant data = result.value(QStringLiteral("data"));
+        if (data.typeId() != QMetaType::QVariantMap)
+            co_return std::nullopt;
+        const QList<QVariantMap> rows{withoutPassword(data.toMap())};
         co_await keepServiceRights(rows);
         co_return rows;
     }
@@ -338,14 +341,18 @@ QCoro::Task<> EmployeeModel::updateLastLogin(EmployeeSchema employee)
     co_await DBHelper::update(kTable, row, kWhere, whereArgs);
 }
 
+QVariantMap EmployeeModel::restoreRow(const EmployeeSchema &e)
+{
+    QVariantMap row = e.toMap();
+    row.insert(QStringLiteral("password"), orNull(storedFormOf(e.password)));
+    return row;
+}
+
 QCoro::Task<QVariantList> EmployeeModel::restoreDB(QList<EmployeeSchema> employees)
 {
     QList<QVariantMap> rows;
-    for (const EmployeeSchema &e : std::as_const(employees)) {
-        QVariantMap row = e.toMap();
-        row.insert(QStringLiteral("password"), orNull(storedFormOf(e.password)));
-        rows.append(row);
-    }
+    for (const EmployeeSchema &e : std::as_const(employees))
+        rows.append(restoreRow(e));
     co_return co_await replaceTable(kTable, rows);
 }
 

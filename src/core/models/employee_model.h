@@ -46,6 +46,9 @@ public:
     // service cannot be reached, none when it refused.
     static QCoro::Task<Rows> selectForLoginDB(QString email, QString password);
     static QCoro::Task<> updateLastLogin(EmployeeSchema employee);
+    // The row a restored record becomes (a restore of a backup file writes it
+    // on its own connection, see DBHelper::replaceStoreRows).
+    static QVariantMap restoreRow(const EmployeeSchema &record);
     static QCoro::Task<QVariantList> restoreDB(QList<EmployeeSchema> employees);
 
     // Replay of a queued write; true when nothing is left to send.

@@ -269,19 +269,13 @@ QCoro::Task<std::optional<QVariantMap>> storedInvoiceRow(QString invoiceID, QStr
     co_return rows.first();
 }
 
-// The service's "data" as a list of maps; anything else fails the read.
-QList<QVariantMap> dataList(const QVariantMap &result)
+// The service's invoices when it answered with success and a list of
+// objects; none otherwise, and the read takes the local rows.
+std::optional<QList<QVariantMap>> serviceList(const QVariantMap &result)
 {
-    const QVariant data = result.value(QStringLiteral("data"));
-    if (data.typeId() != QMetaType::QVariantList)
-        throw FormatError(QStringLiteral("the service's invoices are not a list"));
-    QList<QVariantMap> rows;
-    for (const QVariant &item : data.toList()) {
-        if (item.typeId() != QMetaType::QVariantMap)
-            throw FormatError(QStringLiteral("the service's invoice is not an object"));
-        rows.append(item.toMap());
-    }
-    return rows;
+    if (!KHTTP::isSuccess(result))
+        return std::nullopt;
+    return record_access::dataList(result);
 }
 
 // Invoice maps from stored rows: each with exactly its own lines and a customer
@@ -416,8 +410,8 @@ QCoro::Task<QList<QVariantMap>> InvoiceModel::selectByLimit(QString storeID, int
 {
     const QVariantList params{offset};
     const QVariantMap result = co_await KHTTP::getData(QStringLiteral("invoice"), params);
-    if (KHTTP::isSuccess(result))
-        co_return dataList(result);
+    if (std::optional<QList<QVariantMap>> rows = serviceList(result))
+        co_return *rows;
     const QVariantList args{storeID, offset, kPageSize};
     // The page is found in the store index alone; only its rows are joined.
     const QList<QVariantMap> maps = co_await localInvoices(
@@ -453,8 +447,8 @@ QCoro::Task<QList<QVariantMap>> InvoiceModel::searchInvoice(QString storeID, QSt
 {
     const QVariantList params{text};
     const QVariantMap result = co_await KHTTP::getData(QStringLiteral("invoice/search"), params);
-    if (KHTTP::isSuccess(result))
-        co_return dataList(result);
+    if (std::optional<QList<QVariantMap>> rows = serviceList(result))
+        co_return *rows;
     const QVariantList args{storeID, QLatin1Char('%') + text + QLatin1Char('%')};
     const QList<QVariantMap> maps = co_await localInvoices(
         QStringLiteral("WHERE i.storeID = ? AND i.genInvoiceID LIKE ? ORDER BY i.rowid"), args);
@@ -760,8 +754,8 @@ CustomerSchema InvoiceModel::setCustomer(const QList<QVariantMap> &rows)
 QCoro::Task<record_access::TableSource> InvoiceModel::allInvoicesSource(QString storeID)
 {
     const QVariantMap result = co_await KHTTP::getData(QStringLiteral("store_invoices"));
-    if (KHTTP::isSuccess(result))
-        co_return record_access::TableSource{dataList(result), {}, {}};
+    if (std::optional<QList<QVariantMap>> rows = serviceList(result))
+        co_return record_access::TableSource{std::move(rows), {}, {}};
     const QVariantList arguments{storeID};
     co_return record_access::TableSource{
         std::nullopt, QStringLiteral("SELECT * FROM invoices WHERE storeID = ? ORDER BY rowid"),
@@ -771,8 +765,8 @@ QCoro::Task<record_access::TableSource> InvoiceModel::allInvoicesSource(QString 
 QCoro::Task<record_access::TableSource> InvoiceModel::allLinesSource(QString storeID)
 {
     const QVariantMap result = co_await KHTTP::getData(QStringLiteral("invoice/products"));
-    if (KHTTP::isSuccess(result))
-        co_return record_access::TableSource{dataList(result), {}, {}};
+    if (std::optional<QList<QVariantMap>> rows = serviceList(result))
+        co_return record_access::TableSource{std::move(rows), {}, {}};
     const QVariantList arguments{storeID};
     co_return record_access::TableSource{
         std::nullopt,

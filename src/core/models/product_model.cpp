@@ -246,8 +246,8 @@ QCoro::Task<QList<QVariantMap>> ProductModel::selectWhereInDB(QString storeID, Q
     const QStringList list = splitIds(ids);
     const QVariantList params{list.isEmpty() ? ids : list.join(QStringLiteral("___"))};
     const QVariantMap result = co_await KHTTP::getData(QStringLiteral("product/ids"), params);
-    if (KHTTP::isSuccess(result))
-        co_return dataRows(result);
+    if (const Rows rows = KHTTP::isSuccess(result) ? dataRows(result) : std::nullopt)
+        co_return *rows;
     const QList<QVariantMap> rows = co_await localByIds(storeID, list);
     co_return rows;
 }

@@ -450,8 +450,7 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
     co_return true;
 }
 
-QCoro::Task<QVariantList> PurchaseModel::restoreDB(QList<PurchaseProductSchema> headers,
-                                                   QList<PurchaseProductSchema> lines)
+QVariantMap PurchaseModel::restoreHeaderRow(const PurchaseProductSchema &header)
 {
     static const QStringList headerColumns{
         QStringLiteral("purchaseID"), QStringLiteral("storeID"),   QStringLiteral("employeeID"),
@@ -459,23 +458,32 @@ QCoro::Task<QVariantList> PurchaseModel::restoreDB(QList<PurchaseProductSchema> 
         QStringLiteral("date"),       QStringLiteral("total"),     QStringLiteral("amountPaid"),
         QStringLiteral("due"),        QStringLiteral("file"),      QStringLiteral("note"),
         QStringLiteral("dateRecord"), QStringLiteral("createdAt")};
+    const QVariantMap values = header.toPurchaseMap();
+    QVariantMap row;
+    for (const QString &column : headerColumns)
+        row.insert(column, values.value(column));
+    return row;
+}
+
+QVariantMap PurchaseModel::restoreLineRow(const PurchaseProductSchema &line)
+{
+    const QVariantMap values = line.toLineMap();
+    QVariantMap row;
+    for (const QString &column : kLineKeys)
+        row.insert(column, values.value(column));
+    return row;
+}
+
+QCoro::Task<QVariantList> PurchaseModel::restoreDB(QList<PurchaseProductSchema> headers,
+                                                   QList<PurchaseProductSchema> lines)
+{
     DbBatch batch;
     batch.delete_(kPurchases);
     batch.delete_(kLines);
-    for (const PurchaseProductSchema &header : std::as_const(headers)) {
-        const QVariantMap values = header.toPurchaseMap();
-        QVariantMap row;
-        for (const QString &column : headerColumns)
-            row.insert(column, values.value(column));
-        batch.insert(kPurchases, row);
-    }
-    for (const PurchaseProductSchema &line : std::as_const(lines)) {
-        const QVariantMap values = line.toLineMap();
-        QVariantMap row;
-        for (const QString &column : kLineKeys)
-            row.insert(column, values.value(column));
-        batch.insert(kLines, row);
-    }
+    for (const PurchaseProductSchema &header : std::as_const(headers))
+        batch.insert(kPurchases, restoreHeaderRow(header));
+    for (const PurchaseProductSchema &line : std::as_const(lines))
+        batch.insert(kLines, restoreLineRow(line));
     // One transaction: a restore that fails leaves the tables as they were.
     const QVariantList results = co_await DBHelper::transaction(batch);
     co_return results.mid(2 + headers.size());

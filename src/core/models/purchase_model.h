@@ -86,6 +86,10 @@ public:
     // changed, when a product holds less than its lines brought in; true once
     // the purchase is gone locally.
     static QCoro::Task<bool> deleteDB(QString storeID, QString genID);
+    // The row a restored record becomes (a restore of a backup file writes it
+    // on its own connection, see DBHelper::replaceStoreRows).
+    static QVariantMap restoreHeaderRow(const PurchaseProductSchema &header);
+    static QVariantMap restoreLineRow(const PurchaseProductSchema &line);
     // Replaces both tables (every store) in one transaction; completes with
     // the results of the line inserts.
     static QCoro::Task<QVariantList> restoreDB(QList<PurchaseProductSchema> headers,

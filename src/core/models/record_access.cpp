@@ -49,18 +49,34 @@ Rows rowsOrNone(QList<QVariantMap> rows)
     return rows;
 }
 
-QList<QVariantMap> dataRows(const QVariantMap &result)
+Rows dataList(const QVariantMap &result)
 {
     const QVariant data = result.value(QStringLiteral("data"));
-    QList<QVariantMap> rows;
-    if (data.typeId() == QMetaType::QVariantMap) {
-        rows.append(data.toMap());
-        return rows;
-    }
+    if (data.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
     const QVariantList list = data.toList();
+    QList<QVariantMap> rows;
     rows.reserve(list.size());
-    for (const QVariant &item : list)
+    for (const QVariant &item : list) {
+        if (item.typeId() != QMetaType::QVariantMap)
+            return std::nullopt;
         rows.append(item.toMap());
+    }
+    return rows;
+}
+
+Rows dataRows(const QVariantMap &result)
+{
+    const QVariant data = result.value(QStringLiteral("data"));
+    if (data.typeId() == QMetaType::QVariantMap)
+        return QList<QVariantMap>{data.toMap()};
+    if (data.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QList<QVariantMap> rows;
+    for (const QVariant &item : data.toList()) {
+        if (item.typeId() == QMetaType::QVariantMap) // an entry that is no record is left out
+            rows.append(item.toMap());
+    }
     return rows;
 }
 
@@ -114,13 +130,13 @@ QCoro::Task<Rows> serviceOrLocal(QString path, QVariantList params, QString sql,
                                  QVariantList arguments, RowFilter filter)
 {
     const QVariantMap result = co_await KHTTP::getData(path, params);
-    if (KHTTP::isSuccess(result)) {
-        QList<QVariantMap> rows = dataRows(result);
+    Rows rows = KHTTP::isSuccess(result) ? dataRows(result) : std::nullopt;
+    if (rows) {
         if (filter) {
-            for (QVariantMap &row : rows)
+            for (QVariantMap &row : *rows)
                 row = filter(std::move(row));
         }
-        co_return Rows(std::move(rows));
+        co_return rows;
     }
     co_return rowsOrNone(co_await DBHelper::rawQuery(sql, arguments));
 }
@@ -129,8 +145,8 @@ QCoro::Task<TableSource> serviceOrLocalSource(QString path, QVariantList params,
                                               QVariantList arguments)
 {
     const QVariantMap result = co_await KHTTP::getData(path, params);
-    if (KHTTP::isSuccess(result))
-        co_return TableSource{dataRows(result), {}, {}};
+    if (Rows rows = KHTTP::isSuccess(result) ? dataRows(result) : std::nullopt)
+        co_return TableSource{std::move(rows), {}, {}};
     co_return TableSource{std::nullopt, sql, arguments};
 }
 
@@ -159,28 +175,34 @@ QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idC
     co_return DeleteOutcome{results.first().toInt(), accepted};
 }
 
-QCoro::Task<QVariantList> replaceTable(QString table, QList<QVariantMap> rows)
+QVariantMap restoredRow(const QString &table, const QVariantMap &given)
 {
     const db_schema::Table *declared = db_schema::table(table);
     if (!declared)
         throw DbError(QStringLiteral("unknown table: %1").arg(table));
+    QVariantMap row;
+    for (const db_schema::Column &column : declared->columns) {
+        // An absent autoincrement key is left to SQLite.
+        if (column.autoIncrement && !given.contains(column.name))
+            continue;
+        row.insert(column.name, given.value(column.name));
+    }
+    // Keys that are not columns stay in, so that DBHelper refuses them.
+    for (auto it = given.cbegin(); it != given.cend(); ++it) {
+        if (!row.contains(it.key()))
+            row.insert(it.key(), it.value());
+    }
+    return row;
+}
+
+QCoro::Task<QVariantList> replaceTable(QString table, QList<QVariantMap> rows)
+{
+    if (!db_schema::table(table))
+        throw DbError(QStringLiteral("unknown table: %1").arg(table));
     DbBatch batch;
     batch.delete_(table);
-    for (const QVariantMap &given : std::as_const(rows)) {
-        QVariantMap row;
-        for (const db_schema::Column &column : declared->columns) {
-            // An absent autoincrement key is left to SQLite.
-            if (column.autoIncrement && !given.contains(column.name))
-                continue;
-            row.insert(column.name, given.value(column.name));
-        }
-        // Keys that are not columns stay in, so that DBHelper refuses them.
-        for (auto it = given.cbegin(); it != given.cend(); ++it) {
-            if (!row.contains(it.key()))
-                row.insert(it.key(), it.value());
-        }
-        batch.insert(table, row);
-    }
+    for (const QVariantMap &given : std::as_const(rows))
+        batch.insert(table, restoredRow(table, given));
     const QVariantList results = co_await DBHelper::transaction(batch);
     co_return results.mid(1);
 }

@@ -51,8 +51,14 @@ void putPresent(QVariantMap &map, const QString &key, const std::optional<QStrin
 QString numberOrZero(const std::optional<QString> &value);
 // None for no rows.
 Rows rowsOrNone(QList<QVariantMap> rows);
-// The service's "data" as a list of column maps (a single map becomes one row).
-QList<QVariantMap> dataRows(const QVariantMap &result);
+// The service's "data" as a list of column maps (a single map becomes one
+// row, entries that are not objects are left out); none when it is not a
+// list or an object (a number, a text): a read then counts as refused and
+// takes the local rows.
+Rows dataRows(const QVariantMap &result);
+// The same when "data" must be a list of objects only: anything else, an
+// entry that is not an object included, gives none.
+Rows dataList(const QVariantMap &result);
 // A LIKE pattern that finds the text anywhere, with "%", "_" and "\" taken
 // literally; use it with ESCAPE '\'. None for a text no name can hold (a NUL,
 // or longer than any name): such a search finds nothing and runs no SQL.
@@ -115,6 +121,9 @@ QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idC
 // a failing row, fails the whole restore and leaves the table as it was.
 // Completes with the new rowids.
 QCoro::Task<QVariantList> replaceTable(QString table, QList<QVariantMap> rows);
+// A restored row as replaceTable stores it: every declared column, absent
+// ones as null.
+QVariantMap restoredRow(const QString &table, const QVariantMap &given);
 
 // ---- replays ---------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "helper/errors.h"
 #include "helper/khttp.h"
 #include "helper/row_fields.h"
+#include "models/record_access.h"
 
 #include <QHash>
 
@@ -19,16 +20,8 @@ QCoro::Task<std::optional<QList<QVariantMap>>> serviceRows(QString path, QString
     const QVariantMap result = co_await KHTTP::getData(path, params);
     if (!KHTTP::isSuccess(result))
         co_return std::nullopt;
-    const QVariant data = result.value(QStringLiteral("data"));
-    if (data.typeId() != QMetaType::QVariantList)
-        throw FormatError(QStringLiteral("%1: the answer holds no list").arg(path));
-    QList<QVariantMap> rows;
-    for (const QVariant &element : data.toList()) {
-        if (element.typeId() != QMetaType::QVariantMap)
-            throw FormatError(QStringLiteral("%1: a row is not an object").arg(path));
-        rows.append(element.toMap());
-    }
-    co_return rows;
+    // Another shape counts as a refusal: the local rows stand in.
+    co_return record_access::dataList(result);
 }
 
 QCoro::Task<QList<QVariantMap>> read(QString path, QString sql, QString storeID, QString from,

@@ -31,10 +31,14 @@ bool hasPassword(const StoreSchema &store)
     return store.password && !store.password->isEmpty();
 }
 
-// The service's store as one row, without any password it may carry.
+// The service's store as one row, without any password it may carry; none
+// when "data" is not an object (the answer then counts as a refusal).
 StoreModel::Rows serviceStore(const QVariantMap &result)
 {
-    return QList<QVariantMap>{withoutPassword(result.value(QStringLiteral("data")).toMap())};
+    const QVariant data = result.value(QStringLiteral("data"));
+    if (data.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return QList<QVariantMap>{withoutPassword(data.toMap())};
 }
 
 QVariantMap registrationFields(const StoreSchema &store)
@@ -187,8 +191,8 @@ QCoro::Task<StoreModel::Rows> StoreModel::login(QString email, QString password,
 QCoro::Task<StoreModel::Rows> StoreModel::getStore()
 {
     const QVariantMap result = co_await KHTTP::getData(QStringLiteral("store/auth"));
-    if (KHTTP::isSuccess(result))
-        co_return serviceStore(result);
+    if (Rows rows = KHTTP::isSuccess(result) ? serviceStore(result) : std::nullopt)
+        co_return rows;
     co_return co_await selectDB();
 }
 
@@ -283,14 +287,18 @@ QCoro::Task<int> StoreModel::updateDB(StoreSchema store)
     co_return results.first().toInt();
 }
 
+QVariantMap StoreModel::restoreRow(const StoreSchema &store)
+{
+    QVariantMap row = store.toMap();
+    row.insert(QStringLiteral("password"), orNull(storedFormOf(store.password)));
+    return row;
+}
+
 QCoro::Task<QVariantList> StoreModel::restoreDB(QList<StoreSchema> stores)
 {
     QList<QVariantMap> rows;
-    for (const StoreSchema &store : std::as_const(stores)) {
-        QVariantMap row = store.toMap();
-        row.insert(QStringLiteral("password"), orNull(storedFormOf(store.password)));
-        rows.append(row);
-    }
+    for (const StoreSchema &store : std::as_const(stores))
+        rows.append(restoreRow(store));
     co_return co_await replaceTable(kTable, rows);
 }
 

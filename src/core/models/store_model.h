@@ -38,6 +38,9 @@ public:
     static QCoro::Task<qint64> refreshStoreDB(StoreSchema store);
     // Profile save; completes with the number of local rows updated.
     static QCoro::Task<int> updateDB(StoreSchema store);
+    // The row a restored record becomes (a restore of a backup file writes it
+    // on its own connection, see DBHelper::replaceStoreRows).
+    static QVariantMap restoreRow(const StoreSchema &record);
     static QCoro::Task<QVariantList> restoreDB(QList<StoreSchema> stores);
 
     static QCoro::Task<std::optional<qint64>> getVisits();

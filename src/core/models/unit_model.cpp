@@ -95,11 +95,16 @@ QCoro::Task<int> UnitModel::deleteDB(QString storeID, QString unitID)
     co_return outcome.removed;
 }
 
+QVariantMap UnitModel::restoreRow(const UnitSchema &u)
+{
+    return u.toMap();
+}
+
 QCoro::Task<QVariantList> UnitModel::restoreDB(QList<UnitSchema> units)
 {
     QList<QVariantMap> rows;
     for (const UnitSchema &u : std::as_const(units))
-        rows.append(u.toMap());
+        rows.append(restoreRow(u));
     co_await replaceTable(kTable, rows);
     co_return QVariantList{};
 }

@@ -26,6 +26,9 @@ public:
                                      QString unit, QString description, QString status);
     // The number of local rows deleted.
     static QCoro::Task<int> deleteDB(QString storeID, QString unitID);
+    // The row a restored record becomes (a restore of a backup file writes it
+    // on its own connection, see DBHelper::replaceStoreRows).
+    static QVariantMap restoreRow(const UnitSchema &record);
     // Replaces every local unit (all stores) in one transaction.
     static QCoro::Task<QVariantList> restoreDB(QList<UnitSchema> units);
 

@@ -43,8 +43,18 @@ LoadingDialog::LoadingDialog(QWidget *host, const ThemeProvider &theme, const QS
     p.setColor(QPalette::WindowText, data.smallTitleColor);
     label->setPalette(p);
     label->setMaximumHeight(3 * label->fontMetrics().lineSpacing());
+    // How far the work is, under the text; shown once the caller says.
+    m_detail = new QLabel(m_panel);
+    m_detail->setObjectName(QStringLiteral("loadingDetail"));
+    m_detail->setTextFormat(Qt::PlainText);
+    m_detail->setPalette(p);
+    m_detail->hide();
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(label);
+    texts->addWidget(m_detail);
     row->addWidget(ring, 0, Qt::AlignVCenter);
-    row->addWidget(label, 1);
+    row->addLayout(texts, 1);
 
     auto *outer = new QVBoxLayout(this);
     outer->addStretch(1);
@@ -62,6 +72,17 @@ LoadingDialog::LoadingDialog(QWidget *host, const ThemeProvider &theme, const QS
 QString LoadingDialog::text() const
 {
     return m_text;
+}
+
+QString LoadingDialog::detail() const
+{
+    return m_detail->text();
+}
+
+void LoadingDialog::setDetail(const QString &detail)
+{
+    m_detail->setText(detail);
+    m_detail->setVisible(!detail.isEmpty());
 }
 
 void LoadingDialog::finish()

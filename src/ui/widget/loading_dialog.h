@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+class QLabel;
 class ThemeProvider;
 
 namespace loading_dialog {
@@ -18,6 +19,9 @@ public:
     LoadingDialog(QWidget *host, const ThemeProvider &theme, const QString &text);
 
     QString text() const;
+    // A second line under the text, e.g. how far the work is.
+    QString detail() const;
+    void setDetail(const QString &detail);
     // Closes the dialog for good (the caller's work has ended).
     void finish();
 
@@ -33,6 +37,7 @@ private:
     void followHost();
 
     QWidget *m_panel;
+    QLabel *m_detail;
     QString m_text;
     bool m_finishing = false;
 };

@@ -215,16 +215,31 @@ QCoro::Task<bool> BackupTile::exportData()
     co_return true;
 }
 
-QCoro::Task<bool> BackupTile::restoreData()
+QCoro::Task<bool> BackupTile::restoreData(std::function<void(backup::RestoreProgress)> progress)
 {
     const FilePicker picker = filePicker();
     Providers &providers = m_providers;
     const backup::DataSet set = m_set;
+    const QString storeID = m_store->storeID.value_or(QString());
     const std::optional<QString> path = co_await picker(this);
     if (!path)
         co_return false;
-    co_return co_await backup::restoreSet(providers, set, *path);
+    co_return co_await backup::restoreSet(providers, set, storeID, *path, progress);
 }
+
+namespace {
+
+// "12,000 records read (3.2 MB of 96.0 MB)".
+QString progressText(const backup::RestoreProgress &progress)
+{
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("%1 records read (%2 of %3)")
+        .arg(locale.toString(progress.records),
+             locale.formattedDataSize(progress.bytesRead, 1, QLocale::DataSizeSIFormat),
+             locale.formattedDataSize(progress.fileSize, 1, QLocale::DataSizeSIFormat));
+}
+
+} // namespace
 
 QCoro::Task<> BackupTile::onBackup()
 {
@@ -269,15 +284,25 @@ QCoro::Task<> BackupTile::onRestore()
         co_return;
     }
     loading_dialog::Handle dialog = loading_dialog::showMDialog(this, theme, info.restoreProgress);
+    QPointer<loading_dialog::LoadingDialog> shown = dialog.dialog();
+    const auto progress = [shown](backup::RestoreProgress at) {
+        if (shown)
+            shown->setDetail(progressText(at));
+    };
     bool done = false;
+    QString refusal = QStringLiteral("Wrong backup file");
     try {
-        done = co_await restoreData();
+        done = co_await restoreData(progress);
     } catch (const std::exception &error) {
         qWarning("The restore of %s failed: %s", qPrintable(info.action), error.what());
+        // A file that is not a regular file, or another store's, says why.
+        if (const auto *clear = dynamic_cast<const FileError *>(&error))
+            refusal = clear->message();
+        else if (const auto *other = dynamic_cast<const backup::OtherStoreError *>(&error))
+            refusal = other->message();
     }
     dialog.close();
     if (!self)
         co_return;
-    truthy_snackbar::show(this, theme,
-                          done ? info.restoreDone : QStringLiteral("Wrong backup file"), done);
+    truthy_snackbar::show(this, theme, done ? info.restoreDone : refusal, done);
 }

@@ -43,7 +43,7 @@ public:
     // The runs; each completes with true for success and false for "nothing
     // to export" or "nothing restored". A failure throws.
     QCoro::Task<bool> exportData();
-    QCoro::Task<bool> restoreData();
+    QCoro::Task<bool> restoreData(std::function<void(backup::RestoreProgress)> progress = {});
     // Reloads the history of the set and the store, then the history line.
     QCoro::Task<> updateLastBackupDate();
 

@@ -1,0 +1,223 @@
+#include "await.h"
+#include "product_fixture.h"
+#include "service_double.h"
+#include "service_fixture.h"
+#include "test_env.h"
+
+#include "controllers/invoice_provider.h"
+#include "controllers/purchase_provider.h"
+#include "helper/db_helper.h"
+#include "helper/func_helper.h"
+#include "helper/khttp.h"
+#include "helper/settings.h"
+#include "models/invoice_model.h"
+#include "models/statistic_model.h"
+
+using vantro_test::await;
+using vantro_test::productRow;
+using vantro_test::syncQueue;
+
+// Replies the client must not choke on: a body over the size limit (announced
+// or arriving without a length) ends the request as if the service could not
+// be reached; a success whose "data" has the wrong shape counts as a refused
+// read. Either way nothing is lost, nothing is stored twice, and no write the
+// service did not take is taken for synced.
+
+namespace {
+
+const QString kStore = QStringLiteral("store-1");
+
+QList<QVariantMap> rowsOf(const QString &sql)
+{
+    return await(DBHelper::rawQuery(sql));
+}
+
+QStringList idsOf(const QList<QVariantMap> &rows, const QString &key)
+{
+    QStringList ids;
+    for (const QVariantMap &row : rows)
+        ids.append(row.value(key).toString());
+    return ids;
+}
+
+InvoicePtr sale()
+{
+    ProductSchema line;
+    line.productID = QStringLiteral("A");
+    line.productName = QStringLiteral("Apples");
+    line.categoryID = QStringLiteral("c1");
+    line.sellingPrice = QStringLiteral("2.5");
+    line.costPrice = QStringLiteral("1");
+    line.tax = QStringLiteral("0");
+    line.itemsSelected = QStringLiteral("2");
+    auto invoice = std::make_shared<InvoiceSchema>();
+    invoice->storeID = kStore;
+    invoice->employeeID = QStringLiteral("employee-7");
+    invoice->products = {line};
+    invoice->amount = 5;
+    invoice->totalPaid = 5;
+    invoice->balanceLeft = 0;
+    return invoice;
+}
+
+QCoro::Task<int> purchase()
+{
+    PurchaseProductSchema line;
+    line.productID = QStringLiteral("A");
+    line.available = QStringLiteral("10");
+    line.quantity = QStringLiteral("4");
+    line.costPrice = QStringLiteral("1");
+    line.sellingPrice = QStringLiteral("2.5");
+    line.tax = QStringLiteral("0");
+    line.amountPaid = QStringLiteral("4");
+    const QList<PurchaseProductSchema> lines{line};
+    const QString employee = QStringLiteral("employee-7");
+    const QString supplier = QStringLiteral("sup-1");
+    const QString invoice = QStringLiteral("INV-1");
+    const QString day = QStringLiteral("2024-03-01");
+    PurchaseProvider provider;
+    auto recording = provider.insert(kStore, employee, supplier, invoice, day, lines, QString(),
+                                     std::nullopt, QString());
+    co_return co_await std::move(recording);
+}
+
+} // namespace
+
+class TestHostileReplies : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+
+    // Turns the double hostile; true when its answers are successes (the
+    // service took a write, whatever its "data").
+    bool hostile(const QString &kind)
+    {
+        if (kind == "oversized") {
+            m_service->setMode(ServiceDouble::Mode::Oversized);
+            return false;
+        }
+        if (kind == "endless") {
+            KHTTP::setMaxReplyBytes(1 << 20); // a few megabytes arrive quickly on loopback
+            m_service->setMode(ServiceDouble::Mode::Endless);
+            return false;
+        }
+        if (kind == "data a number")
+            m_service->badData = 42;
+        else if (kind == "data a text")
+            m_service->badData = QStringLiteral("rows");
+        else if (kind == "items not objects")
+            m_service->badData = QVariantList{1, QStringLiteral("two"), QVariantList{}};
+        else if (kind == "an object for a list")
+            m_service->badData = QVariantMap{{QStringLiteral("invoiceID"), QStringLiteral("X")}};
+        m_service->setMode(ServiceDouble::Mode::BadData);
+        return true;
+    }
+    static void addKinds()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"oversized", "endless", "data a number", "data a text",
+                                 "items not objects", "an object for a list"})
+            QTest::newRow(kind) << QString(kind);
+    }
+
+private slots:
+    void init()
+    {
+        m_service = vantro_test::startService(this, kStore);
+        settings::setValue(settings::kId, QStringLiteral("employee-7"));
+        vantro_test::seedProduct(m_service, productRow("A", "c1", "Apples", 10, "2.5"));
+    }
+    void cleanup()
+    {
+        KHTTP::setMaxReplyBytes(KHTTP::kMaxReplyBytes);
+        delete m_service;
+        m_service = nullptr;
+    }
+
+    void aSaleIsKeptOnce_data() { addKinds(); }
+    void aSaleIsKeptOnce()
+    {
+        QFETCH(QString, kind);
+        const bool taken = hostile(kind);
+        InvoiceProvider provider;
+        QCOMPARE(await(provider.insert(sale())), 1);
+        const QStringList invoices = idsOf(rowsOf("SELECT * FROM invoices"), "invoiceID");
+        QCOMPARE(invoices.size(), 1);
+        QCOMPARE(rowsOf("SELECT * FROM invoice_products").size(), 1);
+        QCOMPARE(vantro_test::localProduct("A").value("itemsLeft").toString(), "8");
+        const QStringList queued =
+            taken ? QStringList() : QStringList{"invoices/" + invoices.first() + "/insert"};
+        QCOMPARE(syncQueue(), queued);
+    }
+
+    void aPurchaseIsKeptOnce_data() { addKinds(); }
+    void aPurchaseIsKeptOnce()
+    {
+        QFETCH(QString, kind);
+        const bool taken = hostile(kind);
+        QCOMPARE(await(purchase()), 1);
+        const QList<QVariantMap> headers = rowsOf("SELECT * FROM purchases");
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(rowsOf("SELECT * FROM purchase_products").size(), 1);
+        QCOMPARE(vantro_test::localProduct("A").value("itemsLeft").toString(), "14");
+        QCOMPARE(syncQueue().isEmpty(), taken);
+        for (const QString &entry : syncQueue())
+            QVERIFY2(entry.endsWith("/insert"), qPrintable(entry));
+    }
+
+    // Reads take the local rows; nothing throws.
+    void readsFallBackToLocalRows_data() { addKinds(); }
+    void readsFallBackToLocalRows()
+    {
+        QFETCH(QString, kind);
+        DbBatch batch;
+        batch.insert("invoices", {{"invoiceID", "L1"},
+                                  {"storeID", kStore},
+                                  {"amount", "5.0"},
+                                  {"totalPaid", "5.0"},
+                                  {"balanceLeft", "0.0"},
+                                  {"genInvoiceID", "G-1"},
+                                  {"dateRecord", "2024-03-01"}});
+        batch.insert("invoice_products", {{"invoiceProductID", "L1-1"},
+                                          {"invoiceID", "L1"},
+                                          {"storeID", kStore},
+                                          {"productID", "A"},
+                                          {"itemsSelected", "2"},
+                                          {"sellingPrice", "2.5"},
+                                          {"dateRecord", "2024-03-01"}});
+        await(DBHelper::transaction(batch));
+        hostile(kind);
+        QCOMPARE(idsOf(await(InvoiceModel::selectByLimit(kStore, 0)), "invoiceID"),
+                 QStringList{"L1"});
+        QCOMPARE(idsOf(await(InvoiceModel::searchInvoice(kStore, "G-")), "invoiceID"),
+                 QStringList{"L1"});
+        StatisticModel statistics(kStore);
+        QCOMPARE(idsOf(await(statistics.selectMostSoldProducts("2024-02-01", "2024-03-02")),
+                       "productID"),
+                 QStringList{"A"});
+        InvoiceProvider provider;
+        QCOMPARE(await(provider.fetchByLimit(kStore, 0)).size(), 1);
+    }
+
+    // A queued write meets a hostile reply on its replay: it stays queued
+    // unless the service took it; its rows stay, once.
+    void aReplayLosesNothing_data() { addKinds(); }
+    void aReplayLosesNothing()
+    {
+        QFETCH(QString, kind);
+        qunsetenv("VANTRO_SERVICE_URL");
+        InvoiceProvider provider;
+        QCOMPARE(await(provider.insert(sale())), 1);
+        const QStringList queued = syncQueue();
+        QCOMPARE(queued.size(), 1);
+        m_service->install();
+        const bool taken = hostile(kind);
+        await(func_helper::syncData(kStore));
+        QCOMPARE(rowsOf("SELECT * FROM invoices").size(), 1);
+        QCOMPARE(rowsOf("SELECT * FROM invoice_products").size(), 1);
+        QCOMPARE(syncQueue(), taken ? QStringList() : queued);
+    }
+};
+
+VANTRO_TEST_MAIN(TestHostileReplies)
+#include "test_hostile_replies.moc"
