@@ -26,6 +26,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -453,13 +454,13 @@ private slots:
         const QString path = invoice_detail_screen::pdfPath();
         QFile::remove(path);
         QVERIFY(QDir().mkpath(path));
+        const auto removeFolder = qScopeGuard([path] { QDir(path).removeRecursively(); });
         screen->findChild<QToolButton *>("printInvoiceButton")->click();
         QVERIFY(waitUntil([] { return !truthy_snackbar::lastMessages().isEmpty(); }));
         const truthy_snackbar::SnackBar shown = truthy_snackbar::lastMessages().constLast();
         QCOMPARE(shown.text, QString("The invoice could not be saved as a PDF"));
         QVERIFY(!shown.ok);
         QCOMPARE(m_printer->jobs, 0);
-        QVERIFY(QDir(path).removeRecursively());
     }
 
     // The system print dialog opens from its module; cancelled it prints nothing,

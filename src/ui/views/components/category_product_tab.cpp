@@ -76,6 +76,12 @@ void CategoryProductTab::start()
     refresh();
 }
 
+void CategoryProductTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    start();
+}
+
 void CategoryProductTab::startWhenShown(QTabWidget *tabs)
 {
     const auto startAt = [tabs](int index) {

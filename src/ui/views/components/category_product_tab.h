@@ -45,11 +45,15 @@ public:
 
     // Rebuilds from the list that ProductProvider keeps for the category.
     void refresh();
-    // The tab is shown: its first page is read unless ProductProvider holds it.
+    // The tab is shown (also called by its first show): its first page is
+    // read unless ProductProvider holds it.
     void start();
     bool isStarted() const { return m_started; }
     // Starts each category tab of `tabs` when it becomes the current one.
     static void startWhenShown(QTabWidget *tabs);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<ProductList> loadPage(int offset);
