@@ -78,7 +78,7 @@ QVariantMap seedRow(const QString &table, const QString &store, int n)
             row.insert(c.name, QStringLiteral("%1 %2").arg(c.name).arg(n));
     }
     row.insert("storeID", store);
-    for (const char *money : {"amount", "totalPaid", "balanceLeft"})
+    for (const QString money : {"amount", "totalPaid", "balanceLeft"})
         if (row.contains(money))
             row.insert(money, QStringLiteral("12.5"));
     if (row.contains("address"))
@@ -346,7 +346,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, throws);
         goOffline();
-        for (const QString &table : {"invoices", "invoice_products", "suppliers"})
+        for (const QString table : {"invoices", "invoice_products", "suppliers"})
             seed(table, kStore, 1, 2);
         const auto before = [] {
             return QList{rowsOf("invoices"), rowsOf("invoice_products"), rowsOf("suppliers")};

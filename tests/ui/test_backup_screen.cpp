@@ -227,7 +227,7 @@ private slots:
         signInAs("e-1");
         open();
         // Employees and Store stay with the owner whatever the flag.
-        for (const QString &action : {"employees", "stores", "unit"}) {
+        for (const QString action : {"employees", "stores", "unit"}) {
             const bool allowed = backupPerm && action == "unit";
             QCOMPARE(clickChip(action, "backupChip"),
                      allowed ? QStringLiteral("No unit data available")

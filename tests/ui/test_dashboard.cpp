@@ -188,8 +188,8 @@ private slots:
             [this] { return find<DashboardTile>("totalSalesTile")->valueText() == "USD12.00"; }));
         QVERIFY(waitUntil(
             [this] { return find<DashboardTile>("productInCartTile")->valueText() == "7"; }));
-        for (const QString &tile : {"posTile", "todayProfitTile", "totalSalesTile",
-                                    "productInCartTile", "storeVisitsTile"})
+        for (const QString tile : {"posTile", "todayProfitTile", "totalSalesTile",
+                                   "productInCartTile", "storeVisitsTile"})
             QTest::mouseClick(find<QPushButton>(tile), Qt::LeftButton);
         QCOMPARE(m_routes,
                  QStringList({"/pos", "/statistics/profit_loss", "/statistics/sales_ledger"}));

@@ -53,7 +53,7 @@ QVariantMap employeeRecord(const QString &id, const QString &name, const QVarian
     QVariantMap e{{"employeeID", id},           {"storeID", kStoreID}, {"employee", name},
                   {"email", id + "@shop.test"}, {"mobile", "0800"},    {"address", "1 Lane"},
                   {"gender", "Female"},         {"password", "secret"}};
-    for (const QString &flag :
+    for (const QString flag :
          {"supplierPerm", "invoicePerm", "purchasePerm", "productPerm", "customerPerm",
           "categoryPerm", "employeePerm", "backupPerm", "storePerm"})
         e.insert(flag, flags.value(flag, 0));
@@ -850,7 +850,7 @@ private slots:
         const QVariantMap added = m_service->requestsTo("employee/add").last().form;
         QCOMPARE(added.value("gender").toString(), QString("Male"));
         QCOMPARE(added.value("storeID").toString(), kStoreID);
-        for (const QString &flag : {"storePerm", "employeePerm", "productPerm"})
+        for (const QString flag : {"storePerm", "employeePerm", "productPerm"})
             QCOMPARE(added.value(flag).toString(), QString("0"));
         const QString newID = added.value("employeeID").toString();
         const QString storedForm = employeeRow(newID).value("password").toString();

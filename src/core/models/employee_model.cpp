@@ -155,10 +155,11 @@ QCoro::Task<> takeCurrentRights(EmployeeSchema *employee, QString waiting)
     const QString employeeID = text(employee->employeeID);
     if (waiting != kTable) {
         const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
-        if (KHTTP::isSuccess(answer)) {
-            const QList<QVariantMap> rows = dataRows(answer);
-            co_await keepServiceRights(rows);
-            if (const std::optional<QVariantMap> row = rowOf(rows, employeeID)) {
+        // A list of another shape counts as a refused read: the stored row stands in.
+        const Rows rows = KHTTP::isSuccess(answer) ? dataRows(answer) : std::nullopt;
+        if (rows) {
+            co_await keepServiceRights(*rows);
+            if (const std::optional<QVariantMap> row = rowOf(*rows, employeeID)) {
                 takeFlags(*employee, *row);
                 co_return;
             }
@@ -291,8 +292,8 @@ QCoro::Task<record_access::DeleteOutcome> EmployeeModel::deleteDB(QString storeI
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectDB(QString storeID)
 {
     const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
-    if (KHTTP::isSuccess(answer)) {
-        QList<QVariantMap> rows = dataRows(answer);
+    if (Rows listed = KHTTP::isSuccess(answer) ? dataRows(answer) : std::nullopt) {
+        QList<QVariantMap> rows = std::move(*listed);
         for (QVariantMap &row : rows)
             row = withoutPassword(std::move(row));
         co_await keepServiceRights(rows);
@@ -390,11 +391,11 @@ QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
         co_return true; // nothing left to send
     // The profile fields as stored now, the rights as the service holds them now.
     const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
-    if (!KHTTP::isSuccess(answer))
+    const Rows listed = KHTTP::isSuccess(answer) ? dataRows(answer) : std::nullopt;
+    if (!listed)
         co_return false;
-    const QList<QVariantMap> listed = dataRows(answer);
-    co_await keepServiceRights(listed);
-    const std::optional<QVariantMap> current = rowOf(listed, dataID);
+    co_await keepServiceRights(*listed);
+    const std::optional<QVariantMap> current = rowOf(*listed, dataID);
     if (!current)
         co_return false; // the service has no such employee to update
     EmployeeSchema record = replayRecord(rows->first());
