@@ -189,7 +189,8 @@ private slots:
                      "the restore did not start");
             QTest::qWait(QRandomGenerator::global()->bounded(0, 600));
             restorer.kill();
-            QVERIFY(restorer.waitForFinished(10000));
+            // A restore may have ended by itself before the kill.
+            QVERIFY(restorer.state() == QProcess::NotRunning || restorer.waitForFinished(10000));
             completed += restorer.readAll().contains("restored") ? 1 : 0;
 
             DBHelper::closeForTesting();
