@@ -10,6 +10,7 @@
 
 #include "app/page_stack.h"
 #include "app/start_screen.h"
+#include "controllers/invoice_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
@@ -22,6 +23,7 @@
 #include "views/pos/item/product_item.h"
 #include "views/products/item/product_item.h"
 #include "widget/confirm_delete_dialog.h"
+#include "widget/date_picker_dialog.h"
 #include "widget/loading_dialog.h"
 #include "widget/truthy_snackbar.h"
 
@@ -100,6 +102,43 @@ void seedStore()
     seedLocalCustomers({customerRow("C1", kCustomerStore, "Bola Buyer"),
                         customerRow("C2", kCustomerStore, "Ada Lovelace")});
     seedSuppliers(nullptr, {supplierRow("S1", "Fresh Farms"), supplierRow("S2", "Bulk Goods")});
+    // Three sales, two of them to the same customer with the same figures:
+    // only the invoice number tells their cards apart.
+    DbBatch sales;
+    for (int i = 0; i < 3; ++i) {
+        const QString id = QStringLiteral("I%1").arg(i);
+        const bool named = i < 2;
+        sales.insert("invoices", {{"invoiceID", id},
+                                  {"storeID", kProductStore},
+                                  {"employeeID", kProductStore},
+                                  {"genInvoiceID", QStringLiteral("N%1").arg(i)},
+                                  {"amount", "20"},
+                                  {"totalPaid", "5"},
+                                  {"balanceLeft", "15"},
+                                  {"note", ""},
+                                  {"customerName", named ? "Bola Buyer" : "Walking Customer"},
+                                  {"customerID", named ? "C1" : "W"},
+                                  {"dateRecord", "2024-01-02"},
+                                  {"createdAt", "2024-01-02 09:00"},
+                                  {"seen", 0},
+                                  {"paid", 0},
+                                  {"delivered", 0},
+                                  {"dispatched", 0}});
+        sales.insert("invoice_products", {{"invoiceProductID", id + "-0"},
+                                          {"invoiceID", id},
+                                          {"storeID", kProductStore},
+                                          {"productID", "p4"},
+                                          {"productName", "Cola"},
+                                          {"sellingPrice", "10"},
+                                          {"costPrice", "5"},
+                                          {"tax", "0"},
+                                          {"categoryID", "c2"},
+                                          {"genInvoiceID", QStringLiteral("N%1").arg(i)},
+                                          {"itemsSelected", "2"},
+                                          {"dateRecord", "2024-01-02"},
+                                          {"createdAt", "2024-01-02 09:00"}});
+    }
+    await(DBHelper::transaction(sales));
 }
 
 // The shell of a signed-in owner of the seeded store.
@@ -293,6 +332,8 @@ private slots:
                                    << "customerItem" << 2;
         QTest::newRow("suppliers") << "/suppliers"
                                    << "supplierItem" << 2;
+        QTest::newRow("invoices") << "/invoice"
+                                  << "invoiceItem" << 3;
         QTest::newRow("product form") << "/product_edit_screen"
                                       << "unitDropDown" << 1;
         QTest::newRow("purchase form") << "/purchase_edit_screen"
@@ -312,6 +353,22 @@ private slots:
         settle();
         const QStringList found = auditScreen();
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // The date dialog over the shell: its month buttons and days are named.
+    void dateDialogPassesTheAudit()
+    {
+        AppFixture f;
+        QVERIFY(openShell(f));
+        const QDate today = QDate::currentDate();
+        auto *dialog = new DatePickerDialog(today, today.addYears(-1), today, &f.window());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        settle();
+        const QStringList found = auditScreen();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        dialog->reject();
     }
 
     // The audit itself tells the faults apart: a control without a name, one

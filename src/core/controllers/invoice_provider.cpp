@@ -10,6 +10,7 @@
 #include "helper/uuid.h"
 #include "schema/record_map.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDateTime>
 
 #include <algorithm>
@@ -113,6 +114,21 @@ InvoiceProvider::InvoiceProvider(QObject *parent)
 {
 }
 
+namespace {
+// Told after the caller's own work: a waiter resumes once the page is in
+// the cache, never in the middle of storing it.
+void announceSettled(InvoiceProvider *provider)
+{
+    QMetaObject::invokeMethod(provider, &InvoiceProvider::pageSettled, Qt::QueuedConnection);
+}
+
+struct SettledOnExit
+{
+    InvoiceProvider *provider;
+    ~SettledOnExit() { announceSettled(provider); }
+};
+} // namespace
+
 void InvoiceProvider::clearSession()
 {
     m_invoices.clear();
@@ -122,6 +138,7 @@ void InvoiceProvider::clearSession()
     // A page still being read belongs to the session that ended: the next
     // one reads its own.
     m_reading.clear();
+    announceSettled(this);
 }
 
 QString InvoiceProvider::getRandomString()
@@ -166,10 +183,16 @@ QCoro::Task<InvoiceList> InvoiceProvider::fetchByLimit(QString storeID, int offs
         co_return cache();
     // The sales appended to the cache are not part of the stored pages.
     const int from = first ? 0 : std::max(0, offset - m_appended);
-    if (m_reading.contains(from))
-        co_return cache(); // that page is on its way
-    m_reading.insert(from);
     const session_guard::Guard session = session_guard::take(this);
+    if (m_reading.contains(from)) {
+        // That page is on its way (the dashboard's panel reads the first one
+        // too): answer with it once it has come, not with what came before.
+        while (m_reading.contains(from) && session)
+            co_await qCoro(this, &InvoiceProvider::pageSettled);
+        co_return session ? cache() : InvoiceList{};
+    }
+    m_reading.insert(from);
+    const SettledOnExit settled{this};
     QList<QVariantMap> maps;
     std::exception_ptr failure;
     try {

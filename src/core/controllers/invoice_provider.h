@@ -75,6 +75,11 @@ public:
     QCoro::Task<record_access::TableSource> backupSource(QString storeID);
     QCoro::Task<record_access::TableSource> backupLinesSource(QString storeID);
 
+signals:
+    // A page read has ended (with rows, with an error or with the session):
+    // callers that found it on its way look again.
+    void pageSettled();
+
 private:
     InvoiceList cache() const;
 
