@@ -5,9 +5,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QLibrary>
 #include <QStringList>
+
+#include <map>
+#include <memory>
 
 namespace modules {
 namespace {
@@ -63,28 +65,29 @@ QStringList folders()
 // is looked for once, and a missing one is reported once.
 QLibrary *library(const QString &name)
 {
-    static QHash<QString, QLibrary *> loaded;
-    const auto known = loaded.constFind(name);
-    if (known != loaded.constEnd())
-        return *known;
+    // Owned here and deleted at exit; deleting a QLibrary never unloads its
+    // module (and PreventUnloadHint keeps it loaded whatever happens).
+    static std::map<QString, std::unique_ptr<QLibrary>> loaded;
+    const auto known = loaded.find(name);
+    if (known != loaded.end())
+        return known->second.get();
     QStringList tried;
-    QLibrary *found = nullptr;
+    std::unique_ptr<QLibrary> found;
     for (const QString &folder : folders()) {
         const QString file = moduleFile(folder, name);
         if (file.isEmpty()) {
             tried.append(folder);
             continue;
         }
-        auto *candidate = new QLibrary(file);
+        auto candidate = std::make_unique<QLibrary>(file);
         // The functions handed out are used up to the program's end (by
         // destructors of statics too): the module is never unloaded.
         candidate->setLoadHints(QLibrary::PreventUnloadHint);
         if (candidate->load()) {
-            found = candidate;
+            found = std::move(candidate);
             break;
         }
         tried.append(candidate->errorString());
-        delete candidate;
     }
     if (!found) {
         const QString where =
@@ -92,8 +95,7 @@ QLibrary *library(const QString &name)
                             : QStringLiteral("not usable in ") + tried.join(QStringLiteral("; "));
         qWarning().noquote() << "module" << name << "could not be loaded:" << where;
     }
-    loaded.insert(name, found);
-    return found;
+    return loaded.emplace(name, std::move(found)).first->second.get();
 }
 
 } // namespace
