@@ -61,6 +61,16 @@ ConfirmDeleteDialog::ConfirmDeleteDialog(QWidget *context, const ThemeProvider &
     setMinimumWidth(280);
 }
 
+namespace {
+// Carries the dialog's answer, from its "finished" or from its destruction.
+class Answer : public QObject
+{
+    Q_OBJECT
+signals:
+    void given(int result);
+};
+} // namespace
+
 QString ConfirmDeleteDialog::title() const
 {
     return m_title->text();
@@ -72,10 +82,17 @@ QCoro::Task<bool> ConfirmDeleteDialog::ask(QWidget *context, const ThemeProvider
     // Deleted once answered, not on close: the answer reaches this coroutine
     // through the dialog after it has closed.
     QPointer<ConfirmDeleteDialog> dialog = new ConfirmDeleteDialog(context, theme, title, detail);
+    // A dialog destroyed unanswered (its window closed under it) answers "NO":
+    // whoever asked is not left waiting for ever.
+    Answer answer;
+    connect(dialog.data(), &QDialog::finished, &answer, &Answer::given);
+    connect(dialog.data(), &QObject::destroyed, &answer,
+            [&answer] { emit answer.given(QDialog::Rejected); });
     dialog->open();
-    ConfirmDeleteDialog *shown = dialog.data();
-    const int result = co_await qCoro(shown, &QDialog::finished);
+    const int result = co_await qCoro(&answer, &Answer::given);
     if (dialog)
         dialog->deleteLater();
     co_return result == QDialog::Accepted;
 }
+
+#include "confirm_delete_dialog.moc"
