@@ -2,8 +2,8 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "widget/dialog_answer.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
@@ -61,16 +61,6 @@ ConfirmDeleteDialog::ConfirmDeleteDialog(QWidget *context, const ThemeProvider &
     setMinimumWidth(280);
 }
 
-namespace {
-// Carries the dialog's answer, from its "finished" or from its destruction.
-class Answer : public QObject
-{
-    Q_OBJECT
-signals:
-    void given(int result);
-};
-} // namespace
-
 QString ConfirmDeleteDialog::title() const
 {
     return m_title->text();
@@ -82,17 +72,10 @@ QCoro::Task<bool> ConfirmDeleteDialog::ask(QWidget *context, const ThemeProvider
     // Deleted once answered, not on close: the answer reaches this coroutine
     // through the dialog after it has closed.
     QPointer<ConfirmDeleteDialog> dialog = new ConfirmDeleteDialog(context, theme, title, detail);
-    // A dialog destroyed unanswered (its window closed under it) answers "NO":
-    // whoever asked is not left waiting for ever.
-    Answer answer;
-    connect(dialog.data(), &QDialog::finished, &answer, &Answer::given);
-    connect(dialog.data(), &QObject::destroyed, &answer,
-            [&answer] { emit answer.given(QDialog::Rejected); });
     dialog->open();
-    const int result = co_await qCoro(&answer, &Answer::given);
+    // A dialog destroyed unanswered (its window closed under it) answers "NO".
+    const int result = co_await dialogAnswer(dialog.data());
     if (dialog)
         dialog->deleteLater();
     co_return result == QDialog::Accepted;
 }
-
-#include "confirm_delete_dialog.moc"

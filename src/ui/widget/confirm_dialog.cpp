@@ -2,9 +2,9 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "widget/dialog_answer.h"
 #include "widget/host_window.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +47,8 @@ QCoro::Task<bool> ask(QWidget *context, const ThemeProvider &theme, QString titl
     QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     dialog->open();
-    const auto result = co_await qCoro(dialog.data(), &QDialog::finished);
+    // A dialog destroyed unanswered (its window closed under it) answers "NO".
+    const int result = co_await dialogAnswer(dialog.data());
     // Deleted here, not on close: the answer must reach this coroutine first.
     if (dialog)
         dialog->deleteLater();
