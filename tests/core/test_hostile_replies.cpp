@@ -42,22 +42,9 @@ QStringList idsOf(const QList<QVariantMap> &rows, const QString &key)
 
 InvoicePtr sale()
 {
-    ProductSchema line;
-    line.productID = QStringLiteral("A");
-    line.productName = QStringLiteral("Apples");
-    line.categoryID = QStringLiteral("c1");
-    line.sellingPrice = QStringLiteral("2.5");
-    line.costPrice = QStringLiteral("1");
-    line.tax = QStringLiteral("0");
-    line.itemsSelected = QStringLiteral("2");
-    auto invoice = std::make_shared<InvoiceSchema>();
-    invoice->storeID = kStore;
-    invoice->employeeID = QStringLiteral("employee-7");
-    invoice->products = {line};
-    invoice->amount = 5;
-    invoice->totalPaid = 5;
-    invoice->balanceLeft = 0;
-    return invoice;
+    return vantro_test::oneLineSale(kStore, QStringLiteral("employee-7"), QStringLiteral("A"),
+                                    QStringLiteral("Apples"), QStringLiteral("2.5"),
+                                    QStringLiteral("1"), QStringLiteral("2"));
 }
 
 QCoro::Task<int> purchase()

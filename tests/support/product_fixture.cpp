@@ -71,4 +71,26 @@ QStringList syncQueue()
     return entries;
 }
 
+InvoicePtr oneLineSale(const QString &storeID, const QString &employeeID, const QString &productID,
+                       const QString &name, const QString &price, const QString &cost,
+                       const QString &quantity)
+{
+    ProductSchema line;
+    line.productID = productID;
+    line.productName = name;
+    line.categoryID = QStringLiteral("c1");
+    line.sellingPrice = price;
+    line.costPrice = cost;
+    line.tax = QStringLiteral("0");
+    line.itemsSelected = quantity;
+    auto invoice = std::make_shared<InvoiceSchema>();
+    invoice->storeID = storeID;
+    invoice->employeeID = employeeID;
+    invoice->products = {line};
+    invoice->amount = price.toDouble() * quantity.toDouble();
+    invoice->totalPaid = invoice->amount;
+    invoice->balanceLeft = 0;
+    return invoice;
+}
+
 } // namespace vantro_test

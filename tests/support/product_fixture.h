@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/invoice_model.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -23,6 +25,11 @@ void seedProduct(ServiceDouble *service, const QVariantMap &row);
 
 // The product's local row (empty when there is none).
 QVariantMap localProduct(const QString &productID);
+
+// A sale of one product of category "c1", without tax, paid in full.
+InvoicePtr oneLineSale(const QString &storeID, const QString &employeeID, const QString &productID,
+                       const QString &name, const QString &price, const QString &cost,
+                       const QString &quantity);
 
 // The sync queue as "table/id/action", oldest first.
 QStringList syncQueue();

@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "await.h"
+#include "product_fixture.h"
 #include "service_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
@@ -358,21 +359,9 @@ private slots:
         }));
         const bool ended = screen->model()->atEnd();
         if (sale) {
-            ProductSchema line;
-            line.productID = QStringLiteral("P1");
-            line.productName = QStringLiteral("Tea");
-            line.categoryID = QStringLiteral("c1");
-            line.sellingPrice = QStringLiteral("10");
-            line.costPrice = QStringLiteral("5");
-            line.tax = QStringLiteral("0");
-            line.itemsSelected = QStringLiteral("1");
-            auto invoice = std::make_shared<InvoiceSchema>();
-            invoice->storeID = kStore;
-            invoice->employeeID = kStore;
-            invoice->products = {line};
-            invoice->amount = 10;
-            invoice->totalPaid = 10;
-            invoice->balanceLeft = 0;
+            const InvoicePtr invoice = vantro_test::oneLineSale(
+                kStore, kStore, QStringLiteral("P1"), QStringLiteral("Tea"), QStringLiteral("10"),
+                QStringLiteral("5"), QStringLiteral("1"));
             QCOMPARE(await(m_providers->invoiceProvider().insert(invoice)), 1);
         }
         auto *toggle = screen->findChild<QToolButton *>("searchButton");
