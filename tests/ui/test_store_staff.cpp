@@ -30,6 +30,7 @@
 #include "widget/toggle_switch.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
@@ -921,6 +922,34 @@ private slots:
                                  {{"employeeID", "nobody"}});
         QVERIFY(routeIs("/employees"));
         QVERIFY(messages().contains("Employee not found"));
+    }
+
+    // Left while the record is still on its way: the form's unfinished column
+    // goes with the screen, and the late answer finds nothing to fill.
+    void employeeFormLeftWhileLoading()
+    {
+        start();
+        providers().employeeProvider().sellers.clear();
+        m_service->setMode(ServiceDouble::Mode::Hold);
+        const auto orphanColumns = [] {
+            int count = 0;
+            for (QWidget *w : QApplication::allWidgets())
+                count += w->objectName() == "formColumn" && !w->parent();
+            return count;
+        };
+        QPointer<EmployeeEditScreen> form = open<EmployeeEditScreen>(
+            "/employee_edit_screen", "employeeEditScreen", {{"employeeID", "e-2"}});
+        QVERIFY(form);
+        QVERIFY(waitUntil([&] { return m_service->heldCount() > 0; }));
+        QVERIFY(!form->isReady());
+        QCOMPARE(orphanColumns(), 1);
+
+        m_app->home()->changeRoute("/employees", {});
+        QVERIFY(waitUntil([&] { return !form; }));
+        QCOMPARE(orphanColumns(), 0);
+        m_service->resetMode();
+        QVERIFY(m_service->releaseHeld() > 0);
+        QVERIFY(routeIs("/employees"));
     }
 
     void employeeDelete_data()

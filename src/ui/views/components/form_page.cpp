@@ -129,6 +129,14 @@ FormPage::FormPage(Providers &providers, const QString &heading, QVariantMap arg
     watch(m_providers.themeProvider());
 }
 
+FormPage::~FormPage()
+{
+    // The column joins the page only when the form is finished; a page closed while its
+    // record was still loading never got that far, and nothing else would delete it.
+    if (!m_column->parent())
+        delete m_column;
+}
+
 QString FormPage::heading() const
 {
     return m_headingText;

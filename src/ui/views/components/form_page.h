@@ -24,6 +24,8 @@ class FormPage : public Screen
 {
     Q_OBJECT
 public:
+    ~FormPage() override;
+
     // The pause between a press of the submit button and its request.
     static constexpr std::chrono::milliseconds kRequestPause{200};
 

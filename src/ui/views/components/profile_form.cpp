@@ -194,6 +194,14 @@ void ProfileForm::addSubmitButton(const QString &caption, const QString &busyCap
     refresh();
 }
 
+ProfileForm::~ProfileForm()
+{
+    // The column joins the page only when the form is finished; a screen closed while its
+    // record was still loading never got that far, and nothing else would delete it.
+    if (!m_column->parent())
+        delete m_column;
+}
+
 FormField::Validator ProfileForm::required(const QString &message)
 {
     return [message](const QString &text) { return text.isEmpty() ? message : QString(); };

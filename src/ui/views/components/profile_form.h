@@ -23,6 +23,8 @@ class ProfileForm : public Screen
 {
     Q_OBJECT
 public:
+    ~ProfileForm() override;
+
     // The pause between a press of the submit button and its request.
     static constexpr std::chrono::milliseconds kRequestPause{200};
 
