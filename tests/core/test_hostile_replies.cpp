@@ -1,5 +1,6 @@
 #include "await.h"
 #include "product_fixture.h"
+#include "purchase_fixture.h"
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -49,15 +50,9 @@ InvoicePtr sale()
 
 QCoro::Task<int> purchase()
 {
-    PurchaseProductSchema line;
-    line.productID = QStringLiteral("A");
-    line.available = QStringLiteral("10");
-    line.quantity = QStringLiteral("4");
-    line.costPrice = QStringLiteral("1");
-    line.sellingPrice = QStringLiteral("2.5");
-    line.tax = QStringLiteral("0");
-    line.amountPaid = QStringLiteral("4");
-    const QList<PurchaseProductSchema> lines{line};
+    const QList<PurchaseProductSchema> lines{vantro_test::purchaseItem(
+        QStringLiteral("A"), QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("1"),
+        QStringLiteral("4"), QStringLiteral("2.5"), QStringLiteral("0"))};
     const QString employee = QStringLiteral("employee-7");
     const QString supplier = QStringLiteral("sup-1");
     const QString invoice = QStringLiteral("INV-1");

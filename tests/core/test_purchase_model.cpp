@@ -1,5 +1,6 @@
 #include "await.h"
 #include "product_fixture.h"
+#include "purchase_fixture.h"
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -32,20 +33,7 @@ namespace {
 
 const QString kStore = QStringLiteral("store-1"); // the product fixture's store
 
-PurchaseProductSchema line(const QString &productID, const QString &available,
-                           const QString &quantity, const QString &cost, const QString &paid = "0",
-                           const QString &selling = "9", const QString &tax = "0.5")
-{
-    PurchaseProductSchema l;
-    l.productID = productID;
-    l.available = available;
-    l.quantity = quantity;
-    l.costPrice = cost;
-    l.sellingPrice = selling;
-    l.tax = tax;
-    l.amountPaid = paid;
-    return l;
-}
+using vantro_test::purchaseItem;
 
 QList<QVariantMap> rowsOf(const QString &sql, const QVariantList &args = {})
 {
@@ -184,7 +172,7 @@ private slots:
         QVERIFY(await(PurchaseModel::selectPurchaseInterval(kStore, "2000-01-01", "2999-01-01"))
                     .isEmpty());
 
-        const QString genID = record({line("P1", "5", "2", "3")});
+        const QString genID = record({purchaseItem("P1", "5", "2", "3")});
         const auto found = await(read());
         QVERIFY(found.has_value());
         QCOMPARE(found->size(), 1);
@@ -228,8 +216,8 @@ private slots:
 
     void recordTotalsAndRows()
     {
-        const QString genID =
-            record({line("P1", "5", "2", "3.5", "0"), line("P2", "10", "1", "10", "4")});
+        const QString genID = record(
+            {purchaseItem("P1", "5", "2", "3.5", "0"), purchaseItem("P2", "10", "1", "10", "4")});
         const auto stored = headers();
         QCOMPARE(stored.size(), 1);
         const QVariantMap h = stored.first();
@@ -276,15 +264,15 @@ private slots:
         QTest::addColumn<QString>("due");
         QTest::addColumn<QString>("products");
         QTest::newRow("paid above total")
-            << QList<PurchaseProductSchema>{line("P1", "5", "1", "2", "5")} << "2.0"
+            << QList<PurchaseProductSchema>{purchaseItem("P1", "5", "1", "2", "5")} << "2.0"
             << "-3.0"
             << "";
         QTest::newRow("no lines") << QList<PurchaseProductSchema>{} << "0.0"
                                   << "0.0"
                                   << "[]";
         QTest::newRow("exact sums")
-            << QList<PurchaseProductSchema>{line("P1", "5", "3", "0.1", "0.1"),
-                                            line("P2", "10", "1", "0.2", "0.2")}
+            << QList<PurchaseProductSchema>{purchaseItem("P1", "5", "3", "0.1", "0.1"),
+                                            purchaseItem("P2", "10", "1", "0.2", "0.2")}
             << "0.5"
             << "0.2"
             << "";
@@ -310,15 +298,17 @@ private slots:
         QTest::addColumn<PurchaseProductSchema>("bad");
         QTest::addColumn<QString>("error");
         QTest::newRow("fractional quantity")
-            << line("P1", "5", "1.5", "3") << "Invalid whole number";
-        QTest::newRow("negative quantity") << line("P1", "5", "-2", "3") << "Invalid whole number";
-        QTest::newRow("available not whole") << line("P1", "five", "2", "3") << "Invalid";
-        QTest::newRow("NaN cost") << line("P1", "5", "2", "NaN") << "Invalid double";
-        QTest::newRow("Infinity paid") << line("P1", "5", "2", "3", "Infinity") << "Invalid double";
-        QTest::newRow("empty cost") << line("P1", "5", "2", "") << "Invalid double";
+            << purchaseItem("P1", "5", "1.5", "3") << "Invalid whole number";
+        QTest::newRow("negative quantity")
+            << purchaseItem("P1", "5", "-2", "3") << "Invalid whole number";
+        QTest::newRow("available not whole") << purchaseItem("P1", "five", "2", "3") << "Invalid";
+        QTest::newRow("NaN cost") << purchaseItem("P1", "5", "2", "NaN") << "Invalid double";
+        QTest::newRow("Infinity paid")
+            << purchaseItem("P1", "5", "2", "3", "Infinity") << "Invalid double";
+        QTest::newRow("empty cost") << purchaseItem("P1", "5", "2", "") << "Invalid double";
         QTest::newRow("NaN selling price")
-            << line("P1", "5", "2", "3", "0", "NaN") << "Invalid double";
-        PurchaseProductSchema absent = line("P1", "5", "2", "3");
+            << purchaseItem("P1", "5", "2", "3", "0", "NaN") << "Invalid double";
+        PurchaseProductSchema absent = purchaseItem("P1", "5", "2", "3");
         absent.amountPaid.reset();
         QTest::newRow("absent amount paid") << absent << "Invalid double";
     }
@@ -331,7 +321,8 @@ private slots:
             PurchaseProvider provider;
             try {
                 await(provider.insert(kStore, "emp-1", "sup-1", "INV", "2024-03-01",
-                                      {line("P2", "10", "1", "1"), bad}, "", std::nullopt, ""));
+                                      {purchaseItem("P2", "10", "1", "1"), bad}, "", std::nullopt,
+                                      ""));
                 QFAIL("a bad number was accepted");
             } catch (const FormatError &e) {
                 QVERIFY2(e.message().startsWith(error), qPrintable(e.message()));
@@ -347,7 +338,7 @@ private slots:
     void offlineRecordingQueuesOnce()
     {
         offline();
-        record({line("P1", "5", "2", "3")});
+        record({purchaseItem("P1", "5", "2", "3")});
         const QString purchaseID = headers().first().value("purchaseID").toString();
         QCOMPARE(queuedEntries(), QStringList{"purchases/" + purchaseID + "/insert"});
         QCOMPARE(stock("P1"), "7/7");
@@ -358,11 +349,11 @@ private slots:
     void stockIsRelative()
     {
         execSql("UPDATE products SET itemsLeft = 3, oldItemsLeft = 3 WHERE productID = 'P1'");
-        record({line("P1", "5", "10", "2")});
+        record({purchaseItem("P1", "5", "10", "2")});
         QCOMPARE(stock("P1"), "13/13");
         QCOMPARE(lines().first().value("available").toString(), "3");
 
-        record({line("P2", "10", "2", "1"), line("P2", "10", "3", "1")});
+        record({purchaseItem("P2", "10", "2", "1"), purchaseItem("P2", "10", "3", "1")});
         QCOMPARE(stock("P2"), "15/15");
     }
 
@@ -382,9 +373,10 @@ private slots:
         offline();
         execSql(trigger);
         PurchaseProvider provider;
-        VERIFY_THROWS(await(provider.insert(kStore, "emp-1", "sup-1", "INV", "2024-03-01",
-                                            {line("P1", "5", "2", "3"), line("P2", "10", "1", "1")},
-                                            "", std::nullopt, "")),
+        VERIFY_THROWS(await(provider.insert(
+                          kStore, "emp-1", "sup-1", "INV", "2024-03-01",
+                          {purchaseItem("P1", "5", "2", "3"), purchaseItem("P2", "10", "1", "1")},
+                          "", std::nullopt, "")),
                       DbError);
         QVERIFY(headers().isEmpty());
         QVERIFY(lines().isEmpty());
@@ -396,8 +388,8 @@ private slots:
 
     void headerChange()
     {
-        const QString genID =
-            record({line("P1", "5", "2", "3.5", "0"), line("P2", "10", "1", "10", "4")});
+        const QString genID = record(
+            {purchaseItem("P1", "5", "2", "3.5", "0"), purchaseItem("P2", "10", "1", "10", "4")});
         const QString purchaseID = headers().first().value("purchaseID").toString();
         const auto linesBefore = lines();
         const QVariantMap p1Before = localProduct("P1");
@@ -462,8 +454,8 @@ private slots:
         execSql("UPDATE products SET itemsLeft = 0, oldItemsLeft = 0 WHERE productID = 'P1'");
         m_service->records["products"]["P1"]["itemsLeft"] = "0";
         // Two lines of one product: they add up to 10.
-        const QString genID =
-            record({line("P1", "0", "6", "2", "0", "12"), line("P1", "0", "4", "2", "0", "12")});
+        const QString genID = record({purchaseItem("P1", "0", "6", "2", "0", "12"),
+                                      purchaseItem("P1", "0", "4", "2", "0", "12")});
         execSql("UPDATE products SET itemsLeft = " + sold + ", oldItemsLeft = " + sold +
                 " WHERE productID = 'P1'");
         m_service->records["products"]["P1"]["itemsLeft"] = served;
@@ -485,7 +477,8 @@ private slots:
 
     void offlineDeletion()
     {
-        const QString genID = record({line("P1", "5", "2", "3"), line("P2", "10", "1", "1")});
+        const QString genID =
+            record({purchaseItem("P1", "5", "2", "3"), purchaseItem("P2", "10", "1", "1")});
         execSql("DELETE FROM products WHERE productID = 'P2'"); // a product that has gone
         offline();
         PurchaseProvider provider;
@@ -515,7 +508,8 @@ private slots:
 
     void deletionIsAtomic()
     {
-        const QString genID = record({line("P1", "5", "2", "3"), line("P2", "10", "1", "1")});
+        const QString genID =
+            record({purchaseItem("P1", "5", "2", "3"), purchaseItem("P2", "10", "1", "1")});
         offline();
         execSql("CREATE TRIGGER t BEFORE DELETE ON purchase_products "
                 "BEGIN SELECT RAISE(ABORT, 'kept'); END");
@@ -530,7 +524,7 @@ private slots:
     // A sale between the check and the transaction: the count would fall below 0.
     void deletionNeverGoesBelowZero()
     {
-        const QString genID = record({line("P1", "5", "2", "3")});
+        const QString genID = record({purchaseItem("P1", "5", "2", "3")});
         m_service->on("POST", "delete_store_purchase",
                       [](ServiceDouble &, const ServiceDouble::Request &, const QStringList &) {
                           execSql("UPDATE products SET itemsLeft = 1 WHERE productID = 'P1'");
@@ -555,7 +549,7 @@ private slots:
         QFETCH(QString, image);
         offline();
         const QString genID =
-            record({line("P1", "5", "2", "3"), line("P2", "10", "1", "1")}, image);
+            record({purchaseItem("P1", "5", "2", "3"), purchaseItem("P2", "10", "1", "1")}, image);
         const QVariantMap stored = headers().first();
         const auto storedLines = lines();
         online();
@@ -586,7 +580,7 @@ private slots:
 
     void replayHeaderChangeAndDeletion()
     {
-        const QString genID = record({line("P1", "5", "2", "3")});
+        const QString genID = record({purchaseItem("P1", "5", "2", "3")});
         const QString purchaseID = headers().first().value("purchaseID").toString();
         offline();
         PurchaseProvider provider;
@@ -620,7 +614,7 @@ private slots:
     void recordedAndDeletedOffline()
     {
         offline();
-        const QString genID = record({line("P1", "5", "2", "3")});
+        const QString genID = record({purchaseItem("P1", "5", "2", "3")});
         PurchaseProvider provider;
         QVERIFY(await(provider.delete_(kStore, genID)));
         QVERIFY(queuedEntries().isEmpty());
@@ -632,7 +626,7 @@ private slots:
 
     void unknownActionStays()
     {
-        record({line("P1", "5", "2", "3")});
+        record({purchaseItem("P1", "5", "2", "3")});
         const QString purchaseID = headers().first().value("purchaseID").toString();
         await(DBHelper::insert("sync_history", {{"tableName", "purchases"},
                                                 {"dataID", purchaseID},

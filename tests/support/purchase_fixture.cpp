@@ -59,6 +59,21 @@ QVariantMap purchaseLine(const QString &ppID, const QString &genID, const QStrin
             {"amountPaid", "0"}};
 }
 
+PurchaseProductSchema purchaseItem(const QString &productID, const QString &available,
+                                   const QString &quantity, const QString &cost,
+                                   const QString &paid, const QString &selling, const QString &tax)
+{
+    PurchaseProductSchema line;
+    line.productID = productID;
+    line.available = available;
+    line.quantity = quantity;
+    line.costPrice = cost;
+    line.sellingPrice = selling;
+    line.tax = tax;
+    line.amountPaid = paid;
+    return line;
+}
+
 void seedSuppliers(ServiceDouble *service, const QList<QVariantMap> &rows)
 {
     await(DBHelper::batchInsert(QStringLiteral("suppliers"), rows));

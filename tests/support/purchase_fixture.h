@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/purchase_product_schema.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -22,6 +24,13 @@ QList<QVariantMap> purchaseRows(int count, const QString &supplierID);
 // A line of the purchase with that genID.
 QVariantMap purchaseLine(const QString &ppID, const QString &genID, const QString &productID,
                          const QString &quantity, const QString &costPrice, const QString &tax);
+
+// One line of a purchase as the purchase form fills it.
+PurchaseProductSchema purchaseItem(const QString &productID, const QString &available,
+                                   const QString &quantity, const QString &cost,
+                                   const QString &paid = QStringLiteral("0"),
+                                   const QString &selling = QStringLiteral("9"),
+                                   const QString &tax = QStringLiteral("0.5"));
 
 void seedSuppliers(ServiceDouble *service, const QList<QVariantMap> &rows);
 void seedPurchases(ServiceDouble *service, const QList<QVariantMap> &headers,

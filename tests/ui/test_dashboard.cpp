@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 #include "await.h"
 #include "product_fixture.h"
+#include "purchase_fixture.h"
 #include "service_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
@@ -277,15 +278,9 @@ private slots:
         QVERIFY(waitUntil([&] { return badge("notificationsBadge") == "1"; }));
 
         // A purchase of 10 more, saved as the purchase form saves it.
-        PurchaseProductSchema line;
-        line.productID = QStringLiteral("p1");
+        PurchaseProductSchema line =
+            vantro_test::purchaseItem("p1", "1", "10", "1", "10", "2", "0");
         line.productName = QStringLiteral("Rice");
-        line.quantity = QStringLiteral("10");
-        line.costPrice = QStringLiteral("1");
-        line.sellingPrice = QStringLiteral("2");
-        line.tax = QStringLiteral("0");
-        line.amountPaid = QStringLiteral("10");
-        line.available = QStringLiteral("1");
         PurchaseProvider purchase;
         QCOMPARE(vantro_test::await(purchase.insert(kStore, kStore, "s1", "INV-1", day(0), {line},
                                                     QString(), std::nullopt, QString())),

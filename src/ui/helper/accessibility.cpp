@@ -153,33 +153,44 @@ public:
     }
 };
 
-// The scaling views (the window's scale layer, the form block) draw their
-// content in a graphics scene, where it has no parent widget: a screen reader
-// walking down from the window would stop at the view. The view's children
-// are the widgets of its scene.
-class ScalingViewAccessible : public QAccessibleWidget
+// A widget whose accessible children are widgets it lists itself rather than
+// its own child widgets.
+class ListedChildrenAccessible : public QAccessibleWidget
 {
 public:
-    explicit ScalingViewAccessible(QGraphicsView *view)
-        : QAccessibleWidget(view, QAccessible::Grouping)
-    {
-    }
+    using QAccessibleWidget::QAccessibleWidget;
 
-    int childCount() const override { return int(content().size()); }
+    int childCount() const override { return int(listed().size()); }
     QAccessibleInterface *child(int index) const override
     {
-        const QList<QWidget *> widgets = content();
+        const QList<QWidget *> widgets = listed();
         if (index < 0 || index >= widgets.size())
             return nullptr;
         return QAccessible::queryAccessibleInterface(widgets.at(index));
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return child ? int(content().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+        return child ? int(listed().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+protected:
+    virtual QList<QWidget *> listed() const = 0;
+};
+
+// The scaling views (the window's scale layer, the form block) draw their
+// content in a graphics scene, where it has no parent widget: a screen reader
+// walking down from the window would stop at the view. The view's children
+// are the widgets of its scene.
+class ScalingViewAccessible : public ListedChildrenAccessible
+{
+public:
+    explicit ScalingViewAccessible(QGraphicsView *view)
+        : ListedChildrenAccessible(view, QAccessible::Grouping)
+    {
     }
 
 private:
-    QList<QWidget *> content() const
+    QList<QWidget *> listed() const override
     {
         QList<QWidget *> widgets;
         const auto *view = static_cast<QGraphicsView *>(widget());
@@ -199,29 +210,16 @@ private:
 
 // A card grid: the cards its viewport shows, top to bottom and left to right,
 // instead of the model's cells (the cards are what the user reads and presses).
-class CardViewAccessible : public QAccessibleWidget
+class CardViewAccessible : public ListedChildrenAccessible
 {
 public:
     explicit CardViewAccessible(QAbstractScrollArea *view)
-        : QAccessibleWidget(view, QAccessible::List)
+        : ListedChildrenAccessible(view, QAccessible::List)
     {
-    }
-
-    int childCount() const override { return int(cards().size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> shown = cards();
-        if (index < 0 || index >= shown.size())
-            return nullptr;
-        return QAccessible::queryAccessibleInterface(shown.at(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child ? int(cards().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
     }
 
 private:
-    QList<QWidget *> cards() const
+    QList<QWidget *> listed() const override
     {
         const auto *view = static_cast<QAbstractScrollArea *>(widget());
         QList<QWidget *> shown;
