@@ -8,6 +8,7 @@
 #include "controllers/invoice_provider.h"
 #include "controllers/message_provider.h"
 #include "controllers/order_provider.h"
+#include "controllers/product_provider.h"
 #include "controllers/providers.h"
 #include "controllers/purchase_provider.h"
 #include "controllers/statistic_provider.h"
@@ -213,6 +214,77 @@ Holder holder(const QString &name)
                     return idsOf(await(p.employeeProvider().fetchSellers(kSecond)),
                                  &EmployeeSchema::employeeID);
                 }};
+    // The catalogue: the product picker's list, the category pages, the
+    // alert list and the count. Store B's product b1 needs attention (no stock).
+    const auto productB = [] {
+        insertLocal("categories",
+                    row({{"categoryID", "c1"}, {"storeID", kSecond}, {"category", "Drinks"}}));
+        insertLocal("products", row({{"productID", "b1"},
+                                     {"storeID", kSecond},
+                                     {"categoryID", "c1"},
+                                     {"productName", "B"},
+                                     {"itemsLeft", 0},
+                                     {"alertQuantity", 5}}));
+    };
+    const QVariantList productsOfA{row({{"productID", "a1"},
+                                        {"storeID", kFirst},
+                                        {"categoryID", "c1"},
+                                        {"productName", "A"},
+                                        {"itemsLeft", 0}})};
+    const auto productIds = [](const ProductList &products) {
+        return idsOf(products, &ProductSchema::productID);
+    };
+    const auto count = [](std::optional<qint64> n) {
+        return n && *n ? QStringList{QString::number(*n)} : QStringList();
+    };
+    if (name == "products")
+        return {"GET",
+                "product/store/all",
+                productsOfA,
+                [](Providers &p) { return loading(p.productProvider().fetchAllProducts(kFirst)); },
+                productB,
+                [=](Providers &p) { return productIds(p.productProvider().allProducts()); },
+                [=](Providers &p) {
+                    return productIds(await(p.productProvider().fetchAllProducts(kSecond)));
+                }};
+    if (name == "product pages")
+        return {"GET",
+                "product/category",
+                productsOfA,
+                [](Providers &p) {
+                    return loading(p.productProvider().fetchProductsByCategory(kFirst, "c1"));
+                },
+                productB,
+                [=](Providers &p) {
+                    return productIds(p.productProvider().productsByCategory().value("c1"));
+                },
+                [=](Providers &p) {
+                    return productIds(
+                        await(p.productProvider().fetchProductsByCategory(kSecond, "c1")));
+                }};
+    if (name == "product alerts")
+        return {"GET",
+                "product/expired",
+                productsOfA,
+                [](Providers &p) {
+                    return loading(p.productProvider().selectExpiryProducts(kFirst, "2030-01-01"));
+                },
+                productB,
+                [=](Providers &p) { return productIds(p.productProvider().alertProducts()); },
+                [=](Providers &p) {
+                    return productIds(
+                        await(p.productProvider().selectExpiryProducts(kSecond, "2030-01-01")));
+                }};
+    if (name == "product count")
+        return {"GET",
+                "product/count",
+                7,
+                [](Providers &p) { return loading(p.productProvider().getProductCount(kFirst)); },
+                productB,
+                [=](Providers &p) { return count(p.productProvider().productCount()); },
+                [=](Providers &p) {
+                    return count(await(p.productProvider().getProductCount(kSecond)));
+                }};
     // The current store: a read of the signed-in store that answers after
     // the sign-out must not make that store current again.
     return {"GET",
@@ -262,6 +334,10 @@ private slots:
         QTest::newRow("statistics") << "statistics" << QStringList();
         QTest::newRow("employees") << "employees" << one;
         QTest::newRow("store") << "store" << QStringList();
+        QTest::newRow("products") << "products" << one;
+        QTest::newRow("product pages") << "product pages" << one;
+        QTest::newRow("product alerts") << "product alerts" << one;
+        QTest::newRow("product count") << "product count" << QStringList{"1"};
     }
     void loadAnsweredAfterSignOut()
     {

@@ -9,6 +9,8 @@
 #include "views/components/form_page.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -70,4 +72,14 @@ bool vantro_test::waitForLoadsToEnd(int timeoutMs)
                    KHTTP::network().findChildren<QNetworkReply *>().isEmpty();
         },
         timeoutMs);
+}
+
+bool vantro_test::accessibleAction(QWidget *widget, const QString &action)
+{
+    QAccessibleInterface *iface = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(action))
+        return false;
+    actions->doAction(action);
+    return true;
 }

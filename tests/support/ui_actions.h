@@ -43,4 +43,9 @@ void type(AppFixture &f, const QString &field, const QString &text);
 // Clicks the enabled button of that name on the top page.
 void click(AppFixture &f, const QString &button);
 
+// Runs the widget's accessible action (QAccessibleActionInterface's names:
+// press, toggle, ...) as a screen reader does; false when the widget has no
+// such action.
+bool accessibleAction(QWidget *widget, const QString &action);
+
 } // namespace vantro_test

@@ -94,12 +94,12 @@ class TestPosScreens : public QObject
         return [this](const QString &route, const QVariantMap &) { m_routes.append(route); };
     }
 
-    void signIn()
+    void signIn(const QString &storeID = kProductStore)
     {
-        settings::setValue("id", kProductStore);
+        settings::setValue("id", storeID);
         auto store = std::make_shared<StoreSchema>();
-        store->storeID = kProductStore;
-        store->employeeID = kProductStore;
+        store->storeID = storeID;
+        store->employeeID = storeID;
         store->currency = QString("$");
         m_providers->storeProvider().store = store;
     }
@@ -829,6 +829,76 @@ private slots:
         QCOMPARE(vantro_test::localProduct("cola").value("itemsLeft").toString(), QString("6"));
         QCOMPARE(vantro_test::localProduct("tea").value("itemsLeft").toString(), QString("8"));
         QVERIFY(cart.cart().isEmpty());
+    }
+
+    // A write-back left unfinished by one store's session is that store's:
+    // the next store's first "Sell" sells its own cart, and the stock reaches
+    // the service with the first store's next "Sell".
+    void unfinishedWriteBackStaysWithItsStore()
+    {
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        auto shopA = openShop();
+        typeOver(cell(shopA->tab(0), "cola")->countInput()->field(), "3");
+        await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE UPDATE OF updatedAt ON products "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QTest::mouseClick(openCheck(*shopA)->paidButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages().size() == 1; }));
+        waitForSale();
+        QVERIFY(pos::SaleState::of(m_providers->productProvider()).isWriteBackPending());
+        await(DBHelper::rawQuery("DROP TRIGGER refuse"));
+        shopA.reset();
+        const auto colaWrites = [&] {
+            QList<QVariantMap> forms;
+            for (const auto &request : m_service->requestsTo("update_product")) {
+                if (request.form.value("productID") == "cola")
+                    forms.append(request.form);
+            }
+            return forms;
+        };
+        m_service->clearLog();
+        truthy_snackbar::clearMessages();
+
+        // Store B signs in and sells two Juice.
+        const QString storeB = "store-b";
+        m_providers->clearSession();
+        await(LoginModel::insertDB("store", storeB, m_service->issueToken(storeB)));
+        signIn(storeB);
+        const QVariantMap category{{"categoryID", "c2"}, {"storeID", storeB}, {"category", "Food"}};
+        await(DBHelper::insert("categories", category));
+        m_service->records["categories"].insert("c2", category);
+        QVariantMap juice = productRow("juice", "c2", "Juice", "5", "4");
+        juice.insert("storeID", storeB);
+        vantro_test::seedProduct(m_service, juice);
+        auto shopB = openPos();
+        typeOver(cell(shopB->tab(0), "juice")->countInput()->field(), "2");
+        FinalSaleCheck *check = openCheck(*shopB);
+        QVERIFY(check);
+        QTest::mouseClick(check->paidButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages().size() == 1; }));
+        waitForSale();
+        QCOMPARE(messages(), QStringList{"Sales successful! Check Invoice"});
+        QCOMPARE(
+            await(DBHelper::rawQuery("SELECT * FROM invoices WHERE storeID = ?", {storeB})).size(),
+            1);
+        QCOMPARE(vantro_test::localProduct("juice").value("itemsLeft").toString(), QString("3"));
+        QVERIFY(m_providers->productProvider().cart().isEmpty());
+        QVERIFY(colaWrites().isEmpty());
+        shopB.reset();
+
+        // Store A again: its first "Sell" writes Cola's stock as stored.
+        m_providers->clearSession();
+        await(LoginModel::insertDB("store", kProductStore, m_service->issueToken(kProductStore)));
+        signIn();
+        truthy_snackbar::clearMessages();
+        auto again = openPos();
+        QTest::mouseClick(again->sellBar()->sellButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return colaWrites().size() == 1; }));
+        waitForSale();
+        QCOMPARE(colaWrites().first().value("itemsLeft").toString(), QString("7"));
+        QCOMPARE(vantro_test::localProduct("cola").value("itemsLeft").toString(), QString("7"));
+        QVERIFY(!pos::SaleState::of(m_providers->productProvider()).hasKept(kProductStore));
+        // The cart was empty: that is all the press did.
+        QCOMPARE(messages(), QStringList{"Select an item"});
     }
 
     void oneSaleAtATime()

@@ -20,6 +20,7 @@
 #include "widget/form_drop_down.h"
 #include "widget/image_slot.h"
 
+#include <QAccessibleActionInterface>
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QFileInfo>
@@ -388,6 +389,19 @@ private slots:
         QVERIFY(input->preview()->toPlainText().contains("<i>raw</i>"));
         QTest::mouseClick(form->findChild<QPushButton *>("descriptionInputTab"), Qt::LeftButton);
         QCOMPARE(input->edit()->toPlainText(), QString("**Strong** <i>raw</i>"));
+        // A screen reader's toggle chooses a tab as a click does; the chosen
+        // tab stays chosen.
+        auto *previewTab = form->findChild<QPushButton *>("descriptionPreviewTab");
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        QVERIFY(vantro_test::accessibleAction(previewTab, toggle));
+        QVERIFY(!input->isInput());
+        QVERIFY(vantro_test::accessibleAction(previewTab, toggle));
+        QVERIFY(previewTab->isChecked());
+        QVERIFY(!input->isInput());
+        QVERIFY(vantro_test::accessibleAction(form->findChild<QPushButton *>("descriptionInputTab"),
+                                              toggle));
+        QVERIFY(input->isInput());
+        QVERIFY(!previewTab->isChecked());
         QTest::mouseClick(form->findChild<QPushButton *>("markdownHintsButton"), Qt::LeftButton);
         auto *hints = form->findChild<QDialog *>("markdownHintsDialog");
         QVERIFY(hints && hints->isVisible());

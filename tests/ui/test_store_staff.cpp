@@ -30,6 +30,7 @@
 #include "widget/toggle_switch.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -672,6 +673,64 @@ private slots:
         QCOMPARE(sent.value("storePerm").toString(), QString("0"));
         QVERIFY(!sent.contains("password"));
         QCOMPARE(providers().employeeProvider().getSeller("e-3")->categoryPerm.value_or(0), 1);
+    }
+
+    // However a tick is made, "Set permission" saves it, and a refused tick
+    // is undone with one message.
+    void permissionTickHoweverMade_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("user"); // "owner" or an employee id
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("granted");
+        for (const QString way : {"pointer", "keyboard", "toggle action"}) {
+            QTest::addRow("%s, owner", qPrintable(way)) << way << "owner"
+                                                        << "customerPerm" << true;
+            QTest::addRow("%s, flag not held", qPrintable(way)) << way << "e-1"
+                                                                << "backupPerm" << false;
+        }
+    }
+    void permissionTickHoweverMade()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, user);
+        QFETCH(QString, flag);
+        QFETCH(bool, granted);
+        start();
+        QString target = "e-2"; // holds Store and Employee
+        if (user == "owner") {
+            target = "e-3";
+            m_service->records["employees"][target] = employeeRecord(target, "Di New");
+            QCOMPARE(await(providers().employeeProvider().fetchSellers(kStoreID)).size(), 3);
+        } else {
+            signInAs(user, "Bea Clerk"); // holds Employee and Product
+        }
+        auto *screen = open<EmployeePermissionScreen>(
+            "/employee_permission_screen", "employeePermissionScreen", {{"employeeID", target}});
+        QVERIFY(waitUntil([&] { return screen->isReady(); }));
+        auto *box = child<QCheckBox>(screen, flag + "Box");
+        QVERIFY(!box->isChecked());
+        if (way == "pointer") {
+            QTest::mouseClick(box, Qt::LeftButton);
+        } else if (way == "keyboard") {
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+        } else {
+            QVERIFY(accessibleAction(box, QAccessibleActionInterface::toggleAction()));
+        }
+        QCOMPARE(box->isChecked(), granted);
+        if (!granted) {
+            QCOMPARE(messages(), QStringList{"You do not have permission to change permission"});
+            return;
+        }
+        QVERIFY(messages().isEmpty());
+        pressButton(screen, "setPermissionButton");
+        QVERIFY(routeIs("/employees"));
+        QCOMPARE(m_service->requestsTo("employee/update").last().form.value(flag).toString(),
+                 QString("1"));
+        settings::setValue(settings::kId, target);
+        QVERIFY(await(PermissionHelper::hasPermission(
+            providers(), providers().storeProvider().store, PermissionHelper::kCustomer)));
     }
 
     void anEmployeeGrantsOnlyWhatTheyHold()

@@ -1,5 +1,6 @@
 #include "controllers/product_provider.h"
 
+#include "controllers/session_guard.h"
 #include "helper/errors.h"
 #include "helper/uuid.h"
 #include "models/product_model.h"
@@ -203,8 +204,11 @@ QCoro::Task<ProductList> ProductProvider::fetchProductsByCategory(QString storeI
                                                                   QString categoryID)
 {
     if (!m_productsByCategory.contains(categoryID)) {
+        const session_guard::Guard session = session_guard::take(this);
         const QList<QVariantMap> rows =
             co_await ProductModel::selectByCategoryDB(storeID, categoryID);
+        if (!session)
+            co_return ProductList{};
         m_productsByCategory.insert(categoryID, setProduct(rows));
         if (rows.size() < ProductModel::kPageSize)
             m_completeCategories.insert(categoryID);
@@ -218,8 +222,11 @@ QCoro::Task<ProductList> ProductProvider::fetchProductsByCategory(QString storeI
 QCoro::Task<ProductList>
 ProductProvider::fetchProductsByCategoryByLimit(QString storeID, QString categoryID, int offset)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const QList<QVariantMap> rows =
         co_await ProductModel::selectByCategoryByLimit(storeID, categoryID, offset);
+    if (!session)
+        co_return ProductList{};
     const ProductList page = setProduct(rows);
     // A list emptied while the page was read is loaded afresh from its first page.
     auto entry = m_productsByCategory.find(categoryID);
@@ -237,7 +244,10 @@ ProductProvider::fetchProductsByCategoryByLimit(QString storeID, QString categor
 QCoro::Task<ProductList> ProductProvider::fetchAllProducts(QString storeID)
 {
     if (m_allProducts.isEmpty()) {
+        const session_guard::Guard session = session_guard::take(this);
         const QList<QVariantMap> rows = co_await ProductModel::selectDB(storeID);
+        if (!session)
+            co_return ProductList{};
         m_allProducts = setProduct(rows);
     }
     co_return ProductList(m_allProducts);
@@ -245,7 +255,10 @@ QCoro::Task<ProductList> ProductProvider::fetchAllProducts(QString storeID)
 
 QCoro::Task<ProductList> ProductProvider::search(QString storeID, QString text)
 {
+    const session_guard::Guard session = session_guard::take(this);
     const QList<QVariantMap> rows = co_await ProductModel::searchProductByName(storeID, text);
+    if (!session)
+        co_return ProductList{};
     const ProductList found = setProduct(rows);
     notifyListeners();
     co_return found;
@@ -274,7 +287,10 @@ QCoro::Task<ProductPtr> ProductProvider::getProduct(QString productID, QString s
 QCoro::Task<ProductList> ProductProvider::selectExpiryProducts(QString storeID, QString date)
 {
     if (m_alertProducts.isEmpty()) {
+        const session_guard::Guard session = session_guard::take(this);
         const QList<QVariantMap> rows = co_await ProductModel::selectExpiryProducts(storeID, date);
+        if (!session)
+            co_return ProductList{};
         m_alertProducts = setProduct(rows);
     }
     co_return ProductList(m_alertProducts);
@@ -284,7 +300,10 @@ QCoro::Task<std::optional<qint64>> ProductProvider::getProductCount(QString stor
 {
     if (m_productCount > 0)
         co_return m_productCount;
+    const session_guard::Guard session = session_guard::take(this);
     const std::optional<qint64> count = co_await ProductModel::getProductCount(storeID);
+    if (!session)
+        co_return std::nullopt;
     if (count)
         m_productCount = *count;
     co_return count;
@@ -346,7 +365,11 @@ QCoro::Task<QVariantMap> ProductProvider::update(ProductPtr product,
                                                  ProductProvider &productProvider, QString source)
 {
     const ProductSchema record = *product;
+    const session_guard::Guard session = session_guard::take(this);
     const QVariantMap result = co_await ProductModel::updateDB(record, source);
+    // Stored; the caches it would have changed went with the session.
+    if (!session)
+        co_return result;
 
     const QString imageName = result.value(QStringLiteral("imageName")).toString();
     if (!imageName.isEmpty()) {
@@ -550,9 +573,14 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
     QList<qint64> keptQuantities; // what each sold line keeps in the cart beyond the sale
     std::vector<QCoro::Task<QVariantMap>> writes;
     const ProductList lines = m_cart;
+    const session_guard::Guard session = session_guard::take(this);
     // The recorded sale has lowered the stored stock already: that figure is
     // written and shown, so that a retry neither undoes nor repeats the sale.
     const QHash<QString, QString> stored = co_await storedStock(lines);
+    // Signed out meanwhile: nothing is written under the next session; the
+    // caller keeps the write-back for its store.
+    if (!session)
+        co_return;
     for (const ProductPtr &line : lines) {
         const qint64 quantity = wholeNumber(line->itemsSelected, QStringLiteral("Quantity"));
         if (quantity <= 0)
@@ -619,6 +647,11 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
                 failure = std::current_exception();
         }
     }
+    // The cart and the caches below are the next session's now.
+    if (!session && failure)
+        std::rethrow_exception(failure);
+    if (!session)
+        co_return;
     if (failure) {
         // The lines not written stay for another try; the written ones are done.
         notifyListeners();
@@ -652,6 +685,44 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
         m_isCleared = true;
     }
     notifyListeners();
+}
+
+QCoro::Task<> ProductProvider::writeBackLines(ProductList lines)
+{
+    // The product as stored now (the sale lowered its stock there already),
+    // so that nothing changed since the sale is written over.
+    QHash<QString, QStringList> idsByStore;
+    for (const ProductPtr &line : std::as_const(lines))
+        idsByStore[line->storeID.value_or(QString())].append(line->productID.value_or(QString()));
+    QHash<QString, ProductPtr> stored;
+    for (auto it = idsByStore.cbegin(); it != idsByStore.cend(); ++it) {
+        const QList<QVariantMap> rows =
+            co_await ProductModel::fetchByIDsLocal(it.key(), it.value().join(QStringLiteral(", ")));
+        for (const QVariantMap &row : rows)
+            stored.insert(row.value(QStringLiteral("productID")).toString(), toRecord(row));
+    }
+    std::vector<QCoro::Task<QVariantMap>> writes;
+    for (const ProductPtr &line : std::as_const(lines)) {
+        const ProductPtr held = stored.value(line->productID.value_or(QString()));
+        auto record = std::make_shared<ProductSchema>(held ? *held : *line);
+        record->oldItemsLeft = record->itemsLeft;
+        record->itemsSelected = QStringLiteral("0");
+        // The caches were read after the sale was stored: they are right already.
+        writes.push_back(ProductModel::updateDB(*record, kPos));
+    }
+    std::exception_ptr failure;
+    for (auto &write : writes) {
+        try {
+            const QVariantMap result = co_await write;
+            if (!result.value(QStringLiteral("status")).toBool())
+                throw DbError(result.value(QStringLiteral("response")).toString());
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void ProductProvider::setIsCleared()

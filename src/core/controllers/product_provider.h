@@ -132,6 +132,11 @@ public:
     // stay as a sale not recorded (the cart then is not emptied). Empty: the
     // whole cart was sold.
     QCoro::Task<> resetProducts(ProductProvider &productProvider, QHash<QString, qint64> sold = {});
+    // The stock write-back of a recorded sale whose cart is gone (its session
+    // ended first): each line's product is written with its stock as stored
+    // (the line's own figure for a product not held locally). The cart is not
+    // touched. Fails, after every write has been tried, when one failed.
+    QCoro::Task<> writeBackLines(ProductList lines);
     // The first card step after a sale.
     void setIsCleared();
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 
 namespace {
 const QString kEmployees = QStringLiteral("/employees");
@@ -37,8 +38,9 @@ EmployeePermissionScreen::EmployeePermissionScreen(Providers &providers, ChangeR
         row->addWidget(label, 1);
         row->addWidget(box);
         disableWhileBusy(box);
-        // clicked, not toggled: only the user's own ticks are checked and written.
-        connect(box, &QCheckBox::clicked, this, [this, i](bool on) { toggled(i, on); });
+        // Every change of the tick counts, however it was made (pointer, keyboard
+        // or a screen reader's toggle); the screen's own changes block the signal.
+        connect(box, &QCheckBox::toggled, this, [this, i](bool on) { toggled(i, on); });
         m_boxes.append(box);
     }
     addSubmitButton(QStringLiteral("Set permission"), QStringLiteral("Updating permission..."),
@@ -83,15 +85,20 @@ QCoro::Task<> EmployeePermissionScreen::downloadPhoto(QString url)
 void EmployeePermissionScreen::showFlags()
 {
     const QList<employee_rights::FlagRow> &rows = employee_rights::flags();
-    for (int i = 0; i < rows.size(); ++i)
+    for (int i = 0; i < rows.size(); ++i) {
+        const QSignalBlocker shown(m_boxes.at(i));
         m_boxes.at(i)->setChecked(employee_rights::holds(m_record, rows.at(i).flag));
+    }
 }
 
 void EmployeePermissionScreen::toggled(int row, bool on)
 {
     const employee_rights::Flag flag = employee_rights::flags().at(row).flag;
     if (!m_ready || !employee_rights::mayChangeFlag(m_providers, m_record, flag)) {
-        m_boxes.at(row)->setChecked(!on);
+        {
+            const QSignalBlocker undone(m_boxes.at(row));
+            m_boxes.at(row)->setChecked(!on);
+        }
         showMessage(PermissionHelper::refusalText(PermissionHelper::Action::ChangePermission,
                                                   PermissionHelper::kEmployee),
                     false);

@@ -25,13 +25,60 @@
 #include <cmath>
 #include <exception>
 
+namespace {
+
+// The quantities of the invoice's lines, by product.
+QHash<QString, qint64> quantitiesOf(const InvoiceSchema &invoice)
+{
+    QHash<QString, qint64> quantities;
+    for (const ProductSchema &line : invoice.products)
+        quantities[line.productID.value_or(QString())] +=
+            textform::toInt(line.itemsSelected.value_or(QString()));
+    return quantities;
+}
+
+ProductList linesOf(const InvoiceSchema &invoice)
+{
+    ProductList lines;
+    for (const ProductSchema &line : invoice.products)
+        lines.append(std::make_shared<ProductSchema>(line));
+    return lines;
+}
+
+QString idOf(const ProductPtr &line)
+{
+    return line->productID.value_or(QString());
+}
+
+} // namespace
+
 namespace pos {
+
+SaleState::SaleState(ProductProvider *cart)
+    : QObject(cart)
+    , m_session(session_guard::take(cart))
+{
+}
 
 SaleState &SaleState::of(ProductProvider &cart)
 {
-    if (auto *state = cart.findChild<SaleState *>(QString(), Qt::FindDirectChildrenOnly))
-        return *state;
-    return *new SaleState(&cart);
+    auto *state = cart.findChild<SaleState *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!state)
+        return *new SaleState(&cart);
+    if (!state->m_session)
+        state->beginSession(cart);
+    return *state;
+}
+
+void SaleState::beginSession(ProductProvider &cart)
+{
+    // A recorded sale not yet written back, whether its write-back failed or
+    // was still under way: its store finishes it.
+    keep(m_storeID, m_soldLines);
+    clearRecorded();
+    m_writeBackPending = false;
+    m_session = session_guard::take(&cart);
+    setRecording(false);
 }
 
 void SaleState::setRecording(bool recording)
@@ -40,6 +87,42 @@ void SaleState::setRecording(bool recording)
         return;
     m_recording = recording;
     emit recordingChanged(recording);
+}
+
+void SaleState::setRecorded(const QString &storeID, const InvoiceSchema &invoice)
+{
+    m_storeID = storeID;
+    m_recordedLines = quantitiesOf(invoice);
+    m_soldLines = linesOf(invoice);
+}
+
+void SaleState::clearRecorded()
+{
+    m_storeID.clear();
+    m_recordedLines.clear();
+    m_soldLines.clear();
+}
+
+void SaleState::keep(const QString &storeID, const ProductList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    ProductList &kept = m_kept[storeID];
+    for (const ProductPtr &line : lines) {
+        // One write per product: its stock is read as stored when it is written.
+        kept.removeIf([&](const ProductPtr &k) { return idOf(k) == idOf(line); });
+        kept.append(line);
+    }
+}
+
+void SaleState::forgetKept(const QString &storeID, const ProductList &written)
+{
+    const auto found = m_kept.find(storeID);
+    if (found == m_kept.end())
+        return;
+    found->removeIf([&](const ProductPtr &k) { return written.contains(k); });
+    if (found->isEmpty())
+        m_kept.erase(found);
 }
 
 } // namespace pos
@@ -62,33 +145,36 @@ void tell(const QPointer<QWidget> &context, Providers *providers, const QString 
         truthy_snackbar::show(context, providers->themeProvider(), text, ok);
 }
 
-// The quantities of the invoice's lines, by product.
-QHash<QString, qint64> quantitiesOf(const InvoiceSchema &invoice)
-{
-    QHash<QString, qint64> quantities;
-    for (const ProductSchema &line : invoice.products)
-        quantities[line.productID.value_or(QString())] +=
-            textform::toInt(line.itemsSelected.value_or(QString()));
-    return quantities;
-}
-
 // Writes the recorded sale's stock back and takes its lines out of the cart;
-// true when it went through.
-QCoro::Task<bool> writeBack(Providers *providers, QPointer<QWidget> context)
+// true when it went through. A session that ends meanwhile leaves the
+// write-back to its store's next "Sell".
+QCoro::Task<bool> writeBack(Providers *providers, QPointer<QWidget> context, pos::SaleState *state,
+                            session_guard::Guard session)
 {
     ProductProvider &cart = providers->productProvider();
-    pos::SaleState &state = pos::SaleState::of(cart);
+    const QString storeID = state->recordedStoreID();
+    const ProductList lines = state->soldLines();
+    bool written = true;
     try {
-        co_await cart.resetProducts(cart, state.recordedLines());
+        co_await cart.resetProducts(cart, state->recordedLines());
     } catch (const std::exception &e) {
         qWarning().noquote() << "writing back the sold stock failed:" << e.what();
-        state.setWriteBackPending(true);
+        written = false;
+    }
+    if (!session) {
+        // Written again (as stored) by the store's next session: writing it
+        // twice does no harm, leaving it unwritten would.
+        state->keep(storeID, lines);
+        co_return false;
+    }
+    if (!written) {
+        state->setWriteBackPending(true);
         tell(context, providers, kWriteBackFailed, false);
         co_return false;
     }
-    state.setWriteBackPending(false);
-    state.setRecordedLines({});
-    emit state.recorded();
+    state->setWriteBackPending(false);
+    state->clearRecorded();
+    emit state->recorded();
     co_return true;
 }
 
@@ -109,8 +195,11 @@ QCoro::Task<> recordSale(Providers *providers, QPointer<QWidget> context, Invoic
 {
     ProductProvider &cart = providers->productProvider();
     pos::SaleState &state = pos::SaleState::of(cart);
+    const session_guard::Guard session = session_guard::take(&cart);
     state.setRecording(true);
     co_await delay::pause(200ms);
+    if (!session)
+        co_return; // signed out before anything was sent: the cart went with the session
     loading_dialog::Handle progress;
     if (context)
         progress = loading_dialog::showMDialog(context, providers->themeProvider(),
@@ -121,20 +210,31 @@ QCoro::Task<> recordSale(Providers *providers, QPointer<QWidget> context, Invoic
         // Nothing was stored: the cart, the amounts and the sale stay for another try.
         qWarning().noquote() << "recording the sale failed:" << e.what();
         progress.close();
+        if (!session)
+            co_return;
         state.setRecording(false);
         tell(context, providers, kRecordFailed, false);
         co_return;
     }
-    state.setRecordedLines(quantitiesOf(*invoice));
+    const QString storeID = invoice->storeID.value_or(QString());
+    if (!session) {
+        // Stored, and the session is over: its store writes the stock back.
+        progress.close();
+        state.keep(storeID, linesOf(*invoice));
+        co_return;
+    }
+    state.setRecorded(storeID, *invoice);
     // The cached customer takes the totals the sale stored.
     if (cached && invoice->customer && cached->name != InvoiceModel::kWalkInName) {
         cached->debt = invoice->customer->debt;
         cached->totalSpent = invoice->customer->totalSpent;
         providers->customerProvider().notifyListeners();
     }
-    auto written = writeBack(providers, context);
+    auto written = writeBack(providers, context, &state, session);
     const bool done = co_await written;
     progress.close();
+    if (!session)
+        co_return;
     state.setRecording(false);
     if (done)
         tellSold(context, providers);
@@ -143,18 +243,55 @@ QCoro::Task<> recordSale(Providers *providers, QPointer<QWidget> context, Invoic
 // A stored sale whose stock write-back failed: only the write-back is tried again.
 QCoro::Task<> retryWriteBack(Providers *providers, QPointer<QWidget> context)
 {
-    pos::SaleState &state = pos::SaleState::of(providers->productProvider());
+    ProductProvider &cart = providers->productProvider();
+    pos::SaleState &state = pos::SaleState::of(cart);
+    const session_guard::Guard session = session_guard::take(&cart);
     state.setRecording(true);
     loading_dialog::Handle progress;
     if (context)
         progress = loading_dialog::showMDialog(context, providers->themeProvider(),
                                                QStringLiteral("please wait..."));
-    auto written = writeBack(providers, context);
+    auto written = writeBack(providers, context, &state, session);
     const bool done = co_await written;
     progress.close();
+    if (!session)
+        co_return;
     state.setRecording(false);
     if (done)
         tellSold(context, providers);
+}
+
+// The store's sales whose stock an earlier session left unwritten are written
+// first; then "Sell" goes on with the cart.
+QCoro::Task<> finishKept(Providers *providers, QPointer<ProductSellButton> bar, QString storeID)
+{
+    ProductProvider &cart = providers->productProvider();
+    pos::SaleState &state = pos::SaleState::of(cart);
+    const session_guard::Guard session = session_guard::take(&cart);
+    const ProductList lines = state.kept(storeID);
+    state.setRecording(true);
+    const QPointer<QWidget> context = bar ? bar->window() : nullptr;
+    loading_dialog::Handle progress;
+    if (context)
+        progress = loading_dialog::showMDialog(context, providers->themeProvider(),
+                                               QStringLiteral("please wait..."));
+    bool written = true;
+    try {
+        co_await cart.writeBackLines(lines);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "writing back the stock of an earlier sale failed:" << e.what();
+        written = false;
+    }
+    if (written)
+        state.forgetKept(storeID, lines);
+    progress.close();
+    if (!session)
+        co_return;
+    state.setRecording(false);
+    if (!written)
+        tell(context, providers, kWriteBackFailed, false);
+    else if (bar)
+        bar->sell();
 }
 
 QPushButton *payButton(const QString &name, const QString &caption, QWidget *parent)
@@ -359,6 +496,13 @@ void ProductSellButton::sell()
     if (state.isWriteBackPending()) {
         fireAndForget(retryWriteBack(&m_providers, QPointer<QWidget>(window())),
                       "writing back the sold stock");
+        return;
+    }
+    const auto store = m_providers.storeProvider().fetchCacheStore();
+    const QString storeID = store ? store->storeID.value_or(QString()) : QString();
+    if (state.hasKept(storeID)) {
+        fireAndForget(finishKept(&m_providers, QPointer<ProductSellButton>(this), storeID),
+                      "writing back the stock of an earlier sale");
         return;
     }
     double total = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controllers/customer_provider.h"
+#include "controllers/product_provider.h"
+#include "controllers/session_guard.h"
 #include "helper/text_forms.h"
 #include "models/invoice_model.h"
 
@@ -12,7 +14,6 @@
 #include <functional>
 
 class CustomerPicker;
-class ProductProvider;
 class Providers;
 class QLabel;
 class QLineEdit;
@@ -24,11 +25,15 @@ namespace pos {
 // beside the cart, so leaving the point of sale mid-sale changes nothing):
 // one sale at a time, and a stored sale whose stock write-back failed is
 // finished by the next "Sell" instead of being sold again.
+//
+// A write-back belongs to its store. One left unfinished when the session
+// ends is kept for that store and finished by its next "Sell"; the next
+// session, of whatever store, starts with a clean state.
 class SaleState : public QObject
 {
     Q_OBJECT
 public:
-    // The one of this cart, made on first use.
+    // The one of this cart for the current session, made on first use.
     static SaleState &of(ProductProvider &cart);
 
     bool isRecording() const { return m_recording; }
@@ -38,7 +43,20 @@ public:
     // What the recorded invoice holds, by product, until its stock is written
     // back: lines added to the cart meanwhile are not part of it.
     const QHash<QString, qint64> &recordedLines() const { return m_recordedLines; }
-    void setRecordedLines(QHash<QString, qint64> lines) { m_recordedLines = std::move(lines); }
+    // The recorded sale of the store: its quantities and its lines.
+    void setRecorded(const QString &storeID, const InvoiceSchema &invoice);
+    const QString &recordedStoreID() const { return m_storeID; }
+    const ProductList &soldLines() const { return m_soldLines; }
+    // Written back: nothing of the sale is left.
+    void clearRecorded();
+
+    // The write-backs of the store's sales that a session left unfinished.
+    bool hasKept(const QString &storeID) const { return m_kept.contains(storeID); }
+    ProductList kept(const QString &storeID) const { return m_kept.value(storeID); }
+    // A recorded sale whose stock its session did not write back.
+    void keep(const QString &storeID, const ProductList &lines);
+    // Written back; lines kept meanwhile stay.
+    void forgetKept(const QString &storeID, const ProductList &written);
 
 signals:
     void recordingChanged(bool recording);
@@ -46,10 +64,18 @@ signals:
     void recorded();
 
 private:
-    using QObject::QObject;
+    explicit SaleState(ProductProvider *cart);
+    // The session that made this state ended: an unfinished write-back goes
+    // to its store's keep and the state starts afresh.
+    void beginSession(ProductProvider &cart);
+
+    session_guard::Guard m_session;
     bool m_recording = false;
     bool m_writeBackPending = false;
+    QString m_storeID;
     QHash<QString, qint64> m_recordedLines;
+    ProductList m_soldLines;
+    QHash<QString, ProductList> m_kept;
 };
 
 } // namespace pos
@@ -114,13 +140,15 @@ public:
     FinalSaleCheck *finalCheck() const { return m_check; }
     const InvoicePtr &pendingSale() const { return m_pending; }
 
+    // What "Sell" does: finishes what an earlier sale left unwritten, or
+    // opens the final check of the cart.
+    void sell();
     void showAlertDialog();
     // Fills the pending sale from the cart and starts recording it; returns
     // at once (the recording goes on if the screen closes meanwhile).
     void addNewInvoice(InvoicePtr invoice, CustomerPtr customer);
 
 private:
-    void sell();
     void refresh();
     void startSale();
 

@@ -81,6 +81,8 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
     for (QPushButton *tab : {m_inputTab, m_previewTab}) {
         tab->setAccessibleName(tab->text());
         tab->setCheckable(true);
+        // One tab is always chosen: choosing the other is the only change.
+        tab->setAutoExclusive(true);
         tab->setMinimumHeight(44);
     }
     m_edit->setObjectName(QStringLiteral("descriptionField"));
@@ -98,8 +100,15 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
         if (m_setValue)
             m_setValue(m_edit->toPlainText());
     });
-    connect(m_inputTab, &QPushButton::clicked, this, [this] { setInputMode(true); });
-    connect(m_previewTab, &QPushButton::clicked, this, [this] { setInputMode(false); });
+    // However a tab was chosen (pointer, keyboard or a screen reader's toggle).
+    connect(m_inputTab, &QPushButton::toggled, this, [this](bool on) {
+        if (on && !m_isInput)
+            setInputMode(true);
+    });
+    connect(m_previewTab, &QPushButton::toggled, this, [this](bool on) {
+        if (on && m_isInput)
+            setInputMode(false);
+    });
     connect(hints, &QPushButton::clicked, this, &ProductDescriptionInput::openHints);
 
     auto *tabs = new QHBoxLayout;
@@ -124,8 +133,8 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
 void ProductDescriptionInput::setInputMode(bool input)
 {
     m_isInput = input;
-    m_inputTab->setChecked(input);
-    m_previewTab->setChecked(!input);
+    // The other tab unchecks itself.
+    (input ? m_inputTab : m_previewTab)->setChecked(true);
     if (!input)
         m_preview->setMarkdownText(m_edit->toPlainText());
     m_stack->setCurrentIndex(input ? 0 : 1);
