@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -81,8 +82,6 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
     for (QPushButton *tab : {m_inputTab, m_previewTab}) {
         tab->setAccessibleName(tab->text());
         tab->setCheckable(true);
-        // One tab is always chosen: choosing the other is the only change.
-        tab->setAutoExclusive(true);
         tab->setMinimumHeight(44);
     }
     m_edit->setObjectName(QStringLiteral("descriptionField"));
@@ -100,15 +99,10 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
         if (m_setValue)
             m_setValue(m_edit->toPlainText());
     });
-    // However a tab was chosen (pointer, keyboard or a screen reader's toggle).
-    connect(m_inputTab, &QPushButton::toggled, this, [this](bool on) {
-        if (on && !m_isInput)
-            setInputMode(true);
-    });
-    connect(m_previewTab, &QPushButton::toggled, this, [this](bool on) {
-        if (on && m_isInput)
-            setInputMode(false);
-    });
+    // However a tab was changed (pointer, keyboard or a screen reader's
+    // toggle) it shows its page: a tab unchecked by itself is chosen again.
+    connect(m_inputTab, &QPushButton::toggled, this, [this] { setInputMode(true); });
+    connect(m_previewTab, &QPushButton::toggled, this, [this] { setInputMode(false); });
     connect(hints, &QPushButton::clicked, this, &ProductDescriptionInput::openHints);
 
     auto *tabs = new QHBoxLayout;
@@ -133,8 +127,12 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
 void ProductDescriptionInput::setInputMode(bool input)
 {
     m_isInput = input;
-    // The other tab unchecks itself.
-    (input ? m_inputTab : m_previewTab)->setChecked(true);
+    {
+        const QSignalBlocker inputTab(m_inputTab);
+        const QSignalBlocker previewTab(m_previewTab);
+        m_inputTab->setChecked(input);
+        m_previewTab->setChecked(!input);
+    }
     if (!input)
         m_preview->setMarkdownText(m_edit->toPlainText());
     m_stack->setCurrentIndex(input ? 0 : 1);
