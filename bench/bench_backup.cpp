@@ -64,9 +64,77 @@ SetUp make(backup::DataSet set, std::vector<std::string> tables)
     return s;
 }
 
+// Writes a backup file of `count` generated records of the set into the
+// backup folder once, and names it as the set's file to restore.
+using RecordValue = QByteArray (*)(const QString &key, int n);
+QString generatedFile(backup::DataSet set, const char *kind, int count, RecordValue value)
+{
+    const QString name = QStringLiteral("bench_%1_%2.csv").arg(count).arg(QLatin1String(kind));
+    const QString path = func_helper::backupFolder() + QLatin1Char('/') + name;
+    if (QFile::exists(path))
+        return path;
+    const QStringList keys = backup::keysOf(set).first();
+    backup_file::FileOutput output(name);
+    backup_file::Writer writer(false, &output);
+    QList<QByteArray> values(keys.size());
+    for (int n = 0; n < count; ++n) {
+        for (qsizetype k = 0; k < keys.size(); ++k)
+            values[k] = keys.at(k) == QLatin1String("storeID") ? bench::kStoreID.toUtf8()
+                                                               : value(keys.at(k), n);
+        writer.add(keys, values);
+    }
+    writer.finish();
+    output.commit();
+    return path;
+}
+
+// VANTRO_BENCH_PRODUCTS makes the products restore read a generated file of
+// that many products (without pictures) instead of the export's: the restore
+// of a store much larger than the generated one.
+int productFileCount()
+{
+    return qEnvironmentVariableIntValue("VANTRO_BENCH_PRODUCTS");
+}
+
+QByteArray productValue(const QString &key, int n)
+{
+    static const char *words[] = {"Rice",  "Milk", "Bread", "Soap",  "Tea",
+                                  "Sugar", "Oil",  "Salt",  "Juice", "Beans"};
+    const QByteArray number = QByteArray::number(n);
+    if (key == QLatin1String("productID"))
+        return "bench-file-product-" + number;
+    if (key == QLatin1String("productName"))
+        return QByteArray(words[n % 10]) + ' ' + number;
+    if (key == QLatin1String("categoryID"))
+        return bench::categoryID(n % bench::size().categories).toUtf8();
+    if (key == QLatin1String("barcode"))
+        return QByteArray::number(500000000000LL + n);
+    if (key == QLatin1String("expiryDate"))
+        return n % 7 ? QByteArray("2031-01-01") : QByteArray();
+    for (const char *image : {"image", "imageTwo", "imageThree", "imageFour"}) {
+        if (key == QLatin1String(image))
+            return "null";
+    }
+    if (key == QLatin1String("itemsLeft") || key == QLatin1String("oldItemsLeft"))
+        return QByteArray::number(20 + n % 200);
+    if (key == QLatin1String("sellingPrice"))
+        return QByteArray::number(2 + n % 95) + ".50";
+    if (key == QLatin1String("costPrice"))
+        return QByteArray::number(1 + n % 90) + ".25";
+    if (key == QLatin1String("createdAt") || key == QLatin1String("updatedAt"))
+        return "July 5, 2023 3:04 PM";
+    return QByteArray::number(n % 10);
+}
+
 SetUp &products()
 {
-    static SetUp s = make(backup::DataSet::Products, {"products"});
+    static SetUp s = [] {
+        SetUp set = make(backup::DataSet::Products, {"products"});
+        if (const int count = productFileCount(); count > 0)
+            set.vantroFile =
+                generatedFile(backup::DataSet::Products, "products", count, &productValue);
+        return set;
+    }();
     return s;
 }
 
@@ -87,32 +155,19 @@ int supplierCount()
     return bench::size().smoke ? 2000 : 1'000'000;
 }
 
+QByteArray supplierValue(const QString &key, int n)
+{
+    if (key == QLatin1String("supplierID"))
+        return "bench-supplier-" + QByteArray::number(n);
+    return key.toUtf8() + " of supplier " + QByteArray::number(n);
+}
+
 SetUp &suppliers()
 {
     static SetUp s = [] {
         SetUp set = make(backup::DataSet::Suppliers, {"suppliers"});
-        const QString name = QStringLiteral("bench_%1_suppliers.csv").arg(supplierCount());
-        set.vantroFile = func_helper::backupFolder() + QLatin1Char('/') + name;
-        if (QFile::exists(set.vantroFile))
-            return set;
-        const QStringList keys = backup::keysOf(backup::DataSet::Suppliers).first();
-        backup_file::FileOutput output(name);
-        backup_file::Writer writer(false, &output);
-        QList<QByteArray> values(keys.size());
-        for (int n = 0; n < supplierCount(); ++n) {
-            for (qsizetype k = 0; k < keys.size(); ++k) {
-                const QString &key = keys.at(k);
-                if (key == QLatin1String("storeID"))
-                    values[k] = bench::kStoreID.toUtf8();
-                else if (key == QLatin1String("supplierID"))
-                    values[k] = "bench-supplier-" + QByteArray::number(n);
-                else
-                    values[k] = key.toUtf8() + " of supplier " + QByteArray::number(n);
-            }
-            writer.add(keys, values);
-        }
-        writer.finish();
-        output.commit();
+        set.vantroFile =
+            generatedFile(backup::DataSet::Suppliers, "suppliers", supplierCount(), &supplierValue);
         return set;
     }();
     return s;
@@ -162,7 +217,8 @@ void vantroExport(SetUp &s)
 {
     const auto path = bench::run(backup::exportSet(
         providers(), s.set, bench::kStoreID, QStringLiteral("Bench Store"), QDate(2024, 1, 2)));
-    s.vantroFile = path.value_or(QString());
+    if (s.set != backup::DataSet::Products || productFileCount() <= 0)
+        s.vantroFile = path.value_or(QString());
 }
 
 void baselineExport(const SetUp &s)
@@ -389,7 +445,13 @@ void addSet(const QString &name, SetUp &(*set)(), bool exported = true)
     }
     // The restores read the file of Vantro's export above (or their own).
     bench::setTarget(restoreGroup, target);
-    const auto keep = [set] { keepGenerated(set()); };
+    // The restore reads the file of the export: made first when the export
+    // did not run.
+    const auto keep = [set] {
+        if (set().vantroFile.isEmpty())
+            vantroExport(set());
+        keepGenerated(set());
+    };
     bench::addPair(
         restoreGroup, [set, restoreGroup] { watchedRestore(set(), restoreGroup); },
         [set] { baselineRestore(set()); }, keep, keep);

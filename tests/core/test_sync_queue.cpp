@@ -40,6 +40,19 @@ QCoro::Task<bool> fakeReplay(QString action, QString dataID)
     co_return answer == "ok";
 }
 
+// Makes every removal of a queue entry fail, as a full disk would, or lets
+// them work again.
+void refuseQueueRemovals(bool refuse)
+{
+    DbBatch batch;
+    if (refuse)
+        batch.raw("CREATE TEMP TRIGGER refuse_removals BEFORE DELETE ON main.sync_history "
+                  "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+    else
+        batch.raw("DROP TRIGGER temp.refuse_removals");
+    await(DBHelper::transaction(batch));
+}
+
 void queueAll(const QStringList &entries)
 {
     for (const QString &entry : entries) {
@@ -210,6 +223,45 @@ private slots:
         };
         await(func_helper::syncData("store-1"));
         QCOMPARE(g_fake.calls, QStringList{queued + ":a"});
+        QCOMPARE(vantro_test::queuedEntries(), remains);
+    }
+
+    // The service took the replay but its entry could not be removed: no
+    // later pass sends it again; the next one records the arrival, and a
+    // change queued meanwhile is sent as what the service now needs.
+    void aDeliveryIsSentOnceWhenItsEntryStays_data()
+    {
+        QTest::addColumn<QString>("queued");
+        QTest::addColumn<QString>("meanwhile"); // queued after the failed removal
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("remains");
+        QTest::newRow("alone") << "update" << QString() << QStringList{"update:a"} << QStringList{};
+        QTest::newRow("insert, then edited")
+            << "insert"
+            << "update" << QStringList{"insert:a", "update:a"} << QStringList{};
+        QTest::newRow("insert, then deleted")
+            << "insert"
+            << "delete" << QStringList{"insert:a", "delete:a"} << QStringList{};
+        QTest::newRow("update, then edited")
+            << "update"
+            << "update" << QStringList{"update:a", "update:a"} << QStringList{};
+    }
+    void aDeliveryIsSentOnceWhenItsEntryStays()
+    {
+        QFETCH(QString, queued);
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, remains);
+        queueAll({"units/a/" + queued});
+        refuseQueueRemovals(true);
+        await(func_helper::syncData("store-1"));
+        refuseQueueRemovals(false);
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"units/a/" + queued});
+        if (!meanwhile.isEmpty())
+            queueAll({"units/a/" + meanwhile});
+        await(func_helper::syncData("store-1"));
+        await(func_helper::syncData("store-1"));
+        QCOMPARE(g_fake.calls, calls);
         QCOMPARE(vantro_test::queuedEntries(), remains);
     }
 

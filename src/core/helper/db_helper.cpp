@@ -23,14 +23,59 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <coroutine>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
 const QString kConnection = QStringLiteral("vantro");
+
+// The restores under way and the statements waiting for their end, in the
+// order they were issued. Used on the interface thread only.
+struct RestoreGate
+{
+    int running = 0;
+    // A file that could not be put in WAL mode keeps readers out while a
+    // restore writes: reads then wait too.
+    bool readsWait = false;
+    std::deque<std::coroutine_handle<>> waiting;
+    std::function<void()> midwayForTesting;
+};
+RestoreGate g_gate;
+
+// Awaited by every statement on the main connection before it runs: goes on
+// at once unless a restore holds the file.
+struct AfterRestore
+{
+    bool read = false;
+    bool await_ready() const noexcept { return g_gate.running == 0 || (read && !g_gate.readsWait); }
+    void await_suspend(std::coroutine_handle<> waiter) { g_gate.waiting.push_back(waiter); }
+    void await_resume() const noexcept {}
+};
+
+// Counts one restore for as long as it lives; when the last one ends, the
+// waiting statements run in their order. One at a time: a statement resumed
+// here may start another restore, and the rest then wait for that one.
+struct RestoreRunning
+{
+    RestoreRunning() { ++g_gate.running; }
+    ~RestoreRunning()
+    {
+        --g_gate.running;
+        while (g_gate.running == 0 && !g_gate.waiting.empty()) {
+            const std::coroutine_handle<> waiter = g_gate.waiting.front();
+            g_gate.waiting.pop_front();
+            waiter.resume();
+        }
+    }
+    RestoreRunning(const RestoreRunning &) = delete;
+    RestoreRunning &operator=(const RestoreRunning &) = delete;
+};
 
 const db_schema::Table &checkedTable(const QString &name)
 {
@@ -686,13 +731,46 @@ private:
     std::map<QString, std::unique_ptr<OwnStatement>> m_inserts;
 };
 
-bool replaceOnOwnConnection(const DbStoreRows &job)
+// Hands the rows on, and calls `midway` once after the first.
+class MidwayWriter : public DbRowWriter
+{
+public:
+    MidwayWriter(DbRowWriter &to, std::function<void()> midway)
+        : m_to(to)
+        , m_midway(std::move(midway))
+    {
+    }
+    void insert(const QString &table, const QStringList &columns,
+                const QList<DbValue> &values) override
+    {
+        m_to.insert(table, columns, values);
+        reached();
+    }
+    void insert(const QString &table, const QVariantMap &row) override
+    {
+        m_to.insert(table, row);
+        reached();
+    }
+
+private:
+    void reached()
+    {
+        if (m_midway)
+            std::exchange(m_midway, {})();
+    }
+    DbRowWriter &m_to;
+    std::function<void()> m_midway;
+};
+
+bool replaceOnOwnConnection(const DbStoreRows &job, const std::function<void()> &midway)
 {
     RestoreConnection connection(DBHelper::databasePath());
     connection.begin();
     for (const QString &table : job.tables)
         connection.deleteStoreRows(table, job.storeID);
-    if (!job.write(connection))
+    MidwayWriter held(connection, midway);
+    DbRowWriter &writer = midway ? static_cast<DbRowWriter &>(held) : connection;
+    if (!job.write(writer))
         return false; // rolled back when the connection closes
     connection.commit();
     return true;
@@ -804,8 +882,12 @@ QSqlDatabase DBHelper::database()
         qAddPostRoutine(closeAtExit);
         closeAtExitRegistered = true;
     }
-    // WAL keeps readers fast while writing; FULL makes every commit survive a power cut.
-    exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+    // WAL keeps readers fast while writing, a restore's long one too; FULL
+    // makes every commit survive a power cut.
+    QSqlQuery journal = run(db, QStringLiteral("PRAGMA journal_mode = WAL"), {});
+    g_gate.readsWait = !journal.next() || journal.value(0).toString().compare(
+                                              QLatin1String("wal"), Qt::CaseInsensitive) != 0;
+    journal.finish();
     exec(db, QStringLiteral("PRAGMA synchronous = FULL"));
     createSchema(db);
     ensureIndexes(db);
@@ -820,6 +902,7 @@ void DBHelper::closeForTesting()
 QCoro::Task<QList<QVariantMap>> DBHelper::rawQuery(QString sql, QVariantList arguments,
                                                    RowVisit finishRow)
 {
+    co_await AfterRestore{true};
     QSqlDatabase db = database();
     QList<QVariantMap> rows;
     readRows(db, sql, arguments, finishRow, &rows);
@@ -828,12 +911,14 @@ QCoro::Task<QList<QVariantMap>> DBHelper::rawQuery(QString sql, QVariantList arg
 
 QCoro::Task<qint64> DBHelper::visitRows(QString sql, QVariantList arguments, RowVisit visit)
 {
+    co_await AfterRestore{true};
     QSqlDatabase db = database();
     co_return readRows(db, sql, arguments, visit, nullptr);
 }
 
 QCoro::Task<qint64> DBHelper::insert(QString table, QVariantMap row)
 {
+    co_await AfterRestore{};
     QSqlDatabase db = database();
     co_return runStatement(db, {DbBatch::Kind::Insert, table, row, {}, {}}).toLongLong();
 }
@@ -841,18 +926,21 @@ QCoro::Task<qint64> DBHelper::insert(QString table, QVariantMap row)
 QCoro::Task<int> DBHelper::update(QString table, QVariantMap row, QString where,
                                   QVariantList whereArgs)
 {
+    co_await AfterRestore{};
     QSqlDatabase db = database();
     co_return runStatement(db, {DbBatch::Kind::Update, table, row, where, whereArgs}).toInt();
 }
 
 QCoro::Task<int> DBHelper::delete_(QString table, QString where, QVariantList whereArgs)
 {
+    co_await AfterRestore{};
     QSqlDatabase db = database();
     co_return runStatement(db, {DbBatch::Kind::Delete, table, {}, where, whereArgs}).toInt();
 }
 
 QCoro::Task<QVariantList> DBHelper::batchInsert(QString table, QList<QVariantMap> rows)
 {
+    co_await AfterRestore{};
     DbBatch batch;
     for (const QVariantMap &row : rows)
         batch.insert(table, row);
@@ -875,18 +963,21 @@ QCoro::Task<QVariantList> DBHelper::batchUpdate(QList<QVariantMap> &rows)
     }
     if (missingWhere)
         throw DbError(QStringLiteral("batch update without a condition"));
+    co_await AfterRestore{};
     runAll(batch.statements());
     co_return QVariantList{};
 }
 
 QCoro::Task<QVariantList> DBHelper::transaction(DbBatch batch)
 {
+    co_await AfterRestore{};
     co_return runAll(batch.statements());
 }
 
 QCoro::Task<qint64> DBHelper::readEach(QString sql, QVariantList arguments, QStringList columns,
                                        std::function<void(const QList<DbValue> &)> visit)
 {
+    co_await AfterRestore{true};
     QSqlDatabase db = database();
     sqlite3 *handle = checkedHandle(db);
     OwnStatement read(handle, sql);
@@ -944,23 +1035,45 @@ QCoro::Task<> DBHelper::replaceTables(QList<DbTableRows> tables)
 QCoro::Task<bool> DBHelper::replaceStoreRows(DbStoreRows job)
 {
     database(); // the file exists, with its schema and in WAL mode, before the second connection
+    const RestoreRunning running;
     auto work = std::make_shared<DbStoreRows>(std::move(job));
     auto outcome = std::make_shared<std::pair<bool, std::exception_ptr>>(false, nullptr);
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> finished = promise->future();
     promise->start();
-    std::unique_ptr<QThread> thread(QThread::create([work, outcome, promise] {
-        try {
-            outcome->first = replaceOnOwnConnection(*work);
-        } catch (...) {
-            outcome->second = std::current_exception();
-        }
-        promise->finish();
-    }));
+    std::unique_ptr<QThread> thread(
+        QThread::create([work, outcome, promise, midway = g_gate.midwayForTesting] {
+            try {
+                outcome->first = replaceOnOwnConnection(*work, midway);
+            } catch (...) {
+                outcome->second = std::current_exception();
+            }
+            promise->finish();
+        }));
     thread->start();
     co_await finished;
     thread->wait();
     if (outcome->second)
         std::rethrow_exception(outcome->second);
     co_return outcome->first;
+}
+
+bool DBHelper::restoreRunning()
+{
+    return g_gate.running > 0;
+}
+
+QCoro::Task<> DBHelper::restoreEnded()
+{
+    co_await AfterRestore{};
+}
+
+int DBHelper::waitingForRestore()
+{
+    return int(g_gate.waiting.size());
+}
+
+void DBHelper::setRestoreMidwayForTesting(std::function<void()> hook)
+{
+    g_gate.midwayForTesting = std::move(hook);
 }

@@ -148,6 +148,23 @@ public:
     // failing row, rolls everything back and reaches the awaiter.
     static QCoro::Task<bool> replaceStoreRows(DbStoreRows job);
 
+    // While a restore runs, its connection holds the file's one write lock
+    // for the whole run. A write on the main connection would wait for it in
+    // SQLite, with the interface thread blocked, and then fail; so the writes
+    // above (insert, update, delete_, batchInsert, batchUpdate, transaction)
+    // wait for the restore's end without blocking and then run, in the order
+    // they were issued. Reads go on meanwhile (the file is in WAL mode; when
+    // it cannot be, reads wait too).
+    static bool restoreRunning();
+    // Completes at once when no restore runs, else once none does.
+    static QCoro::Task<> restoreEnded();
+    // How many statements (and restoreEnded awaiters) wait for it now.
+    static int waitingForRestore();
+    // Tests only: runs on the restore's thread right after its first row is
+    // written, with the transaction open; the restore goes on once it
+    // returns. An empty function removes it.
+    static void setRestoreMidwayForTesting(std::function<void()> hook);
+
     // The open handle; opens (and on first use creates) the file.
     static QSqlDatabase database();
     // Path of the database file in the application data folder.

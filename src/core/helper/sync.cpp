@@ -27,34 +27,70 @@ PassState &passState()
 
 // Records whose queued change is being sent right now, and whether another
 // change was queued for them meanwhile. That change is merged as if the one in
-// flight never arrived; once it has arrived, the entry is put right.
+// flight never arrived; once the arrival is recorded, the entry is put right.
 QHash<QString, bool> &inFlight()
 {
     static QHash<QString, bool> ids;
     return ids;
 }
 
-// A replay of "insert" or "update" was accepted while a newer change was
-// queued for the same record: the service has the record now.
-QCoro::Task<> settleAfterDelivery(QString tableName, QString dataID)
+// Changes the service accepted whose arrival is not recorded yet (the write
+// failed): they count as in flight until it is, and no pass sends them again.
+struct Delivery
 {
-    const QVariantList args{dataID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT action FROM sync_history WHERE dataID = ?"), args);
-    if (rows.isEmpty()) {
-        // An insert merged away by a delete: the delete must still go.
-        co_await setSync(tableName, dataID, QStringLiteral("delete"));
-    } else if (rows.first().value(QStringLiteral("action")).toString() == QLatin1String("insert")) {
-        const QVariantMap row{{QStringLiteral("action"), QStringLiteral("update")}};
-        co_await DBHelper::update(QStringLiteral("sync_history"), row, QStringLiteral("dataID = ?"),
-                                  args);
+    QString tableName;
+    QString action;
+    QVariant syncID;
+};
+QHash<QString, Delivery> &delivered()
+{
+    static QHash<QString, Delivery> byDataID;
+    return byDataID;
+}
+
+// Records, in one transaction, that the record's queued change arrived: its
+// entry goes, and a change queued while it was in flight is put right. After
+// an insert or update the service has the record: a newer insert becomes an
+// update, and an insert merged away by a delete leaves the delete to send.
+QCoro::Task<> recordArrival(QString dataID)
+{
+    const Delivery delivery = delivered().value(dataID);
+    DbBatch batch;
+    if (inFlight().value(dataID) && delivery.action != QLatin1String("delete")) {
+        batch.raw(QStringLiteral("UPDATE sync_history SET action = 'update' "
+                                 "WHERE dataID = ? AND action = 'insert'"),
+                  {dataID});
+        batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt) "
+                                 "SELECT ?, ?, 'delete', ? "
+                                 "WHERE NOT EXISTS (SELECT 1 FROM sync_history WHERE dataID = ?)"),
+                  {delivery.tableName, dataID, nowText(), dataID});
     }
+    // Only this entry: a change queued while the replay waited stays.
+    batch.delete_(QStringLiteral("sync_history"), QStringLiteral("syncID = ?"), {delivery.syncID});
+    co_await DBHelper::transaction(batch);
+    delivered().remove(dataID);
+    inFlight().remove(dataID);
+}
+
+// Whether the arrival is recorded now; if not, the next pass tries again.
+QCoro::Task<bool> tryRecordArrival(QString dataID)
+{
+    try {
+        co_await recordArrival(dataID);
+        co_return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "the delivered change of" << dataID
+                             << "stays to be recorded:" << e.what();
+    }
+    co_return false;
 }
 
 QCoro::Task<> replayQueue()
 {
     if (!(co_await KHTTP::checkStatus()))
         co_return;
+    for (const QString &dataID : delivered().keys())
+        co_await tryRecordArrival(dataID);
     const QList<QVariantMap> rows =
         co_await DBHelper::rawQuery(QStringLiteral("SELECT * FROM sync_history ORDER BY syncID"));
     for (const QVariantMap &row : rows) {
@@ -64,6 +100,8 @@ QCoro::Task<> replayQueue()
             continue; // nobody replays this kind yet: it waits
         const QString action = row.value(QStringLiteral("action")).toString();
         const QString dataID = row.value(QStringLiteral("dataID")).toString();
+        if (delivered().contains(dataID))
+            continue; // sent already; waits until that is recorded
         bool done = false;
         inFlight().insert(dataID, false);
         try {
@@ -71,15 +109,12 @@ QCoro::Task<> replayQueue()
         } catch (const std::exception &e) {
             qWarning().noquote() << "replay of" << tableName << "failed:" << e.what();
         }
-        const bool changedMeanwhile = inFlight().take(dataID);
-        if (done && changedMeanwhile && action != QLatin1String("delete"))
-            co_await settleAfterDelivery(tableName, dataID);
-        if (done) {
-            // Only this entry: a change queued while the replay waited stays.
-            const QVariantList syncID{row.value(QStringLiteral("syncID"))};
-            co_await DBHelper::delete_(QStringLiteral("sync_history"), QStringLiteral("syncID = ?"),
-                                       syncID);
+        if (!done) {
+            inFlight().remove(dataID);
+            continue;
         }
+        delivered().insert(dataID, {tableName, action, row.value(QStringLiteral("syncID"))});
+        co_await tryRecordArrival(dataID);
     }
 }
 
@@ -139,6 +174,10 @@ QCoro::Task<> syncData(QString storeID)
         state.again = false;
         std::exception_ptr failure;
         try {
+            // A pass does not start while a restore holds the file; it
+            // starts once the restore has ended. One under way goes on.
+            if (DBHelper::restoreRunning())
+                co_await DBHelper::restoreEnded();
             co_await replayQueue();
         } catch (...) {
             failure = std::current_exception();

@@ -1,0 +1,319 @@
+#include "await.h"
+#include "product_fixture.h"
+#include "service_double.h"
+#include "service_fixture.h"
+#include "test_env.h"
+
+#include "controllers/backup_sets.h"
+#include "controllers/invoice_provider.h"
+#include "controllers/providers.h"
+#include "helper/backup_file.h"
+#include "helper/db_helper.h"
+#include "helper/func_helper.h"
+#include "helper/settings.h"
+#include "models/product_model.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSemaphore>
+#include <QTimer>
+
+#include <atomic>
+#include <exception>
+
+using vantro_test::await;
+
+namespace {
+
+const QString kStore = QStringLiteral("store-1"); // the product fixture's store
+constexpr int kFileProducts = 3000;
+
+// A task started and left to run; `done` once it has ended either way.
+struct Started
+{
+    bool done = false;
+    std::exception_ptr error;
+};
+
+using StartedPtr = std::shared_ptr<Started>;
+
+template<typename T>
+QCoro::Task<> watch(QCoro::Task<T> task, StartedPtr state)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+}
+
+// The longest the event loop went without running a 5 ms timer.
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { sample(); });
+        m_clock.start();
+        m_tick.start(5);
+    }
+    qint64 longestMs()
+    {
+        sample();
+        return m_longest;
+    }
+
+private:
+    void sample()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// A products file of the store: "A" (Apples, 20 in stock) and many others.
+QString writeProductsFile()
+{
+    const QStringList keys = backup::keysOf(backup::DataSet::Products).first();
+    backup_file::Writer writer(false);
+    QList<QByteArray> values(keys.size());
+    for (int n = 0; n < kFileProducts; ++n) {
+        const QByteArray id = n == 0 ? QByteArray("A") : "P" + QByteArray::number(n);
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const QString &key = keys.at(k);
+            if (key == QLatin1String("productID"))
+                values[k] = id;
+            else if (key == QLatin1String("storeID"))
+                values[k] = kStore.toUtf8();
+            else if (key == QLatin1String("productName"))
+                values[k] = n == 0 ? QByteArray("Apples") : "Product " + QByteArray::number(n);
+            else if (key == QLatin1String("categoryID"))
+                values[k] = "c1";
+            else if (key == QLatin1String("itemsLeft"))
+                values[k] = "20";
+            else if (key == QLatin1String("sellingPrice"))
+                values[k] = "2.5";
+            else if (key == QLatin1String("costPrice") || key == QLatin1String("alertQuantity"))
+                values[k] = "1";
+            else if (key == QLatin1String("tax") || key == QLatin1String("itemsSelected") ||
+                     key == QLatin1String("views"))
+                values[k] = "0";
+            else
+                values[k] = "null";
+        }
+        writer.add(keys, values);
+    }
+    writer.finish();
+    const QString path = vantro_test::homePath() + QStringLiteral("/products.csv");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(writer.take());
+    return path;
+}
+
+QList<QVariantMap> rowsOf(const QString &sql, const QVariantList &args = {})
+{
+    return await(DBHelper::rawQuery(sql, args));
+}
+
+} // namespace
+
+class TestWritesDuringRestore : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+    Providers *m_providers = nullptr;
+    QString m_file;
+    // The restore's thread waits here after its first row until the test lets it go on.
+    std::atomic<bool> m_reached{false};
+    QSemaphore m_goOn;
+
+    // Starts a restore of the products file and returns once it holds the
+    // database, mid-way.
+    void startHeldRestore(const StartedPtr &restore)
+    {
+        m_reached = false;
+        DBHelper::setRestoreMidwayForTesting([this] {
+            m_reached = true;
+            m_goOn.acquire();
+        });
+        watch(backup::restoreSet(*m_providers, backup::DataSet::Products, kStore, m_file), restore);
+        QTRY_VERIFY_WITH_TIMEOUT(restore->done || m_reached, 20000);
+        if (restore->done) {
+            try {
+                std::rethrow_exception(restore->error);
+            } catch (const std::exception &e) {
+                QFAIL(e.what());
+            }
+        }
+        QVERIFY(DBHelper::restoreRunning());
+    }
+
+    static InvoicePtr partPaidSale()
+    {
+        InvoicePtr sale =
+            vantro_test::oneLineSale(kStore, "employee-7", "A", "Apples", "2.5", "1", "2");
+        sale->totalPaid = 1.0;
+        sale->balanceLeft = 4.0;
+        return sale;
+    }
+
+private slots:
+    void init()
+    {
+        m_service = vantro_test::startService(this, kStore);
+        settings::setValue(settings::kId, QStringLiteral("employee-7"));
+        vantro_test::seedProduct(m_service,
+                                 vantro_test::productRow("A", "c1", "Apples", 10, "2.5"));
+        m_providers = new Providers;
+        m_file = writeProductsFile();
+    }
+    void cleanup()
+    {
+        DBHelper::setRestoreMidwayForTesting({});
+        if (DBHelper::restoreRunning())
+            m_goOn.release(); // a failed test never leaves a restore held
+        QTRY_VERIFY_WITH_TIMEOUT(!DBHelper::restoreRunning(), 20000);
+        m_goOn.tryAcquire(m_goOn.available());
+        delete m_providers;
+        m_providers = nullptr;
+        delete m_service;
+        m_service = nullptr;
+    }
+
+    // Each write started while the restore holds the database waits for its
+    // end without holding up the interface, then runs once, on the restored
+    // rows. Reads go on meanwhile.
+    void writesWaitForTheRestore_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("sale") << "sale";
+        QTest::newRow("later payment") << "later payment";
+        QTest::newRow("product save") << "product save";
+        QTest::newRow("replay pass") << "replay pass";
+    }
+    void writesWaitForTheRestore()
+    {
+        QFETCH(QString, write);
+        InvoiceProvider invoices;
+        InvoicePtr paid;
+        if (write == "later payment") {
+            DbBatch batch;
+            batch.insert("invoices", {{"invoiceID", "I1"},
+                                      {"storeID", kStore},
+                                      {"customerID", InvoiceModel::kWalkInID},
+                                      {"customerName", InvoiceModel::kWalkInName},
+                                      {"amount", "5.0"},
+                                      {"totalPaid", "1.0"},
+                                      {"balanceLeft", "4.0"},
+                                      {"genInvoiceID", "G-1"},
+                                      {"dateRecord", "2024-03-01"}});
+            await(DBHelper::transaction(batch));
+            paid = InvoiceProvider::setInvoice({*await(InvoiceModel::selectLocal("I1"))}).first();
+        } else if (write == "replay pass") {
+            QVERIFY(await(func_helper::setSync("products", "A", "update")));
+        }
+        m_service->clearLog();
+
+        const auto restore = std::make_shared<Started>();
+        startHeldRestore(restore);
+        if (QTest::currentTestFailed())
+            return;
+        StallMeter stall;
+        const auto started = std::make_shared<Started>();
+        if (write == "sale") {
+            watch(invoices.insert(partPaidSale()), started);
+        } else if (write == "later payment") {
+            watch(invoices.update(paid, 4.0, nullptr), started);
+        } else if (write == "product save") {
+            ProductSchema product = ProductSchema::fromMap(vantro_test::localProduct("A"));
+            product.productName = QStringLiteral("Green apples");
+            product.itemsLeft = QStringLiteral("7");
+            watch(ProductModel::updateDB(product, QString()), started);
+        } else {
+            watch(func_helper::syncData(kStore), started);
+        }
+        // The write reaches the database while the restore still holds it:
+        // it waits; a pass has not even asked the service.
+        QTRY_VERIFY_WITH_TIMEOUT(DBHelper::waitingForRestore() == 1, 20000);
+        QVERIFY(!started->done);
+        QVERIFY(!restore->done);
+        if (write == "replay pass")
+            QVERIFY(m_service->requests.isEmpty());
+        QCOMPARE(rowsOf("SELECT productName FROM products WHERE productID = 'A'")
+                     .first()
+                     .value("productName")
+                     .toString(),
+                 "Apples");
+        // What held the interface up meanwhile; the write's own commit, once
+        // the restore has ended, is an ordinary write's.
+        const qint64 longestStall = stall.longestMs();
+        QVERIFY2(longestStall < 100, qPrintable(QString::number(longestStall)));
+
+        m_goOn.release();
+        vantro_test::detail::spinUntil(restore->done, 20000);
+        vantro_test::detail::spinUntil(started->done, 20000);
+        QVERIFY(!restore->error);
+        QVERIFY(!started->error);
+
+        QCOMPARE(rowsOf("SELECT * FROM products WHERE storeID = ?", {kStore}).size(),
+                 kFileProducts);
+        const QVariantMap apples = vantro_test::localProduct("A");
+        const QList<QVariantMap> sales = rowsOf("SELECT * FROM invoices");
+        QStringList queued;
+        if (write == "sale") {
+            QCOMPARE(sales.size(), 1);
+            QCOMPARE(rowsOf("SELECT * FROM invoice_products").size(), 1);
+            QCOMPARE(m_service->requestsTo("add").size(), 1);
+            QCOMPARE(apples.value("itemsLeft").toString(), "18"); // the restored 20, less 2
+        } else if (write == "later payment") {
+            QCOMPARE(sales.size(), 1);
+            QCOMPARE(sales.first().value("totalPaid").toString(), "5.0");
+            QCOMPARE(sales.first().value("balanceLeft").toString(), "0.0");
+            QCOMPARE(m_service->requestsTo("update").size(), 1);
+            // The service never had this invoice: the payment waits in the queue.
+            queued = QStringList{"invoices/I1/update"};
+        } else if (write == "product save") {
+            QCOMPARE(apples.value("productName").toString(), "Green apples");
+            QCOMPARE(apples.value("itemsLeft").toString(), "7");
+            QCOMPARE(m_service->requestsTo("update_product").size(), 1);
+            // The name index follows the saved row, once.
+            QCOMPARE(await(ProductModel::searchProductByName(kStore, "Green")).size(), 1);
+        } else {
+            QCOMPARE(m_service->requestsTo("update_product").size(), 1);
+        }
+        QCOMPARE(vantro_test::syncQueue(), queued);
+    }
+
+    // Writes issued during a restore run after it in the order they were
+    // issued, each once; the restore's rows are all there.
+    void waitingWritesKeepTheirOrder()
+    {
+        const auto restore = std::make_shared<Started>();
+        startHeldRestore(restore);
+        if (QTest::currentTestFailed())
+            return;
+        const auto first = std::make_shared<Started>();
+        const auto second = std::make_shared<Started>();
+        const QVariantMap one{{"productName", "First"}};
+        const QVariantMap two{{"productName", "Second"}};
+        watch(DBHelper::update("products", one, "productID = ?", {"A"}), first);
+        watch(DBHelper::update("products", two, "productID = ?", {"A"}), second);
+        QCOMPARE(DBHelper::waitingForRestore(), 2);
+        QVERIFY(!first->done && !second->done);
+        m_goOn.release();
+        vantro_test::detail::spinUntil(second->done, 20000);
+        QVERIFY(first->done && restore->done);
+        QVERIFY(!first->error && !second->error && !restore->error);
+        QCOMPARE(vantro_test::localProduct("A").value("productName").toString(), "Second");
+    }
+};
+
+VANTRO_TEST_MAIN(TestWritesDuringRestore)
+#include "test_writes_during_restore.moc"
