@@ -1,14 +1,23 @@
 #include "await.h"
 #include "picture_host.h"
+#include "product_fixture.h"
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
 
 #include "controllers/backup_provider.h"
 #include "controllers/backup_sets.h"
+#include "controllers/category_provider.h"
+#include "controllers/customer_provider.h"
+#include "controllers/employee_provider.h"
+#include "controllers/invoice_provider.h"
+#include "controllers/product_provider.h"
 #include "controllers/providers.h"
+#include "controllers/purchase_provider.h"
 #include "controllers/statistic_provider.h"
 #include "controllers/store_provider.h"
+#include "controllers/supplier_provider.h"
+#include "controllers/unit_provider.h"
 #include "helper/backup_file.h"
 #include "helper/db_helper.h"
 #include "helper/db_schema.h"
@@ -139,6 +148,62 @@ class TestBackupSets : public QObject
     std::optional<QString> exportSet(DataSet set)
     {
         return await(backup::exportSet(*m_providers, set, kStore, "Corner Shop", kDay));
+    }
+
+    // Local records n = from... of the set; for the store, its one row the
+    // first time and a new name (also in memory, as a profile save leaves it)
+    // the next.
+    void seedSet(DataSet set, int from, int count)
+    {
+        if (set == DataSet::Products) {
+            if (from == 1)
+                vantro_test::seedCategory(nullptr, "c1", "Fruit");
+            for (int n = from; n < from + count; ++n)
+                vantro_test::seedProduct(
+                    nullptr, vantro_test::productRow(QString("p%1").arg(n), "c1", "Tea", 0, "2"));
+        } else if (set == DataSet::Store && from > 1) {
+            await(DBHelper::update("stores", {{"storeName", "Renamed"}}, "storeID = ?", {kStore}));
+            m_providers->storeProvider().store->storeName = "Renamed";
+        } else {
+            for (const QString &table : tablesOf(set))
+                seed(table, kStore, from, set == DataSet::Store ? 1 : count);
+        }
+    }
+    // What the set's holder shows, read the way its screens read it.
+    QString figure(DataSet set)
+    {
+        Providers &p = *m_providers;
+        const auto number = [](const auto &list) { return QString::number(list.size()); };
+        switch (set) {
+        case DataSet::Categories:
+            return number(await(p.categoryProvider().fetchCacheCategories(kStore)));
+        case DataSet::Customers:
+            return number(await(p.customerProvider().fetchCacheCustomers(kStore)));
+        case DataSet::Employees:
+            return number(await(p.employeeProvider().fetchCacheSellers(kStore)));
+        case DataSet::Invoices:
+            return number(await(p.invoiceProvider().fetchByLimit(kStore, 0)));
+        case DataSet::Purchases:
+            return number(await(p.purchaseProvider().fetchCachePurchases(kStore)));
+        case DataSet::Suppliers:
+            return number(await(p.supplierProvider().fetchCacheSuppliers(kStore)));
+        case DataSet::Units:
+            return p.unitProvider().units().isEmpty()
+                       ? number(await(p.unitProvider().fetchUnits(kStore)))
+                       : number(p.unitProvider().units());
+        case DataSet::Store:
+            return p.storeProvider().fetchCacheStore()->storeName.value_or(QString());
+        case DataSet::Products: {
+            ProductProvider &products = p.productProvider();
+            const qint64 count = await(products.getProductCount(kStore)).value_or(-1);
+            return QString("count %1, picker %2, alerts %3, page %4")
+                .arg(count)
+                .arg(await(products.fetchAllProducts(kStore)).size())
+                .arg(await(products.selectExpiryProducts(kStore, "2024-01-01")).size())
+                .arg(await(products.fetchProductsByCategory(kStore, "c1")).size());
+        }
+        }
+        return {};
     }
 
 private slots:
@@ -501,6 +566,40 @@ private slots:
         QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Products, kStore, path)));
         QCOMPARE(await(statistics.selectMostSoldProducts()).first().productName.value_or(""),
                  QStringLiteral("New Tea"));
+    }
+
+    void restoreLeavesNoStaleFigure_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        for (DataSet set : backup::allSets())
+            QTest::newRow(qPrintable(backup::info(set).action)) << set;
+    }
+    // A file of 3 records restored over 5 (a store file over a renamed store):
+    // what the holders show afterwards is the file's, not what they kept.
+    void restoreLeavesNoStaleFigure()
+    {
+        QFETCH(DataSet, set);
+        goOffline();
+        auto store = std::make_shared<StoreSchema>();
+        store->storeID = kStore;
+        store->storeName = "Corner Shop";
+        m_providers->storeProvider().store = store;
+        seedSet(set, 1, 3);
+        const QString path = *exportSet(set);
+        seedSet(set, 10, 2);
+        const QString before = figure(set);
+        QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, path)));
+        const QString after = figure(set);
+        if (set == DataSet::Store) {
+            QCOMPARE(before, QString("Renamed"));
+            QCOMPARE(after, QString("Corner Shop"));
+        } else if (set == DataSet::Products) {
+            QCOMPARE(before, QString("count 5, picker 5, alerts 5, page 5"));
+            QCOMPARE(after, QString("count 3, picker 3, alerts 3, page 3"));
+        } else {
+            QCOMPARE(before, QString("5"));
+            QCOMPARE(after, QString("3"));
+        }
     }
 
     // A picture over the size limit fails the export without being held.

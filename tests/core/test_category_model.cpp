@@ -377,30 +377,6 @@ private slots:
         QCOMPARE(await(CategoryModel::syncData(action, "C1")), done);
         QVERIFY(m_service->requests.isEmpty());
     }
-
-    void restore()
-    {
-        await(DBHelper::batchInsert(
-            "categories", {category("L1", kStore, "Drinks"), category("O1", "store-2", "Other")}));
-        CategorySchema a = CategorySchema::fromMap(category("A", kStore, "Snacks", "aW1n"));
-        a.updatedAt = "July 4, 2023 1:00 PM";
-        const CategorySchema b = CategorySchema::fromMap(category("B", "store-3", "Fruit"));
-        QCOMPARE(await(CategoryModel::restoreDB({a, b})), QVariantList{});
-        QCOMPARE(idsOf(localRows()), (QStringList{"A", "B"}));
-        const QVariantMap row = localRow("A");
-        QCOMPARE(row.value("image"), QVariant("aW1n"));
-        QCOMPARE(row.value("createdAt"), QVariant("June 1, 2023 8:00 AM"));
-        QCOMPARE(row.value("updatedAt"), QVariant("July 4, 2023 1:00 PM"));
-        QVERIFY(vantro_test::queuedEntries().isEmpty());
-        QVERIFY(m_service->requests.isEmpty());
-
-        // A duplicate identifier fails the whole restore: the table stays as it was.
-        VERIFY_THROWS(await(CategoryModel::restoreDB({b, a, b})), DbError);
-        QCOMPARE(idsOf(localRows()), (QStringList{"A", "B"}));
-
-        await(CategoryModel::restoreDB({}));
-        QVERIFY(localRows().isEmpty());
-    }
 };
 
 VANTRO_TEST_MAIN(TestCategoryModel)

@@ -128,15 +128,13 @@ private slots:
     {
         for (int round = 0; round < 6; ++round) {
             vantro_test::resetData();
-            QList<UnitSchema> known;
-            for (int n = 0; n < kKnownUnits; ++n) {
-                UnitSchema u;
-                u.unitID = knownID(n);
-                u.storeID = QStringLiteral("s1");
-                u.unit = QStringLiteral("known");
-                known.append(u);
-            }
-            await(UnitModel::restoreDB(known));
+            DbBatch known;
+            for (int n = 0; n < kKnownUnits; ++n)
+                known.insert(QStringLiteral("units"),
+                             {{QStringLiteral("unitID"), knownID(n)},
+                              {QStringLiteral("storeID"), QStringLiteral("s1")},
+                              {QStringLiteral("unit"), QStringLiteral("known")}});
+            await(DBHelper::transaction(known));
             DBHelper::closeForTesting();
 
             QProcess writer;

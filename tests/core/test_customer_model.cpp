@@ -443,29 +443,6 @@ private slots:
         goOffline();
         QCOMPARE(text(await(CustomerModel::storedTotals(kStore, "C2"))), "none");
     }
-
-    void restore()
-    {
-        await(DBHelper::batchInsert(
-            "customers", {customerRow("L1", kStore, "Ann"), customerRow("O1", "store-2", "Bob")}));
-        const CustomerSchema a = CustomerSchema::fromMap(customerRow("A", kStore, "Cy"));
-        CustomerSchema b = CustomerSchema::fromMap(customerRow("B", "store-3", "Di"));
-        b.debt.reset();
-        QCOMPARE(await(CustomerModel::restoreDB({a, b})).size(), 2);
-        const auto rows = localRows();
-        QCOMPARE(idsOf(rows), (QStringList{"A", "B"}));
-        QCOMPARE(rows.at(0).value("updatedAt"), QVariant(kUpdated));
-        QCOMPARE(rows.at(1).value("debt"), QVariant("0"));
-        QVERIFY(queue().isEmpty());
-        QVERIFY(m_service->requests.isEmpty());
-
-        // A duplicate identifier fails the whole restore: the table stays as it was.
-        VERIFY_THROWS(await(CustomerModel::restoreDB({b, a, a})), DbError);
-        QCOMPARE(idsOf(localRows()), (QStringList{"A", "B"}));
-
-        await(CustomerModel::restoreDB({}));
-        QVERIFY(localRows().isEmpty());
-    }
 };
 
 VANTRO_TEST_MAIN(TestCustomerModel)

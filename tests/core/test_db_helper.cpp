@@ -493,42 +493,6 @@ private slots:
         QCOMPARE(ids("a"), QStringList({"a3", "a4"}));
         QCOMPARE(ids("b"), QStringList{"b1"});
     }
-
-    void replaceTablesIsAllOrNothing()
-    {
-        await(DBHelper::insert("products", product("old", 1)));
-        const auto rowsOf = [](QStringList ids) {
-            DbTableRows rows;
-            rows.table = "products";
-            rows.columns = {"productID", "storeID", "description"};
-            rows.count = ids.size();
-            rows.fill = [ids](qsizetype r, QList<DbValue> &out) {
-                if (ids.at(r) == "throw")
-                    throw FormatError("unreadable");
-                out << DbValue::text(ids.at(r).toUtf8()) << DbValue::text("s1")
-                    << DbValue::text(QByteArray());
-            };
-            return rows;
-        };
-        // A duplicate key, a fill that fails, an unknown column: nothing changes.
-        QVERIFY_THROWS_EXCEPTION(DbError,
-                                 await(DBHelper::replaceTables({rowsOf({"a", "b", "a"})})));
-        QVERIFY_THROWS_EXCEPTION(FormatError,
-                                 await(DBHelper::replaceTables({rowsOf({"a", "throw"})})));
-        DbTableRows unknown = rowsOf({"a"});
-        unknown.columns[2] = "notAColumn";
-        QVERIFY_THROWS_EXCEPTION(DbError, await(DBHelper::replaceTables({unknown})));
-        auto left = await(DBHelper::rawQuery("SELECT productID FROM products"));
-        QCOMPARE(left.size(), 1);
-        QCOMPARE(left.first().value("productID").toString(), QString("old"));
-
-        await(DBHelper::replaceTables({rowsOf({"a", "b"})}));
-        left = await(DBHelper::rawQuery(
-            "SELECT productID, description IS NULL AS none FROM products ORDER BY productID"));
-        QCOMPARE(left.size(), 2);
-        QCOMPARE(left[0].value("productID").toString(), QString("a"));
-        QCOMPARE(left[0].value("none").toInt(), 0); // an empty text is '', not NULL
-    }
 };
 
 VANTRO_TEST_MAIN(TestDbHelper)

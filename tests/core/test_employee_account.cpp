@@ -1,4 +1,5 @@
 #include "await.h"
+#include "employee_fixture.h"
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -74,7 +75,7 @@ class TestEmployeeAccount : public QObject
     void localEmployee(const QString &password = kPassword)
     {
         EmployeeSchema e = EmployeeSchema::fromMap(serviceEmployee(kEmployeeID, kEmail, password));
-        await(EmployeeModel::restoreDB({e}));
+        vantro_test::storeEmployees({e});
     }
     void localStoreRow()
     {
@@ -435,7 +436,7 @@ private slots:
         QVariantMap granted = serviceEmployee(kEmployeeID, kEmail, kPassword);
         granted.insert("storePerm", 1);
         m_service->records["employees"][kEmployeeID] = granted;
-        await(EmployeeModel::restoreDB({EmployeeSchema::fromMap(granted)}));
+        vantro_test::storeEmployees({EmployeeSchema::fromMap(granted)});
         localStoreRow();
         Providers providers;
         EmployeeProvider &employees = providers.employeeProvider();
@@ -473,6 +474,28 @@ private slots:
         QCOMPARE(onService.value("storePerm").toInt(), 1); // what nobody changed stays
         QCOMPARE(employeeRow(kEmployeeID).value("productPerm").toInt(), 0);
         QCOMPARE(employeeRow(kEmployeeID).value("storePerm").toInt(), 1);
+    }
+
+    // A profile save queued for an employee deleted on another device ends at
+    // its next replay, with one line in the log: it cannot ever be sent.
+    void profileSaveOfAnEmployeeTheServiceLacksEnds()
+    {
+        localEmployee();
+        goOffline();
+        EmployeeSchema profile = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
+        profile.password = QString();
+        profile.employeeName = "Ann Senior";
+        EmployeeProvider saver;
+        QVERIFY(await(saver.updateProfile(profile)).value("status").toBool());
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"employee_profiles/e-1/update"});
+
+        goOnline(); // the store's list on the service holds no e-1
+        await(LoginModel::insertDB("store", kStoreID, m_service->issueToken(kStoreID)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("employee e-1 is dropped"));
+        await(func_helper::syncData(kStoreID));
+        QCOMPARE(vantro_test::queuedEntries(), QStringList());
+        QVERIFY(m_service->requestsTo("employee/update").isEmpty());
+        QCOMPARE(employeeRow(kEmployeeID).value("employee").toString(), QString("Ann Senior"));
     }
 
     // A queued change of rights is replayed with the flags as stored when it
@@ -563,29 +586,6 @@ private slots:
         providers.clearSession();
         QVERIFY(employees.sellers.isEmpty());
         QVERIFY(employees.sellersStoreID().isEmpty());
-    }
-
-    void restore()
-    {
-        const QString stored = passwords::hash("kept-pw");
-        EmployeeSchema a = EmployeeSchema::fromMap(serviceEmployee("e-a", "a@shop.test", stored));
-        EmployeeSchema b =
-            EmployeeSchema::fromMap(serviceEmployee("e-b", "b@shop.test", "plain-pw"));
-        b.productPerm.reset();
-        await(EmployeeModel::restoreDB({a, b}));
-        QCOMPARE(employeeRow("e-a").value("password").toString(), stored);
-        QVERIFY(passwords::verify(employeeRow("e-b").value("password").toString(), "plain-pw"));
-        QVERIFY(employeeRow("e-b").value("productPerm").isNull());
-
-        await(DBHelper::rawQuery(
-            "CREATE TRIGGER refuse BEFORE INSERT ON employees WHEN NEW.employeeID = 'e-bad' "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        EmployeeSchema bad = a;
-        bad.employeeID = "e-bad";
-        VERIFY_THROWS(await(EmployeeModel::restoreDB({a, bad})), DbError);
-        QVERIFY(!employeeRow("e-b").isEmpty()); // the table as it was
-        await(EmployeeModel::restoreDB({}));
-        QVERIFY(await(DBHelper::rawQuery("SELECT * FROM employees")).isEmpty());
     }
 };
 

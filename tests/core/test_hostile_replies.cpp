@@ -11,8 +11,18 @@
 #include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/settings.h"
+#include "models/category_model.h"
+#include "models/customer_model.h"
+#include "models/employee_model.h"
 #include "models/invoice_model.h"
+#include "models/product_model.h"
+#include "models/purchase_model.h"
 #include "models/statistic_model.h"
+#include "models/supplier_model.h"
+#include "models/unit_model.h"
+
+#include <functional>
+#include <type_traits>
 
 using vantro_test::await;
 using vantro_test::productRow;
@@ -39,6 +49,19 @@ QStringList idsOf(const QList<QVariantMap> &rows, const QString &key)
     for (const QVariantMap &row : rows)
         ids.append(row.value(key).toString());
     return ids;
+}
+
+// A read of a list, its rows however it answers none.
+using ListRead = std::function<QList<QVariantMap>()>;
+template<typename Rows>
+ListRead listRead(std::function<QCoro::Task<Rows>()> read)
+{
+    return [read] {
+        if constexpr (std::is_same_v<Rows, QList<QVariantMap>>)
+            return await(read());
+        else
+            return await(read()).value_or(QList<QVariantMap>());
+    };
 }
 
 InvoicePtr sale()
@@ -179,6 +202,102 @@ private slots:
                  QStringList{"A"});
         InvoiceProvider provider;
         QCOMPARE(await(provider.fetchByLimit(kStore, 0)).size(), 1);
+    }
+
+    // Every list read that falls back to the local table takes it; a reply
+    // of the wrong shape shows neither an empty list nor a record without
+    // its identifier.
+    void listReadsTakeTheLocalRows_data() { addKinds(); }
+    void listReadsTakeTheLocalRows()
+    {
+        QFETCH(QString, kind);
+        DbBatch batch;
+        batch.insert("categories", {{"categoryID", "c1"}, {"storeID", kStore}, {"category", "F"}});
+        batch.insert("units", {{"unitID", "u1"}, {"storeID", kStore}, {"unit", "kg"}});
+        batch.insert("suppliers",
+                     {{"supplierID", "sup-1"}, {"storeID", kStore}, {"supplier", "Acme"}});
+        batch.insert("customers", {{"customerID", "cu1"}, {"storeID", kStore}, {"name", "Ada"}});
+        batch.insert("employees",
+                     {{"employeeID", "employee-7"}, {"storeID", kStore}, {"employee", "Ann"}});
+        batch.insert("purchases", {{"purchaseID", "pu1"},
+                                   {"storeID", kStore},
+                                   {"supplierID", "sup-1"},
+                                   {"genID", "g1"},
+                                   {"invoiceID", "INV-1"},
+                                   {"dateRecord", "2024-03-01"}});
+        batch.insert("purchase_products", {{"ppID", "pp1"},
+                                           {"storeID", kStore},
+                                           {"genID", "g1"},
+                                           {"productID", "A"},
+                                           {"quantity", "1"}});
+        await(DBHelper::transaction(batch));
+        hostile(kind);
+
+        using Rows = QList<QVariantMap>;
+        using MaybeRows = std::optional<Rows>;
+        const struct
+        {
+            const char *name;
+            ListRead read;
+            const char *key;
+            const char *id;
+        } reads[] = {
+            {"categories", listRead<MaybeRows>([] { return CategoryModel::selectDB(kStore); }),
+             "categoryID", "c1"},
+            {"units", listRead<MaybeRows>([] { return UnitModel::selectDB(kStore); }), "unitID",
+             "u1"},
+            {"suppliers", listRead<MaybeRows>([] { return SupplierModel::selectDB(kStore); }),
+             "supplierID", "sup-1"},
+            {"customers", listRead<MaybeRows>([] { return CustomerModel::selectDB(kStore); }),
+             "customerID", "cu1"},
+            {"all customers", listRead<MaybeRows>([] { return CustomerModel::selectAll(kStore); }),
+             "customerID", "cu1"},
+            {"customer search",
+             listRead<MaybeRows>([] { return CustomerModel::searchCustomer(kStore, "Ad"); }),
+             "customerID", "cu1"},
+            {"employees", listRead<MaybeRows>([] { return EmployeeModel::selectDB(kStore); }),
+             "employeeID", "employee-7"},
+            {"products", listRead<Rows>([] { return ProductModel::selectDB(kStore); }), "productID",
+             "A"},
+            {"category page",
+             listRead<Rows>([] { return ProductModel::selectByCategoryDB(kStore, "c1"); }),
+             "productID", "A"},
+            {"products by id",
+             listRead<Rows>([] { return ProductModel::selectWhereInDB(kStore, "A"); }), "productID",
+             "A"},
+            {"product search",
+             listRead<Rows>([] { return ProductModel::searchProductByName(kStore, "Appl"); }),
+             "productID", "A"},
+            {"product alerts", listRead<Rows>([] {
+                 return ProductModel::selectExpiryProducts(kStore, "2999-12-31");
+             }),
+             "productID", "A"},
+            {"purchases", listRead<MaybeRows>([] { return PurchaseModel::selectDB(kStore); }),
+             "purchaseID", "pu1"},
+            {"all purchases",
+             listRead<MaybeRows>([] { return PurchaseModel::selectAllPurchases(kStore); }),
+             "purchaseID", "pu1"},
+            {"purchase search",
+             listRead<MaybeRows>([] { return PurchaseModel::searchPurchase(kStore, "INV"); }),
+             "purchaseID", "pu1"},
+            {"supplier's purchases",
+             listRead<MaybeRows>([] { return PurchaseModel::selectBySupplierID("sup-1"); }),
+             "purchaseID", "pu1"},
+            {"purchases of a month", listRead<Rows>([] {
+                 return PurchaseModel::selectPurchaseInterval(kStore, "2024-03-01", "2024-03-31");
+             }),
+             "purchaseID", "pu1"},
+            {"purchase lines", listRead<MaybeRows>([] {
+                 return PurchaseModel::selectPurchasedProductDB(kStore, "g1");
+             }),
+             "ppID", "pp1"},
+            {"all purchase lines",
+             listRead<MaybeRows>([] { return PurchaseModel::selectAllProductPurchases(kStore); }),
+             "ppID", "pp1"},
+        };
+        for (const auto &r : reads)
+            QVERIFY2(idsOf(r.read(), r.key) == QStringList{r.id}, r.name);
+        QCOMPARE(await(CustomerModel::countCustomers(kStore)), 1);
     }
 
     // A queued write meets a hostile reply on its replay: it stays queued

@@ -811,7 +811,7 @@ private slots:
 
     // --- backup ---
 
-    void backupAndRestore()
+    void backupReadsTheStoresRows()
     {
         storeInvoice("OLD", "C1", "Ada", "1", "1", "0", {{"A", "1"}});
         await(DBHelper::rawQuery("UPDATE invoices SET storeID = 'other'"));
@@ -821,29 +821,6 @@ private slots:
         InvoiceProvider provider;
         QCOMPARE(await(provider.selectAllForBackup(kStore)).size(), 1);
         QCOMPARE(await(provider.selectAllProductForBackup(kStore)).size(), 1);
-
-        InvoiceSchema good;
-        good.invoiceID = "R1";
-        good.storeID = kStore;
-        good.amount = 1500;
-        good.totalPaid = 1500;
-        good.balanceLeft = 0;
-        good.customer = customer("C1", "Ada", "0", "0");
-        ProductSchema goodLine = line("A", "3");
-        goodLine.invoiceProductID = "RL1";
-        goodLine.invoiceID = "R1";
-        goodLine.storeID = kStore;
-        await(provider.restore({good}, {goodLine}));
-        const auto restored = rows("SELECT * FROM invoices");
-        QCOMPARE(restored.size(), 1); // every store's rows were replaced
-        QCOMPARE(restored.first().value("amount").toString(), "1500.0");
-        QCOMPARE(restored.first().value("customerName").toString(), "Ada");
-        QCOMPARE(rows("SELECT * FROM invoice_products").size(), 1);
-
-        // A bad set (one identifier twice) leaves the tables as they were.
-        const QStringList before = state();
-        VERIFY_THROWS(await(provider.restore({good, good}, {goodLine})), DbError);
-        QCOMPARE(state(), before);
     }
 
     // --- the sale completion's stock write-back ---

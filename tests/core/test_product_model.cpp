@@ -677,42 +677,6 @@ private slots:
         QVERIFY(m_service->requests.isEmpty());
     }
 
-    void restoreReplacesTheRowsOfEveryStore()
-    {
-        seedLocal();
-        ProductSchema a = newProduct("A");
-        a.itemsSelected = "4";
-        a.createdAt = "May 1, 2022 9:00 AM";
-        a.updatedAt = "May 2, 2022 9:00 AM";
-        a.image = "aW1n";
-        ProductSchema b = newProduct("B");
-        b.storeID = "store-3";
-        QCOMPARE(await(ProductModel::restoreDB({a, b})), QVariantList{});
-        QCOMPARE(localIds(), (QStringList{"A", "B"}));
-        const QVariantMap row = localRow("A");
-        QCOMPARE(textform::of(row.value("itemsSelected")), QString("4"));
-        QCOMPARE(textform::of(row.value("oldItemsLeft")), QString("7"));
-        QCOMPARE(row.value("barcode"), QVariant("12345"));
-        QCOMPARE(row.value("image"), QVariant("aW1n"));
-        QCOMPARE(row.value("createdAt"), QVariant("May 1, 2022 9:00 AM"));
-        QCOMPARE(row.value("updatedAt"), QVariant("May 2, 2022 9:00 AM"));
-        QVERIFY(vantro_test::queuedEntries().isEmpty());
-        QVERIFY(m_service->requests.isEmpty());
-
-        await(ProductModel::restoreDB({}));
-        QVERIFY(localIds().isEmpty());
-    }
-
-    void restoreWithABadRowLeavesTheTableAsItWas()
-    {
-        seedLocal();
-        const QStringList before = localIds();
-        VERIFY_THROWS(
-            await(ProductModel::restoreDB({newProduct("A"), newProduct("B"), newProduct("A")})),
-            DbError);
-        QCOMPARE(localIds(), before);
-    }
-
     void largeCatalogueReadsStayFast()
     {
         // 100,000 products of one store in 20 categories, each with a picture.

@@ -233,7 +233,16 @@ private slots:
         QCOMPARE(indexFault(), QString());
         QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "coffee"))), QStringList());
 
-        await(ProductModel::restoreDB({named("r1", "Rice 12"), named("r2", "Lemon tea")}));
+        // A restore replaces the store's rows on a connection of its own.
+        DbStoreRows restore;
+        restore.tables = {"products"};
+        restore.storeID = kStore;
+        restore.write = [](DbRowWriter &writer) {
+            for (const ProductSchema &p : {named("r1", "Rice 12"), named("r2", "Lemon tea")})
+                writer.insert("products", p.toMap());
+            return true;
+        };
+        QVERIFY(await(DBHelper::replaceStoreRows(restore)));
         QCOMPARE(indexFault(), QString());
         QCOMPARE(idsOf(await(ProductModel::searchProductByName(kStore, "ice 12"))),
                  QStringList{"r1"});

@@ -168,39 +168,6 @@ private slots:
             FormatError);
     }
 
-    void restore()
-    {
-        store({header("OLD", kStore, "2024-01-01"), header("OTHER", "store-2", "2024-01-01")});
-        offline();
-        PurchaseProvider provider;
-        await(provider.fetchPurchases(kStore));
-        QVariantMap line{{"ppID", "pp1"},     {"storeID", kStore}, {"genID", "g-N1"},
-                         {"productID", "P1"}, {"quantity", "2"},   {"available", "0"},
-                         {"costPrice", "1"}};
-        const QVariantList results =
-            await(provider.restore({record(header("N1", kStore, "2024-02-01"))}, {record(line)}));
-        QCOMPARE(results.size(), 1);
-        QVERIFY(provider.purchases().isEmpty());
-        const auto rows = await(DBHelper::rawQuery("SELECT * FROM purchases"));
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().value("purchaseID").toString(), "N1");
-        QCOMPARE(rows.first().value("dateRecord").toString(), "2024-02-01");
-        QCOMPARE(count("purchase_products"), 1);
-        QVERIFY(m_service->requests.isEmpty());
-
-        // Two headers with one identifier: the restore fails and keeps what was there.
-        VERIFY_THROWS(await(provider.restore({record(header("D", kStore, "2024-02-01")),
-                                              record(header("D", kStore, "2024-02-01"))},
-                                             {})),
-                      DbError);
-        QCOMPARE(count("purchases"), 1);
-        QCOMPARE(count("purchase_products"), 1);
-
-        await(provider.restore({}, {}));
-        QCOMPARE(count("purchases"), 0);
-        QCOMPARE(count("purchase_products"), 0);
-    }
-
     void signOutDropsTheList()
     {
         store({header("A", kStore, "2024-03-01")});

@@ -39,64 +39,19 @@ class TestRecordAccess : public QObject
 private slots:
     void init() { vantro_test::resetData(); }
 
-    void replaceTableKeepsEveryDeclaredColumn_data()
+    // A restored row holds every declared column, an absent one as null; a
+    // key that is not a column stays in, so that its insert is refused.
+    void restoredRowFillsAbsentColumnsAndKeepsUnknownOnes()
     {
-        QTest::addColumn<QString>("table");
-        for (const db_schema::Table &table : db_schema::tables())
-            QTest::newRow(qPrintable(table.name)) << table.name;
-    }
-    void replaceTableKeepsEveryDeclaredColumn()
-    {
-        QFETCH(QString, table);
-        const db_schema::Table &declared = *db_schema::table(table);
-        await(record_access::replaceTable(table, {fullRow(declared, 9)}));
-        const QList<QVariantMap> rows{fullRow(declared, 1), fullRow(declared, 2)};
-        const QVariantList rowids = await(record_access::replaceTable(table, rows));
-        QCOMPARE(rowids.size(), 2);
-        const QList<QVariantMap> stored = allRows(table);
-        QCOMPARE(stored.size(), 2); // the earlier row is gone
-        for (int i = 0; i < 2; ++i) {
-            for (const QString &column : declared.columnNames())
-                QCOMPARE(stored[i].value(column).toString(), rows[i].value(column).toString());
-        }
-    }
-
-    void replaceTableFillsAbsentColumnsAndRefusesUnknownOnes()
-    {
-        const QVariantMap first{{"unitID", "u1"}, {"unit", "kg"}};
-        await(record_access::replaceTable("units", QList<QVariantMap>{first}));
-        const QVariantMap stored = allRows("units").first();
-        QCOMPARE(stored.value("unit").toString(), QString("kg"));
-        QVERIFY(stored.value("description").isNull());
-        QVERIFY(stored.contains("status"));
-
-        // A key that is not a column fails the whole restore: the table stays.
-        const QVariantMap good{{"unitID", "u2"}};
-        const QVariantMap bad{{"unitID", "u3"}, {"colour", "red"}};
-        const QList<QVariantMap> rows{good, bad};
-        VERIFY_THROWS(await(record_access::replaceTable("units", rows)), DbError);
-        VERIFY_THROWS(await(record_access::replaceTable("no_such_table", QList<QVariantMap>())),
-                      DbError);
-        const QList<QVariantMap> after = allRows("units");
-        QCOMPARE(after.size(), 1);
-        QCOMPARE(after.first().value("unitID").toString(), QString("u1"));
-    }
-
-    void restoredProductKeepsEveryField()
-    {
-        // Every column a product record carries reaches the table.
-        QVariantMap row = fullRow(*db_schema::table("products"), 1);
-        row.remove("isSynced"); // local bookkeeping, not part of the record
-        const ProductSchema product = ProductSchema::fromMap(row);
-        await(ProductModel::restoreDB({product}));
-        const QVariantMap stored = allRows("products").first();
-        const QVariantMap carried = product.toMap();
-        QVERIFY(carried.size() > 20);
-        for (auto it = carried.cbegin(); it != carried.cend(); ++it) {
-            const QString expected = it.key() == "oldItemsLeft" ? row.value("itemsLeft").toString()
-                                                                : it.value().toString();
-            QVERIFY2(stored.value(it.key()).toString() == expected, qPrintable(it.key()));
-        }
+        const QVariantMap row = record_access::restoredRow(
+            "units", {{"unitID", "u1"}, {"unit", "kg"}, {"colour", "red"}});
+        for (const db_schema::Column &column : db_schema::table("units")->columns)
+            QVERIFY2(column.autoIncrement || row.contains(column.name), qPrintable(column.name));
+        QVERIFY(row.value("description").isNull());
+        QCOMPARE(row.value("unit").toString(), QString("kg"));
+        VERIFY_THROWS(await(DBHelper::insert("units", row)), DbError);
+        QVERIFY(allRows("units").isEmpty());
+        VERIFY_THROWS(record_access::restoredRow("no_such_table", {}), DbError);
     }
 
     void searchTextsNoNameHoldsFindNothing_data()
@@ -110,11 +65,8 @@ private slots:
     void searchTextsNoNameHoldsFindNothing()
     {
         QFETCH(QString, text);
-        ProductSchema p;
-        p.productID = "p1";
-        p.storeID = "s1";
-        p.productName = "Cola";
-        await(ProductModel::restoreDB({p}));
+        await(DBHelper::insert("products",
+                               {{"productID", "p1"}, {"storeID", "s1"}, {"productName", "Cola"}}));
         // Offline (no service set): the local table answers, without an SQL error.
         QCOMPARE(await(ProductModel::searchProductByName("s1", text)), QList<QVariantMap>());
         QCOMPARE(await(ProductModel::searchProductByName("s1", "ol")).size(), 1);

@@ -214,6 +214,25 @@ private slots:
                  expected == "absent" ? 1 : 0);
     }
 
+    // The first requests for modules may come from several threads at once
+    // (a password hashed on a restore's thread): each module is loaded once
+    // and every thread receives the same functions. Each run is a fresh
+    // process, in which nothing is loaded yet.
+    void modulesResolveFromManyThreadsAtOnce()
+    {
+        for (int run = 0; run < 5; ++run) {
+            QProcess probe;
+            probe.start(QStringLiteral(VANTRO_MODULE_PROBE), {"threads"});
+            QVERIFY(probe.waitForFinished(30000));
+            QCOMPARE(probe.exitCode(), 0);
+            QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed(),
+                     QString("agreed"));
+            QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardError())
+                         .count("module vantro_missing could not be loaded"),
+                     1);
+        }
+    }
+
     void pendingPasswordsHaveAnEntryPerRecord()
     {
         const QString a = Credentials::pendingPasswordKey("stores", "s1");

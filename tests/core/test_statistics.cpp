@@ -350,18 +350,6 @@ private slots:
         QCOMPARE(statistics->dashboardSummary.value("total").toDouble(), 0.0);
     }
 
-    // A restore replaces the invoices: the next figures are those of the file.
-    void restoreMakesFiguresStale()
-    {
-        fillYear();
-        useSource(Source::Offline);
-        auto statistics = provider();
-        QCOMPARE(await(statistics->getLastFiveDaysTotalSales()).last().value, 35.0);
-        InvoiceProvider invoices;
-        await(invoices.restore({}, {}));
-        QCOMPARE(await(statistics->getLastFiveDaysTotalSales()).last().value, 0.0);
-    }
-
     // A summary without money received is asked again at every call.
     void emptySummaryIsNotKept()
     {

@@ -509,7 +509,7 @@ private slots:
         QVERIFY(!await(stores.sendFeedback("Offline note")));
     }
 
-    void exportAndRestore()
+    void exportCarriesNoPassword()
     {
         serviceStore();
         Providers providers;
@@ -522,24 +522,6 @@ private slots:
         goOffline();
         const auto local = await(stores.selectStore());
         QVERIFY(passwords::verify(local.first().value("password").toString(), kPassword));
-
-        StoreSchema kept = StoreSchema::fromMap(local.first());
-        kept.storeSlug = "corner-shop";
-        await(stores.restore({kept}));
-        QCOMPARE(storedForm(), local.first().value("password").toString()); // not hashed again
-        QCOMPARE(storeRow().value("storeSlug").toString(), QString("corner-shop"));
-        StoreSchema plain = kept;
-        plain.password = "plain-pw";
-        await(stores.restore({plain}));
-        QVERIFY(passwords::verify(storedForm(), "plain-pw"));
-
-        // All or nothing: a restore that fails halfway leaves the row it found.
-        const QString formBefore = storedForm();
-        await(DBHelper::rawQuery("CREATE TRIGGER refuse BEFORE INSERT ON stores BEGIN SELECT "
-                                 "RAISE(ABORT, 'disk full'); END"));
-        VERIFY_THROWS(await(stores.restore({kept})), DbError);
-        QCOMPARE(storedForm(), formBefore);
-        QVERIFY(!await(stores.selectDB()).isEmpty());
     }
 };
 

@@ -213,19 +213,8 @@ private slots:
         QCOMPARE(m_service->requestsTo("select_store_suppliers").size(), requests);
     }
 
-    void restoreAndReplayEdges()
+    void replayEdges()
     {
-        await(DBHelper::insert("suppliers", supplierRow("OLD", "Old", "store-2")));
-        QCOMPARE(
-            await(SupplierModel::restoreDB({SupplierSchema::fromMap(supplierRow("N1", "New"))}))
-                .size(),
-            1);
-        QCOMPARE(localSuppliers().size(), 1);
-        QCOMPARE(localSuppliers().first().value("supplierID").toString(), "N1");
-        await(SupplierModel::restoreDB({}));
-        QVERIFY(localSuppliers().isEmpty());
-        QVERIFY(m_service->requestsTo("add_supplier").isEmpty());
-
         await(DBHelper::insert("suppliers", supplierRow("S1", "Kept")));
         QVERIFY(!await(SupplierModel::syncData("archive", "S1")));
         QVERIFY(await(SupplierModel::syncData("update", "nobody")));

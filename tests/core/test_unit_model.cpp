@@ -301,26 +301,6 @@ private slots:
         QCOMPARE(await(UnitModel::syncData(action, "U1")), done);
         QVERIFY(m_service->requests.isEmpty());
     }
-
-    void restore()
-    {
-        await(DBHelper::batchInsert("units",
-                                    {unitRow("L1", kStore, "kg"), unitRow("O1", "store-2", "g")}));
-        const UnitSchema a = UnitSchema::fromMap(unitRow("A", kStore, "box"));
-        const UnitSchema b = UnitSchema::fromMap(unitRow("B", "store-3", "pack"));
-        QCOMPARE(await(UnitModel::restoreDB({a, b})), QVariantList{});
-        QCOMPARE(idsOf(localRows()), (QStringList{"A", "B"}));
-        QCOMPARE(localRows().first().value("createdAt"), QVariant(kCreated));
-        QVERIFY(vantro_test::queuedEntries().isEmpty());
-        QVERIFY(m_service->requests.isEmpty());
-
-        // A duplicate identifier fails the whole restore: the table stays as it was.
-        VERIFY_THROWS(await(UnitModel::restoreDB({b, a, a})), DbError);
-        QCOMPARE(idsOf(localRows()), (QStringList{"A", "B"}));
-
-        await(UnitModel::restoreDB({}));
-        QVERIFY(localRows().isEmpty());
-    }
 };
 
 VANTRO_TEST_MAIN(TestUnitModel)

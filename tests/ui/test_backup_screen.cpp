@@ -1,4 +1,5 @@
 #include "await.h"
+#include "employee_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
@@ -103,7 +104,7 @@ class TestBackupScreen : public QObject
     {
         QVariantMap row{{"employeeID", id},         {"storeID", kStore}, {"employee", "Ann"},
                         {"backupPerm", backupPerm}, {"storePerm", 1},    {"employeePerm", 1}};
-        await(EmployeeModel::restoreDB({EmployeeSchema::fromMap(row)}));
+        vantro_test::storeEmployees({EmployeeSchema::fromMap(row)});
         await(m_providers->employeeProvider().fetchSellers(kStore));
     }
     int historyRows(const QString &action)

@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "await.h"
+#include "employee_fixture.h"
 #include "service_double.h"
 #include "test_env.h"
 #include "ui_actions.h"
@@ -173,7 +174,7 @@ class TestEntryForms : public QObject
                 {"employee", "Ann Clerk"},       {"email", kEmployeeEmail},
                 {"password", kEmployeePassword}, {"productPerm", 1}};
     }
-    void localEmployee() { await(EmployeeModel::restoreDB({EmployeeSchema::fromMap(employee())})); }
+    void localEmployee() { vantro_test::storeEmployees({EmployeeSchema::fromMap(employee())}); }
 
     // Opens the entry screen's choice and gives the form page it opened.
     FormPage *openFromEntry(AppFixture &f, const char *button)

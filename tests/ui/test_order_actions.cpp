@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "await.h"
+#include "employee_fixture.h"
 #include "service_fixture.h"
 #include "test_env.h"
 
@@ -278,10 +279,8 @@ private slots:
         QFETCH(QString, buttonName);
         QFETCH(QString, refusal);
         qunsetenv("VANTRO_SERVICE_URL"); // the employee list comes from the local table
-        await(EmployeeModel::restoreDB({EmployeeSchema::fromMap({{"employeeID", "e-1"},
-                                                                 {"storeID", kStore},
-                                                                 {"invoicePerm", 0},
-                                                                 {"productPerm", 1}})}));
+        vantro_test::storeEmployees({EmployeeSchema::fromMap(
+            {{"employeeID", "e-1"}, {"storeID", kStore}, {"invoicePerm", 0}, {"productPerm", 1}})});
         await(m_providers->employeeProvider().fetchSellers(kStore));
         settings::setValue(settings::kId, "e-1");
         m_service->install();

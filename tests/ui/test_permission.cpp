@@ -1,4 +1,5 @@
 #include "await.h"
+#include "employee_fixture.h"
 #include "test_env.h"
 
 #include "controllers/employee_provider.h"
@@ -31,12 +32,12 @@ void localEmployees()
             row.insert(f.section('=', 0, 0), f.section('=', 1).toInt());
         return EmployeeSchema::fromMap(row);
     };
-    await(EmployeeModel::restoreDB({
+    vantro_test::storeEmployees({
         employee("e-granted", "s-1", {"productPerm=1", "backupPerm=2", "storePerm=1"}),
         employee("e-refused", "s-1", {"productPerm=0", "backupPerm=-1"}),
         employee("e-absent", "s-1", {}),
         employee("e-other", "s-2", {"productPerm=1"}),
-    }));
+    });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
 #include "controllers/purchase_provider.h"
+#include "controllers/statistic_provider.h"
 #include "controllers/store_provider.h"
 #include "controllers/supplier_provider.h"
 #include "controllers/unit_provider.h"
@@ -506,10 +507,8 @@ StoreSchema storeOf(const Values &v)
 EmployeeSchema employeeOf(const Values &v)
 {
     QVariantMap map = textMap(v, employeeKeys());
-    for (const char *key :
-         {"supplierPerm", "invoicePerm", "purchasePerm", "productPerm", "customerPerm",
-          "categoryPerm", "employeePerm", "backupPerm", "storePerm"})
-        map.insert(QLatin1String(key), wholeNumber(v, QLatin1String(key)));
+    for (const EmployeeFlag &flag : employeeFlags())
+        map.insert(QLatin1String(flag.column), wholeNumber(v, QLatin1String(flag.column)));
     EmployeeSchema r = EmployeeSchema::fromMap(map);
     r.password = filePassword(v);
     return r;
@@ -548,9 +547,9 @@ TableRule plainRule(QString table, const QStringList &keys, QVariantMap (*row)(c
         table, keys, [keys](const Values &v) { return Schema::fromMap(textMap(v, keys)); }, row);
 }
 
-// Products as ProductModel::restoreDB stores their ProductSchemas: every
-// key's text, the views as a whole number (none when not one), the stock on
-// hand also as the old stock, and no value for the other columns.
+// Products: every key's text, the views as a whole number (none when not
+// one), the stock on hand also as the old stock, and no value for the other
+// columns.
 TableRule productRule()
 {
     enum Source : int { None = -1, Views = -2, Stock = -3 };
@@ -597,10 +596,9 @@ TableRule productRule()
             }};
 }
 
-// Invoices as InvoiceModel::restoreDB stores their InvoiceSchemas: texts,
-// the amounts as numbers in their text form, the flags as whole numbers; a
-// payment reference is not kept. A value that does not read fails with
-// FormatError.
+// Invoices: texts, the amounts as numbers in their text form, the flags as
+// whole numbers; a payment reference is not kept. A value that does not read
+// fails with FormatError.
 TableRule invoiceRule()
 {
     const QStringList &keys = invoiceKeys();
@@ -642,8 +640,8 @@ TableRule invoiceRule()
 }
 
 // Every key's text into the column of its name, the other columns left
-// empty: how InvoiceModel::restoreDB stores invoice lines and
-// SupplierModel::restoreRow suppliers (the sets of the largest files).
+// empty: invoice lines and suppliers (the sets of the largest files), written
+// without a column map per record.
 TableRule textRule(QString table, const QStringList &keys)
 {
     return {keys, [table, keys](const QList<QByteArray> &record, DbRowWriter &writer) {
@@ -751,15 +749,43 @@ bool writeRecords(backup_file::RecordReader &reader,
     return true;
 }
 
-// What the holders keep of a set's tables is stale after its restore; every
-// restore drops the sales figures, as a sale does.
-void forgetRestored(Providers &p, DataSet set)
+// The holders that keep records of a set's tables, or figures made from
+// them. Product lists carry the name of their category.
+QList<ChangeNotifier *> holdersFedBy(Providers &p, DataSet set)
 {
-    if (set == DataSet::Products)
-        p.productProvider().forgetRestored();
-    if (set == DataSet::Purchases)
-        p.purchaseProvider().forgetRestored();
+    switch (set) {
+    case DataSet::Products:
+        return {&p.productProvider()};
+    case DataSet::Categories:
+        return {&p.categoryProvider(), &p.productProvider()};
+    case DataSet::Units:
+        return {&p.unitProvider()};
+    case DataSet::Customers:
+        return {&p.customerProvider()};
+    case DataSet::Suppliers:
+        return {&p.supplierProvider()};
+    case DataSet::Invoices:
+        return {&p.invoiceProvider()};
+    case DataSet::Purchases:
+        return {&p.purchaseProvider()};
+    case DataSet::Employees:
+        return {&p.employeeProvider()};
+    case DataSet::Store:
+        break; // the current store is read again instead
+    }
+    return {};
+}
+
+// Nothing a holder kept of the replaced rows outlives the restore; every
+// restore drops the dashboard's sales figures, as a sale does.
+QCoro::Task<> forgetRestored(Providers &p, DataSet set)
+{
+    for (ChangeNotifier *holder : holdersFedBy(p, set))
+        holder->forgetRestored();
+    p.statisticProvider().clearCaches();
     sales_revision::bump();
+    if (set == DataSet::Store)
+        co_await p.storeProvider().fetchStore();
 }
 
 SetInfo make(const char *title, const char *action, const char *suffix, const char *progressName,
@@ -888,7 +914,7 @@ QCoro::Task<bool> restoreSet(Providers &providers, DataSet set, QString storeID,
     report();
     if (!stored)
         co_return false;
-    forgetRestored(providers, set);
+    co_await forgetRestored(providers, set);
     co_return true;
 }
 

@@ -97,12 +97,6 @@ CategoryProvider::selectAllCategories(QString storeID)
     co_return rows;
 }
 
-QCoro::Task<QVariantList> CategoryProvider::restore(QList<CategorySchema> categories)
-{
-    const QVariantList result = co_await CategoryModel::restoreDB(categories);
-    co_return result;
-}
-
 void CategoryProvider::clearSession()
 {
     m_categories.clear();

@@ -15,6 +15,9 @@ public:
     void notifyListeners() { emit changed(); }
     // Sign-out: drop every record cached for the previous session.
     virtual void clearSession() {}
+    // A restore of a backup file replaced rows this holder keeps figures or
+    // records of: drop them, so that the next read takes the restored rows.
+    virtual void forgetRestored() {}
 
 signals:
     void changed();

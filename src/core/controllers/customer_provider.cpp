@@ -113,8 +113,3 @@ QCoro::Task<std::optional<QList<QVariantMap>>> CustomerProvider::selectAllCustom
 {
     co_return co_await CustomerModel::selectAll(storeID);
 }
-
-QCoro::Task<QVariantList> CustomerProvider::restore(QList<CustomerSchema> customers)
-{
-    co_return co_await CustomerModel::restoreDB(customers);
-}

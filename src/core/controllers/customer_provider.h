@@ -31,6 +31,7 @@ public:
     // The list screen's deletion: the record leaves the loaded list; notifies.
     void removeCustomer(const QString &customerID);
     void clearSession() override { m_customers.clear(); }
+    void forgetRestored() override { m_customers.clear(); }
 
     // Column maps as records. A number where text is expected becomes its
     // text, a missing isRegistered is 0, and an entry that is not a customer
@@ -65,7 +66,6 @@ public:
 
     // The rows as they are, for the backup.
     QCoro::Task<std::optional<QList<QVariantMap>>> selectAllCustomers(QString storeID);
-    QCoro::Task<QVariantList> restore(QList<CustomerSchema> customers);
 
 private:
     // A copy for co_return: GCC 12 moves a member named in co_return, which

@@ -25,11 +25,8 @@ std::shared_ptr<EmployeeSchema> buildSeller(const QVariantMap &row)
 bool takeRights(EmployeeSchema &to, const EmployeeSchema &from)
 {
     bool changed = false;
-    for (std::optional<qint64> EmployeeSchema::*flag :
-         {&EmployeeSchema::supplierPerm, &EmployeeSchema::invoicePerm,
-          &EmployeeSchema::purchasePerm, &EmployeeSchema::productPerm,
-          &EmployeeSchema::customerPerm, &EmployeeSchema::categoryPerm,
-          &EmployeeSchema::employeePerm, &EmployeeSchema::backupPerm, &EmployeeSchema::storePerm}) {
+    for (const EmployeeFlag &f : employeeFlags()) {
+        std::optional<qint64> EmployeeSchema::*flag = f.field;
         const qint64 value = (from.*flag).value_or(0);
         if ((to.*flag).value_or(0) != value || !(to.*flag))
             changed = true;
@@ -113,9 +110,9 @@ QCoro::Task<QVariantMap> EmployeeProvider::update(EmployeeSchema employee)
 
 QCoro::Task<QVariantMap> EmployeeProvider::updateProfile(EmployeeSchema employee)
 {
-    const QVariantMap result = co_await EmployeeModel::updateProfileDB(employee);
-    setSellers({}, QString());
-    co_return result;
+    // The cached list stays: the profile form writes the saved fields into
+    // the cached record itself, and the flags did not change.
+    co_return co_await EmployeeModel::updateProfileDB(employee);
 }
 
 QCoro::Task<> EmployeeProvider::refreshRights(QString storeID)
@@ -146,11 +143,6 @@ QCoro::Task<record_access::DeleteOutcome> EmployeeProvider::delete_(QString stor
 QCoro::Task<std::optional<QList<QVariantMap>>> EmployeeProvider::selectAllSellers(QString storeID)
 {
     co_return co_await EmployeeModel::selectDB(storeID);
-}
-
-QCoro::Task<QVariantList> EmployeeProvider::restore(QList<EmployeeSchema> employees)
-{
-    co_return co_await EmployeeModel::restoreDB(employees);
 }
 
 QCoro::Task<bool> EmployeeProvider::login(QString email, QString password,

@@ -43,7 +43,8 @@ public:
     // Saves the record with its nine flags (the permission screen).
     QCoro::Task<QVariantMap> update(EmployeeSchema employee);
     // Saves the profile; the flags written are read at that moment
-    // (EmployeeModel::updateProfileDB), never the record's.
+    // (EmployeeModel::updateProfileDB), never the record's. The cached list
+    // is left as it is: the caller puts the saved fields into its record.
     QCoro::Task<QVariantMap> updateProfile(EmployeeSchema employee);
     // Reads the store's employees again and gives every cached record of
     // that store the flags read, so that a right revoked since the load
@@ -55,7 +56,6 @@ public:
     QCoro::Task<record_access::DeleteOutcome> delete_(QString storeID, QString employeeID);
     // Rows for the export: the service's, else the local ones.
     QCoro::Task<std::optional<QList<QVariantMap>>> selectAllSellers(QString storeID);
-    QCoro::Task<QVariantList> restore(QList<EmployeeSchema> employees);
 
     // Employee sign-in. employeeProvider receives the employee list (the
     // application-wide holder), storeProvider the employee's store.
@@ -63,6 +63,8 @@ public:
                             StoreProvider *storeProvider);
 
     void clearSession() override;
+    // The cache goes as at sign-out.
+    void forgetRestored() override { clearSession(); }
 
 private:
     void setSellers(const Sellers &list, const QString &storeID);

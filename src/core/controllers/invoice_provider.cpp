@@ -287,11 +287,3 @@ QCoro::Task<record_access::TableSource> InvoiceProvider::backupLinesSource(QStri
     const record_access::TableSource source = co_await InvoiceModel::allLinesSource(storeID);
     co_return source;
 }
-
-QCoro::Task<QVariantList> InvoiceProvider::restore(QList<InvoiceSchema> invoices,
-                                                   QList<ProductSchema> lines)
-{
-    const QVariantList result = co_await InvoiceModel::restoreDB(invoices, lines);
-    sales_revision::bump();
-    co_return result;
-}

@@ -34,6 +34,8 @@ public:
     // Invoices recorded since start; the order action bar empties it.
     InvoiceList &newInvoices() { return m_newInvoices; }
     void clearSession() override;
+    // The page cache and the invoices recorded since start go as at sign-out.
+    void forgetRestored() override { clearSession(); }
 
     // Tests fix the generator and the clock of the invoice number.
     void setRandomSeed(quint32 seed) { m_random.seed(seed); }
@@ -70,7 +72,6 @@ public:
     // --- backup ---
     QCoro::Task<QList<QVariantMap>> selectAllForBackup(QString storeID);
     QCoro::Task<QList<QVariantMap>> selectAllProductForBackup(QString storeID);
-    QCoro::Task<QVariantList> restore(QList<InvoiceSchema> invoices, QList<ProductSchema> lines);
     // Where those rows come from, for reading them one at a time.
     QCoro::Task<record_access::TableSource> backupSource(QString storeID);
     QCoro::Task<record_access::TableSource> backupLinesSource(QString storeID);

@@ -325,14 +325,7 @@ QCoro::Task<record_access::TableSource> ProductProvider::allProductsSource(QStri
 
 void ProductProvider::forgetRestored()
 {
-    m_productsByCategory.clear();
-}
-
-QCoro::Task<QVariantList> ProductProvider::restore(QList<ProductSchema> products)
-{
-    m_productsByCategory.clear();
-    const QVariantList result = co_await ProductModel::restoreDB(products);
-    co_return result;
+    clearAllProducts();
 }
 
 QCoro::Task<QVariantMap> ProductProvider::insert(ProductPtr product,

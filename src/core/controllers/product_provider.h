@@ -89,11 +89,9 @@ public:
     QCoro::Task<record_access::TableSource> allProductsSource(QString storeID);
 
     // --- writes ---
-    // Replaces every local product; the category pages are read again.
-    QCoro::Task<QVariantList> restore(QList<ProductSchema> products);
-    // A restore of a backup file replaced the store's products: the category
-    // pages are read again.
-    void forgetRestored();
+    // A restore of a backup file replaced the store's products (or the
+    // categories they are listed under): as clearAllProducts.
+    void forgetRestored() override;
     // Gives the product a new identifier and stores it. {"status", "response"}.
     QCoro::Task<QVariantMap> insert(ProductPtr product, ProductProvider &productProvider);
     // `source`: "pos" for a sold product's stock, else the category the product

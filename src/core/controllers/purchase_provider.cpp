@@ -120,15 +120,6 @@ PurchaseProvider::selectAllProductPurchases(QString storeID)
     co_return co_await PurchaseModel::selectAllProductPurchases(storeID);
 }
 
-QCoro::Task<QVariantList> PurchaseProvider::restore(QList<PurchaseProductSchema> headers,
-                                                    QList<PurchaseProductSchema> lines)
-{
-    m_purchases.clear();
-    const QVariantList result = co_await PurchaseModel::restoreDB(headers, lines);
-    sales_revision::bump();
-    co_return result;
-}
-
 QCoro::Task<int> PurchaseProvider::insert(QString storeID, QString employeeID, QString supplierID,
                                           QString invoiceID, QString date,
                                           QList<PurchaseProductSchema> lines, QString fileText,

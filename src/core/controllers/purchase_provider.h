@@ -52,10 +52,7 @@ public:
 
     // --- writes ---
     // A restore of a backup file replaced the store's purchases: empties the list.
-    void forgetRestored() { m_purchases.clear(); }
-    // Replaces every stored purchase (all stores) in one transaction; empties the list.
-    QCoro::Task<QVariantList> restore(QList<PurchaseProductSchema> headers,
-                                      QList<PurchaseProductSchema> lines);
+    void forgetRestored() override { m_purchases.clear(); }
     // Records a purchase; 1 once it is stored. Bad number text fails with
     // FormatError before anything is sent or stored.
     QCoro::Task<int> insert(QString storeID, QString employeeID, QString supplierID,

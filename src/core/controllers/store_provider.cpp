@@ -148,11 +148,6 @@ QCoro::Task<QList<QVariantMap>> StoreProvider::selectStore()
     co_return (co_await StoreModel::getStore()).value_or(QList<QVariantMap>());
 }
 
-QCoro::Task<QVariantList> StoreProvider::restore(QList<StoreSchema> stores)
-{
-    co_return co_await StoreModel::restoreDB(stores);
-}
-
 QCoro::Task<qint64> StoreProvider::getVisits()
 {
     co_return (co_await StoreModel::getVisits()).value_or(0);

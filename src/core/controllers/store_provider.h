@@ -43,7 +43,6 @@ public:
 
     QCoro::Task<QList<QVariantMap>> selectDB();
     QCoro::Task<QList<QVariantMap>> selectStore();
-    QCoro::Task<QVariantList> restore(QList<StoreSchema> stores);
     QCoro::Task<qint64> getVisits();
     QCoro::Task<bool> sendFeedback(QString message);
     QCoro::Task<bool> sendEmailAddress(QString email);

@@ -116,8 +116,3 @@ QCoro::Task<std::optional<QList<QVariantMap>>> SupplierProvider::selectAllSuppli
 {
     co_return co_await SupplierModel::selectDB(storeID);
 }
-
-QCoro::Task<QVariantList> SupplierProvider::restore(QList<SupplierSchema> suppliers)
-{
-    co_return co_await SupplierModel::restoreDB(suppliers);
-}

@@ -29,6 +29,8 @@ public:
     // The load cache; a load happens only while it is empty.
     SupplierList &cachedSuppliers() { return *m_cachedSuppliers; }
     void clearSession() override;
+    // Both lists go as at sign-out.
+    void forgetRestored() override { clearSession(); }
 
     QCoro::Task<SupplierList> fetchSuppliers(QString storeID);
     QCoro::Task<SupplierList> fetchCacheSuppliers(QString storeID);
@@ -45,7 +47,6 @@ public:
     // supplier; else the number of local rows deleted.
     QCoro::Task<int> delete_(QString supplierID, QString storeID);
     QCoro::Task<std::optional<QList<QVariantMap>>> selectAllSuppliers(QString storeID);
-    QCoro::Task<QVariantList> restore(QList<SupplierSchema> suppliers);
 
 private:
     // Empties the shared list and loads it again.

@@ -113,12 +113,6 @@ QCoro::Task<std::optional<QList<QVariantMap>>> UnitProvider::selectAllUnits(QStr
     co_return rows;
 }
 
-QCoro::Task<QVariantList> UnitProvider::restore(QList<UnitSchema> units)
-{
-    const QVariantList result = co_await UnitModel::restoreDB(units);
-    co_return result;
-}
-
 void UnitProvider::clearSession()
 {
     m_units.clear();

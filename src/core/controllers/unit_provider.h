@@ -44,11 +44,11 @@ public:
 
     // The rows as they are, for the backup; none when there are none.
     QCoro::Task<std::optional<QList<QVariantMap>>> selectAllUnits(QString storeID);
-    // Replaces the local table; the kept list stays as it is.
-    QCoro::Task<QVariantList> restore(QList<UnitSchema> units);
 
     // Sign-out: the next store must not see these units.
     void clearSession() override;
+    // The list goes as at sign-out (listeners told).
+    void forgetRestored() override { clearSession(); }
 
 private:
     // A copy of the list for a coroutine's answer: GCC 12 moves from a member

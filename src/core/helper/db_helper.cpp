@@ -607,27 +607,6 @@ QString insertStatement(const QString &tableName, const QStringList &columns)
         .arg(table.name, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-void insertAll(sqlite3 *handle, const DbTableRows &rows)
-{
-    const db_schema::Table &table = checkedTable(rows.table);
-    OwnStatement insert(handle, insertStatement(rows.table, rows.columns));
-    QList<DbValue> values;
-    for (qsizetype r = 0; r < rows.count; ++r) {
-        values.clear();
-        rows.fill(r, values);
-        if (values.size() != rows.columns.size())
-            throw DbError(QStringLiteral("a row of %1 has %2 values for %3 columns")
-                              .arg(table.name)
-                              .arg(values.size())
-                              .arg(rows.columns.size()));
-        for (qsizetype c = 0; c < values.size(); ++c)
-            bindRaw(insert.statement, int(c + 1), values.at(c));
-        if (sqlite3_step(insert.statement) != SQLITE_DONE)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
-        sqlite3_reset(insert.statement);
-    }
-}
-
 // A restore's own connection to the file, used on the restore's thread only:
 // one transaction, one prepared insert per table and column list.
 class RestoreConnection : public DbRowWriter
@@ -1012,24 +991,6 @@ QCoro::Task<qint64> DBHelper::readEach(QString sql, QVariantList arguments, QStr
     if (step != SQLITE_DONE)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
     co_return rows;
-}
-
-QCoro::Task<> DBHelper::replaceTables(QList<DbTableRows> tables)
-{
-    QSqlDatabase db = database();
-    sqlite3 *handle = checkedHandle(db);
-    for (const DbTableRows &rows : std::as_const(tables))
-        checkedTable(rows.table);
-    inTransaction(db, [&] {
-        for (const DbTableRows &rows : std::as_const(tables)) {
-            OwnStatement empty(handle, QStringLiteral("DELETE FROM %1").arg(rows.table));
-            if (sqlite3_step(empty.statement) != SQLITE_DONE)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
-        }
-        for (const DbTableRows &rows : std::as_const(tables))
-            insertAll(handle, rows);
-    });
-    co_return;
 }
 
 QCoro::Task<bool> DBHelper::replaceStoreRows(DbStoreRows job)

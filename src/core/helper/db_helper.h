@@ -28,16 +28,6 @@ struct DbValue
     static DbValue text(QByteArray utf8) { return {Kind::Text, 0, 0.0, std::move(utf8)}; }
 };
 
-// The rows of one table for DBHelper::replaceTables. `fill` puts the values
-// of row `row` into `values`, one per column in the order of `columns`.
-struct DbTableRows
-{
-    QString table;
-    QStringList columns;
-    qsizetype count = 0;
-    std::function<void(qsizetype row, QList<DbValue> &values)> fill;
-};
-
 // The writing side of DBHelper::replaceStoreRows: inserts into the open
 // transaction of the restore's own connection, from the restore's thread.
 class DbRowWriter
@@ -136,11 +126,6 @@ public:
     // the number of rows.
     static QCoro::Task<qint64> readEach(QString sql, QVariantList arguments, QStringList columns,
                                         std::function<void(const QList<DbValue> &)> visit);
-    // In one transaction, empties every listed table and inserts its rows
-    // through one prepared statement per table. A failing row (or a `fill`
-    // that throws) rolls everything back and fails with that error.
-    static QCoro::Task<> replaceTables(QList<DbTableRows> tables);
-
     // In one transaction on a second connection to the file, run on a thread
     // of its own so that the interface stays live: deletes the store's rows
     // of every listed table (other stores' rows stay), then lets `write`

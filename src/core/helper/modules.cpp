@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace modules {
 namespace {
@@ -61,8 +62,18 @@ QStringList folders()
     return list;
 }
 
+// Guards the table of loaded modules and every use of its QLibrary objects:
+// a module may be first asked for on any thread (a password hashed on the
+// restore's thread), by several at once.
+std::mutex &tableLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // The loaded module, or null when it cannot be found or loaded; each module
-// is looked for once, and a missing one is reported once.
+// is looked for once, and a missing one is reported once. Called with
+// tableLock() held.
 QLibrary *library(const QString &name)
 {
     // Owned here and deleted at exit; deleting a QLibrary never unloads its
@@ -103,6 +114,7 @@ QLibrary *library(const QString &name)
 QFunctionPointer resolve(const char *module, const char *function)
 {
     const QString name = QStringLiteral("vantro_") + QString::fromLatin1(module);
+    const std::lock_guard<std::mutex> hold(tableLock());
     QLibrary *loaded = library(name);
     if (!loaded)
         return nullptr;

@@ -11,7 +11,7 @@ namespace modules {
 
 // The named function of the module, which is loaded on first use and stays
 // loaded; null, with a warning, when either cannot be found (a missing module
-// is looked for and reported once).
+// is looked for and reported once). Safe to call from any thread.
 QFunctionPointer resolve(const char *module, const char *function);
 
 template<typename Function>

@@ -101,15 +101,6 @@ QVariantMap CategoryModel::restoreRow(const CategorySchema &c)
     return c.toMap();
 }
 
-QCoro::Task<QVariantList> CategoryModel::restoreDB(QList<CategorySchema> categories)
-{
-    QList<QVariantMap> rows;
-    for (const CategorySchema &c : std::as_const(categories))
-        rows.append(restoreRow(c));
-    co_await replaceTable(kTable, rows);
-    co_return QVariantList{};
-}
-
 namespace {
 // A queued category as its local row holds it; its picture is base64 text or
 // an address, told apart when it is sent.

@@ -33,8 +33,6 @@ public:
     // The row a restored record becomes (a restore of a backup file writes it
     // on its own connection, see DBHelper::replaceStoreRows).
     static QVariantMap restoreRow(const CategorySchema &record);
-    // Replaces every local category (all stores) in one transaction.
-    static QCoro::Task<QVariantList> restoreDB(QList<CategorySchema> categories);
 
     // Replay of a queued write; true when nothing more needs sending.
     static QCoro::Task<bool> syncData(QString action, QString dataID);

@@ -7,7 +7,7 @@
 #include "schema/record_map.h"
 
 using record_access::containsPattern;
-using record_access::dataRows;
+using record_access::dataList;
 using record_access::DeleteOutcome;
 using record_access::nowText;
 using record_access::numberOrZero;
@@ -115,7 +115,7 @@ QCoro::Task<std::optional<Rows>> CustomerModel::selectCustomer(QString storeID, 
         QStringLiteral("SELECT * FROM customers WHERE storeID = ? AND customerID = ?");
     const QVariantList params{customerID};
     const QVariantList arguments{storeID, customerID};
-    co_return co_await serviceOrLocal(path, params, sql, arguments);
+    co_return co_await record_access::serviceOrLocalRecord(path, params, sql, arguments);
 }
 
 QCoro::Task<std::optional<Rows>> CustomerModel::searchCustomer(QString storeID, QString text)
@@ -152,7 +152,7 @@ QCoro::Task<qint64> CustomerModel::countCustomers(QString storeID)
 {
     const QString path = QStringLiteral("select_all_store_customers");
     const QVariantMap result = co_await KHTTP::getData(path);
-    if (const std::optional<Rows> rows = KHTTP::isSuccess(result) ? dataRows(result) : std::nullopt)
+    if (const std::optional<Rows> rows = KHTTP::isSuccess(result) ? dataList(result) : std::nullopt)
         co_return rows->size();
     const QVariantList arguments{storeID};
     const Rows rows = co_await DBHelper::rawQuery(
@@ -173,7 +173,7 @@ QCoro::Task<std::optional<CustomerModel::Totals>> CustomerModel::storedTotals(QS
         const QString path = QStringLiteral("select_store_customer");
         const QVariantList params{customerID};
         const QVariantMap result = co_await KHTTP::getData(path, params);
-        const std::optional<Rows> found = dataRows(result);
+        const std::optional<Rows> found = record_access::dataRecord(result);
         if (!KHTTP::isSuccess(result) || !found || found->size() != 1)
             co_return std::nullopt;
         row = found->first();
@@ -244,15 +244,6 @@ QVariantMap CustomerModel::restoreRow(const CustomerSchema &c)
     row.insert(QStringLiteral("totalSpent"), numberOrZero(c.totalSpent));
     row.insert(QStringLiteral("debt"), numberOrZero(c.debt));
     return row;
-}
-
-QCoro::Task<QVariantList> CustomerModel::restoreDB(QList<CustomerSchema> customers)
-{
-    QList<QVariantMap> rows;
-    for (const CustomerSchema &c : std::as_const(customers))
-        rows.append(restoreRow(c));
-    // Every store's rows go; a set that fails leaves the table as it was.
-    co_return co_await record_access::replaceTable(kTable, rows);
 }
 
 QCoro::Task<bool> CustomerModel::syncData(QString action, QString dataID)

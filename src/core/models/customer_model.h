@@ -60,9 +60,6 @@ public:
     // The row a restored record becomes (a restore of a backup file writes it
     // on its own connection, see DBHelper::replaceStoreRows).
     static QVariantMap restoreRow(const CustomerSchema &record);
-    // Replaces every local customer (all stores) in one transaction. The new
-    // rows' ids; a set that cannot be stored fails and leaves the table as it was.
-    static QCoro::Task<QVariantList> restoreDB(QList<CustomerSchema> customers);
 
     // Replay of a queued write; true when nothing more needs sending.
     static QCoro::Task<bool> syncData(QString action, QString dataID);

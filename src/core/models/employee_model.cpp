@@ -6,6 +6,7 @@
 #include "helper/uuid.h"
 #include "models/record_access.h"
 
+#include <QDebug>
 #include <QSet>
 
 using namespace record_access;
@@ -16,24 +17,6 @@ const QString kTable = QStringLiteral("employees");
 const QString kStoreEmployees = QStringLiteral("select_store_employees");
 const QString kWhere = QStringLiteral("employeeID = ? AND storeID = ?");
 const QString kPicturePart = QStringLiteral("profileImageFile");
-
-struct Flag
-{
-    const char *column;
-    std::optional<qint64> EmployeeSchema::*field;
-};
-
-const Flag kFlags[] = {
-    {"supplierPerm", &EmployeeSchema::supplierPerm},
-    {"invoicePerm", &EmployeeSchema::invoicePerm},
-    {"purchasePerm", &EmployeeSchema::purchasePerm},
-    {"productPerm", &EmployeeSchema::productPerm},
-    {"customerPerm", &EmployeeSchema::customerPerm},
-    {"categoryPerm", &EmployeeSchema::categoryPerm},
-    {"employeePerm", &EmployeeSchema::employeePerm},
-    {"backupPerm", &EmployeeSchema::backupPerm},
-    {"storePerm", &EmployeeSchema::storePerm},
-};
 
 QString text(const std::optional<QString> &value)
 {
@@ -54,7 +37,7 @@ QString storedForm(const QString &typed)
 // The nine flags as the service's forms take them: decimal text, "0" when absent.
 void putFlags(QVariantMap &map, const EmployeeSchema &e)
 {
-    for (const Flag &f : kFlags)
+    for (const EmployeeFlag &f : employeeFlags())
         map.insert(QLatin1String(f.column), QString::number((e.*f.field).value_or(0)));
 }
 
@@ -89,7 +72,7 @@ QVariantMap flagColumns(const QVariantMap &row)
 {
     const EmployeeSchema e = EmployeeSchema::fromMap(row);
     QVariantMap flags;
-    for (const Flag &f : kFlags)
+    for (const EmployeeFlag &f : employeeFlags())
         flags.insert(QLatin1String(f.column), (e.*f.field).value_or(0));
     return flags;
 }
@@ -97,7 +80,7 @@ QVariantMap flagColumns(const QVariantMap &row)
 void takeFlags(EmployeeSchema &e, const QVariantMap &row)
 {
     const EmployeeSchema from = EmployeeSchema::fromMap(row);
-    for (const Flag &f : kFlags)
+    for (const EmployeeFlag &f : employeeFlags())
         e.*f.field = (from.*f.field).value_or(0);
 }
 
@@ -156,7 +139,7 @@ QCoro::Task<> takeCurrentRights(EmployeeSchema *employee, QString waiting)
     if (waiting != kTable) {
         const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
         // A list of another shape counts as a refused read: the stored row stands in.
-        const Rows rows = KHTTP::isSuccess(answer) ? dataRows(answer) : std::nullopt;
+        const Rows rows = KHTTP::isSuccess(answer) ? dataList(answer) : std::nullopt;
         if (rows) {
             co_await keepServiceRights(*rows);
             if (const std::optional<QVariantMap> row = rowOf(*rows, employeeID)) {
@@ -292,7 +275,7 @@ QCoro::Task<record_access::DeleteOutcome> EmployeeModel::deleteDB(QString storeI
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectDB(QString storeID)
 {
     const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
-    if (Rows listed = KHTTP::isSuccess(answer) ? dataRows(answer) : std::nullopt) {
+    if (Rows listed = KHTTP::isSuccess(answer) ? dataList(answer) : std::nullopt) {
         QList<QVariantMap> rows = std::move(*listed);
         for (QVariantMap &row : rows)
             row = withoutPassword(std::move(row));
@@ -349,14 +332,6 @@ QVariantMap EmployeeModel::restoreRow(const EmployeeSchema &e)
     return row;
 }
 
-QCoro::Task<QVariantList> EmployeeModel::restoreDB(QList<EmployeeSchema> employees)
-{
-    QList<QVariantMap> rows;
-    for (const EmployeeSchema &e : std::as_const(employees))
-        rows.append(restoreRow(e));
-    co_return co_await replaceTable(kTable, rows);
-}
-
 QCoro::Task<bool> EmployeeModel::syncData(QString action, QString dataID)
 {
     const Rows rows = co_await syncSelectEmployee(dataID);
@@ -391,13 +366,18 @@ QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
         co_return true; // nothing left to send
     // The profile fields as stored now, the rights as the service holds them now.
     const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
-    const Rows listed = KHTTP::isSuccess(answer) ? dataRows(answer) : std::nullopt;
+    const Rows listed = KHTTP::isSuccess(answer) ? dataList(answer) : std::nullopt;
     if (!listed)
         co_return false;
     co_await keepServiceRights(*listed);
     const std::optional<QVariantMap> current = rowOf(*listed, dataID);
-    if (!current)
-        co_return false; // the service has no such employee to update
+    if (!current) {
+        // Deleted on another device: the save can never be sent, and waiting
+        // would read the whole list again at every pass.
+        qWarning().noquote() << "sync: the profile save of employee" << dataID
+                             << "is dropped: the service has no such employee";
+        co_return true;
+    }
     EmployeeSchema record = replayRecord(rows->first());
     takeFlags(record, *current);
     co_return co_await syncUpdate(record);

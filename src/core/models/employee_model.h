@@ -49,7 +49,6 @@ public:
     // The row a restored record becomes (a restore of a backup file writes it
     // on its own connection, see DBHelper::replaceStoreRows).
     static QVariantMap restoreRow(const EmployeeSchema &record);
-    static QCoro::Task<QVariantList> restoreDB(QList<EmployeeSchema> employees);
 
     // Replay of a queued write; true when nothing is left to send.
     static QCoro::Task<bool> syncData(QString action, QString dataID);

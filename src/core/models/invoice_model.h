@@ -73,7 +73,4 @@ public:
     // Where their rows come from, for reading them one at a time.
     static QCoro::Task<record_access::TableSource> allInvoicesSource(QString storeID);
     static QCoro::Task<record_access::TableSource> allLinesSource(QString storeID);
-    // Replaces every local invoice and line (all stores) in one transaction.
-    static QCoro::Task<QVariantList> restoreDB(QList<InvoiceSchema> invoices,
-                                               QList<ProductSchema> lines);
 };

@@ -51,7 +51,7 @@ QCoro::Task<MessageModel::Rows> postForRows(QString path, QVariantMap form)
     const std::optional<QVariantMap> result = co_await sending;
     if (!result)
         co_return std::nullopt;
-    co_return record_access::dataRows(*result);
+    co_return record_access::dataList(*result);
 }
 
 } // namespace

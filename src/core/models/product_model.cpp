@@ -169,10 +169,10 @@ QCoro::Task<QList<QVariantMap>> ProductModel::selectByProductID(QString productI
 {
     const QVariantList params{productID};
     const QVariantList arguments{storeID, productID};
-    const QList<QVariantMap> rows = co_await productRows(
+    const Rows rows = co_await serviceOrLocalRecord(
         QStringLiteral("product"), params,
         QStringLiteral("SELECT * FROM products WHERE storeID = ? AND productID = ?"), arguments);
-    co_return rows;
+    co_return rows.value_or(QList<QVariantMap>());
 }
 
 QCoro::Task<QList<QVariantMap>> ProductModel::selectByCategoryDB(QString storeID,
@@ -246,7 +246,7 @@ QCoro::Task<QList<QVariantMap>> ProductModel::selectWhereInDB(QString storeID, Q
     const QStringList list = splitIds(ids);
     const QVariantList params{list.isEmpty() ? ids : list.join(QStringLiteral("___"))};
     const QVariantMap result = co_await KHTTP::getData(QStringLiteral("product/ids"), params);
-    if (const Rows rows = KHTTP::isSuccess(result) ? dataRows(result) : std::nullopt)
+    if (const Rows rows = KHTTP::isSuccess(result) ? dataList(result) : std::nullopt)
         co_return *rows;
     const QList<QVariantMap> rows = co_await localByIds(storeID, list);
     co_return rows;
@@ -354,19 +354,6 @@ QCoro::Task<bool> ProductModel::deleteDB(QString storeID, QString productID)
     const DeleteOutcome outcome = co_await deleteRecord(
         kTable, QStringLiteral("product/delete"), QStringLiteral("productID"), storeID, productID);
     co_return outcome.removed > 0 || outcome.accepted;
-}
-
-QCoro::Task<QVariantList> ProductModel::restoreDB(QList<ProductSchema> products)
-{
-    QList<QVariantMap> rows;
-    for (const ProductSchema &p : std::as_const(products)) {
-        QVariantMap row = p.toMap();
-        // The stock on hand is also the old stock of a restored product.
-        row.insert(QStringLiteral("oldItemsLeft"), orNull(p.itemsLeft));
-        rows.append(row);
-    }
-    co_await replaceTable(kTable, rows);
-    co_return QVariantList{};
 }
 
 namespace {

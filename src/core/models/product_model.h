@@ -51,8 +51,6 @@ public:
     // the caller ("pos" after a sale); it does not change the write.
     static QCoro::Task<QVariantMap> updateDB(ProductSchema product, QString source);
     static QCoro::Task<bool> deleteDB(QString storeID, QString productID);
-    // Replaces every local product (all stores) in one transaction.
-    static QCoro::Task<QVariantList> restoreDB(QList<ProductSchema> products);
 
     // Replay of a queued write; true when nothing more needs sending.
     static QCoro::Task<bool> syncData(QString action, QString dataID);

@@ -405,10 +405,6 @@ QCoro::Task<bool> PurchaseModel::localStockCovers(QString storeID, QString genID
 
 QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
 {
-    // Lines are read and checked before anything goes out.
-    if (!(co_await localStockCovers(storeID, genID)))
-        co_return false;
-
     const QVariantMap form{{QStringLiteral("storeID"), storeID}, {QStringLiteral("genID"), genID}};
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_store_purchase"), form);
 
@@ -472,21 +468,6 @@ QVariantMap PurchaseModel::restoreLineRow(const PurchaseProductSchema &line)
     for (const QString &column : kLineKeys)
         row.insert(column, values.value(column));
     return row;
-}
-
-QCoro::Task<QVariantList> PurchaseModel::restoreDB(QList<PurchaseProductSchema> headers,
-                                                   QList<PurchaseProductSchema> lines)
-{
-    DbBatch batch;
-    batch.delete_(kPurchases);
-    batch.delete_(kLines);
-    for (const PurchaseProductSchema &header : std::as_const(headers))
-        batch.insert(kPurchases, restoreHeaderRow(header));
-    for (const PurchaseProductSchema &line : std::as_const(lines))
-        batch.insert(kLines, restoreLineRow(line));
-    // One transaction: a restore that fails leaves the tables as they were.
-    const QVariantList results = co_await DBHelper::transaction(batch);
-    co_return results.mid(2 + headers.size());
 }
 
 // --- replay ---

@@ -82,18 +82,15 @@ public:
     // Whether every product of the local lines still holds what the purchase
     // brought in (lines of one product summed; a product no longer stored passes).
     static QCoro::Task<bool> localStockCovers(QString storeID, QString genID);
-    // Deletes a purchase and takes its stock back. False, with nothing sent or
-    // changed, when a product holds less than its lines brought in; true once
-    // the purchase is gone locally.
+    // Deletes a purchase and takes its stock back; the caller has checked the
+    // stock first (localStockCovers). A product that would hold less than 0
+    // fails the local change with DbError; true once the purchase is gone
+    // locally.
     static QCoro::Task<bool> deleteDB(QString storeID, QString genID);
     // The row a restored record becomes (a restore of a backup file writes it
     // on its own connection, see DBHelper::replaceStoreRows).
     static QVariantMap restoreHeaderRow(const PurchaseProductSchema &header);
     static QVariantMap restoreLineRow(const PurchaseProductSchema &line);
-    // Replaces both tables (every store) in one transaction; completes with
-    // the results of the line inserts.
-    static QCoro::Task<QVariantList> restoreDB(QList<PurchaseProductSchema> headers,
-                                               QList<PurchaseProductSchema> lines);
 
     // --- replay of queued writes; true when nothing more needs sending ---
     static QCoro::Task<bool> syncData(QString action, QString dataID);

@@ -65,19 +65,12 @@ Rows dataList(const QVariantMap &result)
     return rows;
 }
 
-Rows dataRows(const QVariantMap &result)
+Rows dataRecord(const QVariantMap &result)
 {
     const QVariant data = result.value(QStringLiteral("data"));
     if (data.typeId() == QMetaType::QVariantMap)
         return QList<QVariantMap>{data.toMap()};
-    if (data.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    QList<QVariantMap> rows;
-    for (const QVariant &item : data.toList()) {
-        if (item.typeId() == QMetaType::QVariantMap) // an entry that is no record is left out
-            rows.append(item.toMap());
-    }
-    return rows;
+    return dataList(result);
 }
 
 std::optional<QString> containsPattern(const QString &text)
@@ -126,11 +119,14 @@ bool messageMentionsImage(const QVariantMap &result)
            message.toString().contains(QLatin1String("image"));
 }
 
-QCoro::Task<Rows> serviceOrLocal(QString path, QVariantList params, QString sql,
-                                 QVariantList arguments, RowFilter filter)
+namespace {
+
+QCoro::Task<Rows> serviceOrLocalAs(Rows (*parse)(const QVariantMap &), QString path,
+                                   QVariantList params, QString sql, QVariantList arguments,
+                                   RowFilter filter)
 {
     const QVariantMap result = co_await KHTTP::getData(path, params);
-    Rows rows = KHTTP::isSuccess(result) ? dataRows(result) : std::nullopt;
+    Rows rows = KHTTP::isSuccess(result) ? parse(result) : std::nullopt;
     if (rows) {
         if (filter) {
             for (QVariantMap &row : *rows)
@@ -141,11 +137,25 @@ QCoro::Task<Rows> serviceOrLocal(QString path, QVariantList params, QString sql,
     co_return rowsOrNone(co_await DBHelper::rawQuery(sql, arguments));
 }
 
+} // namespace
+
+QCoro::Task<Rows> serviceOrLocal(QString path, QVariantList params, QString sql,
+                                 QVariantList arguments, RowFilter filter)
+{
+    co_return co_await serviceOrLocalAs(&dataList, path, params, sql, arguments, filter);
+}
+
+QCoro::Task<Rows> serviceOrLocalRecord(QString path, QVariantList params, QString sql,
+                                       QVariantList arguments)
+{
+    co_return co_await serviceOrLocalAs(&dataRecord, path, params, sql, arguments, nullptr);
+}
+
 QCoro::Task<TableSource> serviceOrLocalSource(QString path, QVariantList params, QString sql,
                                               QVariantList arguments)
 {
     const QVariantMap result = co_await KHTTP::getData(path, params);
-    if (Rows rows = KHTTP::isSuccess(result) ? dataRows(result) : std::nullopt)
+    if (Rows rows = KHTTP::isSuccess(result) ? dataList(result) : std::nullopt)
         co_return TableSource{std::move(rows), {}, {}};
     co_return TableSource{std::nullopt, sql, arguments};
 }
@@ -193,18 +203,6 @@ QVariantMap restoredRow(const QString &table, const QVariantMap &given)
             row.insert(it.key(), it.value());
     }
     return row;
-}
-
-QCoro::Task<QVariantList> replaceTable(QString table, QList<QVariantMap> rows)
-{
-    if (!db_schema::table(table))
-        throw DbError(QStringLiteral("unknown table: %1").arg(table));
-    DbBatch batch;
-    batch.delete_(table);
-    for (const QVariantMap &given : std::as_const(rows))
-        batch.insert(table, restoredRow(table, given));
-    const QVariantList results = co_await DBHelper::transaction(batch);
-    co_return results.mid(1);
 }
 
 bool isImageAddress(const QString &text)

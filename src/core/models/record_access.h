@@ -29,7 +29,7 @@ class DbBatch;
 //           A crash leaves the row with its queue entry, or neither.
 //   deletes deleteRecord().
 //   replays postWithStoredPictures() and replayQueued().
-//   restore replaceTable().
+//   restore restoredRow(), written by DBHelper::replaceStoreRows.
 namespace record_access {
 
 // Rows of a read where "none" differs from an empty answer of the service.
@@ -51,14 +51,14 @@ void putPresent(QVariantMap &map, const QString &key, const std::optional<QStrin
 QString numberOrZero(const std::optional<QString> &value);
 // None for no rows.
 Rows rowsOrNone(QList<QVariantMap> rows);
-// The service's "data" as a list of column maps (a single map becomes one
-// row, entries that are not objects are left out); none when it is not a
-// list or an object (a number, a text): a read then counts as refused and
+// The service's "data" of a list read as column maps: a list of objects
+// only. Anything else (an object, a number, a text, a list holding an entry
+// that is not an object) gives none: the read then counts as refused and
 // takes the local rows.
-Rows dataRows(const QVariantMap &result);
-// The same when "data" must be a list of objects only: anything else, an
-// entry that is not an object included, gives none.
 Rows dataList(const QVariantMap &result);
+// The service's "data" of a read of one record: an object as one row, else
+// as dataList.
+Rows dataRecord(const QVariantMap &result);
 // A LIKE pattern that finds the text anywhere, with "%", "_" and "\" taken
 // literally; use it with ESCAPE '\'. None for a text no name can hold (a NUL,
 // or longer than any name): such a search finds nothing and runs no SQL.
@@ -79,10 +79,14 @@ bool messageMentionsImage(const QVariantMap &result);
 
 // Applied to each of the service's rows (e.g. withoutPassword).
 using RowFilter = QVariantMap (*)(QVariantMap);
-// The service's rows when it answers with success (present even when empty),
-// otherwise the local rows of `sql`, none when there are none.
+// A list read: the service's rows when it answers with success and a list
+// of objects (present even when empty), otherwise the local rows of `sql`,
+// none when there are none.
 QCoro::Task<Rows> serviceOrLocal(QString path, QVariantList params, QString sql,
                                  QVariantList arguments, RowFilter filter = nullptr);
+// The same for a read of one record, whose "data" may also be the object.
+QCoro::Task<Rows> serviceOrLocalRecord(QString path, QVariantList params, QString sql,
+                                       QVariantList arguments);
 
 // Where the rows of a whole table come from (backups): the service's rows
 // when it answers with success, otherwise the local statement, for the
@@ -116,13 +120,8 @@ struct DeleteOutcome
 QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idColumn,
                                         QString storeID, QString id);
 
-// Replaces every row of a declared table in one transaction. Each row gets
-// every declared column (absent ones as null); a key that is not a column, or
-// a failing row, fails the whole restore and leaves the table as it was.
-// Completes with the new rowids.
-QCoro::Task<QVariantList> replaceTable(QString table, QList<QVariantMap> rows);
-// A restored row as replaceTable stores it: every declared column, absent
-// ones as null.
+// A restored row as a restore stores it: every declared column, absent ones
+// as null; keys that are not columns stay in, for the insert to refuse.
 QVariantMap restoredRow(const QString &table, const QVariantMap &given);
 
 // ---- replays ---------------------------------------------------------------

@@ -294,14 +294,6 @@ QVariantMap StoreModel::restoreRow(const StoreSchema &store)
     return row;
 }
 
-QCoro::Task<QVariantList> StoreModel::restoreDB(QList<StoreSchema> stores)
-{
-    QList<QVariantMap> rows;
-    for (const StoreSchema &store : std::as_const(stores))
-        rows.append(restoreRow(store));
-    co_return co_await replaceTable(kTable, rows);
-}
-
 QCoro::Task<std::optional<qint64>> StoreModel::getVisits()
 {
     const QVariantMap result = co_await KHTTP::getData(QStringLiteral("store/visits"));

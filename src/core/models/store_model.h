@@ -41,7 +41,6 @@ public:
     // The row a restored record becomes (a restore of a backup file writes it
     // on its own connection, see DBHelper::replaceStoreRows).
     static QVariantMap restoreRow(const StoreSchema &record);
-    static QCoro::Task<QVariantList> restoreDB(QList<StoreSchema> stores);
 
     static QCoro::Task<std::optional<qint64>> getVisits();
     static QCoro::Task<bool> sendEmailAddress(QString email);

@@ -121,22 +121,6 @@ QCoro::Task<std::optional<QList<QVariantMap>>> SupplierModel::selectDB(QString s
         QStringLiteral("SELECT * FROM suppliers WHERE storeID = ?"), arguments);
 }
 
-QCoro::Task<QVariantList> SupplierModel::restoreDB(QList<SupplierSchema> suppliers)
-{
-    QList<QVariantMap> rows;
-    for (const SupplierSchema &s : std::as_const(suppliers))
-        rows.append({{QStringLiteral("supplierID"), orNull(s.supplierID)},
-                     {QStringLiteral("supplier"), orNull(s.supplier)},
-                     {QStringLiteral("employeeID"), orNull(s.employeeID)},
-                     {QStringLiteral("storeID"), orNull(s.storeID)},
-                     {QStringLiteral("mobile"), orNull(s.mobile)},
-                     {QStringLiteral("address"), orNull(s.address)},
-                     {QStringLiteral("email"), orNull(s.email)},
-                     {QStringLiteral("createdAt"), orNull(s.createdAt)},
-                     {QStringLiteral("updatedAt"), orNull(s.updatedAt)}});
-    co_return co_await record_access::replaceTable(kTable, rows);
-}
-
 QCoro::Task<bool> SupplierModel::syncData(QString action, QString dataID)
 {
     const std::optional<QList<QVariantMap>> rows = co_await syncGetSupplier(dataID);

@@ -26,8 +26,6 @@ public:
     // The service's rows (possibly none), else the store's local rows; absent
     // when neither answers any.
     static QCoro::Task<std::optional<QList<QVariantMap>>> selectDB(QString storeID);
-    // Replaces every local supplier (all stores) in one transaction.
-    static QCoro::Task<QVariantList> restoreDB(QList<SupplierSchema> suppliers);
 
     // Replay of a queued write; true when nothing more needs sending.
     static QCoro::Task<bool> syncData(QString action, QString dataID);

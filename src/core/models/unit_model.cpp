@@ -100,15 +100,6 @@ QVariantMap UnitModel::restoreRow(const UnitSchema &u)
     return u.toMap();
 }
 
-QCoro::Task<QVariantList> UnitModel::restoreDB(QList<UnitSchema> units)
-{
-    QList<QVariantMap> rows;
-    for (const UnitSchema &u : std::as_const(units))
-        rows.append(restoreRow(u));
-    co_await replaceTable(kTable, rows);
-    co_return QVariantList{};
-}
-
 QCoro::Task<bool> UnitModel::syncData(QString action, QString dataID)
 {
     const Rows rows = co_await syncGetUnit(dataID);

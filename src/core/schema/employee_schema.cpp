@@ -59,3 +59,19 @@ QVariantMap EmployeeSchema::toMap() const
     put(m, QStringLiteral("updatedAt"), updatedAt);
     return m;
 }
+
+const QList<EmployeeFlag> &employeeFlags()
+{
+    static const QList<EmployeeFlag> flags{
+        {"supplierPerm", &EmployeeSchema::supplierPerm},
+        {"invoicePerm", &EmployeeSchema::invoicePerm},
+        {"purchasePerm", &EmployeeSchema::purchasePerm},
+        {"productPerm", &EmployeeSchema::productPerm},
+        {"customerPerm", &EmployeeSchema::customerPerm},
+        {"categoryPerm", &EmployeeSchema::categoryPerm},
+        {"employeePerm", &EmployeeSchema::employeePerm},
+        {"backupPerm", &EmployeeSchema::backupPerm},
+        {"storePerm", &EmployeeSchema::storePerm},
+    };
+    return flags;
+}

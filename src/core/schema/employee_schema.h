@@ -39,3 +39,12 @@ struct EmployeeSchema
     static EmployeeSchema fromMap(const QVariantMap &map);
     QVariantMap toMap() const;
 };
+
+// One of the nine permission flags: its column and its field.
+struct EmployeeFlag
+{
+    const char *column;
+    std::optional<qint64> EmployeeSchema::*field;
+};
+// The nine flags in column order.
+const QList<EmployeeFlag> &employeeFlags();
