@@ -265,6 +265,64 @@ private slots:
         QVERIFY(await(DBHelper::rawQuery(all)).isEmpty());
     }
 
+    // A written value is stored as QtSql stores it: null texts, byte arrays,
+    // dates and times as NULL, empty ones as such, numbers of every width,
+    // dates and times in their text forms.
+    void writtenValuesMatchWhatQtSqlStores_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("no value") << QVariant();
+        QTest::newRow("null text") << QVariant(QString());
+        QTest::newRow("empty text") << QVariant(QString(""));
+        QTest::newRow("text") << QVariant(QString("Çay ☕ 'x'"));
+        QTest::newRow("null bytes") << QVariant(QByteArray());
+        QTest::newRow("bytes") << QVariant(QByteArray("\0\1a", 3));
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("int") << QVariant(-7);
+        QTest::newRow("uint") << QVariant(4000000000u);
+        QTest::newRow("qint64") << QVariant(qint64(1) << 40);
+        QTest::newRow("quint64") << QVariant(quint64(1) << 63);
+        QTest::newRow("short") << QVariant::fromValue(short(-3));
+        QTest::newRow("long") << QVariant::fromValue(long(12));
+        QTest::newRow("double") << QVariant(2.5);
+        QTest::newRow("float") << QVariant::fromValue(1.25f);
+        QTest::newRow("null date") << QVariant(QDate());
+        QTest::newRow("date") << QVariant(QDate(2024, 1, 2));
+        QTest::newRow("invalid date-time") << QVariant(QDateTime());
+        QTest::newRow("date-time")
+            << QVariant(QDateTime(QDate(2024, 1, 2), QTime(9, 5, 7, 12), Qt::UTC));
+        QTest::newRow("invalid time") << QVariant(QTime(25, 0));
+        QTest::newRow("time") << QVariant(QTime(9, 5, 7, 12));
+        QTest::newRow("string list") << QVariant(QStringList{"a", "b"});
+    }
+    void writtenValuesMatchWhatQtSqlStores()
+    {
+        QFETCH(QVariant, value);
+        await(DBHelper::rawQuery("CREATE TABLE written (way TEXT, v)"));
+        DbBatch batch;
+        batch.raw("INSERT INTO written (way, v) VALUES ('batch', ?)", {value});
+        await(DBHelper::transaction(batch));
+        await(DBHelper::insert("units", {{"unitID", "u1"}, {"unit", value}}));
+        QSqlQuery reference(DBHelper::database());
+        QVERIFY(reference.prepare("INSERT INTO written (way, v) VALUES ('qtsql', ?)"));
+        reference.addBindValue(value);
+        QVERIFY(reference.exec());
+        QVERIFY(reference.prepare("INSERT INTO units (unitID, unit) VALUES ('u2', ?)"));
+        reference.addBindValue(value);
+        QVERIFY(reference.exec());
+
+        const auto stored = [](const QString &sql) {
+            return await(DBHelper::rawQuery(sql)).first().value("q").toString();
+        };
+        QCOMPARE(
+            stored("SELECT typeof(v) || ' ' || quote(v) AS q FROM written WHERE way = 'batch'"),
+            stored("SELECT typeof(v) || ' ' || quote(v) AS q FROM written WHERE way = 'qtsql'"));
+        QCOMPARE(
+            stored("SELECT typeof(unit) || ' ' || quote(unit) AS q FROM units WHERE unitID = 'u1'"),
+            stored(
+                "SELECT typeof(unit) || ' ' || quote(unit) AS q FROM units WHERE unitID = 'u2'"));
+    }
+
     void writesReportWhatTheyChanged()
     {
         QCOMPARE(await(DBHelper::insert("sync_history", {{"tableName", "units"}, {"dataID", "a"}})),

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
+#include <QDateTime>
 #include <QDir>
 #include <QFuture>
 #include <QHash>
@@ -18,6 +19,7 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUuid>
 #include <QVarLengthArray>
 
 #include <sqlite3.h>
@@ -113,6 +115,29 @@ void exec(QSqlDatabase &db, const QString &sql)
         throw DbError(query.lastError().text());
 }
 
+// What a write statement completes with.
+enum class WriteAnswer {
+    Rowid,    // the new rowid of an insert
+    Changes,  // the rows changed by an update or delete
+    RawCount, // the rows changed, or nothing for a statement that gives rows
+    NoRow,    // nothing; a row found fails the statement
+};
+
+QVariant runWrite(QSqlDatabase &db, const QString &sql, const QVariantList &args,
+                  WriteAnswer answer, const QString &failure = {});
+
+QString joinedMarks(qsizetype count)
+{
+    QString marks;
+    marks.reserve(count * 2);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0)
+            marks += QLatin1Char(',');
+        marks += QLatin1Char('?');
+    }
+    return marks;
+}
+
 QVariant runStatement(QSqlDatabase &db, const DbBatch::Statement &s)
 {
     switch (s.kind) {
@@ -121,14 +146,10 @@ QVariant runStatement(QSqlDatabase &db, const DbBatch::Statement &s)
         if (s.row.isEmpty())
             throw DbError(QStringLiteral("insert into %1 without values").arg(s.table));
         checkColumns(table, s.row);
-        QStringList marks;
-        for (int i = 0; i < s.row.size(); ++i)
-            marks.append(QStringLiteral("?"));
-        const QString sql =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(table.name, s.row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        QSqlQuery query = run(db, sql, s.row.values());
-        return query.lastInsertId().toLongLong();
+        const QString sql = QLatin1String("INSERT INTO ") + table.name + QLatin1String(" (") +
+                            s.row.keys().join(QLatin1Char(',')) + QLatin1String(") VALUES (") +
+                            joinedMarks(s.row.size()) + QLatin1Char(')');
+        return runWrite(db, sql, s.row.values(), WriteAnswer::Rowid);
     }
     case DbBatch::Kind::Update: {
         const auto &table = checkedTable(s.table);
@@ -142,27 +163,19 @@ QVariant runStatement(QSqlDatabase &db, const DbBatch::Statement &s)
             QStringLiteral("UPDATE %1 SET %2").arg(table.name, sets.join(QLatin1Char(',')));
         if (!s.where.isEmpty())
             sql += QStringLiteral(" WHERE ") + s.where;
-        QSqlQuery query = run(db, sql, s.row.values() + s.args);
-        return query.numRowsAffected();
+        return runWrite(db, sql, s.row.values() + s.args, WriteAnswer::Changes);
     }
     case DbBatch::Kind::Delete: {
         const auto &table = checkedTable(s.table);
         QString sql = QStringLiteral("DELETE FROM %1").arg(table.name);
         if (!s.where.isEmpty())
             sql += QStringLiteral(" WHERE ") + s.where;
-        QSqlQuery query = run(db, sql, s.args);
-        return query.numRowsAffected();
+        return runWrite(db, sql, s.args, WriteAnswer::Changes);
     }
-    case DbBatch::Kind::Raw: {
-        QSqlQuery query = run(db, s.where, s.args);
-        return query.isSelect() ? QVariant() : QVariant(query.numRowsAffected());
-    }
-    case DbBatch::Kind::Require: {
-        QSqlQuery query = run(db, s.where, s.args);
-        if (query.next())
-            throw DbError(s.table);
-        return 0;
-    }
+    case DbBatch::Kind::Raw:
+        return runWrite(db, s.where, s.args, WriteAnswer::RawCount);
+    case DbBatch::Kind::Require:
+        return runWrite(db, s.where, s.args, WriteAnswer::NoRow, s.table);
     }
     return {};
 }
@@ -523,6 +536,111 @@ sqlite3 *checkedHandle(const QSqlDatabase &db)
     if (!handle)
         throw DbError(QStringLiteral("the database handle is not SQLite"));
     return handle;
+}
+
+// QtSql's null: besides an empty variant, a null text, byte array, date or
+// identifier and an invalid date-time or time.
+bool nullForQtSql(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    const void *data = value.constData();
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(data)->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(data)->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime *>(data)->isValid();
+    case QMetaType::QDate:
+        return static_cast<const QDate *>(data)->isNull();
+    case QMetaType::QTime:
+        return !static_cast<const QTime *>(data)->isValid();
+    case QMetaType::QUuid:
+        return static_cast<const QUuid *>(data)->isNull();
+    default:
+        return false;
+    }
+}
+
+// A value bound as QtSql's SQLite driver binds it, so that what a write stores
+// is what it stored when the writes went through QSqlQuery: QtSql's nulls as
+// NULL; whole numbers of types other than int, bool, uint and qint64 (and
+// every other type) as their text.
+void bindAsQtSql(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    const auto text = [&](const QString &s) {
+        sqlite3_bind_text16(statement, index, s.utf16(), int(s.size() * sizeof(QChar)),
+                            SQLITE_TRANSIENT);
+    };
+    if (nullForQtSql(value)) {
+        sqlite3_bind_null(statement, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto *bytes = static_cast<const QByteArray *>(value.constData());
+        sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()),
+                          SQLITE_TRANSIENT);
+        return;
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        sqlite3_bind_int(statement, index, value.toInt());
+        return;
+    case QMetaType::Double:
+        sqlite3_bind_double(statement, index, value.toDouble());
+        return;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(statement, index, value.toLongLong());
+        return;
+    case QMetaType::QDateTime:
+        text(value.toDateTime().toString(Qt::ISODateWithMs));
+        return;
+    case QMetaType::QTime:
+        text(value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+        return;
+    case QMetaType::QString:
+        text(*static_cast<const QString *>(value.constData()));
+        return;
+    default:
+        text(value.toString());
+        return;
+    }
+}
+
+// A write runs on the connection's handle through a statement kept per text,
+// as the reads do: a sale or a purchase repeats the same few statements for
+// each of its lines, and each is compiled once instead of once per line.
+QVariant runWrite(QSqlDatabase &db, const QString &sql, const QVariantList &args,
+                  WriteAnswer answer, const QString &failure)
+{
+    sqlite3 *handle = checkedHandle(db);
+    sqlite3_stmt *statement = statementCache().statement(handle, sql).statement;
+    StatementReset reset{statement};
+    if (sqlite3_bind_parameter_count(statement) != args.size())
+        throw DbError(QStringLiteral("statement expects %1 values, got %2")
+                          .arg(sqlite3_bind_parameter_count(statement))
+                          .arg(args.size()));
+    for (int i = 0; i < args.size(); ++i)
+        bindAsQtSql(statement, i + 1, args.at(i));
+    const int step = sqlite3_step(statement);
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    switch (answer) {
+    case WriteAnswer::Rowid:
+        return qlonglong(sqlite3_last_insert_rowid(handle));
+    case WriteAnswer::Changes:
+        return sqlite3_changes(handle);
+    case WriteAnswer::RawCount:
+        return sqlite3_column_count(statement) > 0 ? QVariant() : QVariant(sqlite3_changes(handle));
+    case WriteAnswer::NoRow:
+        if (step == SQLITE_ROW)
+            throw DbError(failure);
+        return 0;
+    }
+    return {};
 }
 
 // A statement of its own (not cached: whole-table work runs rarely), finalized

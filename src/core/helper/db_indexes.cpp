@@ -72,6 +72,9 @@ QStringList indexStatements()
         QStringLiteral("CREATE INDEX IF NOT EXISTS purchases_supplier ON purchases (supplierID)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS purchase_products_store_gen "
                        "ON purchase_products (storeID, genID)"),
+        // The queue's entries of a record: every write merges its entry with
+        // the one already queued for that record.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS sync_history_data ON sync_history (dataID)"),
     };
     statements += productNameTrigramStatements();
     return statements;

@@ -4,6 +4,7 @@
 #include "helper/errors.h"
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
+#include "helper/json_text.h"
 #include "helper/khttp.h"
 #include "helper/settings.h"
 #include "helper/text_forms.h"
@@ -12,8 +13,6 @@
 #include "models/record_access.h"
 
 #include <QDate>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMap>
 #include <QSet>
 
@@ -82,28 +81,26 @@ QList<QPair<QString, qint64>> quantitiesByProduct(const QList<ProductSchema> &li
     return sums;
 }
 
-QString jsonString(const QString &value)
+// Appends a JSON object whose members keep the given order: text becomes a
+// string, a double its shortest text ("1500.0"), a whole number its digits.
+void appendOrderedObject(QString &out, const QList<QPair<QString, QVariant>> &members)
 {
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-// A JSON object whose members keep the given order: text becomes a string,
-// a double its shortest text ("1500.0"), a whole number its digits.
-QString orderedObject(const QList<QPair<QString, QVariant>> &members)
-{
-    QStringList parts;
+    out += QLatin1Char('{');
+    bool first = true;
     for (const auto &[key, value] : members) {
-        QString encoded;
+        if (!first)
+            out += QLatin1Char(',');
+        first = false;
+        json_text::appendString(out, key);
+        out += QLatin1Char(':');
         if (value.typeId() == QMetaType::Double)
-            encoded = textform::ofDouble(value.toDouble());
+            out += textform::ofDouble(value.toDouble());
         else if (value.typeId() == QMetaType::LongLong)
-            encoded = textform::ofInt(value.toLongLong());
+            out += textform::ofInt(value.toLongLong());
         else
-            encoded = jsonString(value.toString());
-        parts.append(jsonString(key) + QLatin1Char(':') + encoded);
+            json_text::appendString(out, value.toString());
     }
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+    out += QLatin1Char('}');
 }
 
 struct InvoiceKeys
@@ -117,26 +114,31 @@ struct InvoiceKeys
 // Fails with FormatError on a price, tax or quantity that does not parse.
 QString serviceLines(const QList<ProductSchema> &lines, const InvoiceKeys &keys)
 {
-    QStringList objects;
+    QString objects = QStringLiteral("[");
     for (const ProductSchema &line : lines) {
-        objects.append(orderedObject({
-            {QStringLiteral("invoiceProductID"), UUID::getID()},
-            {QStringLiteral("invoiceID"), keys.invoiceID},
-            {QStringLiteral("storeID"), keys.storeID},
-            {QStringLiteral("productID"), text(line.productID)},
-            {QStringLiteral("productName"), text(line.productName)},
-            {QStringLiteral("sellingPrice"),
-             lineNumber(line.sellingPrice, QStringLiteral("selling price"))},
-            {QStringLiteral("costPrice"), lineNumber(line.costPrice, QStringLiteral("cost price"))},
-            {QStringLiteral("genInvoiceID"), keys.genInvoiceID},
-            {QStringLiteral("tax"), lineNumber(line.tax, QStringLiteral("tax"))},
-            {QStringLiteral("categoryID"), text(line.categoryID)},
-            {QStringLiteral("itemsSelected"), QVariant::fromValue(lineCount(line.itemsSelected))},
-            {QStringLiteral("dateRecord"), text(line.dateRecord)},
-            {QStringLiteral("createdAt"), text(line.createdAt)},
-        }));
+        if (objects.size() > 1)
+            objects += QLatin1Char(',');
+        appendOrderedObject(
+            objects, {
+                         {QStringLiteral("invoiceProductID"), UUID::getID()},
+                         {QStringLiteral("invoiceID"), keys.invoiceID},
+                         {QStringLiteral("storeID"), keys.storeID},
+                         {QStringLiteral("productID"), text(line.productID)},
+                         {QStringLiteral("productName"), text(line.productName)},
+                         {QStringLiteral("sellingPrice"),
+                          lineNumber(line.sellingPrice, QStringLiteral("selling price"))},
+                         {QStringLiteral("costPrice"),
+                          lineNumber(line.costPrice, QStringLiteral("cost price"))},
+                         {QStringLiteral("genInvoiceID"), keys.genInvoiceID},
+                         {QStringLiteral("tax"), lineNumber(line.tax, QStringLiteral("tax"))},
+                         {QStringLiteral("categoryID"), text(line.categoryID)},
+                         {QStringLiteral("itemsSelected"),
+                          QVariant::fromValue(lineCount(line.itemsSelected))},
+                         {QStringLiteral("dateRecord"), text(line.dateRecord)},
+                         {QStringLiteral("createdAt"), text(line.createdAt)},
+                     });
     }
-    return QLatin1Char('[') + objects.join(QLatin1Char(',')) + QLatin1Char(']');
+    return objects + QLatin1Char(']');
 }
 
 QVariantMap localLine(const ProductSchema &line, const InvoiceKeys &keys, const QString &dateRecord,
@@ -657,17 +659,20 @@ QCoro::Task<bool> InvoiceModel::syncInsert(InvoiceSchema invoice)
                              {QStringLiteral("createdAt"), text(invoice.createdAt)}};
     QString customerJson = QStringLiteral("{}");
     if (customer) {
-        customerJson = orderedObject({
-            {QStringLiteral("customerName"), name},
-            {QStringLiteral("mobile"), text(customer->mobile)},
-            {QStringLiteral("address"), text(customer->address)},
-            {QStringLiteral("gender"), text(customer->gender)},
-            {QStringLiteral("email"), text(customer->email)},
-            {QStringLiteral("totalSpent"), record_access::numberOrZero(customer->totalSpent)},
-            {QStringLiteral("debt"), record_access::numberOrZero(customer->debt)},
-            {QStringLiteral("employeeID"), text(customer->employeeID)},
-            {QStringLiteral("updatedAt"), func_helper::nowText()},
-        });
+        customerJson.clear();
+        appendOrderedObject(
+            customerJson,
+            {
+                {QStringLiteral("customerName"), name},
+                {QStringLiteral("mobile"), text(customer->mobile)},
+                {QStringLiteral("address"), text(customer->address)},
+                {QStringLiteral("gender"), text(customer->gender)},
+                {QStringLiteral("email"), text(customer->email)},
+                {QStringLiteral("totalSpent"), record_access::numberOrZero(customer->totalSpent)},
+                {QStringLiteral("debt"), record_access::numberOrZero(customer->debt)},
+                {QStringLiteral("employeeID"), text(customer->employeeID)},
+                {QStringLiteral("updatedAt"), func_helper::nowText()},
+            });
     }
     const InvoiceKeys keys{text(invoice.invoiceID), text(invoice.storeID),
                            text(invoice.genInvoiceID)};

@@ -3,17 +3,18 @@
 #include "helper/db_helper.h"
 #include "helper/errors.h"
 #include "helper/func_helper.h"
+#include "helper/json_text.h"
 #include "helper/khttp.h"
+#include "helper/text_forms.h"
 #include "helper/uuid.h"
 #include "models/record_access.h"
 #include "schema/record_map.h"
 
 #include <QDate>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringList>
+
+#include <algorithm>
 
 using record_access::Pictures;
 using record_access::putPresent;
@@ -30,6 +31,35 @@ const QStringList kLineKeys{QStringLiteral("ppID"),      QStringLiteral("storeID
                             QStringLiteral("available"), QStringLiteral("quantity"),
                             QStringLiteral("costPrice"), QStringLiteral("sellingPrice"),
                             QStringLiteral("tax"),       QStringLiteral("amountPaid")};
+
+// The service's "products" text: one object per line with the values of
+// kLineKeys, its members in name order, as QJsonDocument writes a QJsonObject.
+QString serviceLinesText(const QList<QStringList> &lines)
+{
+    static const QList<qsizetype> byName = [] {
+        QList<qsizetype> order;
+        for (qsizetype i = 0; i < kLineKeys.size(); ++i)
+            order.append(i);
+        std::sort(order.begin(), order.end(),
+                  [](qsizetype a, qsizetype b) { return kLineKeys.at(a) < kLineKeys.at(b); });
+        return order;
+    }();
+    QString out = QStringLiteral("[");
+    for (const QStringList &values : lines) {
+        if (out.size() > 1)
+            out += QLatin1Char(',');
+        out += QLatin1Char('{');
+        for (qsizetype i : byName) {
+            if (i != byName.first())
+                out += QLatin1Char(',');
+            json_text::appendString(out, kLineKeys.at(i));
+            out += QLatin1Char(':');
+            json_text::appendString(out, values.at(i));
+        }
+        out += QLatin1Char('}');
+    }
+    return out + QLatin1Char(']');
+}
 
 QCoro::Task<PurchaseModel::MaybeRows> localRows(QString sql, QVariantList arguments)
 {
@@ -302,7 +332,7 @@ PurchaseModel::insertDB(QString storeID, QString employeeID, QString supplierID,
     const QHash<QString, qint64> stock = co_await localStock(storeID, productIDs);
 
     QList<QVariantMap> lineRows;
-    QJsonArray serviceLines;
+    QList<QStringList> serviceLines;
     for (const PurchaseProductSchema &line : std::as_const(lines)) {
         const QString productID = text(line.productID);
         const QString available = stock.contains(productID)
@@ -319,18 +349,14 @@ PurchaseModel::insertDB(QString storeID, QString employeeID, QString supplierID,
                                  text(line.tax),
                                  text(line.amountPaid)};
         QVariantMap row;
-        QJsonObject object;
-        for (int i = 0; i < kLineKeys.size(); ++i) {
+        for (int i = 0; i < kLineKeys.size(); ++i)
             row.insert(kLineKeys.at(i), values.at(i));
-            object.insert(kLineKeys.at(i), values.at(i));
-        }
         lineRows.append(row);
-        serviceLines.append(object);
+        serviceLines.append(values);
     }
 
     QVariantMap fields = header;
-    fields.insert(QStringLiteral("products"),
-                  QString::fromUtf8(QJsonDocument(serviceLines).toJson(QJsonDocument::Compact)));
+    fields.insert(QStringLiteral("products"), serviceLinesText(serviceLines));
     const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/add"), fields,
                                                      QVariantMap(), fileText, imageFile);
 
@@ -509,15 +535,14 @@ QCoro::Task<bool> PurchaseModel::syncInsert(PurchaseProductSchema record)
     const QList<QVariantMap> lines = co_await DBHelper::rawQuery(
         QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ? AND genID = ?"),
         arguments);
-    QJsonArray serviceLines;
+    QList<QStringList> serviceLines;
     for (const QVariantMap &line : lines) {
-        QJsonObject object;
+        QStringList values;
         for (const QString &key : kLineKeys)
-            object.insert(key, text(record_map::readText(line, key)));
-        serviceLines.append(object);
+            values.append(text(record_map::readText(line, key)));
+        serviceLines.append(values);
     }
-    fields.insert(QStringLiteral("products"),
-                  QString::fromUtf8(QJsonDocument(serviceLines).toJson(QJsonDocument::Compact)));
+    fields.insert(QStringLiteral("products"), serviceLinesText(serviceLines));
     const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/add"), fields,
                                                      QVariantMap(), record.file, std::nullopt);
     co_return KHTTP::isSuccess(result);
