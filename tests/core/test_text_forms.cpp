@@ -2,8 +2,10 @@
 #include "test_env.h"
 
 #include "helper/errors.h"
+#include "helper/json_text.h"
 #include "helper/text_forms.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 class TestTextForms : public QObject
@@ -170,6 +172,31 @@ private slots:
             QCOMPARE(QString("error"), whole);
         }
         VERIFY_THROWS(textform::decimalText(std::nullopt), FormatError);
+    }
+
+    // Texts written into a request's JSON come out as QJsonDocument writes
+    // them, whatever they hold.
+    void jsonStringsAsQtWritesThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("null") << QString();
+        QTest::newRow("empty") << QString("");
+        QTest::newRow("plain") << QString("prod-000001 Rice 12.5 / 1:2");
+        QTest::newRow("quote") << QString("5\" pipe");
+        QTest::newRow("backslash") << QString("a\\b");
+        QTest::newRow("line breaks and tab") << QString("a\nb\r\tc");
+        QTest::newRow("control bytes") << QString::fromLatin1("a\x01\x1f b\x7f");
+        QTest::newRow("accents and emoji") << QString("Çay ☕ 😀");
+        QTest::newRow("lone surrogate") << QString(QChar(0xd800));
+    }
+    void jsonStringsAsQtWritesThem()
+    {
+        QFETCH(QString, text);
+        QString written = "[";
+        json_text::appendString(written, text);
+        written += "]";
+        QCOMPARE(written,
+                 QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)));
     }
 };
 
