@@ -22,7 +22,12 @@ class TestDashboardGallery : public QObject
     Q_OBJECT
 
 private slots:
-    void dashboard_data() { addGalleryRows(); }
+    void dashboard_data()
+    {
+        addGalleryRows();
+        // A window between the breakpoints: the layout is scaled up to it.
+        QTest::newRow("1000x700_light") << QSize(1000, 700) << false;
+    }
     void dashboard()
     {
         QFETCH(QSize, size);
@@ -79,7 +84,7 @@ private slots:
         f.find<DashboardThirdColumn>("dashboardThirdColumn")->openFeedback();
         Feedback *dialog = nullptr;
         QVERIFY(waitUntil([&] {
-            dialog = f.window().findChild<Feedback *>();
+            dialog = f.find<Feedback>(QString()); // in a scaled window too
             return dialog && dialog->isVisible();
         }));
         dialog->findChild<QPlainTextEdit *>("feedbackField")->setPlainText("The receipt printer…");
