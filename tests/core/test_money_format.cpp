@@ -77,6 +77,47 @@ private slots:
             QCOMPARE(money_format::formatOrDash(Money::parse(amount), currencies.at(i)),
                      expected.at(i));
     }
+
+    // What a money field shows reads back as the amount; typed text stays as typed.
+    void plainAmount_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("grouped") << "$1,250.00"
+                                 << "$"
+                                 << "1250.00";
+        QTest::newRow("negative") << "-$3.00"
+                                  << "$"
+                                  << "-3.00";
+        QTest::newRow("code") << " USD 1,000.5 "
+                              << "USD"
+                              << "1000.5";
+        QTest::newRow("default currency") << "$12.50"
+                                          << ""
+                                          << "12.50";
+        QTest::newRow("typed") << " 250 "
+                               << "$"
+                               << "250";
+        QTest::newRow("other symbol kept") << "€5"
+                                           << "$"
+                                           << "€5";
+        QTest::newRow("not a number") << "n/a"
+                                      << "$"
+                                      << "n/a";
+    }
+    void plainAmount()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, currency);
+        QFETCH(QString, plain);
+        QCOMPARE(money_format::plainAmount(shown, currency), plain);
+        // And what format() writes reads back as the same amount.
+        const Money amount = Money::parse(QStringLiteral("-1234.5"));
+        QCOMPARE(Money::parse(
+                     money_format::plainAmount(money_format::format(amount, currency), currency)),
+                 amount);
+    }
 };
 
 VANTRO_TEST_MAIN(TestMoneyFormat)

@@ -6,7 +6,9 @@
 #include "await.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
+#include "ui_actions.h"
 
+#include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
@@ -28,6 +30,27 @@ QDir galleryDir()
     dir.mkpath("gallery");
     dir.cd("gallery");
     return dir;
+}
+// Lets queued work run, then waits for every animation under the widgets (a
+// side-bar entry's fade, a swipe) to reach its end, so that a picture never
+// shows a colour half way.
+void settleAnimations(const QList<QWidget *> &roots)
+{
+    settle(150);
+    const bool ended = waitUntil([&roots] {
+        for (QWidget *root : roots) {
+            const auto animations = root->findChildren<QAbstractAnimation *>();
+            for (const QAbstractAnimation *animation : animations) {
+                if (animation->state() == QAbstractAnimation::Running)
+                    return false;
+            }
+        }
+        return true;
+    });
+    if (!ended)
+        qWarning("an animation was still running when the picture was taken");
+    // The last frame's paint.
+    QCoreApplication::processEvents();
 }
 // Writes the picture, and checks that every control it shows is named for
 // screen readers too.
@@ -53,7 +76,7 @@ QImage renderGallery(AppFixture &f, const QString &name)
 
 QImage renderGalleryWidget(QWidget *widget, const QString &name)
 {
-    settle(150);
+    settleAnimations({widget});
     const QImage image = widget->grab().toImage();
     saveAndCheck(image, name);
     return image;
@@ -61,7 +84,7 @@ QImage renderGalleryWidget(QWidget *widget, const QString &name)
 
 QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &name)
 {
-    settle(150);
+    settleAnimations({&f.window(), dialog});
     QImage image = f.window().grab().toImage();
     {
         QPainter painter(&image);

@@ -141,7 +141,14 @@ private slots:
         seed(customerRows(3));
         auto screen = openList(width);
         QVERIFY(waitUntil([&] { return screen->grid()->columnCount() == columns; }));
-        QCOMPARE(screen->grid()->cellHeight(), width < 801 ? 245 : 200);
+        // A cell is as high as a card's lines: no blank under a card, nothing cut.
+        const int cell = screen->grid()->cellHeight();
+        for (QWidget *card : screen->grid()->cards()) {
+            QCOMPARE(card->height(), cell);
+            const int lines = card->findChild<CustomerItem *>()->sizeHint().height();
+            QVERIFY2(lines <= cell && cell - lines <= 16, qPrintable(QString::number(lines)));
+        }
+        QVERIFY(cell < 180);
         QCOMPARE(screen->findChild<QWidget *>("back")->isVisible(), back);
     }
 

@@ -26,8 +26,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <climits>
 
 using vantro_test::waitUntil;
 
@@ -149,9 +153,23 @@ private slots:
         const QList<QWidget *> strips = all("tileStrip");
         QCOMPARE(strips.size(), narrow ? 3 : 1);
         QCOMPARE(strips.first()->findChildren<QPushButton *>().size(), topTiles);
-        // Narrow: two tiles share the page's width (no sideways scrolling).
-        const int tileWidth = narrow ? m_dashboard->page()->width() / 2 : 200;
+        // Narrow: two tiles share the page's width within its insets (no
+        // sideways scrolling); wide: 200, narrower where five would not fit.
+        const int inset = Dashboard::kPageInset;
+        const int room = m_dashboard->page()->width() - 2 * inset;
+        const int tileWidth = narrow ? room / 2 : qBound(Dashboard::kNarrowestTile, room / 5, 200);
         QVERIFY(qAbs(find("posTile")->width() - tileWidth) <= 1);
+        // Every row of tiles starts as far from the side bar or window edge as
+        // the blocks below it.
+        for (QWidget *strip : strips) {
+            int left = INT_MAX;
+            for (QPushButton *tile : strip->findChildren<QPushButton *>())
+                left = qMin(left, tile->mapTo(m_dashboard->page(), QPoint()).x());
+            QCOMPARE(left, inset);
+        }
+        // The wide strip keeps its height: no sideways scroll bar where the tiles fit.
+        if (auto *strip = qobject_cast<QScrollArea *>(strips.first()))
+            QCOMPARE(strip->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(find("productCountTile") != nullptr, narrow);
         QCOMPARE(find("dashboardThirdColumn") != nullptr, thirdColumn);
         QCOMPARE(find("menuButton") != nullptr, narrow);

@@ -10,6 +10,7 @@
 #include "views/home/feedback.h"
 #include "views/home/screen/dashboard.h"
 
+#include <QGraphicsEffect>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,7 +23,12 @@ class TestDashboardGallery : public QObject
     Q_OBJECT
 
 private slots:
-    void dashboard_data() { addGalleryRows(); }
+    void dashboard_data()
+    {
+        addGalleryRows();
+        // A window between the breakpoints: the layout is scaled up to it.
+        QTest::newRow("1000x700_light") << QSize(1000, 700) << false;
+    }
     void dashboard()
     {
         QFETCH(QSize, size);
@@ -65,6 +71,16 @@ private slots:
         }));
         const QImage shown = renderGallery(f, "dashboard_" + suffix);
         QCOMPARE(shown.size(), size);
+        // A shadow effect draws clipped in a scaled window: the cards go without it there.
+        const bool scaled = size == QSize(1000, 700);
+        // (The scaled content is a window of its own in the scene.)
+        const QList<DashboardTile *> tiles =
+            f.find<DashboardTile>("todayProfitTile")->window()->findChildren<DashboardTile *>();
+        QVERIFY(tiles.size() >= 2);
+        for (DashboardTile *tile : tiles) {
+            QVERIFY(tile->graphicsEffect());
+            QCOMPARE(tile->graphicsEffect()->isEnabled(), !scaled);
+        }
         // Every text reads against what it is drawn on.
         const QStringList faint = lowContrastTexts(&f.window(), shown);
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join("; ")));
@@ -76,6 +92,10 @@ private slots:
         const QStringList faintBelow = lowContrastTexts(&f.window(), end);
         QVERIFY2(faintBelow.isEmpty(), qPrintable(faintBelow.join("; ")));
 
+        if (scaled) { // the dialog's picture is taken at the two sizes above
+            delete service;
+            return;
+        }
         f.find<DashboardThirdColumn>("dashboardThirdColumn")->openFeedback();
         Feedback *dialog = nullptr;
         QVERIFY(waitUntil([&] {

@@ -667,6 +667,12 @@ private slots:
         QCOMPARE(pageNames(f), QStringList({"/", "login_form", "forgot_password_form"}));
         QPointer<FormPage> forgot = topForm(f);
         QCOMPARE(forgot->heading(), QString("Enter email address"));
+        // The heading shows whole: on one line, in the height its text needs.
+        auto *heading =
+            forgot->findChild<QLabel *>(FormPage::headingInBlock() ? "formHeading" : "pageHeading");
+        QVERIFY(waitUntil([&] { return heading->isVisible() && heading->width() > 0; }));
+        QVERIFY(heading->width() >= heading->fontMetrics().horizontalAdvance(heading->text()));
+        QVERIFY(heading->height() >= heading->heightForWidth(heading->width()));
 
         // An address the service does not know.
         type(f, "emailField", "nobody@shop.test");

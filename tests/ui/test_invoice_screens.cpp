@@ -524,8 +524,9 @@ private slots:
         auto *due = form->findChild<QLineEdit *>("amountDue");
         auto *pay = form->findChild<QLineEdit *>("newPayment");
         QCOMPARE(form->findChild<QLineEdit *>("customerName")->text(), "Ada");
-        QCOMPARE(due->text(), "1500.0");
-        QCOMPARE(pay->text(), "1500.0");
+        // Money as every other screen shows it; the payment reads it back.
+        QCOMPARE(due->text(), "$1,500.00");
+        QCOMPARE(pay->text(), "$1,500.00");
         QVERIFY(due->isReadOnly());
 
         pay->clear();
@@ -542,7 +543,8 @@ private slots:
         QVERIFY(!form->isBusy());
         QVERIFY(m_shown->routes.isEmpty());
 
-        pay->setText("1000");
+        // A payment typed in the form the field shows money is read as well.
+        pay->setText("$1,000.00");
         form->submitButton()->click();
         QCOMPARE(form->submitButton()->text(), "Updating invoice...");
         QVERIFY(!form->submitButton()->isEnabled());
@@ -569,6 +571,10 @@ private slots:
         InvoiceItem *tile = nullptr;
         QVERIFY(waitUntil([&] { return (tile = tileOf(screen, "N0000")) != nullptr; }));
         QCOMPARE(tile->badgeText(), online ? QStringLiteral("Due $3.00") : QStringLiteral("Paid"));
+        // The cards stand off the screen's sides.
+        const int left = tile->mapTo(screen, QPoint()).x();
+        QVERIFY(left >= InvoiceScreen::kCardInset);
+        QVERIFY(left + tile->width() <= screen->width() - InvoiceScreen::kCardInset);
         QCOMPARE(scrollToTheEnd(screen), 250);
         // Each page asked once; the end is known from the page that brought nothing new.
         const QStringList asked = pagesAsked(service.get());

@@ -492,7 +492,20 @@ private slots:
         QVERIFY(waitUntil([&] { return panel->grid()->isVisible(); }));
         QCOMPARE(panel->model()->rowCount(), 2);
         QTest::mouseClick(panel->handle(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return panel->height() == 500; }));
+        // Open, the cart leaves half the body to the products, whose grid ends
+        // above it and still shows two whole rows.
+        const int body = panel->parentWidget()->height();
+        QCOMPARE(panel->openHeight(body), body / 2);
+        QVERIFY(waitUntil([&] { return panel->height() == body / 2; }));
+        RecordGridView *grid = screen->tab(0)->grid();
+        QVERIFY2(waitUntil([&] {
+                     return grid->viewport()->height() >= 2 * pos::ProductItem::kHeight + 16;
+                 }),
+                 qPrintable(QStringLiteral("%1 of %2").arg(grid->viewport()->height()).arg(body)));
+        const int gridBottom = grid->viewport()->mapTo(panel->parentWidget(), QPoint()).y() +
+                               grid->viewport()->height();
+        QVERIFY(gridBottom <= panel->y());
+        QCOMPARE(pos::DesktopSlidingPanel(*m_providers).openHeight(1200), 500);
         // A cart cell steps the same line: its quantity and stock left follow.
         auto *line = qobject_cast<pos::ProductItem *>(
             panel->grid()->cardFor(panel->model()->indexOf("tea")));

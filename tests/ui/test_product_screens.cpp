@@ -1,3 +1,4 @@
+#include "app_fixture.h"
 #include "await.h"
 #include "picture_host.h"
 #include "product_fixture.h"
@@ -12,6 +13,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
 #include "views/components/record_grid_view.h"
+#include "views/components/title_bar.h"
 #include "views/products/item/product_item.h"
 #include "views/products/screen/product_detail_screen.h"
 #include "views/products/screen/product_screen.h"
@@ -354,6 +356,50 @@ private slots:
         }
     }
 
+    // The blocks stand one below the other on every width, and a fact's name
+    // never runs into its value.
+    void detailBlocksDoNotOverlap_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("600") << 600;
+        QTest::newRow("1000") << 1000;
+    }
+    void detailBlocksDoNotOverlap()
+    {
+        QFETCH(int, width);
+        auto product = detailRecord("6", "5");
+        product->image = QString::fromLatin1(pngBytes(Qt::red).toBase64());
+        product->categoryName = QString("Drinks");
+        auto screen = openDetail(product);
+        screen->resize(width, 900);
+        QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("productFacts")->height(); }));
+        vantro_test::settle();
+        const auto box = [&](const char *name) {
+            auto *w = screen->findChild<QWidget *>(name);
+            return QRect(w->mapTo(screen.get(), QPoint()), w->size());
+        };
+        const QRect picture = box("productLargePicture");
+        QVERIFY(picture.height() == 350);
+        const QRect thumb = box("productThumbnail1");
+        const QRect category = box("productCategory");
+        const QRect facts = box("productFacts");
+        QVERIFY2(picture.bottom() < thumb.top(), qPrintable(QString::number(thumb.top())));
+        QVERIFY(thumb.bottom() < category.top());
+        QVERIFY(category.bottom() < facts.top());
+        auto *factsBox = screen->findChild<QWidget *>("productFacts");
+        for (QLabel *name : factsBox->findChildren<QLabel *>()) {
+            if (name->text() != "Items Left Alert")
+                continue;
+            auto *value = factsBox->findChild<QLabel *>("fact3");
+            // Where the texts are drawn: inside the label's margin.
+            const int nameEnds = name->x() + name->contentsRect().left() + name->margin() +
+                                 name->fontMetrics().horizontalAdvance(name->text());
+            const int valueStarts = value->x() + value->contentsRect().left() + value->margin();
+            QVERIFY2(valueStarts - nameEnds >= 8,
+                     qPrintable(QString::number(valueStarts - nameEnds)));
+        }
+    }
+
     void detailShowsFactsPicturesAndDescription()
     {
         auto product = detailRecord("6", "5");
@@ -520,6 +566,12 @@ private slots:
         QCOMPARE(screen.model()->rowCount(), 2);
         QTest::keyClicks(screen.searchField(), "zzz");
         QVERIFY(waitUntil([&] { return screen.model()->rowCount() == 0 && searches(); }));
+
+        // The page names itself and leads back to the products, on a wide window too.
+        QCOMPARE(screen.titleBar()->titleLabel()->text(), QString("Search Products"));
+        QVERIFY(screen.titleBar()->backButton()->isVisible());
+        QTest::mouseClick(screen.titleBar()->backButton(), Qt::LeftButton);
+        QCOMPARE(f.switched.route, QString("/product"));
     }
 
     void lateSearchAnswerNeverReplacesANewerOne()

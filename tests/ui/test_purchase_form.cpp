@@ -7,13 +7,13 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "app/route.h"
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
 #include "controllers/purchase_provider.h"
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
-#include "helper/route.h"
 #include "helper/settings.h"
 #include "views/components/form_field.h"
 #include "views/purchases/item/pick_rows.h"
@@ -348,18 +348,21 @@ private slots:
         QTest::addColumn<QString>("due");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("owing");
+        // The due shows as money, as every other screen shows it.
         QTest::newRow("250") << "250"
-                             << "250.0" << true;
+                             << "$250.00" << true;
         QTest::newRow("12.5") << "12.5"
-                              << "12.5" << true;
+                              << "$12.50" << true;
         QTest::newRow("0.25") << "0.25"
-                              << "0.25" << true;
+                              << "$0.25" << true;
+        QTest::newRow("1250") << "1250"
+                              << "$1,250.00" << true;
         QTest::newRow("0") << "0"
-                           << "0.0" << false;
+                           << "$0.00" << false;
         QTest::newRow("-3") << "-3"
-                            << "-3.0" << false;
+                            << "-$3.00" << false;
         QTest::newRow("unreadable") << "n/a"
-                                    << "0.0" << false;
+                                    << "$0.00" << false;
     }
     // Editing only the note keeps the due as stored.
     void editModeDue()

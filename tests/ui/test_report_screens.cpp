@@ -31,6 +31,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
@@ -256,6 +258,36 @@ private slots:
                               "Capital | - | $300.00"}));
         QCOMPARE(screen->findChild<statistics::TotalRow *>()->texts(),
                  (QStringList{"Total", "$500.00", "$500.00"}));
+    }
+
+    // A long report: the page scrolls as a whole, the report takes the width
+    // the page has (up to 1000), and its table shows every line at once.
+    void longReportScrollsWithThePage_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("700") << 700;
+    }
+    void longReportScrollsWithThePage()
+    {
+        QFETCH(int, width);
+        for (int i = 0; i < 30; ++i) {
+            const QString n = QString::number(i);
+            addPurchase(purchase("p" + n, "INV" + n, "500", "300", "2024-03-01"));
+        }
+        m_window->resize(width, 800);
+        auto *screen = open<PurchaseLedgerScreen>();
+        QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
+        settle();
+        auto *table = screen->findChild<QTableView *>("reportTable");
+        const int lines = table->model()->rowCount();
+        QVERIFY(lines * 44 > 800); // more lines than the window is high
+        QCOMPARE(table->verticalScrollBar()->maximum(), 0);
+        QVERIFY(table->rowViewportPosition(lines - 1) + table->rowHeight(lines - 1) <=
+                table->viewport()->height());
+        QVERIFY(screen->scrollArea()->verticalScrollBar()->maximum() > 0);
+        const int room = screen->scrollArea()->viewport()->width();
+        QCOMPARE(screen->reportColumn()->width(), qMin(room, 1000));
     }
 
     // A picked day shows at once; the lines wait for "View"; a print carries

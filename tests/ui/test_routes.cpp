@@ -2,9 +2,9 @@
 #include "test_env.h"
 
 #include "app/page_stack.h"
+#include "app/route.h"
 #include "app/start_screen.h"
 #include "controllers/providers.h"
-#include "helper/route.h"
 #include "views/components/form_page.h"
 #include "views/components/screen.h"
 

@@ -307,7 +307,8 @@ private slots:
         QTest::addColumn<int>("windowHeight");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("entries");
-        QTest::newRow("800 high: scrolls") << 800 << 900 << 650;
+        QTest::newRow("700 high: scrolls") << 700 << 760 << 540;
+        QTest::newRow("800 high: fits") << 800 << 800 << 550;
         QTest::newRow("900 high") << 900 << 900 << 650;
         QTest::newRow("1000 high") << 1000 << 960 << 700;
     }
@@ -325,6 +326,14 @@ private slots:
         QCOMPARE(menu->widget()->height(), column);
         QCOMPARE(menu->entriesHeight(), entries);
         QCOMPARE(menu->entryFor("/")->parentWidget()->height(), entries);
+        // Where the column fits, the mode switch and sign-out show whole on the first view.
+        if (column <= windowHeight) {
+            for (const char *name : {"themeSwitch", "signOutBar"}) {
+                auto *control = menu->findChild<QWidget *>(name);
+                const QRect shown(control->mapTo(menu->viewport(), QPoint()), control->size());
+                QVERIFY2(menu->viewport()->rect().contains(shown), name);
+            }
+        }
     }
 };
 

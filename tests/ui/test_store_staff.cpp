@@ -412,7 +412,9 @@ private slots:
         QTest::newRow("no city") << QStringList{"Ring 1", "", "W", "Österreich"}
                                  << "Ring 1, W, Österreich";
         QTest::newRow("country only") << QStringList{"", "", "", "Brasil"} << "Brasil";
-        QTest::newRow("street only") << QStringList{"Ring 1", "", "", ""} << "Ring 1, ";
+        // No comma trails the last part shown.
+        QTest::newRow("street only") << QStringList{"Ring 1", "", "", ""} << "Ring 1";
+        QTest::newRow("street and state") << QStringList{"Ring 1", "", "W", ""} << "Ring 1, W";
         QTest::newRow("none") << QStringList{"", "", "", ""} << "";
     }
     void storeAddressText()

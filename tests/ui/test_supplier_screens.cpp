@@ -158,7 +158,14 @@ private slots:
                                     supplierRow("S3", "Cog")});
         auto screen = openList(width);
         QVERIFY(waitUntil([&] { return screen->grid()->columnCount() == columns; }));
-        QCOMPARE(screen->grid()->cellHeight(), 210);
+        // A cell is as high as a card's lines: no blank under a card, nothing cut.
+        const int cell = screen->grid()->cellHeight();
+        for (QWidget *card : screen->grid()->cards()) {
+            QCOMPARE(card->height(), cell);
+            const int lines = card->findChild<SupplierItem *>()->sizeHint().height();
+            QVERIFY2(lines <= cell && cell - lines <= 16, qPrintable(QString::number(lines)));
+        }
+        QVERIFY(cell < 180);
         QCOMPARE(screen->backButton()->isVisible(), back);
         // Names are outside text: shown as typed, never as markup.
         auto *name = itemOf(*screen, "S1")->findChild<QLabel *>("supplierName");

@@ -103,4 +103,20 @@ QString formatOrDash(Money amount, const QString &currency)
     return exactText(amount.micros(), symbol);
 }
 
+QString plainAmount(const QString &shown, const QString &currency)
+{
+    QString text = shown.trimmed();
+    QString sign;
+    if (text.startsWith(QLatin1Char('-'))) {
+        sign = QStringLiteral("-");
+        text = text.mid(1).trimmed();
+    }
+    const QString &symbol = symbolFor(currency);
+    if (!text.startsWith(symbol))
+        return shown.trimmed();
+    text = text.mid(symbol.size()).trimmed();
+    text.remove(QLatin1Char(','));
+    return sign + text;
+}
+
 } // namespace money_format

@@ -25,4 +25,9 @@ QString format(Money amount, const QString &currency);
 // fractions and negatives included, in the currency format.
 QString formatOrDash(Money amount, const QString &currency);
 
+// The amount of a field that shows money as format() writes it, for storing:
+// the currency text, grouping commas and blanks around it taken away ("$1,250.00"
+// gives "1250.00"); other text comes back trimmed, as typed.
+QString plainAmount(const QString &shown, const QString &currency);
+
 } // namespace money_format

@@ -1,6 +1,7 @@
 #include "app/home.h"
 
 #include "app/platform_services.h"
+#include "app/route.h"
 #include "constants/theme_style.h"
 #include "controllers/login_provider.h"
 #include "controllers/providers.h"
@@ -8,7 +9,6 @@
 #include "controllers/theme_provider.h"
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
-#include "helper/route.h"
 #include "views/components/sidebar_menu.h"
 #include "views/login/screen/entry.h"
 #include "widget/my_circular_progress_indicator.h"

@@ -20,7 +20,8 @@ QColor color(Role role, bool dark)
     case Role::TextSelection:
         return QColor(0xFF90CAF9); // blue 200
     case Role::Link:
-        return QColor(0xFF1565C0); // blue 800: reads on white (blue accent did not)
+        // blue 800 reads on white (blue accent did not); blue 200 on black and grey 900
+        return dark ? QColor(0xFF90CAF9) : QColor(0xFF1565C0);
     case Role::FocusRing:
         return QColor(0x66FFFFFF);
     case Role::FocusBorder:
@@ -97,9 +98,16 @@ QColor color(Role role, bool dark)
     case Role::StepDown:
         return QColor(0xFFF44336); // red
     case Role::StepUp:
-        return QColor(0xFF1B5E20); // green 900
+        // green 900 read at 2:1 on the dark cells; green reads at 5.8:1 there
+        return dark ? QColor(0xFF4CAF50) : QColor(0xFF1B5E20);
     case Role::PaidInFull:
         return QColor(0xFF4CAF50); // green
+    case Role::TileIcon:
+        // the dark primary colour is grey 900, which vanished on the grey 850 card
+        return dark ? QColor(0xFF64FFDA) : QColor(0xFF1565C0); // teal accent, blue 800
+    case Role::ErrorText:
+        // red 700 on black read at 4.2:1; red 300 reads at 7:1
+        return dark ? QColor(0xFFE57373) : QColor(0xFFD32F2F);
     }
     return {};
 }
@@ -113,6 +121,10 @@ QColor color(const ThemeData &theme, Role role)
         return theme.backgroundColor;
     if (role == Role::InvoiceDue && !theme.dark)
         return theme.secondaryColor;
+    if (role == Role::TileIcon)
+        return theme.dark ? theme.secondaryColor : theme.primaryColor;
+    if (role == Role::ErrorText && !theme.dark)
+        return theme.errorColor;
     return color(role, theme.dark);
 }
 

@@ -20,7 +20,7 @@ enum class Role {
     FieldText,       // what a form field or picker shows: black
     FieldCaption,    // a field's caption and a picker's hint: grey 700
     TextSelection,   // selected text in a field
-    Link,            // a link in running text on a light page
+    Link,            // a link in running text: blue 800 on a light page, blue 200 on a dark one
     FocusRing,       // the outline of a focused control on a dark fill
     FocusBorder,     // the border of a focused button on the entry screen
     SideBarText,     // an entry's caption on the side bar
@@ -59,8 +59,11 @@ enum class Role {
     Gain,            // a point-of-sale stock or margin that is fine: green, green 900 in light mode
     SaleCell,        // a point-of-sale cell in dark mode: grey 900 (light mode: light primary)
     StepDown,        // the point of sale's minus and "Add" buttons: red
-    StepUp,          // the point of sale's plus: green 900
+    StepUp,          // the point of sale's plus: green 900, green in dark mode
     PaidInFull,      // "FULLY PAID": green
+    // Added later:
+    TileIcon,  // a dashboard tile's icon on its card: the primary colour, the accent in dark mode
+    ErrorText, // a form's error message on the page: the error colour, red 300 in dark mode
 };
 
 // The role's colour in light or dark mode.

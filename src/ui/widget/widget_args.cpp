@@ -3,7 +3,10 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsProxyWidget>
+#include <QPointer>
 #include <QWidget>
 
 QString WidgetArgs::InputDecoration::styleSheet() const
@@ -25,6 +28,37 @@ QString WidgetArgs::BoxDecoration::styleSheet(const QString &objectName) const
         .arg(borderRadius);
 }
 
+namespace {
+
+// A graphics effect does not draw right inside a scaled window (a widget in a
+// graphics proxy): the card came out clipped, its figure and the cards after
+// it missing. The shadow is switched off there, checked whenever the card shows.
+class ShadowSwitch : public QObject
+{
+public:
+    ShadowSwitch(QWidget *widget, QGraphicsEffect *effect)
+        : QObject(widget)
+        , m_effect(effect)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_effect) {
+            auto *widget = static_cast<QWidget *>(watched);
+            m_effect->setEnabled(widget->window()->graphicsProxyWidget() == nullptr);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QGraphicsEffect> m_effect;
+};
+
+} // namespace
+
 void WidgetArgs::BoxDecoration::applyTo(QWidget *widget) const
 {
     widget->setAttribute(Qt::WA_StyledBackground, true);
@@ -35,6 +69,7 @@ void WidgetArgs::BoxDecoration::applyTo(QWidget *widget) const
         effect->setOffset(shadow->offset);
         effect->setBlurRadius(shadow->blurRadius);
         widget->setGraphicsEffect(effect);
+        new ShadowSwitch(widget, effect);
     }
 }
 

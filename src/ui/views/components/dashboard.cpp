@@ -48,7 +48,9 @@ DashboardTile::DashboardTile(Providers &providers, const QString &objectName, co
     setFixedHeight(90); // the dashboard gives the width
 
     auto *iconLabel = new QLabel;
-    iconLabel->setPixmap(app_icons::icon(icon, data.primaryColor, 28).pixmap(28, 28));
+    iconLabel->setPixmap(
+        app_icons::icon(icon, theme_style::color(data, theme_style::Role::TileIcon), 28)
+            .pixmap(28, 28));
     m_value->setObjectName(objectName + QStringLiteral("Value"));
     theme_style::setFont(m_value, 16, 700);
     const QColor text = theme_style::pageTextColor(data);

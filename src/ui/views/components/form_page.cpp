@@ -116,7 +116,9 @@ FormPage::FormPage(Providers &providers, const QString &heading, QVariantMap arg
     if (headingInBlock()) {
         m_blockHeading = headingLabel(heading, QStringLiteral("formHeading"), m_column);
         m_columnLayout->addSpacing(qMax(20, layout.headingGap));
-        m_columnLayout->addWidget(m_blockHeading, 0, Qt::AlignLeft);
+        // The whole width: a wrapping label given only its preferred width
+        // broke the heading into two lines and cut both.
+        m_columnLayout->addWidget(m_blockHeading);
         m_columnLayout->addSpacing(20);
     }
 
@@ -251,7 +253,7 @@ void FormPage::refresh()
             heading->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
     }
     for (FormField *field : std::as_const(m_fields))
-        field->setErrorColor(theme.errorColor);
+        field->setErrorColor(theme_style::color(theme, theme_style::Role::ErrorText));
     if (m_submit) {
         const QColor disabledFill = theme_style::color(theme, theme_style::Role::DisabledFill);
         const QColor disabledInk = theme_style::color(theme, theme_style::Role::DisabledInk);

@@ -277,7 +277,7 @@ void ProfileForm::refresh()
                      WidgetArgs::mFormFieldStyle(m_providers.themeProvider()).color.name()));
     }
     for (FormField *field : std::as_const(m_fields))
-        field->setErrorColor(theme.errorColor);
+        field->setErrorColor(theme_style::color(theme, theme_style::Role::ErrorText));
     if (m_submit) {
         m_submit->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; color: white; border: none;"

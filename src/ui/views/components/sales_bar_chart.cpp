@@ -95,8 +95,8 @@ void BarChart::paintEvent(QPaintEvent *)
         for (int i = 0; i < m_bars.size(); ++i) {
             const Bar &bar = m_bars.at(i);
             const double x = area.left() + slot * i;
-            // The day under the axis, inside its own slot so that neighbours
-            // never touch; on a narrow chart "Dec" and "14" take two lines.
+            // The day, named once: under the axis, inside its own slot so that
+            // neighbours never touch; on a narrow chart "Dec" and "14" take two lines.
             painter.setPen(text);
             painter.drawText(QRectF(x, area.bottom() + 4, slot, 2 * metrics.lineSpacing()),
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, bar.label);
@@ -107,16 +107,6 @@ void BarChart::paintEvent(QPaintEvent *)
             const QRectF rect(QPointF(x + (slot - barWidth) / 2, std::min(y0, y1)),
                               QPointF(x + (slot + barWidth) / 2, std::max(y0, y1)));
             painter.fillRect(rect, m_barColor);
-            // The bar's own label: inside it when it fits, else above it (in
-            // the chart area); dark ink inside, where white would not read.
-            const double labelWidth = metrics.horizontalAdvance(bar.label);
-            const bool inside = metrics.height() < rect.height() - 10 && labelWidth < rect.width();
-            if (!inside && labelWidth >= slot)
-                continue;
-            painter.setPen(inside ? theme_style::color(theme_style::Role::PaperText) : text);
-            const double labelTop = inside ? rect.top() + 5 : rect.top() - 5 - metrics.height();
-            painter.drawText(QRectF(x, labelTop, slot, metrics.height()), Qt::AlignHCenter,
-                             bar.label);
         }
     }
 

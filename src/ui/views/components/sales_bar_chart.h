@@ -9,8 +9,8 @@
 class ThemeProvider;
 
 // A bar chart of five labelled days with its caption below: one bar per
-// value in list order, a value scale with grid lines, each bar's day label
-// inside the bar when it fits, above it otherwise. Painted, no animation.
+// value in list order, a value scale with grid lines, each day's label under
+// the axis below its bar. Painted, no animation.
 class BarChart : public QWidget
 {
     Q_OBJECT

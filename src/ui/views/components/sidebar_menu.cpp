@@ -208,14 +208,18 @@ QColor SideBarMenu::panelColor() const
     return theme.dark ? theme.primaryColor : theme.primaryColorDark;
 }
 
+// A window up to 900 high gets a column as high as itself, down to the
+// shortest column that holds the three blocks, and scrolls below that; the
+// entries give up height first. (A fixed column of 900 cut the mode switch
+// in half at the edge of a window 800 high.)
 int SideBarMenu::columnHeight() const
 {
-    return height() > 900 ? height() - 40 : 900;
+    return height() > 900 ? height() - 40 : qMax(height(), kShortestColumn);
 }
 
 int SideBarMenu::entriesHeight() const
 {
-    return height() > 900 ? 700 : 650;
+    return height() > 900 ? 700 : qBound(kFewestEntryPixels, height() - 250, 650);
 }
 
 int SideBarMenu::headerTopMargin() const

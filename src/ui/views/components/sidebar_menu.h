@@ -39,8 +39,14 @@ public:
     const QList<SideBarEntry *> &entries() const { return m_entries; }
     SideBarEntry *entryFor(const QString &route) const;
     QColor panelColor() const;
+    // Up to 900 high: the window's height, but no less than kShortestColumn;
+    // higher: 40 less than the window.
     int columnHeight() const;
+    // 700 above 900; otherwise 650, less as the window gets shorter, down to
+    // kFewestEntryPixels.
     int entriesHeight() const;
+    static constexpr int kShortestColumn = 760;
+    static constexpr int kFewestEntryPixels = 540;
     int headerTopMargin() const;
 
 protected:

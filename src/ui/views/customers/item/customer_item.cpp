@@ -108,6 +108,18 @@ void CustomerItem::applyTheme(const ThemeData &theme)
     chip(m_debt, theme.errorColor, theme_style::Role::Paper);
 }
 
+int CustomerItem::cardHeight()
+{
+    CustomerItem probe;
+    auto sample = std::make_shared<CustomerSchema>();
+    sample->name = sample->address = sample->mobile = sample->email = QStringLiteral("A");
+    sample->totalSpent = sample->debt = QStringLiteral("1");
+    probe.setCustomer(sample, QString());
+    probe.applyTheme(ThemeData::lightTheme());
+    probe.ensurePolished();
+    return probe.sizeHint().height();
+}
+
 QString CustomerItem::spentText() const
 {
     return m_spent->text();

@@ -24,6 +24,9 @@ public:
     void setCustomer(CustomerPtr customer, const QString &currency);
     CustomerPtr customer() const { return m_customer; }
     void applyTheme(const ThemeData &theme);
+    // The height of a card with every line filled: the grid's cells take it,
+    // so that no blank stands under a card.
+    static int cardHeight();
 
     QPushButton *editButton() const;
     QString spentText() const;

@@ -104,7 +104,7 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_grid->setObjectName(QStringLiteral("customerGrid"));
     m_grid->setAccessibleName(tr("Customers"));
     m_grid->setRule(GridRule(grid_columns::recordsThreeAt801(), WidthTable::constant(16),
-                             WidthTable{{{0, kNarrowBelow, 245}}, 200}, 5));
+                             WidthTable::constant(CustomerItem::cardHeight()), 5));
     m_grid->setCardWidgets(
         [this](QWidget *parent) { return makeCard(parent); },
         [this](QWidget *card, const QModelIndex &index) { bindCard(card, index); });

@@ -34,7 +34,11 @@ DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin
     const ThemeData &theme = providers.themeProvider().getTheme();
     const QColor text = theme_style::pageTextColor(theme);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(wideMargin ? 24 : 16, 24, 16, 0);
+    // Narrow, the column stands in the main column, which insets it already.
+    if (wideMargin)
+        column->setContentsMargins(24, 24, Dashboard::kPageInset, 0);
+    else
+        column->setContentsMargins(0, 24, 0, 0);
     column->setSpacing(0);
 
     auto *ring = new MyCircularProgressIndicator;
@@ -65,9 +69,10 @@ DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin
         },
         "top customers");
 
+    // The help card is a card of the page: white in light mode, grey 850 in dark.
     auto *help = new QFrame;
     help->setObjectName(QStringLiteral("helpCard"));
-    theme_style::setBackground(help, theme_style::color(theme_style::Role::Paper));
+    theme_style::setBackground(help, theme_style::color(theme, theme_style::Role::Card));
     auto *card = new QVBoxLayout(help);
     card->setContentsMargins(16, 16, 16, 16);
     auto *picture = new QLabel;
@@ -77,9 +82,7 @@ DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin
         asset_image::load(QStringLiteral(":/assets/images/feedback.webp"), "webp")
             .scaledToHeight(200, Qt::SmoothTransformation)));
     card->addWidget(picture);
-    const QString ink =
-        QStringLiteral("color: %1;")
-            .arg(theme_style::css(theme_style::color(theme_style::Role::PaperText)));
+    const QString ink = QStringLiteral("color: %1;").arg(theme_style::css(text));
     QLabel *need = plainLabel(QStringLiteral("Need help?"), help, 20, 700);
     need->setStyleSheet(ink);
     card->addWidget(need);
@@ -91,8 +94,9 @@ DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin
     send->setObjectName(QStringLiteral("sendFeedback"));
     send->setAccessibleName(send->text());
     send->setFlat(true);
-    send->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }")
-                            .arg(theme_style::css(theme.primaryColor)));
+    send->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; }")
+            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Link))));
     connect(send, &QPushButton::clicked, this, &DashboardThirdColumn::openFeedback);
     card->addWidget(send, 0, Qt::AlignLeft);
     column->addSpacing(16);
@@ -156,7 +160,7 @@ void Dashboard::resizeEvent(QResizeEvent *event)
         m_resizeSettled.start();
 }
 
-QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width)
+QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width, int inset)
 {
     if (width < kNarrowBelow) {
         // Narrow: two tiles share a row across the page; no sideways scrolling.
@@ -164,7 +168,7 @@ QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width)
         row->setObjectName(QStringLiteral("tileStrip"));
         row->setFixedHeight(100);
         auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 5, 0, 5);
+        layout->setContentsMargins(inset, 5, inset, 5);
         layout->setSpacing(0);
         for (QWidget *tile : tiles) {
             tile->setMinimumWidth(0);
@@ -179,10 +183,15 @@ QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width)
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 5, 0, 5);
+    layout->setContentsMargins(inset, 5, inset, 5);
     layout->setSpacing(0);
+    // 200 wide; a page a little short of room narrows them (to kNarrowestTile)
+    // rather than lose height to a sideways scroll bar.
+    const int room = m_scroll->viewport()->width() - 2 * inset;
+    const int tileWidth = qBound(kNarrowestTile, room / int(qMax(qsizetype(1), tiles.size())),
+                                 DashboardTile::tileWidth(width));
     for (QWidget *tile : tiles) {
-        tile->setFixedWidth(DashboardTile::tileWidth(width));
+        tile->setFixedWidth(tileWidth);
         layout->addWidget(tile);
     }
     layout->addStretch(1);
@@ -220,7 +229,8 @@ void Dashboard::build()
     if (!narrow)
         top << new TotalSalesDashboard(p, m_changeRoute) << new ProductInCartDashboard(p)
             << new StoreVisitsDashboard(p);
-    column->addWidget(tileStrip(top, w));
+    // Inset as the main column's blocks below it, off the side bar and the window's edge.
+    column->addWidget(tileStrip(top, w, kPageInset));
 
     auto *area = new QHBoxLayout;
     area->setSpacing(0);
@@ -228,7 +238,7 @@ void Dashboard::build()
     auto *main = new QWidget;
     main->setObjectName(QStringLiteral("mainColumn"));
     auto *mainColumn = new QVBoxLayout(main);
-    mainColumn->setContentsMargins(16, 8, 16, 0);
+    mainColumn->setContentsMargins(kPageInset, 8, kPageInset, 0);
     mainColumn->setSpacing(16);
     area->addWidget(main, 4);
 

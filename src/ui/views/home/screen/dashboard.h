@@ -32,6 +32,11 @@ class Dashboard : public Screen
 {
     Q_OBJECT
 public:
+    // The page's blocks stand this far from the side bar and the window's edges.
+    static constexpr int kPageInset = 16;
+    // The narrowest a tile of the wide top strip gets before the strip scrolls.
+    static constexpr int kNarrowestTile = 150;
+
     Dashboard(Providers &providers, ChangeRoute changeRoute, QWidget *parent = nullptr);
 
     void openDrawer();
@@ -45,7 +50,8 @@ protected:
 
 private:
     void build();
-    QWidget *tileStrip(const QList<QWidget *> &tiles, int width);
+    // A row of tiles, `inset` from its sides (the main column insets its own).
+    QWidget *tileStrip(const QList<QWidget *> &tiles, int width, int inset = 0);
 
     QScrollArea *m_scroll;
     QPointer<QWidget> m_page;

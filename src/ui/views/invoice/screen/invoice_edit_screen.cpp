@@ -6,6 +6,7 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/money_format.h"
 #include "helper/permission_helper.h"
 #include "views/components/form_block.h"
 #include "views/components/form_field.h"
@@ -56,11 +57,11 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
                               FormField::Kind::Number, column);
     m_name->edit()->setReadOnly(true);
     m_amountDue->edit()->setReadOnly(true);
-    m_payment->setValidator([](const QString &text) {
+    m_payment->setValidator([this](const QString &text) {
         if (text.isEmpty())
             return QStringLiteral("Enter new payment");
         // Text that is not an amount is refused under the field, never ignored.
-        return parsePayment(text) ? QString() : QStringLiteral("Enter a valid amount");
+        return parsePayment(text, currency()) ? QString() : QStringLiteral("Enter a valid amount");
     });
     m_submit = new QPushButton(QStringLiteral("Update invoice"), column);
     m_submit->setObjectName(QStringLiteral("updateInvoiceButton"));
@@ -87,7 +88,8 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
     if (m_invoice) {
         const InvoiceSchema &inv = *m_invoice;
         m_name->edit()->setText(inv.customer ? inv.customer->name.value_or(QString()) : QString());
-        const QString due = amountText(inv.balanceLeft.value_or(0.0));
+        // Shown as every other screen shows money; the payment starts as the whole due.
+        const QString due = money_format::format(inv.balanceLeft.value_or(0.0), currency());
         m_amountDue->edit()->setText(due);
         m_payment->edit()->setText(due);
     } else {
@@ -98,19 +100,16 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
     refresh();
 }
 
-QString InvoiceEditScreen::amountText(double amount)
+QString InvoiceEditScreen::currency() const
 {
-    QString text = QString::number(amount, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
-        !text.contains(QLatin1String("inf")) && !text.contains(QLatin1String("nan")))
-        text += QStringLiteral(".0");
-    return text;
+    const auto store = m_providers.storeProvider().fetchCacheStore();
+    return store ? store->currency.value_or(QString()) : QString();
 }
 
-std::optional<double> InvoiceEditScreen::parsePayment(const QString &text)
+std::optional<double> InvoiceEditScreen::parsePayment(const QString &text, const QString &currency)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = money_format::plainAmount(text, currency).toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -138,7 +137,7 @@ QCoro::Task<> InvoiceEditScreen::submitForm()
         co_return;
     if (!m_payment->validate())
         co_return;
-    const std::optional<double> payment = parsePayment(m_payment->text());
+    const std::optional<double> payment = parsePayment(m_payment->text(), currency());
     if (!payment)
         co_return; // not a number: nothing is sent
     QPointer<InvoiceEditScreen> self(this);
@@ -190,7 +189,7 @@ void InvoiceEditScreen::refresh()
     m_titleBar->applyTheme(theme);
     theme_style::setBackground(this, theme_style::pageColor(theme));
     for (FormField *field : {m_name, m_amountDue, m_payment})
-        field->setErrorColor(theme.errorColor);
+        field->setErrorColor(theme_style::color(theme, theme_style::Role::ErrorText));
     m_submit->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; }"
                        " QPushButton:disabled { background: %2; color: %3; }")

@@ -25,10 +25,9 @@ public:
     InvoicePtr invoice() const { return m_invoice; }
     QPushButton *submitButton() const { return m_submit; }
 
-    // "Amount Due" as shown: the shortest text of the number, and ".0" after a whole one.
-    static QString amountText(double amount);
-    // The typed payment; none when it is no decimal number.
-    static std::optional<double> parsePayment(const QString &text);
+    // The typed payment, with or without the currency text the form shows
+    // ("$1,250.00", "1250"); none when it is no decimal number.
+    static std::optional<double> parsePayment(const QString &text, const QString &currency);
 
 protected:
     void refresh() override;
@@ -36,6 +35,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QString currency() const;
     QCoro::Task<> submitForm();
     QCoro::Task<CustomerPtr> customerRecord();
     void onBackPressed();

@@ -65,7 +65,6 @@ InvoiceScreen::InvoiceScreen(Providers &providers, ChangeRoute changeRoute, QWid
     layout->addWidget(m_titleBar);
 
     m_body = new QStackedWidget(this);
-    m_body->setContentsMargins(16, 16, 16, 16);
     auto *ring = new MyCircularProgressIndicator;
     ring->setObjectName(QStringLiteral("invoiceProgress"));
     m_ring = new QWidget;
@@ -82,8 +81,9 @@ InvoiceScreen::InvoiceScreen(Providers &providers, ChangeRoute changeRoute, QWid
     m_grid = new RecordGridView;
     m_grid->setObjectName(QStringLiteral("invoiceGrid"));
     m_grid->setAccessibleName(QStringLiteral("Invoices"));
-    m_grid->setRule(
-        GridRule(grid_columns::records(), WidthTable::constant(16), WidthTable::constant(100)));
+    // The cards stand 16 off the side bar and the window's edge, as the title does.
+    m_grid->setRule(GridRule(grid_columns::records(), WidthTable::constant(16),
+                             WidthTable::constant(100), kCardInset));
     m_grid->setCardWidgets([this](QWidget *parent) { return makeCard(parent); },
                            [this](QWidget *card, const QModelIndex &index) {
                                const StoreProvider &stores = m_providers.storeProvider();

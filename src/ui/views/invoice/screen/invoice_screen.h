@@ -20,6 +20,9 @@ class InvoiceScreen : public Screen
 {
     Q_OBJECT
 public:
+    // The grid's inset around its cards.
+    static constexpr int kCardInset = 16;
+
     InvoiceScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent = nullptr);
 
     InvoiceListModel *model() const { return m_model; }

@@ -6,6 +6,7 @@
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/fire_and_forget.h"
+#include "views/components/category_tabs.h"
 #include "views/components/record_grid_view.h"
 #include "views/pos/item/product_item.h"
 #include "views/pos/item/product_sell_button.h"
@@ -18,8 +19,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,6 +49,7 @@ QToolButton *titleButton(const QString &name, const QString &caption, QWidget *p
     button->setAccessibleName(caption);
     button->setToolTip(caption);
     button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
     return button;
 }
 
@@ -237,9 +237,10 @@ int DesktopSlidingPanel::closedHeight(int) const
     return kClosed;
 }
 
-int DesktopSlidingPanel::openHeight(int) const
+int DesktopSlidingPanel::openHeight(int bodyHeight) const
 {
-    return kOpen;
+    // The products keep at least half the body above the open cart.
+    return qBound(kClosed, bodyHeight / 2, kOpen);
 }
 
 MobileSlidingPanel::MobileSlidingPanel(Providers &providers, QWidget *parent)
@@ -314,7 +315,11 @@ POSScreen::POSScreen(Providers &providers, ChangeRoute changeRoute, QWidget *par
     , m_title(pos::posTitle(24, m_page))
     , m_search(pos::titleButton(QStringLiteral("searchButton"), QStringLiteral("Search"), m_page))
     , m_body(new QWidget(m_page))
-    , m_tabs(new QTabWidget(m_body))
+    , m_tabs(new CategoryTabs(
+          [&providers](const QString &categoryID, QWidget *parent) -> CategoryProductTab * {
+              return new pos::TabViewList(providers, categoryID, parent);
+          },
+          m_body))
 #if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
     , m_panel(new pos::MobileSlidingPanel(providers, m_body))
 #else
@@ -334,13 +339,6 @@ POSScreen::POSScreen(Providers &providers, ChangeRoute changeRoute, QWidget *par
     bar->addWidget(m_search);
     bar->addSpacing(24);
 
-    m_tabs->setObjectName(QStringLiteral("categoryTabs"));
-    m_tabs->setAccessibleName(QStringLiteral("Categories"));
-    m_tabs->setDocumentMode(true);
-    m_tabs->tabBar()->setExpanding(false);
-    m_tabs->setUsesScrollButtons(true);
-    // Each category reads its products when its tab is first shown.
-    CategoryProductTab::startWhenShown(m_tabs);
     m_body->installEventFilter(this);
     connect(m_panel, &pos::SlidingPanel::heightChanged, this, &POSScreen::placeLayers);
 
@@ -369,42 +367,29 @@ pos::TabViewList *POSScreen::tab(int index) const
 QCoro::Task<> POSScreen::load()
 {
     QPointer<POSScreen> self(this);
-    CategoryProvider &holder = m_providers.categoryProvider();
-    const auto store = m_providers.storeProvider().fetchCacheStore();
-    const QString storeID = store ? store->storeID.value_or(QString()) : QString();
-    const auto send = [&holder, storeID] { return holder.fetchCacheCategories(storeID); };
+    const auto send = CategoryTabs::categoryRead(m_providers);
     auto request = guardedRequest("loading the categories", send);
     const auto answer = co_await request;
     if (!self)
         co_return;
     m_loaded = true;
-    if (answer)
-        m_shown = *answer;
-    buildTabs();
+    m_tabs->setCategories(answer.value_or(m_tabs->categories()));
     refresh();
-}
-
-void POSScreen::buildTabs()
-{
-    for (const CategoryPtr &category : std::as_const(m_shown)) {
-        auto *list =
-            new pos::TabViewList(m_providers, category->categoryID.value_or(QString()), m_tabs);
-        m_tabs->addTab(list, category->category.value_or(QString()));
-    }
 }
 
 void POSScreen::refresh()
 {
     m_stack->setCurrentWidget(m_loaded ? m_page : static_cast<QWidget *>(m_loading));
-    for (int i = 0; i < m_tabs->count(); ++i)
-        tab(i)->refresh();
+    m_tabs->refreshTabs();
 }
 
 void POSScreen::placeLayers()
 {
     const QRect area = m_body->rect();
-    m_tabs->setGeometry(area);
     const int panelHeight = m_panel->currentHeight(area.height());
+    // The tabs end where the cart begins, so that their last row scrolls
+    // into view instead of staying under the cart.
+    m_tabs->setGeometry(0, 0, area.width(), qMax(0, area.height() - panelHeight));
     m_panel->setGeometry(0, area.height() - panelHeight, area.width(), panelHeight);
     m_sellBar->setGeometry(0, area.height() - ProductSellButton::kHeight, area.width(),
                            ProductSellButton::kHeight);

@@ -3,6 +3,7 @@
 #include "controllers/category_provider.h"
 #include "controllers/product_provider.h"
 #include "views/components/category_product_tab.h"
+#include "views/components/category_tabs.h"
 #include "views/components/grid_rule.h"
 #include "views/components/record_list_model.h"
 #include "views/components/screen.h"
@@ -14,7 +15,6 @@ class MyCircularProgressIndicator;
 class ProductSellButton;
 class QLabel;
 class QStackedWidget;
-class QTabWidget;
 class QToolButton;
 class RecordGridView;
 class ThemeProvider;
@@ -76,7 +76,7 @@ private:
     int m_dragHeight = -1;
 };
 
-// Desktop systems: 150 high when closed, 500 when open.
+// Desktop systems: 150 high when closed; open, half the body, between 150 and 500.
 class DesktopSlidingPanel : public SlidingPanel
 {
     Q_OBJECT
@@ -130,7 +130,7 @@ public:
     POSScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent = nullptr);
 
     bool isLoading() const { return !m_loaded; }
-    QTabWidget *tabs() const { return m_tabs; }
+    CategoryTabs *tabs() const { return m_tabs; }
     pos::TabViewList *tab(int index) const;
     pos::SlidingPanel *cartPanel() const { return m_panel; }
     ProductSellButton *sellBar() const { return m_sellBar; }
@@ -145,7 +145,6 @@ protected:
 
 private:
     QCoro::Task<> load();
-    void buildTabs();
     void applyTheme();
     void placeLayers();
 
@@ -156,9 +155,8 @@ private:
     QLabel *m_title;
     QToolButton *m_search;
     QWidget *m_body;
-    QTabWidget *m_tabs;
+    CategoryTabs *m_tabs;
     pos::SlidingPanel *m_panel;
     ProductSellButton *m_sellBar;
-    CategoryRecords m_shown;
     bool m_loaded = false;
 };

@@ -107,6 +107,9 @@ ProductDetailScreen::ProductDetailScreen(Providers &providers, ChangeRoute chang
     m_large = new RecordPicture(page);
     m_large->setObjectName(QStringLiteral("productLargePicture"));
     m_large->setFixedHeight(350);
+    // Its height counts in the page's (a picture ignores its size hint, which
+    // left the page 350 short and drew the facts over the picture).
+    m_large->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_large->setPlaceholder(products::placeholderImage());
     column->addWidget(m_large);
     column->addSpacing(8);
@@ -160,7 +163,9 @@ ProductDetailScreen::ProductDetailScreen(Providers &providers, ChangeRoute chang
         QLabel *value = plainLabel(QString(), table, 14, 600);
         value->setObjectName(QStringLiteral("fact%1").arg(row));
         for (QLabel *cell : {label, value}) {
-            cell->setContentsMargins(16, 16, 16, 16);
+            // The label's own margin: contents margins were dropped when the
+            // style polished the label, and the name ran into its value.
+            cell->setMargin(16);
             cell->setMinimumWidth(120);
         }
         m_table->addWidget(label, row, 0);

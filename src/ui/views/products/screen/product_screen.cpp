@@ -6,6 +6,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
+#include "views/components/category_tabs.h"
 #include "views/components/record_grid_view.h"
 #include "views/products/item/product_item.h"
 #include "widget/app_icons.h"
@@ -14,8 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,7 +54,11 @@ ProductScreen::ProductScreen(Providers &providers, ChangeRoute changeRoute, QWid
                  QMargins(16, 8, 16, 8), parent)
     , m_search(new QToolButton(this))
     , m_add(new products::AddProductButton(providers.themeProvider(), this))
-    , m_tabs(new QTabWidget(body()))
+    , m_tabs(new CategoryTabs(
+          [this](const QString &categoryID, QWidget *parent) -> CategoryProductTab * {
+              return new products::TabViewList(m_providers, m_changeRoute, categoryID, parent);
+          },
+          body()))
 {
     setObjectName(QStringLiteral("productScreen"));
     m_search->setObjectName(QStringLiteral("searchButton"));
@@ -71,13 +74,6 @@ ProductScreen::ProductScreen(Providers &providers, ChangeRoute changeRoute, QWid
     titleBar()->addWidget(m_add);
     titleBar()->addSpacing(24);
 
-    m_tabs->setObjectName(QStringLiteral("categoryTabs"));
-    m_tabs->setAccessibleName(QStringLiteral("Categories"));
-    m_tabs->setDocumentMode(true);
-    m_tabs->tabBar()->setExpanding(false);
-    m_tabs->setUsesScrollButtons(true);
-    // Each category reads its products when its tab is first shown.
-    CategoryProductTab::startWhenShown(m_tabs);
     body()->addWidget(m_tabs);
 
     watch(m_providers.productProvider());
@@ -94,40 +90,20 @@ products::TabViewList *ProductScreen::tab(int index) const
 QCoro::Task<> ProductScreen::load()
 {
     QPointer<ProductScreen> self(this);
-    CategoryProvider &holder = m_providers.categoryProvider();
-    const auto store = m_providers.storeProvider().fetchCacheStore();
-    const QString storeID = store ? store->storeID.value_or(QString()) : QString();
-    const auto send = [&holder, storeID] { return holder.fetchCacheCategories(storeID); };
+    const auto send = CategoryTabs::categoryRead(m_providers);
     auto request = guardedRequest("loading the categories", send);
     const auto answer = co_await request;
     if (!self)
         co_return;
     m_loaded = true;
-    if (answer)
-        m_shown = *answer;
-    buildTabs();
+    m_tabs->setCategories(answer.value_or(m_tabs->categories()));
     refresh();
-}
-
-void ProductScreen::buildTabs()
-{
-    while (m_tabs->count() > 0) {
-        QWidget *page = m_tabs->widget(0);
-        m_tabs->removeTab(0);
-        page->deleteLater();
-    }
-    for (const CategoryPtr &category : std::as_const(m_shown)) {
-        auto *list = new products::TabViewList(m_providers, m_changeRoute,
-                                               category->categoryID.value_or(QString()), m_tabs);
-        m_tabs->addTab(list, category->category.value_or(QString()));
-    }
 }
 
 void ProductScreen::refresh()
 {
     body()->setCurrentWidget(m_loaded ? static_cast<QWidget *>(m_tabs) : ring());
-    for (int i = 0; i < m_tabs->count(); ++i)
-        tab(i)->refresh();
+    m_tabs->refreshTabs();
 }
 
 QCoro::Task<> ProductScreen::add()

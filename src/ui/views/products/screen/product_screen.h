@@ -3,6 +3,7 @@
 #include "controllers/category_provider.h"
 #include "controllers/product_provider.h"
 #include "views/components/category_product_tab.h"
+#include "views/components/category_tabs.h"
 #include "views/components/grid_rule.h"
 #include "views/components/list_screen.h"
 #include "views/components/record_list_model.h"
@@ -12,7 +13,6 @@
 class MyCircularProgressIndicator;
 class QLabel;
 class QStackedWidget;
-class QTabWidget;
 class QToolButton;
 class RecordGridView;
 
@@ -44,7 +44,7 @@ public:
     ProductScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent = nullptr);
 
     bool isLoading() const { return !m_loaded; }
-    QTabWidget *tabs() const { return m_tabs; }
+    CategoryTabs *tabs() const { return m_tabs; }
     products::TabViewList *tab(int index) const;
 
 protected:
@@ -54,11 +54,9 @@ protected:
 private:
     QCoro::Task<> load();
     QCoro::Task<> add();
-    void buildTabs();
 
     QToolButton *m_search;
     products::AddProductButton *m_add;
-    QTabWidget *m_tabs;
-    CategoryRecords m_shown;
+    CategoryTabs *m_tabs;
     bool m_loaded = false;
 };

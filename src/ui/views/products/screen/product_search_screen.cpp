@@ -6,6 +6,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/fire_and_forget.h"
 #include "views/components/record_grid_view.h"
+#include "views/components/title_bar.h"
 #include "views/products/item/product_item.h"
 #include "views/products/screen/product_screen.h"
 #include "widget/my_circular_progress_indicator.h"
@@ -17,6 +18,9 @@
 ProductSearchScreen::ProductSearchScreen(Providers &providers, ChangeRoute changeRoute,
                                          QWidget *parent)
     : Screen(providers, std::move(changeRoute), {}, parent)
+    , m_titleBar(new TitleBar(
+          QStringLiteral("Search Products"),
+          [this] { m_changeRoute(QStringLiteral("/product"), {}); }, this))
     , m_field(new QLineEdit(this))
     , m_body(new QStackedWidget(this))
     , m_ring(new MyCircularProgressIndicator(m_body))
@@ -54,12 +58,29 @@ ProductSearchScreen::ProductSearchScreen(Providers &providers, ChangeRoute chang
     m_body->addWidget(m_ring);
     m_body->addWidget(m_grid);
 
+    // The title bar leads back to the products on every width: the search
+    // is a page of the catalogue, not an entry of the side bar.
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
-    column->addWidget(m_field);
-    column->addWidget(m_body, 1);
-    theme_style::setBackground(this, theme_style::pageColor(providers.themeProvider().getTheme()));
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_titleBar);
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(24, 0, 24, 24);
+    content->setSpacing(16);
+    content->addWidget(m_field);
+    content->addWidget(m_body, 1);
+    column->addLayout(content, 1);
+    connect(&m_providers.themeProvider(), &ChangeNotifier::changed, this,
+            &ProductSearchScreen::applyTheme);
+    applyTheme();
+}
+
+void ProductSearchScreen::applyTheme()
+{
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    m_titleBar->applyTheme(theme);
+    theme_style::setBackground(this, theme_style::pageColor(theme));
+    m_ring->setColor(theme.primaryColor);
 }
 
 QCoro::Task<> ProductSearchScreen::search(QString text)

@@ -8,8 +8,10 @@ class MyCircularProgressIndicator;
 class QLineEdit;
 class QStackedWidget;
 class RecordGridView;
+class TitleBar;
 
-// Searches the store's products by name (route "/product_search"): a search
+// Searches the store's products by name (route "/product_search"), under a
+// title bar whose back button returns to the products: a search
 // starts once the text is longer than two characters, and only the newest
 // search's answer is shown.
 class ProductSearchScreen : public Screen
@@ -20,6 +22,7 @@ public:
 
     ProductSearchScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent = nullptr);
 
+    TitleBar *titleBar() const { return m_titleBar; }
     QLineEdit *searchField() const { return m_field; }
     RecordGridView *grid() const { return m_grid; }
     RecordListModel<ProductSchema> *model() const { return m_model; }
@@ -28,7 +31,9 @@ public:
 
 private:
     QCoro::Task<> search(QString text);
+    void applyTheme();
 
+    TitleBar *m_titleBar;
     QLineEdit *m_field;
     QStackedWidget *m_body;
     MyCircularProgressIndicator *m_ring;

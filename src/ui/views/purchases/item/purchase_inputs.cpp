@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "helper/money_format.h"
 #include "helper/text_forms.h"
 
 #include <QFrame>
@@ -117,17 +118,19 @@ NoteInput::NoteInput(const std::optional<QString> &note, TextSetter setter, QWid
 {
 }
 
-DueInput::DueInput(const PurchaseProductSchema &header, TextSetter setter, QWidget *parent)
-    : PurchaseField(tr("Due (Amount left to be paid)"), QStringLiteral("due"), Kind::Text,
-                    startText(header.due), std::nullopt, std::move(setter), parent)
+DueInput::DueInput(const PurchaseProductSchema &header, const QString &currency, TextSetter setter,
+                   QWidget *parent)
+    // Text that is not a number reads as 0.
+    : PurchaseField(
+          tr("Due (Amount left to be paid)"), QStringLiteral("due"), Kind::Text,
+          money_format::format(header.due.value_or(QString()), currency), std::nullopt,
+          [setter = std::move(setter), currency](const QString &text) {
+              if (setter)
+                  setter(money_format::plainAmount(text, currency));
+          },
+          parent)
     , m_owing(Money::parse(header.due.value_or(QString())) > Money())
 {
-}
-
-QString DueInput::startText(const std::optional<QString> &due)
-{
-    // Text that is not a number reads as 0, shown as "0.0".
-    return textform::ofDouble(textform::toDouble(due.value_or(QString())));
 }
 
 void DueInput::applyTheme(const ThemeData &theme)

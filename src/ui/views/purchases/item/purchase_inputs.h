@@ -113,9 +113,11 @@ class DueInput : public PurchaseField
 {
     Q_OBJECT
 public:
-    DueInput(const PurchaseProductSchema &header, TextSetter setter, QWidget *parent = nullptr);
+    // The due shows as money in the store's currency; the setter gets the
+    // amount without it ("$1,250.00" gives "1250.00").
+    DueInput(const PurchaseProductSchema &header, const QString &currency, TextSetter setter,
+             QWidget *parent = nullptr);
 
-    static QString startText(const std::optional<QString> &due);
     bool isOwing() const { return m_owing; }
     void applyTheme(const ThemeData &theme);
 

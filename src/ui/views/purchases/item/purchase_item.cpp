@@ -95,16 +95,14 @@ void PurchaseItem::setPurchase(PurchasePtr header, std::optional<QString> suppli
 void PurchaseItem::applyTheme(const ThemeData &theme)
 {
     setRevealColor(theme.errorColor);
+    // The texts take their ink in the face's style sheet: a palette set on
+    // them gave way to the style sheet's own (black on the dark card).
     m_face->setStyleSheet(
-        QStringLiteral("#purchaseItem { background: %1; border-radius: 4px; }")
-            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card))));
+        QStringLiteral("#purchaseItem { background: %1; border-radius: 4px; }"
+                       " #purchaseSupplier, #purchaseInvoice, #purchaseDate { color: %2; }")
+            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card)),
+                 theme_style::css(theme_style::pageTextColor(theme))));
     m_icon->setPixmap(app_icons::icon(app_icons::Role::Money, Constants::kGreen, 32).pixmap(32));
-    const QColor text = theme.dark ? theme.mediumTitleColor : theme.smallTitleColor;
-    for (QLabel *label : {m_supplier, m_invoice, m_date}) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, text);
-        label->setPalette(palette);
-    }
     m_paid->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
                               .arg(theme_style::css(theme.backgroundColor),
                                    theme_style::css(theme_style::pageTextColor(theme))));

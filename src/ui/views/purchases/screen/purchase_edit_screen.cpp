@@ -190,7 +190,9 @@ PurchaseEditScreen::PurchaseEditScreen(Providers &providers, ChangeRoute changeR
     m_file = new FilePickerInput([this] { fireAndForget(_pickFile(), "picking the invoice"); });
     m_note = new NoteInput(m_purchase->note, [this](const QString &t) { setNote(t); });
     if (isEditing() && m_purchaseFromDetail)
-        m_due = new DueInput(*m_purchaseFromDetail, [this](const QString &t) { setDue(t); });
+        m_due = new DueInput(*m_purchaseFromDetail,
+                             m_store ? m_store->currency.value_or(QString()) : QString(),
+                             [this](const QString &t) { setDue(t); });
     m_submit = new QPushButton(isEditing() ? tr("Updating Stock Details") : tr("Add Stock"));
     m_submit->setObjectName(QStringLiteral("submit"));
     m_submit->setAccessibleName(m_submit->text());

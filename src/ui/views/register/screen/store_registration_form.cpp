@@ -32,16 +32,21 @@ QLabel *termsText(const QString &text, QWidget *parent)
     return label;
 }
 
+void setLinkColor(QPushButton *button, const QColor &color)
+{
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent;"
+                                         " color: %1; font-size: 18px; padding: 0px; }"
+                                         " QPushButton:hover { text-decoration: underline; }")
+                              .arg(color.name()));
+}
+
 QPushButton *link(const QString &text, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent;"
-                                         " color: %1; font-size: 18px; padding: 0px; }"
-                                         " QPushButton:hover { text-decoration: underline; }")
-                              .arg(theme_style::color(theme_style::Role::Link).name()));
+    setLinkColor(button, theme_style::color(theme_style::Role::Link));
     return button;
 }
 } // namespace
@@ -156,6 +161,10 @@ void StoreRegistrationForm::applyTheme(const ThemeData &theme)
     for (QLabel *label : {m_termsText, m_andText}) {
         if (label)
             label->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
+    }
+    for (QPushButton *link : {m_termsLink, m_privacyLink}) {
+        if (link)
+            setLinkColor(link, theme_style::color(theme, theme_style::Role::Link));
     }
 }
 

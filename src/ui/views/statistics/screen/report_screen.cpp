@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -76,19 +77,11 @@ ReportScreen::ReportScreen(Providers &providers, ChangeRoute changeRoute, Texts 
     , m_texts(std::move(texts))
 {
     setObjectName(m_texts.objectName);
-    auto *outer = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_content = new QWidget(this);
-    m_content->setObjectName(QStringLiteral("reportContent"));
-    m_content->setMinimumWidth(kMinWidth);
-    m_content->setMaximumWidth(kMaxWidth);
-    outer->addWidget(m_content, 1, Qt::AlignHCenter);
-
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    outer->setSpacing(0);
     m_titleBar = new TitleBar(
-        m_texts.title, [this] { m_changeRoute(QStringLiteral("/"), {}); }, m_content);
+        m_texts.title, [this] { m_changeRoute(QStringLiteral("/"), {}); }, this);
     m_titleBar->titleLabel()->setTextFormat(Qt::PlainText);
     theme_style::setFont(m_titleBar->titleLabel(), 20, 600);
     m_print = new QToolButton(m_titleBar);
@@ -100,7 +93,31 @@ ReportScreen::ReportScreen(Providers &providers, ChangeRoute changeRoute, Texts 
     m_print->setEnabled(false);
     qobject_cast<QHBoxLayout *>(m_titleBar->layout())->addWidget(m_print);
     connect(m_print, &QToolButton::clicked, this, [this] { fireAndForget(print(), "printing"); });
-    column->addWidget(m_titleBar);
+    outer->addWidget(m_titleBar);
+
+    // The page scrolls as a whole: every line of the report stands on it, and
+    // the report takes the page's width up to kMaxWidth, centred.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("reportScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("reportPage"));
+    m_centred = new QHBoxLayout(page);
+    m_centred->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(page);
+    m_content->setObjectName(QStringLiteral("reportContent"));
+    m_content->setMinimumWidth(kMinWidth);
+    m_centred->addWidget(m_content);
+    m_scroll->setWidget(page);
+    // On a page wider than kMaxWidth, margins centre the report (eventFilter).
+    m_scroll->viewport()->installEventFilter(this);
+    outer->addWidget(m_scroll, 1);
+
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
 
     auto *panelFrame = new QWidget(m_content);
     auto *panelMargin = new QVBoxLayout(panelFrame);
@@ -188,6 +205,8 @@ QWidget *ReportScreen::buildReportArea()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page scrolls, not the table: it is as high as its lines.
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont lineFont = m_table->font();
     lineFont.setPixelSize(14);
     m_table->setFont(lineFont);
@@ -221,9 +240,10 @@ void ReportScreen::refresh()
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     m_titleBar->applyTheme(theme);
     m_print->setIcon(app_icons::icon(app_icons::Role::Print, theme_style::pageTextColor(theme)));
-    setStyleSheet(QStringLiteral("#%1 { background: %2; }")
+    setStyleSheet(QStringLiteral("#%1, #reportPage { background: %2; }")
                       .arg(m_texts.objectName, theme_style::css(theme_style::pageColor(theme))));
     setAttribute(Qt::WA_StyledBackground);
+    m_scroll->widget()->setAttribute(Qt::WA_StyledBackground);
     const QColor paper = theme_style::color(theme, theme_style::Role::Paper);
     const QColor ink = theme_style::color(theme, theme_style::Role::PaperText);
     const QColor grey = theme_style::color(theme, theme_style::Role::TableHeading);
@@ -273,6 +293,7 @@ QCoro::Task<> ReportScreen::runComputation(QString from, QString to)
     QPointer<ReportScreen> self(this);
     const quint64 generation = ++m_generation;
     m_tableArea->setCurrentIndex(0);
+    m_tableArea->setMinimumHeight(0);
     m_tableArea->setMaximumHeight(QWIDGETSIZE_MAX);
     std::optional<statistics::Report> report;
     try {
@@ -311,8 +332,9 @@ void ReportScreen::showReport()
             ruled->applyTheme(theme);
         m_closing->addWidget(row);
     }
-    // As high as its lines: a short report has no gap before its totals.
-    m_tableArea->setMaximumHeight(qMax(1, int(m_report.lines.size())) * kLineHeight);
+    // As high as its lines: a short report has no gap before its totals, a
+    // long one hides none of them (the page scrolls).
+    m_tableArea->setFixedHeight(qMax(1, int(m_report.lines.size())) * kLineHeight);
     m_tableArea->setCurrentIndex(1);
     m_panel->setCurrentIndex(1);
     m_print->setEnabled(true);
@@ -389,6 +411,15 @@ QCoro::Task<bool> ReportScreen::print()
     if (self)
         emit printed();
     co_return true;
+}
+
+bool ReportScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        const int spare = qMax(0, m_scroll->viewport()->width() - kMaxWidth);
+        m_centred->setContentsMargins(spare / 2, 0, spare - spare / 2, 0);
+    }
+    return Screen::eventFilter(watched, event);
 }
 
 void ReportScreen::updateBackButton()

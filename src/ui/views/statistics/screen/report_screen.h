@@ -10,8 +10,10 @@
 #include <functional>
 
 class MyCircularProgressIndicator;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
@@ -54,6 +56,9 @@ public:
     QString to() const { return m_to; }
     // The last completed computation and its range.
     const statistics::Report &report() const { return m_report; }
+    // The page that scrolls, and the report's column on it.
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QWidget *reportColumn() const { return m_content; }
     bool hasReport() const { return m_hasReport; }
 
     // Starts a computation of the range; only the newest one fills the table.
@@ -88,6 +93,7 @@ protected:
 
     void refresh() override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> runComputation(QString from, QString to);
@@ -113,6 +119,8 @@ private:
     statistics::GeneralRowModel *m_model = nullptr;
     QVBoxLayout *m_closing = nullptr;
     QList<QWidget *> m_closingRows;
+    QScrollArea *m_scroll = nullptr;
+    QHBoxLayout *m_centred = nullptr;
     QWidget *m_content = nullptr;
 
     QString m_from;

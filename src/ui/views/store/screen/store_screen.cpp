@@ -422,12 +422,13 @@ void StorePage::setStore(std::shared_ptr<StoreSchema> store)
 
 QString StorePage::setAddress(const StoreSchema &store)
 {
-    QString text;
-    for (const std::optional<QString> &part : {store.address, store.city, store.state}) {
+    QStringList parts;
+    for (const std::optional<QString> &part :
+         {store.address, store.city, store.state, store.country}) {
         if (!textOf(part).isEmpty())
-            text += *part + QStringLiteral(", ");
+            parts.append(*part);
     }
-    return text + textOf(store.country);
+    return parts.join(QStringLiteral(", "));
 }
 
 void StorePage::showFields()

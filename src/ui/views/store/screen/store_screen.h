@@ -86,7 +86,7 @@ public:
 
     // Shows the fields of this record (the counts stay those of the first).
     void setStore(std::shared_ptr<StoreSchema> store);
-    // Street, city and state, each followed by ", " when not empty, then the country.
+    // Street, city, state and country, those not empty joined by ", ".
     static QString setAddress(const StoreSchema &store);
     // The counts arrived so far.
     int countsArrived() const { return m_countsArrived; }

@@ -76,6 +76,17 @@ void SupplierItem::setSupplier(SupplierPtr supplier)
     setAccessibleName(m_header->name());
 }
 
+int SupplierItem::cardHeight()
+{
+    SupplierItem probe;
+    auto sample = std::make_shared<SupplierSchema>();
+    sample->supplier = sample->address = sample->mobile = sample->email = QStringLiteral("A");
+    probe.setSupplier(sample);
+    probe.applyTheme(ThemeData::lightTheme());
+    probe.ensurePolished();
+    return probe.sizeHint().height();
+}
+
 void SupplierItem::applyTheme(const ThemeData &theme)
 {
     QPalette page = palette();

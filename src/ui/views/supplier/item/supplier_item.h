@@ -22,6 +22,9 @@ public:
     void setSupplier(SupplierPtr supplier);
     SupplierPtr supplier() const { return m_supplier; }
     void applyTheme(const ThemeData &theme);
+    // The height of a card with every line filled: the grid's cells take it,
+    // so that no blank stands under a card.
+    static int cardHeight();
 
     QPushButton *editButton() const;
 

@@ -88,8 +88,8 @@ SuppliersScreen::SuppliersScreen(Providers &providers, ChangeRoute changeRoute, 
 
     m_grid->setObjectName(QStringLiteral("supplierGrid"));
     m_grid->setAccessibleName(tr("Suppliers"));
-    m_grid->setRule(
-        GridRule(grid_columns::records(), WidthTable::constant(16), WidthTable::constant(210)));
+    m_grid->setRule(GridRule(grid_columns::records(), WidthTable::constant(16),
+                             WidthTable::constant(SupplierItem::cardHeight())));
     m_grid->setCardWidgets(
         [this](QWidget *parent) { return makeCard(parent); },
         [this](QWidget *card, const QModelIndex &index) { bindCard(card, index); });

@@ -1,4 +1,4 @@
-#include "helper/route.h"
+#include "app/route.h"
 
 #include "app/back_action.h"
 
