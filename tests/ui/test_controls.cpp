@@ -3,28 +3,39 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "views/components/contact_form.h"
+#include "views/components/edit_form_header.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace vantro_test;
 
 namespace {
-// A page as the application shows one: the theme's palette and style sheet.
-std::unique_ptr<QWidget> themedPage(bool dark)
+// Gives a page the theme as the application does: the palette to the page,
+// the style sheet to the controls.
+void applyTheme(QWidget *page, bool dark)
 {
     const ThemeData &theme = dark ? ThemeData::darkTheme() : ThemeData::lightTheme();
-    auto page = std::make_unique<QWidget>();
     page->setPalette(theme_style::palette(theme));
     page->setAutoFillBackground(true);
-    page->setStyleSheet(theme_style::styleSheet(theme));
+    controls::useTheme(theme);
+}
+
+std::unique_ptr<QWidget> themedPage(bool dark)
+{
+    auto page = std::make_unique<QWidget>();
+    applyTheme(page.get(), dark);
     page->resize(420, 120);
     return page;
 }
@@ -58,13 +69,14 @@ double strongestContrast(const QImage &image, const QColor &against)
     return best;
 }
 
-// What the check box's indicator shows.
+// What the check box's indicator shows on its window.
 QImage indicator(QCheckBox *box)
 {
     QStyleOptionButton option;
     option.initFrom(box);
     const QRect rect = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-    return box->grab(rect).toImage();
+    QWidget *window = box->window();
+    return window->grab(QRect(box->mapTo(window, rect.topLeft()), rect.size())).toImage();
 }
 } // namespace
 
@@ -109,18 +121,57 @@ private slots:
         }
     }
 
-    void iconButtonIsATargetWithAName()
+    // An icon button is a 44 px target named by its tool tip, and its icon
+    // reads on the page in either theme, after a switch of theme too.
+    void iconButtonFollowsTheTheme()
     {
-        auto page = themedPage(true);
-        QPushButton *b = controls::iconButton(app_icons::icon(app_icons::Role::Search, Qt::white),
-                                              QStringLiteral("Search"), page.get());
+        auto page = themedPage(false);
+        QPushButton *b =
+            controls::iconButton(app_icons::Role::Search, QStringLiteral("Search"), page.get());
         page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         QCOMPARE(b->size(), QSize(controls::kButtonHeight, controls::kButtonHeight));
         QCOMPARE(b->accessibleName(), QStringLiteral("Search"));
         QCOMPARE(b->toolTip(), QStringLiteral("Search"));
         QVERIFY(b->text().isEmpty());
-        // Its icon shows on the dark page.
-        QVERIFY(strongestContrast(b->grab().toImage(), mostFrequent(page->grab().toImage())) > 4.5);
+        for (const bool dark : {false, true}) {
+            applyTheme(page.get(), dark);
+            const QColor ground = mostFrequent(page->grab().toImage());
+            QVERIFY2(strongestContrast(b->grab().toImage(), ground) >= 4.5,
+                     dark ? "dark" : "light");
+        }
+    }
+
+    // The back button of a form's title row is a full target apart from the title.
+    void formBackButtonsStandApart()
+    {
+        ThemeProvider theme;
+        auto page = themedPage(false);
+        auto *column = new QVBoxLayout(page.get());
+        auto *header = new EditFormHeader(theme, QStringLiteral("Add Category"), {}, page.get());
+        column->addWidget(header);
+        auto *contactPage = new QWidget(page.get());
+        ContactForm contact(ContactFormTexts{QStringLiteral("Customer Name"),
+                                             QStringLiteral("customerName"),
+                                             QStringLiteral("Customer Address"),
+                                             {},
+                                             {}});
+        contact.title->setText(QStringLiteral("Add Customer"));
+        contact.layOut(contactPage, nullptr, {}, {});
+        column->addWidget(contactPage, 1);
+        page->resize(600, 900);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const QList<QPair<QToolButton *, QLabel *>> rows{
+            {header->backButton(), header->titleLabel()}, {contact.back, contact.title}};
+        for (const auto &[back, title] : rows) {
+            QCOMPARE(back->size(), QSize(controls::kButtonHeight, controls::kButtonHeight));
+            QCOMPARE(back->accessibleName(), QStringLiteral("Back"));
+            QVERIFY(!back->icon().isNull());
+            const QRect backRect(back->mapTo(page.get(), QPoint()), back->size());
+            const QRect titleRect(title->mapTo(page.get(), QPoint()), title->size());
+            QVERIFY2(titleRect.left() - backRect.right() > 8, qPrintable(title->text()));
+        }
     }
 
     void checkBoxTickShows_data()

@@ -11,6 +11,7 @@
 #include "views/login/screen/login_form.h"
 #include "views/login/screen/reset_password_form.h"
 #include "views/register/screen/store_registration_form.h"
+#include "widget/controls.h"
 #include "widget/host_window.h"
 
 #include <QApplication>
@@ -76,8 +77,8 @@ void StartScreen::applyTheme()
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     m_pages->setPalette(theme_style::palette(theme));
     m_pages->setAutoFillBackground(true);
-    // The shared controls of every page (and of the dialogs the pages own).
-    m_pages->setStyleSheet(theme_style::styleSheet(theme));
+    // The shared controls of every page and dialog.
+    controls::useTheme(theme);
 }
 
 bool StartScreen::eventFilter(QObject *watched, QEvent *event)

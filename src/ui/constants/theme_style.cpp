@@ -163,11 +163,11 @@ QString styleSheet(const ThemeData &theme)
     }
     for (const char *type : {"QPushButton", "QToolButton"}) {
         sheet +=
-            QStringLiteral("%1[control=\"icon\"] { background: transparent;"
+            QStringLiteral("%1[control=\"icon\"] { background: transparent; color: %4;"
                            " border: 2px solid transparent; border-radius: 22px; padding: 0px; }"
                            " %1[control=\"icon\"]:hover { background: %2; }"
                            " %1[control=\"icon\"]:focus { border-color: %3; }\n")
-                .arg(QLatin1String(type), css(hoverTint), css(focus));
+                .arg(QLatin1String(type), css(hoverTint), css(focus), css(text));
     }
     sheet +=
         QStringLiteral(
@@ -180,13 +180,15 @@ QString styleSheet(const ThemeData &theme)
             .arg(css(text), css(color(Role::ControlLine, dark)), css(action), tick, css(focus),
                  css(color(Role::DisabledInk, dark)));
     sheet +=
-        QStringLiteral("QTabWidget::pane { border: none; }"
-                       " QTabBar::tab { background: transparent; color: %1; min-height: 40px;"
+        QStringLiteral("QTabBar::tab { background: transparent; color: %1; min-height: 40px;"
                        " padding: 0px 16px; border: none; border-bottom: 3px solid transparent; }"
                        " QTabBar::tab:selected { color: %2; border-bottom-color: %2; }"
                        " QTabBar::tab:hover { background: %3; }"
-                       " QTabBar::tab:focus { color: %2; }\n")
-            .arg(css(text), css(action), css(hoverTint));
+                       " QTabBar::tab:focus { color: %2; }"
+                       // the arrows that scroll a long strip of tabs
+                       " QTabBar QToolButton { background: %4; color: %1; border: none; }"
+                       " QTabBar QToolButton:hover { background: %3; }\n")
+            .arg(css(text), css(action), css(hoverTint), css(pageColor(theme)));
     sheet +=
         QStringLiteral(
             "QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }"

@@ -67,8 +67,10 @@ enum class Role {
     ScrollBar,       // the handle of a page's scroll bar
 };
 
-// The application style sheet: the shared controls (buttons by kind, icon
-// buttons, fields, check boxes, tabs, scroll bars) in the theme's colours.
+// The style sheet of the shared controls (buttons by kind, icon buttons,
+// check boxes, tabs, scroll bars) in the theme's colours. Each control takes
+// it as its own (controls::useTheme): a sheet on a container would make the
+// widgets inside it take the application's palette instead of their page's.
 QString styleSheet(const ThemeData &theme);
 
 // The role's colour in light or dark mode.

@@ -2,11 +2,16 @@
 
 #include "constants/theme_style.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QToolButton>
 
 namespace controls {
@@ -60,14 +65,97 @@ private:
     QColor m_ink;
 };
 
+// Gives the themed controls the style sheet of the theme in force, as each
+// is polished (shown for the first time) and again when the theme changes.
+class ThemeHook : public QObject
+{
+public:
+    static ThemeHook &instance()
+    {
+        static auto *hook = new ThemeHook(qApp);
+        return *hook;
+    }
+
+    // Styles a control whose kind was set after it was first shown.
+    bool adopt(QWidget *widget) const
+    {
+        if (m_sheet.isEmpty())
+            return false;
+        restyle(widget);
+        return true;
+    }
+
+    void setSheet(const QString &sheet)
+    {
+        m_sheet = sheet;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (isThemed(widget))
+                restyle(widget);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (isThemed(widget))
+                restyle(widget);
+        }
+        return false;
+    }
+
+private:
+    explicit ThemeHook(QObject *parent)
+        : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    static bool isThemed(const QWidget *widget)
+    {
+        if (qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QTabBar *>(widget))
+            return true;
+        if (qobject_cast<const QScrollBar *>(widget)) {
+            // The side bar draws its own slim bar.
+            for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+                if (up->styleSheet().contains(QLatin1String("QScrollBar")))
+                    return false;
+            }
+            return true;
+        }
+        const QString kind = widget->property(kControlProperty).toString();
+        return !kind.isEmpty() && kind != QLatin1String("field");
+    }
+
+    void restyle(QWidget *widget) const
+    {
+        // A scroll bar or tab bar that a screen styles itself keeps its look.
+        if (widget->styleSheet() == m_sheet ||
+            (!widget->styleSheet().isEmpty() && !widget->property("themedSheet").toBool()))
+            return;
+        widget->setProperty("themedSheet", true);
+        widget->setStyleSheet(m_sheet);
+    }
+
+    QString m_sheet;
+};
+
 // A property read by a style sheet selector counts only after a new polish.
 void repolish(QWidget *widget)
 {
+    if (ThemeHook::instance().adopt(widget))
+        return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
 }
 } // namespace
+
+void useTheme(const ThemeData &theme)
+{
+    ThemeHook::instance().setSheet(theme_style::styleSheet(theme));
+}
 
 QPushButton *button(ButtonKind kind, const QString &text, QWidget *parent)
 {
@@ -147,9 +235,13 @@ void setField(QWidget *field)
                                       ? QStringLiteral("0px")
                                       : QStringLiteral("6px 12px"),
                                   theme_style::css(theme_style::color(Role::TextSelection))));
-    // A one-line input is as high as the buttons beside it.
-    if (qobject_cast<QLineEdit *>(field))
+    // A one-line input, or a picker's button, is as high as the buttons beside it.
+    if (qobject_cast<QLineEdit *>(field) || qobject_cast<QAbstractButton *>(field) ||
+        qobject_cast<QComboBox *>(field)) {
         field->setFixedHeight(kButtonHeight);
+        field->setCursor(qobject_cast<QLineEdit *>(field) ? Qt::IBeamCursor
+                                                          : Qt::PointingHandCursor);
+    }
 }
 
 } // namespace controls

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAbstractButton;
+struct ThemeData;
 class QPushButton;
 class QWidget;
 
@@ -47,10 +48,16 @@ QPushButton *iconButton(app_icons::Role icon, const QString &toolTip, QWidget *p
 // an icon button) and redrawn when the theme changes.
 void setIcon(QAbstractButton *button, app_icons::Role icon);
 
+// Puts the theme in force for the controls: every button of a kind, icon
+// button, check box, tab bar and scroll bar of the application, shown now
+// or later, takes the theme's style sheet as its own.
+void useTheme(const ThemeData &theme);
+
 // Gives a box the field style: the light field ground with black text and
 // round corners, the same in both themes, so that it reads as a field that
 // takes input on the dark pages too. For a field's frame (with its caption
-// and input inside), a line of text that a picker fills, or a text box.
+// and input inside), a line of text that a picker fills, a button that
+// shows a picked value (a date), a bare drop-down, or a text box.
 void setField(QWidget *field);
 
 } // namespace controls

@@ -10,6 +10,7 @@
 #include "views/pos/item/product_item.h"
 #include "views/pos/item/product_sell_button.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QHBoxLayout>
@@ -47,9 +48,7 @@ QToolButton *titleButton(const QString &name, const QString &caption, QWidget *p
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setToolTip(caption);
-    button->setAutoRaise(true);
+    controls::setIconKind(button, QIcon(), caption);
     return button;
 }
 
