@@ -84,8 +84,7 @@ PurchaseScreen::PurchaseScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_search->setPlaceholderText(tr("Search by invoice..."));
     m_search->hide();
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
-    controls::setKind(m_searchToggle, ButtonKind::Secondary);
-    m_searchToggle->setAccessibleName(tr("Search"));
+    controls::setIconKind(m_searchToggle, app_icons::Role::Search, tr("Search"));
     m_add->setObjectName(QStringLiteral("addPurchase"));
     m_add->setAccessibleName(tr("Add"));
     controls::setKind(m_add, ButtonKind::Primary);
@@ -326,6 +325,7 @@ void PurchaseScreen::applyTheme()
     controls::setIcon(m_searchToggle,
                       m_searching ? app_icons::Role::Close : app_icons::Role::Search);
     m_searchToggle->setAccessibleName(m_searching ? tr("Close search") : tr("Search"));
+    m_searchToggle->setToolTip(m_searchToggle->accessibleName());
     for (QWidget *card : m_grid->cards()) {
         if (auto *item = qobject_cast<PurchaseItem *>(card))
             item->applyTheme(theme);
