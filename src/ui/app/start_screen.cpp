@@ -11,6 +11,7 @@
 #include "views/login/screen/login_form.h"
 #include "views/login/screen/reset_password_form.h"
 #include "views/register/screen/store_registration_form.h"
+#include "widget/controls.h"
 #include "widget/host_window.h"
 
 #include <QApplication>
@@ -73,9 +74,11 @@ void StartScreen::applyTheme()
 {
     // The page stack may live in a scaled scene, away from this window's
     // palette: it gets the theme itself and hands it to every page.
-    const QPalette palette = theme_style::palette(m_providers.themeProvider().getTheme());
-    m_pages->setPalette(palette);
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    m_pages->setPalette(theme_style::palette(theme));
     m_pages->setAutoFillBackground(true);
+    // The shared controls of every page and dialog.
+    controls::useTheme(theme);
 }
 
 bool StartScreen::eventFilter(QObject *watched, QEvent *event)

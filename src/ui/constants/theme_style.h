@@ -64,7 +64,17 @@ enum class Role {
     // Added later:
     TileIcon,  // a dashboard tile's icon on its card: the primary colour, the accent in dark mode
     ErrorText, // a form's error message on the page: the error colour, red 300 in dark mode
+    Action,          // a primary button's fill, a ticked box, the current tab: blue
+    Danger,          // a destructive button's fill: red
+    ControlLine,     // an empty check box's frame, a secondary button's outline at rest
+    ScrollBar,       // the handle of a page's scroll bar
 };
+
+// The style sheet of the shared controls (buttons by kind, icon buttons,
+// check boxes, tabs, scroll bars) in the theme's colours. Each control takes
+// it as its own (controls::useTheme): a sheet on a container would make the
+// widgets inside it take the application's palette instead of their page's.
+QString styleSheet(const ThemeData &theme);
 
 // The role's colour in light or dark mode.
 QColor color(Role role, bool dark = false);

@@ -1,5 +1,6 @@
 #include "widget/image_slot.h"
 #include "constants/theme_style.h"
+#include "widget/controls.h"
 
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
@@ -37,11 +38,10 @@ ImageSlot::ImageSlot(const QString &objectName, const ThemeProvider &theme,
     m_pickFromFile->setText(QStringLiteral("Pick from file"));
     m_takePicture->setObjectName(QStringLiteral("takePictureButton"));
     m_takePicture->setText(QStringLiteral("Take picture"));
-    for (QToolButton *button : {m_pickFromFile, m_takePicture}) {
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setAutoRaise(true);
-        button->setCursor(Qt::PointingHandCursor);
-    }
+    for (QToolButton *button : {m_pickFromFile, m_takePicture})
+        controls::setKind(button, ButtonKind::Secondary);
+    controls::setIcon(m_pickFromFile, app_icons::Role::Folder);
+    controls::setIcon(m_takePicture, app_icons::Role::Camera);
     connect(m_pickFromFile, &QToolButton::clicked, this, [this] {
         if (m_onPickFromFile)
             m_onPickFromFile();
@@ -86,21 +86,10 @@ QString ImageSlot::previewText() const
 
 void ImageSlot::refresh()
 {
-    const bool dark = m_theme.getMode();
-    const ThemeData &data = m_theme.getTheme();
     if (m_spacing.panel) {
         WidgetArgs::BoxDecoration panel = WidgetArgs::mDecoration(m_theme);
         panel.borderRadius = 10;
         panel.applyTo(this);
-    }
-    const QColor iconColor = dark ? data.iconColor : data.primaryIconColor;
-    m_pickFromFile->setIcon(app_icons::icon(app_icons::Role::Folder, iconColor));
-    m_takePicture->setIcon(app_icons::icon(app_icons::Role::Camera, iconColor));
-    const QColor labelColor = WidgetArgs::mFormFieldStyle(m_theme).color;
-    for (QToolButton *button : {m_pickFromFile, m_takePicture}) {
-        QPalette p = button->palette();
-        p.setColor(QPalette::ButtonText, labelColor);
-        button->setPalette(p);
     }
 
     QImage image;

@@ -15,6 +15,7 @@
 #include "helper/url_launcher.h"
 #include "views/components/dashboard_kit.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QDate>
@@ -219,11 +220,7 @@ QToolButton *DashboardFirstRow::iconButton(const QString &name, const QString &c
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     auto *button = new QToolButton;
     button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setToolTip(caption);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(24, 24));
-    button->setFixedSize(40, 40);
+    controls::setIconKind(button, QIcon(), caption);
     // The icons stand on the page: they take its text colour (the theme's
     // icon colour is white in both modes and vanished on the light page).
     button->setIcon(app_icons::icon(app_icons::Role(role), theme_style::pageTextColor(theme)));

@@ -6,6 +6,7 @@
 #include "controllers/theme_provider.h"
 #include "views/components/form_block.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QApplication>
@@ -74,11 +75,7 @@ FormPage::FormPage(Providers &providers, const QString &heading, QVariantMap arg
     auto *bar = new QHBoxLayout(m_topBar);
     bar->setContentsMargins(8, 8, 8, 8);
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setToolTip(QStringLiteral("Back"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
-    m_back->setIconSize(QSize(24, 24));
-    m_back->setCursor(Qt::PointingHandCursor);
+    controls::setIconKind(m_back, app_icons::Role::ArrowBack, QStringLiteral("Back"));
     bar->addWidget(m_back);
     bar->addStretch(1);
     connect(m_back, &QToolButton::clicked, this, &FormPage::closePage);
@@ -177,8 +174,7 @@ void FormPage::addSubmitButton(const QString &caption, const QString &busyCaptio
     m_submit = new QPushButton(caption, m_column);
     setBusyButton(m_submit, busyCaption);
     m_submit->setObjectName(name);
-    m_submit->setMinimumHeight(44);
-    m_submit->setCursor(Qt::PointingHandCursor);
+    controls::setKind(m_submit, ButtonKind::Primary);
     m_columnLayout->addWidget(m_submit);
     m_columnLayout->addSpacing(kBottomGap);
     connect(m_submit, &QPushButton::clicked, this, [this] {
@@ -246,25 +242,11 @@ void FormPage::refresh()
         w->setPalette(p);
         w->setAutoFillBackground(true);
     }
-    m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack,
-                                    theme.dark ? theme.iconColor : theme.primaryIconColor));
     for (QLabel *heading : {m_bodyHeading, m_blockHeading}) {
         if (heading)
             heading->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
     }
     for (FormField *field : std::as_const(m_fields))
         field->setErrorColor(theme_style::color(theme, theme_style::Role::ErrorText));
-    if (m_submit) {
-        const QColor disabledFill = theme_style::color(theme, theme_style::Role::DisabledFill);
-        const QColor disabledInk = theme_style::color(theme, theme_style::Role::DisabledInk);
-        m_submit->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                           " border-radius: 4px; font-size: 16px; padding: 10px; }"
-                           " QPushButton:hover { background: %3; }"
-                           " QPushButton:disabled { background: %4; color: %5; }")
-                .arg(theme.primaryColor.name(), theme.primaryColorLight.name(),
-                     theme.primaryColor.lighter(115).name(), disabledFill.name(),
-                     disabledInk.name()));
-    }
     applyTheme(theme);
 }

@@ -7,6 +7,7 @@
 #include "controllers/theme_provider.h"
 #include "views/components/record_grid_view.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QEvent>
@@ -26,10 +27,7 @@ GridScreen::GridScreen(Providers &providers, ChangeRoute changeRoute, const QStr
     , m_grid(new RecordGridView(m_body))
 {
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setToolTip(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
-    m_back->setIconSize(QSize(24, 24));
+    controls::setIconKind(m_back, QIcon(), QStringLiteral("Back"));
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (m_changeRoute)
             m_changeRoute(QStringLiteral("/"), {});

@@ -5,6 +5,7 @@
 #include "controllers/providers.h"
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QHBoxLayout>
@@ -23,9 +24,7 @@ ListScreen::ListScreen(Providers &providers, ChangeRoute changeRoute, const QStr
     , m_ring(new MyCircularProgressIndicator(m_body))
 {
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setToolTip(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
+    controls::setIconKind(m_back, QIcon(), QStringLiteral("Back"));
     connect(m_back, &QToolButton::clicked, this,
             [this] { m_changeRoute(QStringLiteral("/"), {}); });
     m_title->setObjectName(QStringLiteral("screenTitle"));

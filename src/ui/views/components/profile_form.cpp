@@ -6,6 +6,7 @@
 #include "controllers/theme_provider.h"
 #include "views/components/form_block.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/host_window.h"
 #include "widget/widget_args.h"
 
@@ -46,13 +47,9 @@ ProfileForm::ProfileForm(Providers &providers, ChangeRoute changeRoute, QVariant
     m_header->setObjectName(QStringLiteral("formHeader"));
     auto *header = new QHBoxLayout(m_header);
     header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(8);
+    header->setSpacing(12);
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setToolTip(QStringLiteral("Back"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
-    m_back->setIconSize(QSize(24, 24));
-    m_back->setCursor(Qt::PointingHandCursor);
+    controls::setIconKind(m_back, app_icons::Role::ArrowBack, QStringLiteral("Back"));
     connect(m_back, &QToolButton::clicked, this, &ProfileForm::goBack);
     m_title->setObjectName(QStringLiteral("formTitle"));
     m_title->setTextFormat(Qt::PlainText);
@@ -124,6 +121,7 @@ QPlainTextEdit *ProfileForm::addTextArea(const QString &label, const QString &na
     edit->setObjectName(name);
     edit->setAccessibleName(label);
     edit->setTabChangesFocus(true);
+    controls::setField(edit);
     edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 16);
     caption->setBuddy(edit);
     layout->addWidget(caption);
@@ -181,8 +179,7 @@ void ProfileForm::addSubmitButton(const QString &caption, const QString &busyCap
     m_submit = new QPushButton(caption, m_column);
     m_submit->setObjectName(name);
     m_submit->setAccessibleName(caption);
-    m_submit->setMinimumHeight(44);
-    m_submit->setCursor(Qt::PointingHandCursor);
+    controls::setKind(m_submit, ButtonKind::Primary);
     setBusyButton(m_submit, busyCaption);
     m_columnLayout->addWidget(m_submit);
     m_columnLayout->addSpacing(kBottomGap);
@@ -265,8 +262,6 @@ void ProfileForm::refresh()
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
     for (QLabel *label : std::as_const(m_labels))
         label->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
-    m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack,
-                                    theme.dark ? theme.iconColor : theme.primaryIconColor));
     const WidgetArgs::BoxDecoration panel = WidgetArgs::mDecoration(m_providers.themeProvider());
     for (QWidget *w : std::as_const(m_panels)) {
         w->setAttribute(Qt::WA_StyledBackground, true);
@@ -278,14 +273,5 @@ void ProfileForm::refresh()
     }
     for (FormField *field : std::as_const(m_fields))
         field->setErrorColor(theme_style::color(theme, theme_style::Role::ErrorText));
-    if (m_submit) {
-        m_submit->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                           " border-radius: 4px; font-size: 16px; padding: 10px; }"
-                           " QPushButton:disabled { background: %2; color: %3; }")
-                .arg(theme.primaryColor.name(),
-                     theme_style::css(theme_style::color(theme, theme_style::Role::DisabledFill)),
-                     theme_style::css(theme_style::color(theme, theme_style::Role::DisabledInk))));
-    }
     applyTheme(theme);
 }

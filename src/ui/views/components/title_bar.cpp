@@ -3,6 +3,7 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,12 +15,10 @@ TitleBar::TitleBar(const QString &title, std::function<void()> back, QWidget *pa
     setObjectName(QStringLiteral("titleBar"));
     auto *bar = new QHBoxLayout(this);
     bar->setContentsMargins(16, 16, 24, 16);
-    bar->setSpacing(8);
+    bar->setSpacing(12);
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
-    m_back->setIconSize(QSize(24, 24));
+    controls::setIconKind(m_back, QIcon(), QStringLiteral("Back"));
     connect(m_back, &QToolButton::clicked, this, [back = std::move(back)] { back(); });
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("screenTitle"));

@@ -9,6 +9,7 @@
 #include "helper/permission_helper.h"
 #include "views/employees/screen/employee_rights.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/image_chooser.h"
 #include "widget/loading_dialog.h"
 #include "widget/truthy_snackbar.h"
@@ -73,8 +74,7 @@ QPushButton *chip(const QString &text, const QString &name, QWidget *parent)
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setAccessibleName(text);
-    button->setCursor(Qt::PointingHandCursor);
-    theme_style::setFont(button, 14, 500);
+    controls::setKind(button, ButtonKind::Primary);
     return button;
 }
 
@@ -150,16 +150,12 @@ void BackupTile::applyTheme()
 {
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     const QString ink = theme_style::css(theme_style::pageTextColor(theme));
-    // The chips and the icon in the accent of the mode; the chip's word on it.
-    const QColor accent = theme.dark ? theme.mediumTitleColor : theme.primaryColor;
-    const QColor chipInk = theme.dark ? theme_style::pageColor(theme)
-                                      : theme_style::color(theme, theme_style::Role::Paper);
-    setStyleSheet(QStringLiteral("BackupTile { background: %1; border-radius: 4px; }"
-                                 "QPushButton { background: %2; color: %3; border: none;"
-                                 " border-radius: 16px; padding: 8px 16px; }"
-                                 "QLabel { color: %4; background: transparent; }")
-                      .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card)),
-                           theme_style::css(accent), theme_style::css(chipInk), ink));
+    // The icon in the accent of the mode, as the buttons are.
+    const QColor accent = theme_style::color(theme, theme_style::Role::Action);
+    setStyleSheet(
+        QStringLiteral("BackupTile { background: %1; border-radius: 4px; }"
+                       "QLabel { color: %2; background: transparent; }")
+            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card)), ink));
     m_icon->setPixmap(app_icons::icon(iconOf(m_set), accent, 32).pixmap(32, 32));
 }
 

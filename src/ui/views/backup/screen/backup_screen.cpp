@@ -15,6 +15,7 @@
 #include "views/backup/item/unit_backup_tile.h"
 #include "views/components/grid_rule.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -35,10 +36,7 @@ BackupScreen::BackupScreen(Providers &providers, ChangeRoute changeRoute, QWidge
 {
     setObjectName(QStringLiteral("backupScreen"));
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setToolTip(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
-    m_back->setIconSize(QSize(24, 24));
+    controls::setIconKind(m_back, QIcon(), QStringLiteral("Back"));
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (m_changeRoute)
             m_changeRoute(QStringLiteral("/"), {});

@@ -8,6 +8,7 @@
 #include "views/components/edit_form_header.h"
 #include "views/components/form_block.h"
 #include "views/components/form_field.h"
+#include "widget/controls.h"
 #include "widget/record_picture.h"
 
 #include <QFile>
@@ -58,7 +59,7 @@ CategoryEditScreen::CategoryEditScreen(Providers &providers, ChangeRoute changeR
         isEditMode() ? QStringLiteral("Update Category") : QStringLiteral("Add Category"), content);
     m_save->setObjectName(QStringLiteral("saveCategoryButton"));
     m_save->setAccessibleName(m_save->text());
-    m_save->setMinimumHeight(44);
+    controls::setKind(m_save, ButtonKind::Primary);
     setBusyButton(m_save, isEditMode() ? QStringLiteral("Updating category...")
                                        : QStringLiteral("Adding category..."));
     connect(m_save, &QPushButton::clicked, this,

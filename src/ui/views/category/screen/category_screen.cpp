@@ -10,6 +10,7 @@
 #include "views/components/record_grid_view.h"
 #include "widget/app_icons.h"
 #include "widget/confirm_delete_dialog.h"
+#include "widget/controls.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_circular_progress_indicator.h"
 
@@ -37,7 +38,8 @@ CategoryScreen::CategoryScreen(Providers &providers, ChangeRoute changeRoute, QW
 
     m_add->setObjectName(QStringLiteral("addCategoryButton"));
     m_add->setAccessibleName(QStringLiteral("Add"));
-    m_add->setFlat(true);
+    controls::setKind(m_add, ButtonKind::Primary);
+    controls::setIcon(m_add, app_icons::Role::Add);
     connect(m_add, &QPushButton::clicked, this,
             [this] { fireAndForget(add(), "adding a category"); });
     titleBar()->addWidget(m_add);
@@ -177,16 +179,4 @@ QCoro::Task<> CategoryScreen::remove(CategoryPtr category)
     } else {
         showMessage(QStringLiteral("Product has been added to this category"), false);
     }
-}
-
-void CategoryScreen::applyTheme()
-{
-    ListScreen::applyTheme();
-    const ThemeData &theme = m_providers.themeProvider().getTheme();
-    // A text button in the primary colour (the icon colour on the dark page).
-    const QColor text = theme.dark ? theme.iconColor : theme.primaryColor;
-    m_add->setIcon(app_icons::icon(app_icons::Role::Add, text));
-    QPalette palette = m_add->palette();
-    palette.setColor(QPalette::ButtonText, text);
-    m_add->setPalette(palette);
 }

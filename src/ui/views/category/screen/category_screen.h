@@ -31,7 +31,6 @@ public:
 
 protected:
     void refresh() override;
-    void applyTheme() override;
 
 private:
     QCoro::Task<> load();

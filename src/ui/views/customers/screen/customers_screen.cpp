@@ -9,6 +9,7 @@
 #include "helper/permission_helper.h"
 #include "views/components/record_grid_view.h"
 #include "views/customers/item/customer_item.h"
+#include "widget/controls.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_circular_progress_indicator.h"
 #include "widget/swipe_to_delete_card.h"
@@ -76,8 +77,7 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_model->setTextOf([](const CustomerSchema &c) { return c.name.value_or(QString()); });
 
     m_back->setObjectName(QStringLiteral("back"));
-    m_back->setAccessibleName(tr("Back"));
-    m_back->setArrowType(Qt::LeftArrow);
+    controls::setIconKind(m_back, app_icons::Role::ArrowBack, tr("Back"));
     QFont titleFont = m_title->font();
     titleFont.setPixelSize(24);
     titleFont.setWeight(QFont::DemiBold);
@@ -89,8 +89,11 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
     m_searchToggle->setAccessibleName(tr("Search"));
     m_searchToggle->setText(tr("Search"));
+    controls::setKind(m_searchToggle, ButtonKind::Secondary);
     m_add->setObjectName(QStringLiteral("addCustomer"));
     m_add->setAccessibleName(tr("Add"));
+    controls::setKind(m_add, ButtonKind::Primary);
+    controls::setField(m_search);
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_back);

@@ -7,6 +7,7 @@
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
 #include "views/employees/screen/employee_rights.h"
+#include "widget/form_drop_down.h"
 #include "widget/image_chooser.h"
 #include "widget/my_image_picker.h"
 
@@ -86,7 +87,7 @@ void EmployeeEditScreen::buildForm()
     m_gender->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
     m_gender->setCurrentIndex(m_record.gender.value_or(QString()) == QLatin1String("Female") ? 1
                                                                                              : 0);
-    addWidget(m_gender);
+    addWidget(FormDropDown::fieldBox(QStringLiteral("Gender"), m_gender, nullptr));
     connect(m_gender, &QComboBox::currentTextChanged, this,
             [this](const QString &text) { m_record.gender = text; });
     disableWhileBusy(m_gender);

@@ -16,6 +16,7 @@
 #include "widget/app_icons.h"
 #include "widget/asset_image.h"
 #include "widget/confirm_dialog.h"
+#include "widget/controls.h"
 #include "widget/host_window.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_circular_progress_indicator.h"
@@ -72,19 +73,15 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_model->setTextOf([](const EmployeeSchema &e) { return e.employeeName.value_or(QString()); });
 
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setToolTip(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
-    m_back->setIconSize(QSize(24, 24));
+    controls::setIconKind(m_back, QIcon(), QStringLiteral("Back"));
     m_title->setObjectName(QStringLiteral("screenTitle"));
     m_title->setTextFormat(Qt::PlainText);
     theme_style::setFont(m_title, 24, 600);
     m_add->setObjectName(QStringLiteral("addButton"));
     m_add->setText(QStringLiteral("Add"));
     m_add->setAccessibleName(QStringLiteral("Add"));
-    m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_add->setAutoRaise(true);
-    m_add->setCursor(Qt::PointingHandCursor);
+    controls::setKind(m_add, ButtonKind::Primary);
+    controls::setIcon(m_add, app_icons::Role::Add);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
     bar->addWidget(m_back);
@@ -341,9 +338,7 @@ void EmployeeScreen::applyTheme()
     const QColor icon = theme.dark ? theme.iconColor : theme.primaryIconColor;
     for (QLabel *label : {m_title, m_empty})
         label->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
-    m_add->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
     m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack, icon));
-    m_add->setIcon(app_icons::icon(app_icons::Role::Add, icon));
     m_grid->viewport()->setAutoFillBackground(false);
     for (QWidget *card : m_grid->cards()) {
         if (EmployeeItem *item = itemOf(card))

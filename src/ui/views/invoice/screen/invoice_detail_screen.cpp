@@ -17,6 +17,7 @@
 #include "views/invoice/item/row_total.h"
 #include "views/invoice/screen/invoice_customer.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/record_picture.h"
 
 #include <QHBoxLayout>
@@ -65,8 +66,7 @@ InvoiceDetailScreen::InvoiceDetailScreen(Providers &providers, ChangeRoute chang
     m_print->setObjectName(QStringLiteral("printInvoiceButton"));
     m_print->setAccessibleName(QStringLiteral("Print"));
     for (QToolButton *button : {m_edit, m_print}) {
-        button->setAutoRaise(true);
-        button->setIconSize(QSize(24, 24));
+        controls::setIconKind(button, QIcon(), button->accessibleName());
         bar->addWidget(button);
     }
     connect(m_edit, &QToolButton::clicked, this, [this] { edit(); });

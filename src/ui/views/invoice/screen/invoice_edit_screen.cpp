@@ -12,6 +12,7 @@
 #include "views/components/form_field.h"
 #include "views/components/title_bar.h"
 #include "views/invoice/screen/invoice_customer.h"
+#include "widget/controls.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,7 +67,7 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
     m_submit = new QPushButton(QStringLiteral("Update invoice"), column);
     m_submit->setObjectName(QStringLiteral("updateInvoiceButton"));
     m_submit->setAccessibleName(QStringLiteral("Update invoice"));
-    m_submit->setMinimumHeight(56);
+    controls::setKind(m_submit, ButtonKind::Primary);
     fields->addWidget(m_name);
     fields->addWidget(m_amountDue);
     fields->addWidget(m_payment);
@@ -190,12 +191,6 @@ void InvoiceEditScreen::refresh()
     theme_style::setBackground(this, theme_style::pageColor(theme));
     for (FormField *field : {m_name, m_amountDue, m_payment})
         field->setErrorColor(theme_style::color(theme, theme_style::Role::ErrorText));
-    m_submit->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; }"
-                       " QPushButton:disabled { background: %2; color: %3; }")
-            .arg(theme_style::css(theme.primaryColor),
-                 theme_style::css(theme_style::color(theme, theme_style::Role::DisabledFill)),
-                 theme_style::css(theme_style::color(theme, theme_style::Role::DisabledInk))));
 }
 
 void InvoiceEditScreen::resizeEvent(QResizeEvent *event)

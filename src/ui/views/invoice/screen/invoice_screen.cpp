@@ -15,6 +15,7 @@
 #include "views/invoice/item/invoice_item.h"
 #include "views/invoice/screen/invoice_delete_dialog.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_circular_progress_indicator.h"
 
@@ -50,15 +51,14 @@ InvoiceScreen::InvoiceScreen(Providers &providers, ChangeRoute changeRoute, QWid
     auto *bar = qobject_cast<QHBoxLayout *>(m_titleBar->layout());
     m_search = new QLineEdit(m_titleBar);
     m_search->setObjectName(QStringLiteral("invoiceSearch"));
+    controls::setField(m_search);
     m_search->setPlaceholderText(QStringLiteral("Search by invoice id..."));
     m_search->setAccessibleName(QStringLiteral("Search by invoice id"));
     m_search->setVisible(false);
     connect(m_search, &QLineEdit::textChanged, this, &InvoiceScreen::onSearchText);
     m_searchButton = new QToolButton(m_titleBar);
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
-    m_searchButton->setAccessibleName(QStringLiteral("Search"));
-    m_searchButton->setAutoRaise(true);
-    m_searchButton->setIconSize(QSize(24, 24));
+    controls::setIconKind(m_searchButton, QIcon(), QStringLiteral("Search"));
     connect(m_searchButton, &QToolButton::clicked, this, &InvoiceScreen::toggleSearch);
     bar->addWidget(m_search);
     bar->addWidget(m_searchButton);

@@ -9,6 +9,7 @@
 #include "helper/fire_and_forget.h"
 #include "views/message/item/chat_view.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QHBoxLayout>
@@ -41,10 +42,7 @@ ChatBox::ChatBox(Providers &providers, ChangeRoute changeRoute, QVariantMap rout
     , m_view(new ChatView(m_body))
 {
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setToolTip(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
-    m_back->setIconSize(QSize(24, 24));
+    controls::setIconKind(m_back, QIcon(), QStringLiteral("Back"));
     connect(m_back, &QToolButton::clicked, this, [this] {
         cancelTimer();
         if (m_changeRoute)

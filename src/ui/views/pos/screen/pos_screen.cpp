@@ -11,6 +11,7 @@
 #include "views/pos/item/product_item.h"
 #include "views/pos/item/product_sell_button.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QHBoxLayout>
@@ -46,10 +47,7 @@ QToolButton *titleButton(const QString &name, const QString &caption, QWidget *p
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setAccessibleName(caption);
-    button->setToolTip(caption);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(24, 24));
+    controls::setIconKind(button, QIcon(), caption);
     return button;
 }
 

@@ -10,6 +10,7 @@
 #include "views/pos/item/product_item.h"
 #include "views/pos/screen/pos_screen.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QHBoxLayout>
@@ -30,12 +31,11 @@ POSSearchScreen::POSSearchScreen(Providers &providers, ChangeRoute changeRoute, 
 {
     setObjectName(QStringLiteral("posSearchScreen"));
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setToolTip(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
+    controls::setIconKind(m_back, QIcon(), QStringLiteral("Back"));
     connect(m_back, &QToolButton::clicked, this,
             [this] { m_changeRoute(QStringLiteral("/pos"), {}); });
     m_field->setObjectName(QStringLiteral("posSearchField"));
+    controls::setField(m_field);
     m_field->setAccessibleName(QStringLiteral("Search"));
     m_field->setPlaceholderText(QStringLiteral("Search by product name..."));
     m_field->setFrame(false);

@@ -10,6 +10,7 @@
 #include "views/components/grid_rule.h"
 #include "views/components/record_grid_view.h"
 #include "views/product_unit/item/unit_item.h"
+#include "widget/controls.h"
 #include "widget/form_drop_down.h"
 #include "widget/my_circular_progress_indicator.h"
 
@@ -196,7 +197,7 @@ UnitEditScreen::UnitEditScreen(Providers &providers, ChangeRoute changeRoute, QV
         isEditMode() ? QStringLiteral("Update Unit") : QStringLiteral("Add Unit"), content);
     m_save->setObjectName(QStringLiteral("saveUnitButton"));
     m_save->setAccessibleName(m_save->text());
-    m_save->setMinimumHeight(44);
+    controls::setKind(m_save, ButtonKind::Primary);
     setBusyButton(m_save, isEditMode() ? QStringLiteral("Updating unit...")
                                        : QStringLiteral("Adding unit..."));
     for (FormField *field : {m_name, m_description})

@@ -9,6 +9,7 @@
 #include "helper/text_forms.h"
 #include "widget/app_icons.h"
 #include "widget/asset_image.h"
+#include "widget/controls.h"
 #include "widget/record_picture.h"
 
 #include <QEvent>
@@ -77,25 +78,13 @@ void TitleRow::paint()
     setPalette(p);
 }
 
-AddProductButton::AddProductButton(const ThemeProvider &theme, QWidget *parent)
+AddProductButton::AddProductButton(QWidget *parent)
     : QPushButton(QStringLiteral("Add"), parent)
-    , m_theme(theme)
 {
     setObjectName(QStringLiteral("addProductButton"));
     setAccessibleName(QStringLiteral("Add"));
-    setFlat(true);
-    connect(&m_theme, &ChangeNotifier::changed, this, &AddProductButton::applyTheme);
-    applyTheme();
-}
-
-void AddProductButton::applyTheme()
-{
-    const ThemeData &theme = m_theme.getTheme();
-    const QColor text = theme.dark ? theme.iconColor : theme.primaryColor;
-    setIcon(app_icons::icon(app_icons::Role::Add, text));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::ButtonText, text);
-    setPalette(palette);
+    controls::setKind(this, ButtonKind::Primary);
+    controls::setIcon(this, app_icons::Role::Add);
 }
 
 ProductItem::ProductItem(Providers &providers, ChangeRoute changeRoute, QWidget *parent)

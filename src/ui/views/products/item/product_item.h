@@ -45,11 +45,7 @@ class AddProductButton : public QPushButton
 {
     Q_OBJECT
 public:
-    AddProductButton(const ThemeProvider &theme, QWidget *parent = nullptr);
-
-private:
-    void applyTheme();
-    const ThemeProvider &m_theme;
+    explicit AddProductButton(QWidget *parent = nullptr);
 };
 
 // One card of a product grid: header, picture, name, and the price or the

@@ -8,6 +8,7 @@
 #include "views/products/item/product_item.h"
 #include "widget/app_icons.h"
 #include "widget/confirm_delete_dialog.h"
+#include "widget/controls.h"
 #include "widget/loading_dialog.h"
 #include "widget/record_picture.h"
 
@@ -78,10 +79,8 @@ ProductDetailScreen::ProductDetailScreen(Providers &providers, ChangeRoute chang
     m_edit->setAccessibleName(QStringLiteral("Edit"));
     m_delete->setObjectName(QStringLiteral("deleteProductButton"));
     m_delete->setAccessibleName(QStringLiteral("Delete"));
-    for (QToolButton *b : {m_back, m_edit, m_delete}) {
-        b->setAutoRaise(true);
-        b->setToolTip(b->accessibleName());
-    }
+    for (QToolButton *b : {m_back, m_edit, m_delete})
+        controls::setIconKind(b, QIcon(), b->accessibleName());
     m_title->setObjectName(QStringLiteral("screenTitle"));
     connect(m_back, &QToolButton::clicked, this,
             [this] { m_changeRoute(QStringLiteral("/product"), {}); });

@@ -10,6 +10,7 @@
 #include "views/components/record_grid_view.h"
 #include "views/products/item/product_item.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ ProductScreen::ProductScreen(Providers &providers, ChangeRoute changeRoute, QWid
     : ListScreen(providers, std::move(changeRoute), QStringLiteral("Products"),
                  QMargins(16, 8, 16, 8), parent)
     , m_search(new QToolButton(this))
-    , m_add(new products::AddProductButton(providers.themeProvider(), this))
+    , m_add(new products::AddProductButton(this))
     , m_tabs(new CategoryTabs(
           [this](const QString &categoryID, QWidget *parent) -> CategoryProductTab * {
               return new products::TabViewList(m_providers, m_changeRoute, categoryID, parent);
@@ -62,9 +63,7 @@ ProductScreen::ProductScreen(Providers &providers, ChangeRoute changeRoute, QWid
 {
     setObjectName(QStringLiteral("productScreen"));
     m_search->setObjectName(QStringLiteral("searchButton"));
-    m_search->setAccessibleName(QStringLiteral("Search"));
-    m_search->setToolTip(QStringLiteral("Search"));
-    m_search->setAutoRaise(true);
+    controls::setIconKind(m_search, QIcon(), QStringLiteral("Search"));
     connect(m_search, &QToolButton::clicked, this,
             [this] { m_changeRoute(QStringLiteral("/product_search"), {}); });
     connect(m_add, &QPushButton::clicked, this,

@@ -9,6 +9,7 @@
 #include "views/components/title_bar.h"
 #include "views/products/item/product_item.h"
 #include "views/products/screen/product_screen.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QLineEdit>
@@ -30,6 +31,7 @@ ProductSearchScreen::ProductSearchScreen(Providers &providers, ChangeRoute chang
 {
     setObjectName(QStringLiteral("productSearchScreen"));
     m_field->setObjectName(QStringLiteral("productSearchField"));
+    controls::setField(m_field);
     m_field->setAccessibleName(QStringLiteral("Search"));
     m_field->setPlaceholderText(QStringLiteral("Search by product name..."));
     m_field->setFixedWidth(350);

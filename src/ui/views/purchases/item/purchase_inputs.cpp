@@ -136,8 +136,8 @@ DueInput::DueInput(const PurchaseProductSchema &header, const QString &currency,
 void DueInput::applyTheme(const ThemeData &theme)
 {
     // The colours follow the header's due, not what is typed.
-    const QColor ground =
-        m_owing ? theme_style::color(theme, theme_style::Role::DueField) : theme.backgroundColor;
+    const QColor ground = m_owing ? theme_style::color(theme, theme_style::Role::DueField)
+                                  : theme_style::color(theme, theme_style::Role::Field);
     const QColor ink =
         m_owing ? theme.errorColor : theme_style::color(theme_style::Role::PaperText);
     const QColor label = m_owing ? theme.errorColor : theme.primaryColor;

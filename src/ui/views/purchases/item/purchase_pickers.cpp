@@ -3,6 +3,7 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/form_drop_down.h"
 
 #include <QComboBox>
@@ -77,7 +78,8 @@ SupplierList::SupplierList(std::function<void(SupplierPtr)> onChoose, std::funct
     setObjectName(QStringLiteral("supplierPicker"));
     m_add->setObjectName(QStringLiteral("addSupplier"));
     m_add->setAccessibleName(tr("Add supplier"));
-    m_add->setMinimumHeight(44);
+    controls::setKind(m_add, ButtonKind::Secondary);
+    controls::setIcon(m_add, app_icons::Role::Add);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -110,9 +112,6 @@ void SupplierList::setSuppliers(const ::SupplierList &suppliers,
     m_add->setVisible(addMode);
 }
 
-void SupplierList::applyTheme(const ThemeData &theme)
-{
-    m_add->setIcon(app_icons::icon(app_icons::Role::Add, theme_style::pageTextColor(theme)));
-}
+void SupplierList::applyTheme(const ThemeData &) {}
 
 } // namespace purchases

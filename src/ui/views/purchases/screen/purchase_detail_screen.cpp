@@ -9,6 +9,7 @@
 #include "helper/permission_helper.h"
 #include "views/purchases/item/purchase_rows.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/image_saver.h"
 #include "widget/my_circular_progress_indicator.h"
 
@@ -80,17 +81,17 @@ PurchaseDetailScreen::PurchaseDetailScreen(Providers &providers, ChangeRoute cha
         m_header = std::make_shared<PurchaseProductSchema>();
 
     m_back->setObjectName(QStringLiteral("back"));
-    m_back->setAccessibleName(tr("Back"));
-    m_back->setArrowType(Qt::LeftArrow);
+    controls::setIconKind(m_back, app_icons::Role::ArrowBack, tr("Back"));
     m_title->setObjectName(QStringLiteral("title"));
     theme_style::setFont(m_title, 24, 600);
     m_edit->setObjectName(QStringLiteral("editPurchase"));
     m_edit->setAccessibleName(tr("Edit"));
-    theme_style::setFont(m_edit, 18);
+    controls::setKind(m_edit, ButtonKind::Secondary);
+    controls::setIcon(m_edit, app_icons::Role::Edit);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_back);
-    top->addSpacing(8);
+    top->addSpacing(12);
     top->addWidget(m_title, 1);
     top->addWidget(m_edit);
 
@@ -247,8 +248,8 @@ void PurchaseDetailScreen::buildSheet(const QList<PurchaseProductSchema> &lines)
         auto *download = new QPushButton(tr("Download File"), m_sheet);
         download->setObjectName(QStringLiteral("downloadFile"));
         download->setAccessibleName(download->text());
-        download->setIcon(app_icons::icon(app_icons::Role::ArrowDown,
-                                          theme_style::color(theme_style::Role::PaperText)));
+        controls::setKind(download, ButtonKind::Primary);
+        controls::setIcon(download, app_icons::Role::ArrowDown);
         m_sheetLayout->addWidget(download, 0, Qt::AlignHCenter);
         connect(download, &QPushButton::clicked, this, [this] {
             fireAndForget(downloadPurchaseNote(orEmpty(m_header->file)), "saving invoice image");
@@ -291,7 +292,6 @@ void PurchaseDetailScreen::applyTheme()
     QPalette title = m_title->palette();
     title.setColor(QPalette::WindowText, ink);
     m_title->setPalette(title);
-    m_edit->setIcon(app_icons::icon(app_icons::Role::Edit, ink, 18));
 }
 
 void PurchaseDetailScreen::resizeEvent(QResizeEvent *event)

@@ -13,6 +13,7 @@
 #include "views/purchases/item/purchase_item.h"
 #include "widget/app_icons.h"
 #include "widget/confirm_delete_dialog.h"
+#include "widget/controls.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_circular_progress_indicator.h"
 
@@ -83,9 +84,12 @@ PurchaseScreen::PurchaseScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_search->setPlaceholderText(tr("Search by invoice..."));
     m_search->hide();
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
-    m_searchToggle->setAccessibleName(tr("Search"));
+    controls::setIconKind(m_searchToggle, app_icons::Role::Search, tr("Search"));
     m_add->setObjectName(QStringLiteral("addPurchase"));
     m_add->setAccessibleName(tr("Add"));
+    controls::setKind(m_add, ButtonKind::Primary);
+    controls::setIcon(m_add, app_icons::Role::Add);
+    controls::setField(m_search);
 
     QHBoxLayout *bar = titleBar();
     bar->addWidget(m_search);
@@ -318,11 +322,10 @@ void PurchaseScreen::applyTheme()
     ListScreen::applyTheme();
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     theme_style::setBackground(this, theme_style::pageColor(theme));
-    const QColor ink = theme_style::pageTextColor(theme);
-    m_searchToggle->setIcon(
-        app_icons::icon(m_searching ? app_icons::Role::Close : app_icons::Role::Search, ink));
+    controls::setIcon(m_searchToggle,
+                      m_searching ? app_icons::Role::Close : app_icons::Role::Search);
     m_searchToggle->setAccessibleName(m_searching ? tr("Close search") : tr("Search"));
-    m_add->setIcon(app_icons::icon(app_icons::Role::Add, ink));
+    m_searchToggle->setToolTip(m_searchToggle->accessibleName());
     for (QWidget *card : m_grid->cards()) {
         if (auto *item = qobject_cast<PurchaseItem *>(card))
             item->applyTheme(theme);

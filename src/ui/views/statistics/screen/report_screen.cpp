@@ -12,6 +12,7 @@
 #include "views/statistics/item/row_header.h"
 #include "views/statistics/item/row_total.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/date_picker_dialog.h"
 #include "widget/my_circular_progress_indicator.h"
 
@@ -86,9 +87,7 @@ ReportScreen::ReportScreen(Providers &providers, ChangeRoute changeRoute, Texts 
     theme_style::setFont(m_titleBar->titleLabel(), 20, 600);
     m_print = new QToolButton(m_titleBar);
     m_print->setObjectName(QStringLiteral("printReportButton"));
-    m_print->setAccessibleName(QStringLiteral("Print"));
-    m_print->setAutoRaise(true);
-    m_print->setIconSize(QSize(24, 24));
+    controls::setIconKind(m_print, QIcon(), QStringLiteral("Print"));
     // Nothing to print until a computation has completed.
     m_print->setEnabled(false);
     qobject_cast<QHBoxLayout *>(m_titleBar->layout())->addWidget(m_print);
@@ -151,6 +150,9 @@ QWidget *ReportScreen::buildReportArea()
     m_fromButton = button(area, QStringLiteral("fromDateButton"), QString());
     m_toButton = button(area, QStringLiteral("toDateButton"), QString());
     m_view = button(area, QStringLiteral("viewReportButton"), QStringLiteral("View"));
+    controls::setField(m_fromButton);
+    controls::setField(m_toButton);
+    controls::setKind(m_view, ButtonKind::Primary);
     auto *dash = new QLabel(QStringLiteral("-"), area);
     dates->addWidget(m_fromButton);
     dates->addWidget(dash);
@@ -246,14 +248,10 @@ void ReportScreen::refresh()
     m_scroll->widget()->setAttribute(Qt::WA_StyledBackground);
     const QColor paper = theme_style::color(theme, theme_style::Role::Paper);
     const QColor ink = theme_style::color(theme, theme_style::Role::PaperText);
-    const QColor grey = theme_style::color(theme, theme_style::Role::TableHeading);
     m_panel->setStyleSheet(
         QStringLiteral("#reportPanel, #reportArea, #reportTable { background: %1; color: %2; }"
-                       "#reportArea QLabel { color: %2; }"
-                       "#fromDateButton, #toDateButton { background: %3; color: %2; padding: 16px;"
-                       " border: none; border-radius: 4px; }"
-                       "#viewReportButton { padding: 16px; }")
-            .arg(theme_style::css(paper), theme_style::css(ink), theme_style::css(grey)));
+                       "#reportArea QLabel { color: %2; }")
+            .arg(theme_style::css(paper), theme_style::css(ink)));
     m_headerRow->applyTheme(theme);
     for (QWidget *row : std::as_const(m_closingRows)) {
         if (auto *total = qobject_cast<statistics::TotalRow *>(row))

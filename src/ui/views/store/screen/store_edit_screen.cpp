@@ -7,6 +7,7 @@
 #include "helper/settings.h"
 #include "views/register/item/image_picker.h"
 #include "widget/country_list.h"
+#include "widget/form_drop_down.h"
 #include "widget/image_chooser.h"
 
 #include <QCheckBox>
@@ -197,15 +198,12 @@ void StoreEditScreen::buildForm()
     // The e-mail is the owner's sign-in and recovery address.
     m_email->edit()->setReadOnly(!m_owner);
 
-    QWidget *countryPanel = addPanel(QStringLiteral("countryPanel"));
-    auto *countryRow = new QVBoxLayout(countryPanel);
-    countryRow->setContentsMargins(10, 6, 10, 6);
-    m_country = new QComboBox(countryPanel);
+    m_country = new QComboBox;
     m_country->setObjectName(QStringLiteral("countryPicker"));
     m_country->setAccessibleName(QStringLiteral("Country"));
     for (const country_list::Country &c : country_list::countries())
         m_country->addItem(QStringLiteral("%1 (+%2)").arg(c.name).arg(c.dialCode), c.code);
-    countryRow->addWidget(m_country);
+    addWidget(FormDropDown::fieldBox(QStringLiteral("Country"), m_country, nullptr));
 
     m_state = addField(QStringLiteral("State"), QStringLiteral("stateField"), FormField::Kind::Text,
                        required(QStringLiteral("Enter state address")));
@@ -218,7 +216,7 @@ void StoreEditScreen::buildForm()
     m_gender->setObjectName(QStringLiteral("genderField"));
     m_gender->setAccessibleName(QStringLiteral("Gender"));
     m_gender->addItems({QStringLiteral("Male"), QStringLiteral("Female")});
-    addWidget(m_gender);
+    addWidget(FormDropDown::fieldBox(QStringLiteral("Gender"), m_gender, nullptr));
 
     m_footer = addField(QStringLiteral("Invoice Footer"), QStringLiteral("invoiceFooterField"),
                         FormField::Kind::Text);

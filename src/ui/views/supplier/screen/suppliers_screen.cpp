@@ -10,6 +10,7 @@
 #include "views/components/record_grid_view.h"
 #include "views/supplier/item/supplier_item.h"
 #include "widget/confirm_delete_dialog.h"
+#include "widget/controls.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_circular_progress_indicator.h"
 #include "widget/swipe_to_delete_card.h"
@@ -76,8 +77,11 @@ SuppliersScreen::SuppliersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
     m_searchToggle->setAccessibleName(tr("Search"));
     m_searchToggle->setText(tr("Search"));
+    controls::setKind(m_searchToggle, ButtonKind::Secondary);
     m_add->setObjectName(QStringLiteral("addSupplier"));
     m_add->setAccessibleName(tr("Add"));
+    controls::setKind(m_add, ButtonKind::Primary);
+    controls::setField(m_search);
 
     QHBoxLayout *bar = titleBar();
     bar->addWidget(m_search);

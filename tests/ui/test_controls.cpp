@@ -1,0 +1,212 @@
+#include "contrast_check.h"
+#include "test_env.h"
+
+#include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
+#include "views/components/contact_form.h"
+#include "views/components/edit_form_header.h"
+#include "widget/app_icons.h"
+#include "widget/controls.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace vantro_test;
+
+namespace {
+// Gives a page the theme as the application does: the palette to the page,
+// the style sheet to the controls.
+void applyTheme(QWidget *page, bool dark)
+{
+    const ThemeData &theme = dark ? ThemeData::darkTheme() : ThemeData::lightTheme();
+    page->setPalette(theme_style::palette(theme));
+    page->setAutoFillBackground(true);
+    controls::useTheme(theme);
+}
+
+std::unique_ptr<QWidget> themedPage(bool dark)
+{
+    auto page = std::make_unique<QWidget>();
+    applyTheme(page.get(), dark);
+    page->resize(420, 120);
+    return page;
+}
+
+QColor mostFrequent(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000];
+    }
+    QRgb most = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            most = it.key();
+        }
+    }
+    return QColor(most);
+}
+
+// The strongest contrast of any pixel of the image with the given colour.
+double strongestContrast(const QImage &image, const QColor &against)
+{
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            best = std::max(best, contrastRatio(against, QColor(image.pixel(x, y))));
+    }
+    return best;
+}
+
+// What the check box's indicator shows on its window.
+QImage indicator(QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect rect = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QWidget *window = box->window();
+    return window->grab(QRect(box->mapTo(window, rect.topLeft()), rect.size())).toImage();
+}
+} // namespace
+
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buttonsReadInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // Every kind is one height, and its caption reads on what it is drawn on.
+    void buttonsReadInBothThemes()
+    {
+        QFETCH(bool, dark);
+        auto page = themedPage(dark);
+        auto *row = new QHBoxLayout(page.get());
+        QList<QPushButton *> buttons{
+            controls::button(ButtonKind::Primary, QStringLiteral("Search"), page.get()),
+            controls::button(ButtonKind::Secondary, QStringLiteral("Preview"), page.get()),
+            controls::button(ButtonKind::Destructive, QStringLiteral("Delete"), page.get()),
+        };
+        for (QPushButton *b : std::as_const(buttons))
+            row->addWidget(b);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        for (QPushButton *b : std::as_const(buttons)) {
+            QCOMPARE(b->height(), controls::kButtonHeight);
+            QCOMPARE(b->accessibleName().isEmpty() ? b->text() : b->accessibleName(), b->text());
+        }
+        const QImage picture = page->grab().toImage();
+        QCOMPARE(lowContrastTexts(page.get(), picture), QStringList());
+        // Filled kinds stand out from the page.
+        const QColor pageColor = mostFrequent(picture);
+        for (QPushButton *b : {buttons[0], buttons[2]}) {
+            const QColor fill = mostFrequent(b->grab().toImage());
+            QVERIFY2(contrastRatio(fill, pageColor) >= 3.0, qPrintable(b->text()));
+        }
+    }
+
+    // An icon button is a 44 px target named by its tool tip, and its icon
+    // reads on the page in either theme, after a switch of theme too.
+    void iconButtonFollowsTheTheme()
+    {
+        auto page = themedPage(false);
+        QPushButton *b =
+            controls::iconButton(app_icons::Role::Search, QStringLiteral("Search"), page.get());
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QCOMPARE(b->size(), QSize(controls::kButtonHeight, controls::kButtonHeight));
+        QCOMPARE(b->accessibleName(), QStringLiteral("Search"));
+        QCOMPARE(b->toolTip(), QStringLiteral("Search"));
+        QVERIFY(b->text().isEmpty());
+        for (const bool dark : {false, true}) {
+            applyTheme(page.get(), dark);
+            const QColor ground = mostFrequent(page->grab().toImage());
+            QVERIFY2(strongestContrast(b->grab().toImage(), ground) >= 4.5,
+                     dark ? "dark" : "light");
+        }
+    }
+
+    // The back button of a form's title row is a full target apart from the title.
+    void formBackButtonsStandApart()
+    {
+        ThemeProvider theme;
+        auto page = themedPage(false);
+        auto *column = new QVBoxLayout(page.get());
+        auto *header = new EditFormHeader(theme, QStringLiteral("Add Category"), {}, page.get());
+        column->addWidget(header);
+        auto *contactPage = new QWidget(page.get());
+        ContactForm contact(ContactFormTexts{QStringLiteral("Customer Name"),
+                                             QStringLiteral("customerName"),
+                                             QStringLiteral("Customer Address"),
+                                             {},
+                                             {}});
+        contact.title->setText(QStringLiteral("Add Customer"));
+        contact.layOut(contactPage, nullptr, {}, {});
+        column->addWidget(contactPage, 1);
+        page->resize(600, 900);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const QList<QPair<QToolButton *, QLabel *>> rows{
+            {header->backButton(), header->titleLabel()}, {contact.back, contact.title}};
+        for (const auto &[back, title] : rows) {
+            QCOMPARE(back->size(), QSize(controls::kButtonHeight, controls::kButtonHeight));
+            QCOMPARE(back->accessibleName(), QStringLiteral("Back"));
+            QVERIFY(!back->icon().isNull());
+            const QRect backRect(back->mapTo(page.get(), QPoint()), back->size());
+            const QRect titleRect(title->mapTo(page.get(), QPoint()), title->size());
+            QVERIFY2(titleRect.left() - backRect.right() > 8, qPrintable(title->text()));
+        }
+    }
+
+    void checkBoxTickShows_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // Ticked and empty boxes differ at a glance, and the tick reads on its fill.
+    void checkBoxTickShows()
+    {
+        QFETCH(bool, dark);
+        auto page = themedPage(dark);
+        auto *row = new QHBoxLayout(page.get());
+        auto *granted = new QCheckBox(QStringLiteral("Granted"), page.get());
+        auto *refused = new QCheckBox(QStringLiteral("Refused"), page.get());
+        granted->setChecked(true);
+        row->addWidget(granted);
+        row->addWidget(refused);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const QColor pageColor = mostFrequent(page->grab().toImage());
+
+        const QImage ticked = indicator(granted);
+        const QColor fill = mostFrequent(ticked);
+        QVERIFY2(contrastRatio(fill, pageColor) >= 3.0, qPrintable(fill.name()));
+        QVERIFY(strongestContrast(ticked, fill) >= 4.5);
+
+        const QImage empty = indicator(refused);
+        QCOMPARE(mostFrequent(empty), pageColor);
+        // The empty box's frame shows on the page.
+        QVERIFY(strongestContrast(empty, pageColor) >= 3.0);
+    }
+};
+
+VANTRO_TEST_MAIN(TestControls)
+#include "test_controls.moc"
