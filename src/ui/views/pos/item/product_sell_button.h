@@ -4,6 +4,8 @@
 #include "helper/text_forms.h"
 #include "models/invoice_model.h"
 
+#include "widget/dialog_frame.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QHash>
@@ -57,7 +59,7 @@ private:
 // The dialog "Sell" opens: the customer of the sale and how the customer
 // pays. Each payment choice sets the amount paid, hands the sale on and
 // closes the dialog.
-class FinalSaleCheck : public QDialog
+class FinalSaleCheck : public DialogFrame
 {
     Q_OBJECT
 public:
@@ -81,6 +83,7 @@ public:
     QPushButton *addButton() const { return m_add; }
 
 private:
+    QPushButton *makeButton(DialogButton kind, const QString &caption, const QString &name);
     void pay(Money amountPaid);
     void payPart();
 
