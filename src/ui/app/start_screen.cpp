@@ -73,9 +73,11 @@ void StartScreen::applyTheme()
 {
     // The page stack may live in a scaled scene, away from this window's
     // palette: it gets the theme itself and hands it to every page.
-    const QPalette palette = theme_style::palette(m_providers.themeProvider().getTheme());
-    m_pages->setPalette(palette);
+    const ThemeData &theme = m_providers.themeProvider().getTheme();
+    m_pages->setPalette(theme_style::palette(theme));
     m_pages->setAutoFillBackground(true);
+    // The shared controls of every page (and of the dialogs the pages own).
+    m_pages->setStyleSheet(theme_style::styleSheet(theme));
 }
 
 bool StartScreen::eventFilter(QObject *watched, QEvent *event)

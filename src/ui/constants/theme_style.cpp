@@ -123,8 +123,105 @@ QColor color(Role role, bool dark)
         return QColor(0xFF1B5E20); // green 900
     case Role::PaidInFull:
         return QColor(0xFF4CAF50); // green
+    case Role::Action:
+        // blue 800 under white ink; blue 200 under black ink on the dark pages
+        return dark ? QColor(0xFF90CAF9) : QColor(0xFF1565C0);
+    case Role::Danger:
+        // red 700 under white ink; red 200 under black ink on the dark pages
+        return dark ? QColor(0xFFEF9A9A) : QColor(0xFFD32F2F);
+    case Role::ControlLine:
+        return dark ? QColor(0xFFBDBDBD) : QColor(0xFF757575); // grey 400, grey 600
+    case Role::ScrollBar:
+        return dark ? QColor(255, 255, 255, 110) : QColor(0, 0, 0, 90);
     }
     return {};
+}
+
+namespace {
+// The rules of a filled button of one kind.
+QString filledButton(const QString &kind, const QColor &fill, const QColor &focus, bool dark)
+{
+    QString rules;
+    for (const char *type : {"QPushButton", "QToolButton"}) {
+        rules += QStringLiteral("%8[control=\"%1\"] { background: %2; color: %3;"
+                                " border: 2px solid %2; border-radius: 4px; padding: 0px 12px; }"
+                                " %8[control=\"%1\"]:hover { background: %4; border-color: %4; }"
+                                " %8[control=\"%1\"]:focus { border-color: %5; }"
+                                " %8[control=\"%1\"]:disabled { background: %6; color: %7;"
+                                " border-color: %6; }\n")
+                     .arg(kind, css(fill), css(readableInk(fill)),
+                          css(dark ? fill.lighter(110) : fill.darker(115)), css(focus),
+                          css(color(Role::DisabledFill, dark)), css(color(Role::DisabledInk, dark)),
+                          QLatin1String(type));
+    }
+    return rules;
+}
+} // namespace
+
+QString styleSheet(const ThemeData &theme)
+{
+    const bool dark = theme.dark;
+    const QColor action = color(Role::Action, dark);
+    const QColor text = pageTextColor(theme);
+    // The focus outline stands apart from both the fill and the page.
+    const QColor focus = dark ? QColor(0xFFFFFFFF) : QColor(0xFF000000);
+    QColor hoverTint = action;
+    hoverTint.setAlpha(dark ? 40 : 24);
+    const QString tick = readableInk(action) == color(Role::Paper)
+                             ? QStringLiteral(":/assets/images/tick_white.png")
+                             : QStringLiteral(":/assets/images/tick_black.png");
+    QString sheet;
+    sheet += filledButton(QStringLiteral("primary"), action, focus, dark);
+    sheet += filledButton(QStringLiteral("destructive"), color(Role::Danger, dark), focus, dark);
+    for (const char *type : {"QPushButton", "QToolButton"}) {
+        sheet +=
+            QStringLiteral("%1[control=\"secondary\"] { background: transparent; color: %2;"
+                           " border: 2px solid %2; border-radius: 4px; padding: 0px 12px; }"
+                           " %1[control=\"secondary\"]:hover { background: %3; }"
+                           " %1[control=\"secondary\"]:checked { background: %2; color: %6; }"
+                           " %1[control=\"secondary\"]:focus { border-color: %4; }"
+                           " %1[control=\"secondary\"]:disabled { color: %5; border-color: %5; }\n")
+                .arg(QLatin1String(type), css(action), css(hoverTint), css(focus),
+                     css(color(Role::DisabledInk, dark)), css(readableInk(action)));
+    }
+    for (const char *type : {"QPushButton", "QToolButton"}) {
+        sheet +=
+            QStringLiteral("%1[control=\"icon\"] { background: transparent;"
+                           " border: 2px solid transparent; border-radius: 22px; padding: 0px; }"
+                           " %1[control=\"icon\"]:hover { background: %2; }"
+                           " %1[control=\"icon\"]:focus { border-color: %3; }\n")
+                .arg(QLatin1String(type), css(hoverTint), css(focus));
+    }
+    sheet +=
+        QStringLiteral(
+            "QCheckBox { color: %1; spacing: 10px; }"
+            " QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid %2;"
+            " border-radius: 3px; background: transparent; }"
+            " QCheckBox::indicator:checked { background: %3; border-color: %3; image: url(%4); }"
+            " QCheckBox::indicator:focus { border-color: %5; }"
+            " QCheckBox::indicator:disabled { border-color: %6; }\n")
+            .arg(css(text), css(color(Role::ControlLine, dark)), css(action), tick, css(focus),
+                 css(color(Role::DisabledInk, dark)));
+    sheet +=
+        QStringLiteral("QTabWidget::pane { border: none; }"
+                       " QTabBar::tab { background: transparent; color: %1; min-height: 40px;"
+                       " padding: 0px 16px; border: none; border-bottom: 3px solid transparent; }"
+                       " QTabBar::tab:selected { color: %2; border-bottom-color: %2; }"
+                       " QTabBar::tab:hover { background: %3; }"
+                       " QTabBar::tab:focus { color: %2; }\n")
+            .arg(css(text), css(action), css(hoverTint));
+    sheet +=
+        QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }"
+            " QScrollBar:horizontal { background: transparent; height: 10px; margin: 0px; }"
+            " QScrollBar::handle { background: %1; border-radius: 4px; margin: 2px; }"
+            " QScrollBar::handle:vertical { min-height: 32px; }"
+            " QScrollBar::handle:horizontal { min-width: 32px; }"
+            " QScrollBar::handle:hover { background: %2; }"
+            " QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }"
+            " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+            .arg(css(color(Role::ScrollBar, dark)), css(color(Role::ControlLine, dark)));
+    return sheet;
 }
 
 QColor color(const ThemeData &theme, Role role)

@@ -69,7 +69,15 @@ enum class Role {
     StepDown,        // the point of sale's minus and "Add" buttons: red
     StepUp,          // the point of sale's plus: green 900
     PaidInFull,      // "FULLY PAID": green
+    Action,          // a primary button's fill, a ticked box, the current tab: blue
+    Danger,          // a destructive button's fill: red
+    ControlLine,     // an empty check box's frame, a secondary button's outline at rest
+    ScrollBar,       // the handle of a page's scroll bar
 };
+
+// The application style sheet: the shared controls (buttons by kind, icon
+// buttons, fields, check boxes, tabs, scroll bars) in the theme's colours.
+QString styleSheet(const ThemeData &theme);
 
 // The role's colour in light or dark mode.
 QColor color(Role role, bool dark = false);

@@ -1,6 +1,7 @@
 #include "widget/form_drop_down.h"
 
 #include "constants/theme_style.h"
+#include "widget/controls.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -43,9 +44,7 @@ QWidget *FormDropDown::fieldBox(const QString &text, QComboBox *dropDown, QWidge
     using theme_style::Role;
     auto *box = new QFrame(parent);
     box->setObjectName(dropDown->objectName() + QStringLiteral("Box"));
-    box->setStyleSheet(
-        QStringLiteral("#%1 { background: %2; border-radius: 5px; }")
-            .arg(box->objectName(), theme_style::css(theme_style::color(Role::Field))));
+    controls::setField(box);
     auto *caption = new QLabel(text, box);
     caption->setObjectName(dropDown->objectName() + QStringLiteral("Caption"));
     caption->setTextFormat(Qt::PlainText);

@@ -2,6 +2,7 @@
 
 #include "views/components/form_block.h"
 #include "views/components/form_field.h"
+#include "widget/controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,8 +30,7 @@ ContactForm::ContactForm(const ContactFormTexts &texts)
     , submit(new QPushButton)
 {
     back->setObjectName(QStringLiteral("back"));
-    back->setAccessibleName(QObject::tr("Back"));
-    back->setArrowType(Qt::LeftArrow);
+    controls::setIconKind(back, app_icons::Role::ArrowBack, QObject::tr("Back"));
     title->setObjectName(QStringLiteral("title"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(27);
@@ -43,6 +43,7 @@ ContactForm::ContactForm(const ContactFormTexts &texts)
     address->setValidator(required(texts.addressMissing));
     mobile->edit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     submit->setObjectName(QStringLiteral("submit"));
+    controls::setKind(submit, ButtonKind::Primary);
 }
 
 void ContactForm::fill(const std::optional<QString> &nameText,
@@ -72,6 +73,7 @@ void ContactForm::layOut(QWidget *screen, QWidget *titleLead, const QList<QWidge
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(20);
     auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(12);
     titleRow->addWidget(back);
     if (titleLead) {
         titleRow->setSpacing(0);

@@ -3,6 +3,7 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,10 +18,7 @@ EditFormHeader::EditFormHeader(const ThemeProvider &theme, const QString &title,
 {
     setObjectName(QStringLiteral("editFormHeader"));
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAccessibleName(QStringLiteral("Back"));
-    m_back->setToolTip(QStringLiteral("Back"));
-    m_back->setAutoRaise(true);
-    m_back->setIconSize(QSize(24, 24));
+    controls::setIconKind(m_back, QIcon(), QStringLiteral("Back"));
     connect(m_back, &QToolButton::clicked, this, [onBack = std::move(onBack)] {
         if (onBack)
             onBack();
@@ -31,7 +29,7 @@ EditFormHeader::EditFormHeader(const ThemeProvider &theme, const QString &title,
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 24, 0, 24);
-    row->setSpacing(8);
+    row->setSpacing(12);
     row->addWidget(m_back);
     row->addWidget(m_title, 1);
     connect(&m_theme, &ChangeNotifier::changed, this, &EditFormHeader::applyTheme);

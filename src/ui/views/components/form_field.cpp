@@ -1,16 +1,12 @@
 #include "views/components/form_field.h"
 
-#include "constants/constants.h"
 #include "constants/theme_style.h"
+#include "widget/controls.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-namespace {
-const QColor kFieldGrey{0xFFEEEEEE}; // grey 200
-} // namespace
 
 FormField::FormField(const QString &label, const QString &name, Kind kind, QWidget *parent)
     : QWidget(parent)
@@ -24,11 +20,11 @@ FormField::FormField(const QString &label, const QString &name, Kind kind, QWidg
     m_edit->setObjectName(name);
     m_error->setObjectName(name + QStringLiteral("Error"));
 
-    m_box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 5px; }")
-                             .arg(m_box->objectName(), kFieldGrey.name()));
+    controls::setField(m_box);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(Constants::kGrey.name()));
+        QStringLiteral("color: %1; background: transparent;")
+            .arg(theme_style::css(theme_style::color(theme_style::Role::FieldCaption))));
     theme_style::setFont(m_label, 12);
     m_edit->setFrame(false);
     m_edit->setStyleSheet(

@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/form_drop_down.h"
 
 #include <QFrame>
@@ -31,9 +32,8 @@ PickerRow::PickerRow(const QString &caption, const QString &dropDownName, const 
 
     m_add->setObjectName(addName);
     m_add->setAccessibleName(tr("Add"));
-    m_add->setMinimumHeight(44);
-    m_add->setIcon(
-        app_icons::icon(app_icons::Role::Add, m_add->palette().color(QPalette::ButtonText)));
+    controls::setKind(m_add, ButtonKind::Secondary);
+    controls::setIcon(m_add, app_icons::Role::Add);
     connect(m_add, &QPushButton::clicked, this, [this] {
         if (m_onAdd)
             m_onAdd();

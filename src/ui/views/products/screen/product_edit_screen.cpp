@@ -18,6 +18,7 @@
 #include "views/products/item/input_unit_item.h"
 #include "views/products/item/product_image_picker.h"
 #include "views/products/screen/product_detail_screen.h"
+#include "widget/controls.h"
 #include "widget/date_picker_dialog.h"
 #include "widget/dialog_frame.h"
 #include "widget/form_drop_down.h"
@@ -76,16 +77,18 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
     auto *hints = new QPushButton(QStringLiteral("?"), this);
     hints->setObjectName(QStringLiteral("markdownHintsButton"));
     hints->setAccessibleName(QStringLiteral("Mark down Hints"));
-    hints->setFixedSize(44, 44);
+    controls::setKind(hints, ButtonKind::Secondary);
+    hints->setFixedWidth(controls::kButtonHeight);
     m_inputTab->setObjectName(QStringLiteral("descriptionInputTab"));
     m_previewTab->setObjectName(QStringLiteral("descriptionPreviewTab"));
     for (QPushButton *tab : {m_inputTab, m_previewTab}) {
         tab->setAccessibleName(tab->text());
         tab->setCheckable(true);
-        tab->setMinimumHeight(44);
+        controls::setKind(tab, ButtonKind::Secondary);
     }
     m_edit->setObjectName(QStringLiteral("descriptionField"));
     m_edit->setAccessibleName(QStringLiteral("Description"));
+    controls::setField(m_edit);
     m_edit->setPlainText(text);
     // Tab moves on to the next control: the keyboard must not be kept here.
     m_edit->setTabChangesFocus(true);
@@ -241,7 +244,7 @@ ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRou
         isEditMode() ? QStringLiteral("Update Product") : QStringLiteral("Add Product"), content);
     m_save->setObjectName(QStringLiteral("saveProductButton"));
     m_save->setAccessibleName(m_save->text());
-    m_save->setMinimumHeight(44);
+    controls::setKind(m_save, ButtonKind::Primary);
     setBusyButton(m_save, isEditMode() ? QStringLiteral("Updating product...")
                                        : QStringLiteral("Adding product..."));
     connect(m_save, &QPushButton::clicked, this,
@@ -335,7 +338,6 @@ void ProductEditScreen::refresh()
     buildCategoryRow();
     m_unitList->setUnits(m_providers.unitProvider().units(), m_product->unit);
     m_date->setDate(m_product->expiryDate);
-    m_date->applyTheme(m_providers.themeProvider().getTheme());
     for (int i = 0; i < 4; ++i) {
         m_slots.at(i)->setImageBytes(m_bytes.at(i));
         // A slot shows once the slot before it holds a picture.

@@ -1,8 +1,7 @@
 #include "views/purchases/item/pick_rows.h"
 
-#include "constants/theme_style.h"
-#include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,12 +26,15 @@ PickRow::PickRow(const QString &name, const QString &button, std::function<void(
     m_text->setTextFormat(Qt::PlainText);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setFixedHeight(kBoxHeight);
+    controls::setField(m_text);
     m_button->setObjectName(name + QStringLiteral("Button"));
     m_button->setAccessibleName(button);
-    m_button->setMinimumHeight(44);
+    controls::setKind(m_button, ButtonKind::Secondary);
+    controls::setIcon(m_button, app_icons::Role::Add);
     m_text->setBuddy(m_button);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
     row->addWidget(m_text, 1);
     row->addWidget(m_button);
     connect(m_button, &QPushButton::clicked, this, [onPick = std::move(onPick)] {
@@ -50,16 +52,6 @@ void PickRow::setText(const QString &text)
 {
     m_text->setText(text);
     m_text->setToolTip(text);
-}
-
-void PickRow::applyTheme(const ThemeData &theme)
-{
-    m_text->setStyleSheet(
-        QStringLiteral("background: %1; border: 2px solid %2; color: %3;")
-            .arg(theme_style::css(theme.backgroundColor),
-                 theme_style::css(theme_style::color(theme, theme_style::Role::Outline)),
-                 theme_style::css(theme_style::pageTextColor(theme))));
-    m_button->setIcon(app_icons::icon(app_icons::Role::Add, theme_style::pageTextColor(theme)));
 }
 
 DatePicker::DatePicker(std::function<void()> pickDate, QWidget *parent)

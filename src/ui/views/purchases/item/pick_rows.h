@@ -8,11 +8,10 @@
 
 class QLabel;
 class QPushButton;
-struct ThemeData;
 
 namespace purchases {
 
-// A row of the purchase form: a bordered box with a text, and a button beside it.
+// A row of the purchase form: a field that a picker fills, and its button beside it.
 class PickRow : public QWidget
 {
     Q_OBJECT
@@ -22,7 +21,6 @@ public:
 
     QString text() const;
     QPushButton *button() const { return m_button; }
-    void applyTheme(const ThemeData &theme);
 
 protected:
     void setText(const QString &text);

@@ -14,6 +14,7 @@
 #include "views/purchases/item/purchase_inputs.h"
 #include "views/purchases/item/purchase_line_card.h"
 #include "views/purchases/item/purchase_pickers.h"
+#include "widget/controls.h"
 #include "widget/date_picker_dialog.h"
 #include "widget/dialog_answer.h"
 #include "widget/image_chooser.h"
@@ -195,7 +196,7 @@ PurchaseEditScreen::PurchaseEditScreen(Providers &providers, ChangeRoute changeR
     m_submit = new QPushButton(isEditing() ? tr("Updating Stock Details") : tr("Add Stock"));
     m_submit->setObjectName(QStringLiteral("submit"));
     m_submit->setAccessibleName(m_submit->text());
-    m_submit->setMinimumHeight(44);
+    controls::setKind(m_submit, ButtonKind::Primary);
     setBusyButton(m_submit, isEditing() ? tr("Updating purchase...") : tr("Adding stock..."));
 
     auto *content = new QWidget;
@@ -672,8 +673,6 @@ void PurchaseEditScreen::applyTheme()
     m_supplierList->applyTheme(theme);
     if (m_productList)
         m_productList->applyTheme(theme);
-    m_date->applyTheme(theme);
-    m_file->applyTheme(theme);
     if (m_due)
         m_due->applyTheme(theme);
     for (const QPointer<LineCard> &card : std::as_const(m_cards)) {

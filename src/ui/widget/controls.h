@@ -1,0 +1,56 @@
+#pragma once
+
+#include "widget/app_icons.h"
+
+#include <QIcon>
+#include <QString>
+
+class QAbstractButton;
+class QPushButton;
+class QWidget;
+
+// The buttons every screen uses. They carry no colours of their own: the
+// application style sheet (theme_style::styleSheet) paints them by kind in
+// the theme in force, so a screen only picks the kind.
+enum class ButtonKind {
+    Primary,     // the screen's main action: filled with the theme's button colour
+    Secondary,   // a further action: outlined in the same colour
+    Destructive, // deletes or cancels something: filled red
+};
+
+namespace controls {
+
+// One height for every captioned button, and the side of an icon button's target.
+constexpr int kButtonHeight = 44;
+// The drawn size of an icon button's icon.
+constexpr int kIconSize = 24;
+
+// The dynamic property that names a control's kind for the style sheet.
+inline constexpr char kControlProperty[] = "control";
+
+// A captioned button of the given kind, kButtonHeight high; its caption is
+// its accessible name.
+QPushButton *button(ButtonKind kind, const QString &text, QWidget *parent = nullptr);
+// Turns an existing push or tool button into a themed button of the kind.
+void setKind(QAbstractButton *button, ButtonKind kind);
+// A button showing only an icon: a kButtonHeight square target, named for
+// screen readers (and shown as a tool tip) by toolTip.
+QPushButton *iconButton(const QIcon &icon, const QString &toolTip, QWidget *parent = nullptr);
+// Turns an existing push or tool button into a themed icon button.
+void setIconKind(QAbstractButton *button, const QIcon &icon, const QString &toolTip);
+// The same with one of the program's icons drawn in the text colour of the
+// button's page, light or dark: it follows the theme by itself.
+void setIconKind(QAbstractButton *button, app_icons::Role icon, const QString &toolTip);
+QPushButton *iconButton(app_icons::Role icon, const QString &toolTip, QWidget *parent = nullptr);
+// Shows one of the program's icons on a button, drawn in the button's
+// caption colour (white or black on a filled kind, the page's text colour on
+// an icon button) and redrawn when the theme changes.
+void setIcon(QAbstractButton *button, app_icons::Role icon);
+
+// Gives a box the field style: the light field ground with black text and
+// round corners, the same in both themes, so that it reads as a field that
+// takes input on the dark pages too. For a field's frame (with its caption
+// and input inside), a line of text that a picker fills, or a text box.
+void setField(QWidget *field);
+
+} // namespace controls
