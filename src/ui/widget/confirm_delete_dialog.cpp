@@ -16,8 +16,8 @@ ConfirmDeleteDialog::ConfirmDeleteDialog(QWidget *context, const ThemeProvider &
     if (!detail.isEmpty())
         addText(detail, QStringLiteral("confirmDeleteDetail"), Tone::Muted);
     m_no =
-        addButton(DialogButton::Secondary, QStringLiteral("NO"), QStringLiteral("confirmNoButton"));
-    m_yes = addButton(DialogButton::Destructive, QStringLiteral("YES"),
+        addButton(ButtonKind::Secondary, QStringLiteral("NO"), QStringLiteral("confirmNoButton"));
+    m_yes = addButton(ButtonKind::Destructive, QStringLiteral("YES"),
                       QStringLiteral("confirmYesButton"));
     m_no->setDefault(true);
     connect(m_yes, &QPushButton::clicked, this, &QDialog::accept);

@@ -16,9 +16,9 @@ QCoro::Task<bool> ask(QWidget *context, const ThemeProvider &theme, QString titl
     QPointer<DialogFrame> dialog = new DialogFrame(hostWindow(context), theme.getTheme(), title);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
     dialog->titleLabel()->setObjectName(QStringLiteral("confirmTitle"));
-    QPushButton *no = dialog->addButton(DialogButton::Secondary, QStringLiteral("NO"),
-                                        QStringLiteral("noButton"));
-    QPushButton *yes = dialog->addButton(DialogButton::Destructive, QStringLiteral("YES"),
+    QPushButton *no =
+        dialog->addButton(ButtonKind::Secondary, QStringLiteral("NO"), QStringLiteral("noButton"));
+    QPushButton *yes = dialog->addButton(ButtonKind::Destructive, QStringLiteral("YES"),
                                          QStringLiteral("yesButton"));
     // Enter answers "NO": removing something takes a deliberate press.
     no->setDefault(true);

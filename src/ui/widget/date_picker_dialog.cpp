@@ -74,6 +74,7 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
         m_calendar->setWeekdayTextFormat(Qt::DayOfWeek(weekday), day);
 
     setStyleSheet(
+        styleSheet() +
         QStringLiteral(
             "#qt_calendar_navigationbar { background: %1; }"
             " #qt_calendar_navigationbar QToolButton { color: %2; background: transparent;"
@@ -88,10 +89,10 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
                  theme_style::css(field), theme_style::css(muted)));
     m_calendar->setMinimumSize(340, 280);
 
-    QPushButton *cancel = addButton(DialogButton::Secondary, QStringLiteral("Cancel"),
+    QPushButton *cancel = addButton(ButtonKind::Secondary, QStringLiteral("Cancel"),
                                     QStringLiteral("datePickerCancel"));
     QPushButton *ok =
-        addButton(DialogButton::Primary, QStringLiteral("OK"), QStringLiteral("datePickerOk"));
+        addButton(ButtonKind::Primary, QStringLiteral("OK"), QStringLiteral("datePickerOk"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Enter or a double click on a day picks it.

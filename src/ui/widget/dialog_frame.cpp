@@ -33,6 +33,9 @@ DialogFrame::DialogFrame(QWidget *parent, const ThemeData &theme, const QString 
     }
     p.setColor(QPalette::Disabled, QPalette::Window, panel);
     setPalette(p);
+    // A dialog may stand over the window rather than inside a page: it takes
+    // the shared controls' style itself.
+    setStyleSheet(theme_style::styleSheet(theme));
     setAutoFillBackground(true);
     setMinimumWidth(kMinimumWidth);
 
@@ -40,6 +43,9 @@ DialogFrame::DialogFrame(QWidget *parent, const ThemeData &theme, const QString 
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     theme_style::setFont(m_title, 20, 600);
+    // Set on the label itself: under a style sheet a child does not inherit
+    // the dialog's palette.
+    setTone(m_title, Tone::Normal);
     m_body->setSpacing(8);
     m_buttons->setSpacing(8);
     m_buttons->addStretch(1);
@@ -79,47 +85,24 @@ void DialogFrame::setTone(QLabel *label, Tone tone) const
     label->setPalette(p);
 }
 
-QPushButton *DialogFrame::addButton(DialogButton kind, const QString &text,
-                                    const QString &objectName)
+QPushButton *DialogFrame::addButton(ButtonKind kind, const QString &text, const QString &objectName)
 {
-    auto *button = new QPushButton(text, this);
-    button->setObjectName(objectName);
-    button->setAccessibleName(text);
-    styleButton(button, kind);
+    QPushButton *button = bodyButton(kind, text, objectName);
     m_buttons->addWidget(button);
     return button;
 }
 
-void DialogFrame::styleButton(QPushButton *button, DialogButton kind) const
+QPushButton *DialogFrame::bodyButton(ButtonKind kind, const QString &text,
+                                     const QString &objectName)
 {
-    const QColor text = theme_style::color(m_theme, Role::DialogText);
-    QColor fill = Qt::transparent;
-    QColor ink = text;
-    QColor border = theme_style::color(m_theme, Role::DialogBorder);
-    if (kind == DialogButton::Destructive) {
-        fill = theme_style::color(Role::FieldError);
-        ink = theme_style::readableInk(fill);
-        border = fill;
-    } else if (kind == DialogButton::Primary) {
-        fill = m_theme.dark ? m_theme.secondaryColor : m_theme.primaryColor;
-        ink = theme_style::readableInk(fill);
-        border = fill;
-    }
-    button->setMinimumHeight(44);
+    QPushButton *button = controls::button(kind, text, this);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
     button->setMinimumWidth(88);
-    theme_style::setFont(button, 14, 600);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3;"
-                       " border-radius: 4px; padding: 0 16px; }"
-                       " QPushButton:focus { border: 2px solid %4; }"
-                       " QPushButton:disabled { background: %5; color: %6; border: none; }")
-            .arg(theme_style::css(fill), theme_style::css(ink), theme_style::css(border),
-                 theme_style::css(text),
-                 theme_style::css(theme_style::color(m_theme, Role::DisabledFill)),
-                 theme_style::css(theme_style::color(m_theme, Role::DisabledInk))));
+    return button;
 }
 
-void DialogFrame::styleField(QWidget *field) const
+void DialogFrame::styleField(QWidget *field)
 {
     const QColor box = theme_style::color(Role::Field);
     const QColor ink = theme_style::color(Role::FieldText);
@@ -144,12 +127,8 @@ void DialogFrame::styleField(QWidget *field) const
         list.setColor(QPalette::Base, theme_style::color(Role::Paper));
         dropDown->view()->setPalette(list);
     }
-    field->setMinimumHeight(44);
+    controls::setField(field);
     theme_style::setFont(field, 16);
-    field->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: none;"
-                                        " border-radius: 5px; padding: 4px 12px; }")
-                             .arg(QString::fromLatin1(field->metaObject()->className()),
-                                  theme_style::css(box), theme_style::css(ink)));
 }
 
 void DialogFrame::paintEvent(QPaintEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/theme_provider.h"
+#include "widget/controls.h"
 
 #include <QDialog>
 
@@ -9,17 +10,11 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-// What a dialog's button does, and so how much it stands out.
-enum class DialogButton {
-    Primary,     // the action the dialog is for
-    Secondary,   // going back without acting ("NO", "Cancel")
-    Destructive, // an action that removes something
-};
-
 // The frame every dialog shares, in the colours of the theme's mode: a
-// panel with one padding, the title, the body, and the buttons in one row
-// at the foot, right-aligned, the one that acts last. Dialogs are opened
-// with open() and answered through finished(); a caller awaits that.
+// panel with one padding, the title, the body, and the shared buttons in one
+// row at the foot, right-aligned, the one that acts last (the action a
+// dialog is for is primary or destructive, going back is secondary). Dialogs
+// are opened with open() and answered through finished(); a caller awaits that.
 class DialogFrame : public QDialog
 {
     Q_OBJECT
@@ -47,12 +42,12 @@ public:
     void setTone(QLabel *label, Tone tone) const;
     // Adds a button to the foot row, right of those added before; named by
     // its caption for screen readers.
-    QPushButton *addButton(DialogButton kind, const QString &text, const QString &objectName);
+    QPushButton *addButton(ButtonKind kind, const QString &text, const QString &objectName);
+    // A button of the dialog's body (not in the foot row).
+    QPushButton *bodyButton(ButtonKind kind, const QString &text, const QString &objectName);
     // Themes a field of the body (line edit, text box or drop-down) as the
     // forms' fields are: dark text on a light grey box in both modes.
-    void styleField(QWidget *field) const;
-    // Styles a button the dialog made itself as one of the foot row's.
-    void styleButton(QPushButton *button, DialogButton kind) const;
+    static void styleField(QWidget *field);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

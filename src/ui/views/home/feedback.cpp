@@ -58,7 +58,7 @@ Feedback::Feedback(Providers &providers, QWidget *parent)
     body()->addWidget(m_field);
     m_error = addText(QString(), QStringLiteral("feedbackError"), Tone::Warning);
     m_error->hide();
-    m_submit = addButton(DialogButton::Primary, QStringLiteral("Submit feedback"),
+    m_submit = addButton(ButtonKind::Primary, QStringLiteral("Submit feedback"),
                          QStringLiteral("submitFeedback"));
 
     connect(m_field, &QPlainTextEdit::textChanged, this,

@@ -284,9 +284,8 @@ QCoro::Task<bool> CustomersScreen::confirmDelete(CustomerPtr customer)
                         tr("Delete ") + customer->name.value_or(QString()) + QLatin1Char('?'));
     dialog->setObjectName(QStringLiteral("deleteCustomerDialog"));
     dialog->titleLabel()->setObjectName(QStringLiteral("deleteQuestion"));
-    QPushButton *no = dialog->addButton(DialogButton::Secondary, tr("NO"), QStringLiteral("no"));
-    QPushButton *yes =
-        dialog->addButton(DialogButton::Destructive, tr("YES"), QStringLiteral("yes"));
+    QPushButton *no = dialog->addButton(ButtonKind::Secondary, tr("NO"), QStringLiteral("no"));
+    QPushButton *yes = dialog->addButton(ButtonKind::Destructive, tr("YES"), QStringLiteral("yes"));
     connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
     connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     m_deleteDialog = dialog;

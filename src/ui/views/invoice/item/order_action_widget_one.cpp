@@ -183,14 +183,14 @@ QCoro::Task<> OrderActionWidgetOne::changeStep(Step step)
 }
 
 QDialog *OrderActionWidgetOne::confirmation(const QString &title, const QString &warning,
-                                            DialogButton yesKind)
+                                            ButtonKind yesKind)
 {
     auto *dialog = new DialogFrame(window(), m_providers.themeProvider().getTheme(), title);
     dialog->setObjectName(QStringLiteral("orderConfirmDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->titleLabel()->setObjectName(QStringLiteral("confirmTitle"));
     dialog->addText(warning, QStringLiteral("confirmWarning"), DialogFrame::Tone::Warning);
-    QPushButton *no = dialog->addButton(DialogButton::Secondary, QStringLiteral("NO"),
+    QPushButton *no = dialog->addButton(ButtonKind::Secondary, QStringLiteral("NO"),
                                         QStringLiteral("confirmNoButton"));
     dialog->addButton(yesKind, QStringLiteral("YES"), QStringLiteral("confirmYesButton"));
     connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -208,7 +208,7 @@ QCoro::Task<> OrderActionWidgetOne::askPayment()
         co_return;
     QDialog *dialog = confirmation(
         QStringLiteral("Mark order from ") + customerName(*m_order) + QStringLiteral(" as paid?"),
-        QStringLiteral("Order will be irreversibly marked as paid"), DialogButton::Primary);
+        QStringLiteral("Order will be irreversibly marked as paid"), ButtonKind::Primary);
     QPointer<QDialog> guard(dialog);
     connect(dialog->findChild<QPushButton *>(QStringLiteral("confirmYesButton")),
             &QPushButton::clicked, this,
@@ -226,7 +226,7 @@ QCoro::Task<> OrderActionWidgetOne::askCancel()
         co_return;
     QDialog *dialog = confirmation(
         QStringLiteral("Cancel order from ") + customerName(*m_order) + QStringLiteral("?"),
-        QStringLiteral("This will totally delete the order"), DialogButton::Destructive);
+        QStringLiteral("This will totally delete the order"), ButtonKind::Destructive);
     QPointer<QDialog> guard(dialog);
     connect(dialog->findChild<QPushButton *>(QStringLiteral("confirmYesButton")),
             &QPushButton::clicked, this,

@@ -17,9 +17,9 @@ InvoiceDeleteDialog::InvoiceDeleteDialog(QWidget *parent, const ThemeData &theme
                            "and customer recorded purchase"),
             QStringLiteral("deleteInvoiceText"), Tone::Muted);
     QPushButton *no =
-        addButton(DialogButton::Secondary, QStringLiteral("NO"), QStringLiteral("noButton"));
+        addButton(ButtonKind::Secondary, QStringLiteral("NO"), QStringLiteral("noButton"));
     QPushButton *yes =
-        addButton(DialogButton::Destructive, QStringLiteral("YES"), QStringLiteral("yesButton"));
+        addButton(ButtonKind::Destructive, QStringLiteral("YES"), QStringLiteral("yesButton"));
     no->setDefault(true);
     connect(yes, &QPushButton::clicked, this, &QDialog::accept);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);

@@ -192,16 +192,16 @@ FinalSaleCheck::FinalSaleCheck(Providers &providers, InvoicePtr pendingSale, Cus
     body()->addWidget(m_picker);
 
     // The three ways to pay, one under the other: the whole sum, none of it, or a part.
-    m_paid = makeButton(DialogButton::Primary, QStringLiteral("FULLY PAID"),
+    m_paid = bodyButton(ButtonKind::Primary, QStringLiteral("FULLY PAID"),
                         QStringLiteral("fullyPaidButton"));
-    m_due = makeButton(DialogButton::Secondary, QStringLiteral("FULLY DUE"),
+    m_due = bodyButton(ButtonKind::Secondary, QStringLiteral("FULLY DUE"),
                        QStringLiteral("fullyDueButton"));
     m_part->setObjectName(QStringLiteral("partPaymentField"));
     m_part->setAccessibleName(QStringLiteral("Part Payment"));
     m_part->setPlaceholderText(QStringLiteral("Part Payment"));
     m_part->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     styleField(m_part);
-    m_add = makeButton(DialogButton::Secondary, QStringLiteral("Add"),
+    m_add = bodyButton(ButtonKind::Secondary, QStringLiteral("Add"),
                        QStringLiteral("addPaymentButton"));
     auto *partRow = new QHBoxLayout;
     partRow->setSpacing(8);
@@ -215,21 +215,16 @@ FinalSaleCheck::FinalSaleCheck(Providers &providers, InvoicePtr pendingSale, Cus
     m_message = addText(QString(), QStringLiteral("paymentMessage"), Tone::Warning);
     m_message->hide();
     setFixedWidth(360);
+    // Reading order: the customer, then the ways to pay.
+    setTabOrder(m_picker->dropDown(), m_paid);
+    setTabOrder(m_paid, m_due);
+    setTabOrder(m_due, m_part);
+    setTabOrder(m_part, m_add);
 
     connect(m_paid, &QPushButton::clicked, this,
             [this] { pay(m_providers.productProvider().totalPrice()); });
     connect(m_due, &QPushButton::clicked, this, [this] { pay(Money()); });
     connect(m_add, &QPushButton::clicked, this, &FinalSaleCheck::payPart);
-}
-
-QPushButton *FinalSaleCheck::makeButton(DialogButton kind, const QString &caption,
-                                        const QString &name)
-{
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    styleButton(button, kind);
-    return button;
 }
 
 void FinalSaleCheck::setCustomer(const QString &customerID)

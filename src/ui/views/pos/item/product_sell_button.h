@@ -83,7 +83,6 @@ public:
     QPushButton *addButton() const { return m_add; }
 
 private:
-    QPushButton *makeButton(DialogButton kind, const QString &caption, const QString &name);
     void pay(Money amountPaid);
     void payPart();
 

@@ -169,7 +169,7 @@ void ProductDescriptionInput::openHints()
         ++row;
     }
     dialog->body()->addLayout(grid);
-    QPushButton *close = dialog->addButton(DialogButton::Secondary, QStringLiteral("Close"),
+    QPushButton *close = dialog->addButton(ButtonKind::Secondary, QStringLiteral("Close"),
                                            QStringLiteral("closeHintsButton"));
     connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
     dialog->open();
