@@ -18,6 +18,8 @@ Chip::Chip(const QString &objectName, QWidget *parent, Shape shape, int pixelSiz
     setObjectName(objectName);
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
+    // As large as its text, whatever room a card's row offers.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     theme_style::setFont(this, pixelSize, weight);
     setColors(theme_style::color(theme_style::Role::ChipCount));
 }

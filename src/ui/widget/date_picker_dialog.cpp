@@ -98,6 +98,9 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     // Enter or a double click on a day picks it.
     connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
     body()->addWidget(m_calendar);
+    // From the days, Tab reaches OK first: the day picked, the next key confirms it.
+    setTabOrder(m_calendar, ok);
+    setTabOrder(ok, cancel);
 }
 
 void DatePickerDialog::showEvent(QShowEvent *event)

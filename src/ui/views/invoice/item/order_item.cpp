@@ -38,7 +38,7 @@ OrderItem::OrderItem(const ThemeProvider &theme, ChangeRoute changeRoute, QWidge
     row->addLayout(texts, 1);
 
     m_amount = new Chip(QStringLiteral("orderAmount"), this, Chip::Shape::Pill, 12, 700);
-    row->addWidget(m_amount);
+    row->addWidget(m_amount, 0, Qt::AlignVCenter);
     for (QLabel *label : std::initializer_list<QLabel *>{m_name, m_date, m_amount}) {
         label->setTextFormat(Qt::PlainText); // the web shop's texts
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
