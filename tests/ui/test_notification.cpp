@@ -4,6 +4,7 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "constants/theme_style.h"
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -141,7 +142,9 @@ private slots:
             QLabel *chip = item->findChild<QLabel *>("stockChip");
             QCOMPARE(chip->text(), row.chip);
             chip->ensurePolished();
-            QCOMPARE(chip->palette().color(QPalette::WindowText) == warning, row.low);
+            QCOMPARE(chip->palette().color(QPalette::WindowText) ==
+                         theme_style::color(theme_style::Role::AlertInk),
+                     row.low);
         }
 
         QTest::mouseClick(o.screen->grid()->cards().first(), Qt::LeftButton);

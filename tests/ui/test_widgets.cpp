@@ -1,10 +1,16 @@
 #include "await.h"
+#include "contrast_check.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "app/scale_layer.h"
+#include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "schema/store_schema.h"
 #include "views/register/item/image_picker.h"
+#include "widget/chip.h"
+#include "widget/confirm_delete_dialog.h"
+#include "widget/confirm_dialog.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_image_picker.h"
 #include "widget/store_logo.h"
@@ -13,6 +19,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -293,6 +300,105 @@ private slots:
         QVERIFY(logo.hasPicture());
         // Slots without actions do nothing when pressed.
         QTest::mouseClick(logo.findChild<QToolButton *>("takePictureButton"), Qt::LeftButton);
+    }
+
+    void chipInk_data()
+    {
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("preferred"); // invalid: none
+        QTest::addColumn<QColor>("ink");
+        const QColor black(0xFF000000);
+        const QColor white(0xFFFFFFFF);
+        QTest::newRow("error red on red 100 falls back")
+            << QColor(0xFFFFCDD2) << QColor(0xFFD32F2F) << black;
+        QTest::newRow("red 900 on red 100 is kept")
+            << QColor(0xFFFFCDD2) << QColor(0xFFB71C1C) << QColor(0xFFB71C1C);
+        QTest::newRow("white on teal accent") << QColor(0xFF64FFDA) << white << black;
+        QTest::newRow("white on grey 500") << QColor(0xFF9E9E9E) << white << black;
+        QTest::newRow("red on grey 600") << QColor(0xFF757575) << QColor(0xFFD32F2F) << white;
+        QTest::newRow("none on red 700") << QColor(0xFFD32F2F) << QColor() << white;
+        QTest::newRow("none on green 500") << QColor(0xFF4CAF50) << QColor() << black;
+    }
+
+    // A chip keeps the ink it prefers only where it reads on the fill.
+    void chipInk()
+    {
+        QFETCH(QColor, fill);
+        QFETCH(QColor, preferred);
+        QFETCH(QColor, ink);
+        Chip chip(QStringLiteral("chip"));
+        chip.setText(QStringLiteral("Due $5.00"));
+        chip.setColors(fill, preferred);
+        QCOMPARE(chip.ink(), ink);
+        chip.ensurePolished();
+        QCOMPARE(chip.palette().color(QPalette::WindowText), ink);
+    }
+
+    // Whatever the fill, the chosen ink stands at least 4.5:1 from it.
+    void inkReadsOnEveryFill()
+    {
+        for (int r = 0; r < 256; r += 15) {
+            for (int g = 0; g < 256; g += 15) {
+                for (int b = 0; b < 256; b += 15) {
+                    const QColor fill(r, g, b);
+                    const QColor ink = theme_style::inkOn(fill, QColor(0xFFD32F2F));
+                    QVERIFY2(theme_style::contrast(fill, ink) >= theme_style::kMinContrast,
+                             qPrintable(fill.name()));
+                }
+            }
+        }
+    }
+
+    void questionDialogs_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("deleteDialog");
+        QTest::newRow("question, light") << false << false;
+        QTest::newRow("question, dark") << true << false;
+        QTest::newRow("deletion, light") << false << true;
+        QTest::newRow("deletion, dark") << true << true;
+    }
+
+    // A question takes its mode's panel, its texts read on it, "YES" carries
+    // the destructive emphasis and Enter answers the secondary "NO".
+    void questionDialogs()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, deleteDialog);
+        ThemeProvider theme;
+        theme.setMode(dark);
+        QWidget host;
+        host.resize(800, 600);
+        host.show();
+        std::optional<bool> answer;
+        std::exception_ptr error;
+        bool done = false;
+        detail::capture<bool>(
+            deleteDialog ? ConfirmDeleteDialog::ask(&host, theme, "Delete Milk?", "Stock goes too")
+                         : confirm_dialog::ask(&host, theme, "Delete Milk?"),
+            &answer, &error, &done);
+        DialogFrame *dialog = nullptr;
+        QVERIFY(waitUntil([&] {
+            dialog = host.findChild<DialogFrame *>();
+            return dialog && dialog->isVisible();
+        }));
+        const QColor panel = theme_style::color(theme.getTheme(), theme_style::Role::DialogPanel);
+        const QImage shown = dialog->grab().toImage();
+        QCOMPARE(shown.pixelColor(DialogFrame::kPadding / 2, dialog->height() / 2), panel);
+        const QStringList faint = lowContrastTexts(dialog, shown);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join("; ")));
+        for (QLabel *text : dialog->findChildren<QLabel *>())
+            QVERIFY(text->geometry().left() >= DialogFrame::kPadding);
+        auto *yes =
+            dialog->findChild<QPushButton *>(deleteDialog ? "confirmYesButton" : "yesButton");
+        auto *no = dialog->findChild<QPushButton *>(deleteDialog ? "confirmNoButton" : "noButton");
+        QCOMPARE(yes->property(controls::kControlProperty).toString(), QString("destructive"));
+        QCOMPARE(no->property(controls::kControlProperty).toString(), QString("secondary"));
+        QCOMPARE(yes->accessibleName(), QString("YES"));
+        QVERIFY(no->geometry().right() < yes->geometry().left()); // the action last
+        QTest::keyClick(dialog, Qt::Key_Return);
+        detail::spinUntil(done, 5000);
+        QCOMPARE(answer, std::optional<bool>(false));
     }
 
     void breakpoints_data()

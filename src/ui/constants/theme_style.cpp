@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace theme_style {
@@ -34,6 +35,14 @@ QColor color(Role role, bool dark)
         return QColor(0xFF757575); // grey 600: its caption reads on white
     case Role::Panel:
         return QColor(0xFFFFFFFF);
+    case Role::DialogPanel:
+        return dark ? QColor(0xFF424242) : QColor(0xFFFFFFFF); // grey 800 above the cards
+    case Role::DialogText:
+        return dark ? QColor(0xFFFFFFFF) : QColor(0xFF000000);
+    case Role::DialogMutedText:
+        return dark ? QColor(0xFFE0E0E0) : QColor(0xFF616161); // grey 300, grey 700
+    case Role::DialogBorder:
+        return dark ? QColor(0xFF616161) : QColor(0xFFBDBDBD); // grey 700, grey 400
     case Role::PictureArea:
         return QColor(0xFFEEEEEE); // grey 200
     case Role::StockGood:
@@ -49,6 +58,7 @@ QColor color(Role role, bool dark)
     case Role::OtherBubble:
         return QColor(0xFF1976D2); // blue 700
     case Role::ChatDateLine:
+        return QColor(0xFF616161); // grey 700: its white day reads on it
     case Role::ChatAvatar:
         return QColor(0xFF9E9E9E); // grey 500
     case Role::Warning:
@@ -56,6 +66,8 @@ QColor color(Role role, bool dark)
         return dark ? QColor(0xFFEF9A9A) : QColor(0xFFD32F2F);
     case Role::AlertChip:
         return dark ? QColor(0xFFFFFFFF) : QColor(0xFFFFEBEE); // red 50
+    case Role::AlertInk:
+        return QColor(0xFFC62828); // red 800: the error red read 4.4:1 on red 50
     case Role::StockChip:
         return dark ? QColor(0xFFFFFFFF) : QColor(0xFFEDEEF5);
     case Role::Paper:
@@ -75,20 +87,31 @@ QColor color(Role role, bool dark)
     case Role::StatusDone:
         return QColor(0xFF4CAF50); // green
     case Role::ChartSales:
-    case Role::ChipCount:
         return QColor(0xFF2196F3); // blue
     case Role::ChartProfit:
-    case Role::ChipGood:
         return QColor(0xFF4CAF50); // green
+    // Chips carry white text: the deeper shades hold it at 4.5:1 or more.
+    case Role::ChipCount:
+        return QColor(0xFF1565C0); // blue 800
+    case Role::ChipGood:
+        return QColor(0xFF2E7D32); // green 800
     case Role::ChipDue:
-        return QColor(0xFFF44336); // red
+        return QColor(0xFFC62828); // red 800
     case Role::Badge:
         return QColor(0xFFD32F2F); // red 700: its white count reads on it
+    case Role::UnreadBadge:
+        return dark ? QColor(0xFF64FFDA) : QColor(0xFF1565C0); // teal accent, blue 800
     case Role::InvoiceDue:
         return dark ? QColor(0xFFB71C1C) : QColor(0xFFFF5722); // red 900, deep orange
     case Role::InvoicePaid:
         return dark ? QColor(0xFF1B5E20) : QColor(0xFF4CAF50); // green 900, green
+    case Role::NeutralChip:
+        return dark ? QColor(0xFF616161) : QColor(0xFFEDEEF5);
     case Role::DueChip:
+        return dark ? QColor(0xFFB71C1C) : QColor(0xFFFFCDD2); // red 900, red 100
+    case Role::DueInk:
+        return dark ? QColor(0xFFFFFFFF)
+                    : QColor(0xFFB71C1C); // the error red read 3.5:1 on red 100
     case Role::DueField:
         return QColor(0xFFFFCDD2); // red 100
     case Role::Gain:
@@ -236,15 +259,35 @@ QString css(const QColor &c)
         .arg(c.alpha());
 }
 
-QColor readableInk(const QColor &ground)
+namespace {
+// Relative luminance as WCAG defines it.
+double luminance(const QColor &c)
 {
-    // Relative luminance as WCAG defines it; white and black meet at about 0.18.
     const auto channel = [](double v) {
         return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
     };
-    const double luminance = 0.2126 * channel(ground.redF()) + 0.7152 * channel(ground.greenF()) +
-                             0.0722 * channel(ground.blueF());
-    return luminance > 0.179 ? color(Role::PaperText) : color(Role::Paper);
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+} // namespace
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableInk(const QColor &ground)
+{
+    // White and black meet at a luminance of about 0.18 (4.58:1 either way).
+    return luminance(ground) > 0.179 ? color(Role::PaperText) : color(Role::Paper);
+}
+
+QColor inkOn(const QColor &ground, const QColor &preferred)
+{
+    if (preferred.isValid() && contrast(ground, preferred) >= kMinContrast)
+        return preferred;
+    return readableInk(ground);
 }
 
 QColor pageColor(const ThemeData &theme)

@@ -26,7 +26,11 @@ enum class Role {
     SideBarText,     // an entry's caption on the side bar
     ScrollHandle,    // the slim scroll bar of the side bar
     Outline,         // an empty picture's frame and caption
-    Panel,           // a dialog's panel
+    Panel,           // the loading dialog's panel: white
+    DialogPanel,     // the ground of every dialog: white, grey 800 in dark mode
+    DialogText,      // a dialog's title and text
+    DialogMutedText, // a dialog's secondary text (a question's detail)
+    DialogBorder,    // the hairline around a dialog
     CardShadow,      // the faint shadow under a card
     ErrorBackground, // the bar of an error message
     PictureArea,     // behind a record's picture on a card
@@ -34,10 +38,10 @@ enum class Role {
     Card,            // a card of a list or grid
     OwnBubble,       // the store's own chat messages
     OtherBubble,     // the customer's chat messages
-    ChatDateLine,    // the day label between chat messages
+    ChatDateLine,    // the ground of the day label between chat messages: grey 700
     ChatAvatar,      // the customer's letter beside a message
     Warning,         // a figure that needs attention (soon to expire)
-    AlertChip,       // the stock chip of a product at its alert quantity
+    AlertChip,       // the ground of a stock chip at its alert quantity: red 50, white in dark
     StockChip,       // the stock chip of a product with enough left
     Paper,           // a printed sheet (invoice, order): white in both modes
     PaperText,       // the black text of a printed sheet
@@ -48,13 +52,17 @@ enum class Role {
     StatusOpen,      // a status button whose step is still open: grey 700
     ChartSales,      // the dashboard's sales bars: blue
     ChartProfit,     // the dashboard's profit bars: green
-    ChipGood,        // a dashboard chip of money paid or nothing due: green
-    ChipDue,         // a dashboard chip of money still due: red
-    ChipCount,       // a dashboard chip of a quantity: blue
+    ChipGood,        // a chip of money paid or nothing due: green 800
+    ChipDue,         // a chip of money still due: red 800
+    ChipCount,       // a chip of a quantity: blue 800
     Badge,           // the count pill over a dashboard icon: red 700
+    UnreadBadge,     // the unread mark of a conversation: the primary colour, teal accent in dark
     InvoiceDue,      // an invoice card's "Due" badge: the secondary colour, red 900 in dark mode
     InvoicePaid,     // an invoice card's "Paid" badge: green, green 900 in dark mode
-    DueChip,         // the ground of a purchase's "Due" chip: red 100
+    NeutralChip,     // a chip of a plain figure: the theme's background, grey 700 in dark
+    DueChip,         // the ground of a "Due" chip or an order's amount: red 100, red 900 in dark
+    DueInk,          // the text of a "Due" chip: red 900, white in dark mode
+    AlertInk,        // the text of a stock chip at its alert quantity: red 800
     DueField,        // the ground of a due field while money is owed: red 100 (FFCDD2)
     Gain,            // a point-of-sale stock or margin that is fine: green, green 900 in light mode
     SaleCell,        // a point-of-sale cell in dark mode: grey 900 (light mode: light primary)
@@ -82,8 +90,15 @@ QColor color(const ThemeData &theme, Role role);
 // A colour as style-sheet text, its transparency included.
 QString css(const QColor &color);
 
+// Text and its ground must stand at least this far apart (WCAG AA for body text).
+inline constexpr double kMinContrast = 4.5;
+// The contrast ratio of two opaque colours as WCAG 2 defines it (1 to 21).
+double contrast(const QColor &a, const QColor &b);
 // Black or white, whichever reads better on the ground (text on a coloured fill).
+// One of the two always stands at least 4.5:1 from any ground.
 QColor readableInk(const QColor &ground);
+// The preferred ink when it reads on the ground (kMinContrast), else readableInk().
+QColor inkOn(const QColor &ground, const QColor &preferred);
 // The page colour: the dark primary colour in dark mode, grey 100 in light mode.
 QColor pageColor(const ThemeData &theme);
 // Text on a page of pageColor().

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "widget/dialog_frame.h"
+
 #include <QCoro/QCoroTask>
-#include <QDialog>
 #include <QString>
 
-class QLabel;
 class QPushButton;
 class ThemeProvider;
 
 // The question before a record is deleted from a list: the title (the
-// record's name in it) with "YES" in the error colour and "NO". Opened with
-// open(); ask() answers once the user has chosen, after the dialog closed.
-class ConfirmDeleteDialog : public QDialog
+// record's name in it) with "YES" as the destructive action and "NO".
+// Opened with open(); ask() answers once the user has chosen, after the
+// dialog closed.
+class ConfirmDeleteDialog : public DialogFrame
 {
     Q_OBJECT
 public:
@@ -29,7 +30,6 @@ public:
                                  QString detail = {});
 
 private:
-    QLabel *m_title;
-    QPushButton *m_yes;
     QPushButton *m_no;
+    QPushButton *m_yes;
 };

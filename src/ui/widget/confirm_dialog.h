@@ -8,8 +8,9 @@ class ThemeProvider;
 
 namespace confirm_dialog {
 
-// A question with "YES" (in the error colour) and "NO" (a raised button on
-// the error colour), opened with open(); true when "YES" was pressed.
+// A question before something is removed, in the shared dialog frame: "YES"
+// carries the destructive emphasis, "NO" (the default) is secondary. Opened
+// with open(); true when "YES" was pressed.
 QCoro::Task<bool> ask(QWidget *context, const ThemeProvider &theme, QString title);
 
 } // namespace confirm_dialog

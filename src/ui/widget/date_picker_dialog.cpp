@@ -5,7 +5,7 @@
 #include "widget/app_icons.h"
 
 #include <QCalendarWidget>
-#include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -38,19 +38,16 @@ void nameMonthButton(QCalendarWidget *calendar, const char *qtName, const QStrin
 
 DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent,
                                    const ThemeData *theme)
-    : QDialog(parent)
+    : DialogFrame(parent, theme ? *theme : ThemeData::lightTheme(), QStringLiteral("Select date"))
     , m_calendar(new QCalendarWidget(this))
 {
     setObjectName(QStringLiteral("datePickerDialog"));
-    setWindowTitle(QStringLiteral("Select date"));
-    setAccessibleName(QStringLiteral("Select date"));
-    // A dialog is a window of its own: it takes the theme's palette itself.
-    const ThemeData &colours = theme ? *theme : ThemeData::lightTheme();
-    setPalette(theme_style::palette(colours));
-    const QColor ink = theme_style::pageTextColor(colours);
+    titleLabel()->setObjectName(QStringLiteral("datePickerTitle"));
+    const ThemeData &colours = this->theme();
+    const QColor ink = theme_style::color(colours, theme_style::Role::DialogText);
     const QColor bar = colours.dark ? colours.primaryColor : colours.primaryColorDark;
     const QColor barInk = theme_style::readableInk(bar);
-    const QColor field = theme_style::color(colours, theme_style::Role::Card);
+    const QColor field = theme_style::color(colours, theme_style::Role::DialogPanel);
     QColor muted = ink;
     muted.setAlphaF(0.45);
 
@@ -77,9 +74,9 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
         m_calendar->setWeekdayTextFormat(Qt::DayOfWeek(weekday), day);
 
     setStyleSheet(
+        styleSheet() +
         QStringLiteral(
-            "QDialog { background: %4; }"
-            " #qt_calendar_navigationbar { background: %1; }"
+            "#qt_calendar_navigationbar { background: %1; }"
             " #qt_calendar_navigationbar QToolButton { color: %2; background: transparent;"
             " border: none; padding: 6px; font-size: 15px; font-weight: 600; }"
             " #qt_calendar_navigationbar QToolButton:focus { border: 1px solid %2;"
@@ -87,26 +84,23 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
             " #qt_calendar_navigationbar QToolButton::menu-indicator { image: none; width: 0; }"
             " #qt_calendar_calendarview { background: %4; color: %3; font-size: 14px;"
             " selection-background-color: %1; selection-color: %2; outline: 0; }"
-            " #qt_calendar_calendarview:disabled { color: %5; }"
-            " QDialogButtonBox QPushButton { min-height: 36px; min-width: 88px; }")
+            " #qt_calendar_calendarview:disabled { color: %5; }")
             .arg(theme_style::css(bar), theme_style::css(barInk), theme_style::css(ink),
                  theme_style::css(field), theme_style::css(muted)));
     m_calendar->setMinimumSize(340, 280);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("datePickerOk"));
-    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("datePickerCancel"));
-    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QPushButton *cancel = addButton(ButtonKind::Secondary, QStringLiteral("Cancel"),
+                                    QStringLiteral("datePickerCancel"));
+    QPushButton *ok =
+        addButton(ButtonKind::Primary, QStringLiteral("OK"), QStringLiteral("datePickerOk"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // Enter or a double click on a day picks it.
     connect(m_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(16);
-    column->addWidget(m_calendar);
-    column->addWidget(buttons);
+    body()->addWidget(m_calendar);
+    // From the days, Tab reaches OK first: the day picked, the next key confirms it.
+    setTabOrder(m_calendar, ok);
+    setTabOrder(ok, cancel);
 }
 
 void DatePickerDialog::showEvent(QShowEvent *event)

@@ -30,16 +30,11 @@ namespace {
 std::chrono::milliseconds g_interval = MessageCount::kInterval;
 std::optional<bool> g_phone;
 
-void styleBadge(QLabel *badge, const ThemeData &theme)
+// A count over an icon, white on red in both modes.
+void styleBadge(Chip *badge)
 {
-    badge->setAlignment(Qt::AlignCenter);
-    theme_style::setFont(badge, 10, 700);
-    badge->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 7px; padding: 0 4px; }")
-            .arg(theme_style::css(theme_style::color(theme_style::Role::Badge)),
-                 theme_style::css(theme.dark ? theme.mediumTitleColor
-                                             : theme_style::color(theme_style::Role::Paper))));
-    badge->setMinimumSize(14, 14);
+    badge->setColors(theme_style::color(theme_style::Role::Badge));
+    badge->setText(QStringLiteral("0"));
 }
 
 } // namespace
@@ -47,12 +42,10 @@ void styleBadge(QLabel *badge, const ThemeData &theme)
 // ---- MessageCount ------------------------------------------------------------
 
 MessageCount::MessageCount(Providers &providers, QWidget *parent)
-    : QLabel(QStringLiteral("0"), parent)
+    : Chip(QStringLiteral("messageBadge"), parent, Chip::Shape::Count, 10, 700)
     , m_providers(providers)
 {
-    setObjectName(QStringLiteral("messageBadge"));
-    setTextFormat(Qt::PlainText);
-    styleBadge(this, providers.themeProvider().getTheme());
+    styleBadge(this);
     schedule();
 }
 
@@ -229,10 +222,8 @@ QToolButton *DashboardFirstRow::iconButton(const QString &name, const QString &c
 
 QLabel *DashboardFirstRow::badge(QWidget *icon, const QString &name)
 {
-    auto *label = new QLabel(QStringLiteral("0"), icon);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    styleBadge(label, m_providers.themeProvider().getTheme());
+    auto *label = new Chip(name, icon, Chip::Shape::Count, 10, 700);
+    styleBadge(label);
     label->move(22, 0);
     return label;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helper/change_route.h"
+#include "widget/chip.h"
 
 #include <QLabel>
 #include <QUrl>
@@ -17,7 +18,7 @@ class QToolButton;
 // (8 s), the first an interval after the badge is made; kept across
 // dashboard rebuilds and stopped when the badge goes. Only the latest
 // request's answer is shown; until one arrives it shows "0".
-class MessageCount : public QLabel
+class MessageCount : public Chip
 {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "views/components/dashboard_kit.h"
 
 #include "constants/theme_style.h"
+#include "widget/chip.h"
 
 #include <QWidget>
 
@@ -44,13 +45,10 @@ QLabel *plainLabel(const QString &text, QWidget *parent, int pixelSize, int weig
 
 QLabel *chip(const QString &text, const QColor &ground, const QString &kind)
 {
-    auto *label = plainLabel(text, nullptr, 12, 600);
+    auto *label = new Chip(QString());
+    label->setText(text);
     label->setProperty("kind", kind);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 3px; "
-                       "padding: 2px 6px; }")
-            .arg(theme_style::css(ground), theme_style::css(theme_style::readableInk(ground))));
+    label->setColors(ground);
     return label;
 }
 

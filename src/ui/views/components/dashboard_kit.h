@@ -66,7 +66,7 @@ void whenReady(QObject *guard, QCoro::Task<T> &&task, Apply apply, const char *w
 // A label shown as plain text.
 QLabel *plainLabel(const QString &text, QWidget *parent = nullptr, int pixelSize = 0,
                    int weight = 400);
-// White text on a rounded coloured ground; `kind` is the chip's "kind" property.
+// A chip on a coloured ground, its ink chosen by contrast; `kind` is its "kind" property.
 QLabel *chip(const QString &text, const QColor &ground, const QString &kind);
 
 } // namespace dashboard_kit

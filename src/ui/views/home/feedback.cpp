@@ -1,6 +1,5 @@
 #include "views/home/feedback.h"
 
-#include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
@@ -35,44 +34,33 @@ QCoro::Task<> send(QPointer<Feedback> dialog, Providers *providers, QString mess
 } // namespace
 
 Feedback::Feedback(Providers &providers, QWidget *parent)
-    : QDialog(parent)
+    : DialogFrame(parent, providers.themeProvider().getTheme(), QStringLiteral("Send Feedback"))
     , m_providers(providers)
     , m_field(new QPlainTextEdit(this))
-    , m_error(new QLabel(this))
-    , m_submit(new QPushButton(QStringLiteral("Submit feedback"), this))
+    , m_error(nullptr)
+    , m_submit(nullptr)
 {
     setObjectName(QStringLiteral("feedbackDialog"));
-    setWindowTitle(QStringLiteral("Send Feedback"));
-    setModal(true);
-    const ThemeData &theme = providers.themeProvider().getTheme();
+    titleLabel()->setObjectName(QStringLiteral("feedbackTitle"));
     const int windowWidth = parent ? parent->window()->width() : 801;
-    setFixedSize(windowWidth >= 801 ? 400 : qMax(200, windowWidth - 40), 330);
+    setFixedWidth(windowWidth >= 801 ? 400 : qMax(200, windowWidth - 40));
 
-    auto *title = new QLabel(QStringLiteral("Send Feedback"), this);
-    title->setTextFormat(Qt::PlainText);
-    theme_style::setFont(title, 24, 600);
-    auto *label = new QLabel(QStringLiteral("Enter Feedback/Report here..."), this);
+    QLabel *label = addText(QStringLiteral("Enter Feedback/Report here..."),
+                            QStringLiteral("feedbackCaption"), Tone::Muted);
     label->setBuddy(m_field);
     m_field->setObjectName(QStringLiteral("feedbackField"));
     m_field->setAccessibleName(label->text());
     m_field->setPlaceholderText(label->text());
     m_field->setTabChangesFocus(true);
+    styleField(m_field);
     const QFontMetrics metrics(m_field->font());
-    m_field->setFixedHeight(metrics.lineSpacing() * 5 + 12); // five lines
-    m_error->setObjectName(QStringLiteral("feedbackError"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(theme_style::css(theme.errorColor)));
+    m_field->setFixedHeight(metrics.lineSpacing() * 5 + 16); // five lines
+    body()->addWidget(m_field);
+    m_error = addText(QString(), QStringLiteral("feedbackError"), Tone::Warning);
     m_error->hide();
-    m_submit->setObjectName(QStringLiteral("submitFeedback"));
-    m_submit->setAccessibleName(m_submit->text());
+    m_submit = addButton(ButtonKind::Primary, QStringLiteral("Submit feedback"),
+                         QStringLiteral("submitFeedback"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(label);
-    layout->addWidget(m_field);
-    layout->addWidget(m_error);
-    layout->addStretch(1);
-    layout->addWidget(m_submit);
     connect(m_field, &QPlainTextEdit::textChanged, this,
             [this] { m_message = m_field->toPlainText(); });
     connect(m_submit, &QPushButton::clicked, this, &Feedback::_submitForm);

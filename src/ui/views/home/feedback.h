@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "widget/dialog_frame.h"
 
 class Providers;
 class QLabel;
@@ -10,7 +10,7 @@ class QPushButton;
 // The feedback form in its dialog: five lines of text, sent when 20
 // characters or more. On success the dialog closes and "Feedback sent
 // successfully" shows; otherwise it stays open with the text.
-class Feedback : public QDialog
+class Feedback : public DialogFrame
 {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/money_format.h"
 #include "views/components/contact_card_header.h"
+#include "widget/chip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,16 +49,11 @@ CustomerItem::CustomerItem(QWidget *parent)
     , m_address(plainLabel(QStringLiteral("customerAddress"), this))
     , m_mobile(plainLabel(QStringLiteral("customerMobile"), this))
     , m_email(plainLabel(QStringLiteral("customerEmail"), this))
-    , m_spent(plainLabel(QStringLiteral("customerSpent"), this))
-    , m_debt(plainLabel(QStringLiteral("customerDebt"), this))
+    , m_spent(new Chip(QStringLiteral("customerSpent"), this, Chip::Shape::Pill, 14, 500))
+    , m_debt(new Chip(QStringLiteral("customerDebt"), this, Chip::Shape::Pill, 14, 500))
 {
     setObjectName(QStringLiteral("customerItem"));
     setAutoFillBackground(true);
-    for (QLabel *chip : {m_spent, m_debt}) {
-        // The style sheet draws the rounded ground (an auto fill would square it).
-        chip->setContentsMargins(10, 3, 10, 3);
-        theme_style::setFont(chip, 14, 500);
-    }
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
@@ -96,16 +92,8 @@ void CustomerItem::applyTheme(const ThemeData &theme)
                   theme.dark ? theme.mediumTitleColor : theme.smallTitleColor);
     setPalette(page);
     m_header->applyTheme(theme);
-    // Chips in 14 px with the ink that reads on their colour: black on the
-    // green of money spent, white on the red of debt.
-    const auto chip = [&](QLabel *label, const QColor &background, theme_style::Role ink) {
-        label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
-                                 .arg(theme_style::css(background),
-                                      theme_style::css(theme_style::color(theme, ink))));
-    };
-    chip(m_spent, theme_style::color(theme, theme_style::Role::ChipGood),
-         theme_style::Role::PaperText);
-    chip(m_debt, theme.errorColor, theme_style::Role::Paper);
+    m_spent->setColors(theme_style::color(theme, theme_style::Role::ChipGood));
+    m_debt->setColors(theme_style::color(theme, theme_style::Role::ChipDue));
 }
 
 int CustomerItem::cardHeight()

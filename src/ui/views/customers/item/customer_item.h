@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class ContactCardHeader;
+class Chip;
 class QLabel;
 class QPushButton;
 struct ThemeData;
@@ -41,6 +42,6 @@ private:
     QLabel *m_address;
     QLabel *m_mobile;
     QLabel *m_email;
-    QLabel *m_spent;
-    QLabel *m_debt;
+    Chip *m_spent;
+    Chip *m_debt;
 };

@@ -10,6 +10,7 @@
 #include "views/components/record_grid_view.h"
 #include "views/customers/item/customer_item.h"
 #include "widget/controls.h"
+#include "widget/dialog_frame.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_circular_progress_indicator.h"
 #include "widget/swipe_to_delete_card.h"
@@ -281,30 +282,13 @@ QCoro::Task<bool> CustomersScreen::confirmDelete(CustomerPtr customer)
     if (!self || !allowed)
         co_return false;
 
-    auto *dialog = new QDialog(this);
+    auto *dialog =
+        new DialogFrame(this, m_providers.themeProvider().getTheme(),
+                        tr("Delete ") + customer->name.value_or(QString()) + QLatin1Char('?'));
     dialog->setObjectName(QStringLiteral("deleteCustomerDialog"));
-    auto *question =
-        new QLabel(tr("Delete ") + customer->name.value_or(QString()) + QLatin1Char('?'), dialog);
-    question->setObjectName(QStringLiteral("deleteQuestion"));
-    question->setTextFormat(Qt::PlainText);
-    QFont questionFont = question->font();
-    questionFont.setPixelSize(16);
-    question->setFont(questionFont);
-    dialog->setAccessibleName(question->text());
-    auto *yes = new QPushButton(tr("YES"), dialog);
-    yes->setObjectName(QStringLiteral("yes"));
-    QPalette yesPalette = yes->palette();
-    yesPalette.setColor(QPalette::ButtonText, m_providers.themeProvider().getTheme().errorColor);
-    yes->setPalette(yesPalette);
-    auto *no = new QPushButton(tr("NO"), dialog);
-    no->setObjectName(QStringLiteral("no"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(yes);
-    buttons->addWidget(no);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(question);
-    layout->addLayout(buttons);
+    dialog->titleLabel()->setObjectName(QStringLiteral("deleteQuestion"));
+    QPushButton *no = dialog->addButton(ButtonKind::Secondary, tr("NO"), QStringLiteral("no"));
+    QPushButton *yes = dialog->addButton(ButtonKind::Destructive, tr("YES"), QStringLiteral("yes"));
     connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
     connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     m_deleteDialog = dialog;

@@ -5,6 +5,7 @@
 #include "helper/accessibility.h"
 #include "helper/money_format.h"
 #include "widget/app_icons.h"
+#include "widget/chip.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -49,13 +50,12 @@ InvoiceItem::InvoiceItem(QWidget *parent)
     m_name = plainLabel(m_face, QStringLiteral("invoiceCustomer"));
     theme_style::setFont(m_name, 16, 500);
     m_date = plainLabel(m_face, QStringLiteral("invoiceDate"));
-    m_badge = plainLabel(m_face, QStringLiteral("invoiceBadge"));
-    theme_style::setFont(m_badge, 12, 500);
+    m_badge = new Chip(QStringLiteral("invoiceBadge"), m_face);
     column->addWidget(m_name);
     column->addWidget(m_date);
     column->addWidget(m_badge, 0, Qt::AlignLeft);
     row->addLayout(column, 1);
-    m_chip = plainLabel(m_face, QStringLiteral("invoiceChip"));
+    m_chip = new Chip(QStringLiteral("invoiceChip"), m_face);
     row->addWidget(m_chip, 0, Qt::AlignVCenter);
     setContent(m_face);
     setConfirm([this] { return confirm(this); });
@@ -84,18 +84,13 @@ void InvoiceItem::setInvoice(InvoicePtr invoice, const QString &currency, const 
     const bool due = balance > 0;
     using theme_style::Role;
     const QColor badge = theme_style::color(theme, due ? Role::InvoiceDue : Role::InvoicePaid);
-    const QColor badgeInk = theme_style::readableInk(badge);
     const QColor card = theme_style::color(theme, Role::Card);
     const QColor text = theme_style::pageTextColor(theme);
     m_face->setStyleSheet(QStringLiteral("#invoiceItemFace { background: %1; border-radius: 8px; }"
                                          " #invoiceItemFace QLabel { color: %2; }")
                               .arg(theme_style::css(card), theme_style::css(text)));
-    m_badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 4px;"
-                                          " padding: 2px 6px;")
-                               .arg(theme_style::css(badge), theme_style::css(badgeInk)));
-    m_chip->setStyleSheet(
-        QStringLiteral("border: 1px solid %1; border-radius: 12px; padding: 4px 10px;")
-            .arg(theme_style::css(text)));
+    m_badge->setColors(badge);
+    m_chip->setColors(theme_style::color(theme, Role::NeutralChip));
     m_icon->setPixmap(app_icons::icon(app_icons::Role::Receipt, text).pixmap(24, 24));
     setRevealColor(theme.errorColor);
     setAccessibleName(spokenName(inv, currency));

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class Chip;
 class QLabel;
 struct StoreSchema;
 struct ThemeData;
@@ -58,7 +59,7 @@ private:
     QLabel *m_icon;
     QLabel *m_name;
     QLabel *m_date;
-    QLabel *m_badge;
-    QLabel *m_chip;
+    Chip *m_badge;
+    Chip *m_chip;
     QPoint m_pressAt;
 };

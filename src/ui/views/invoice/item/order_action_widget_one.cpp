@@ -183,47 +183,16 @@ QCoro::Task<> OrderActionWidgetOne::changeStep(Step step)
 }
 
 QDialog *OrderActionWidgetOne::confirmation(const QString &title, const QString &warning,
-                                            const QColor &yesColor)
+                                            ButtonKind yesKind)
 {
-    const ThemeData &theme = m_providers.themeProvider().getTheme();
-    auto *dialog = new QDialog(window());
+    auto *dialog = new DialogFrame(window(), m_providers.themeProvider().getTheme(), title);
     dialog->setObjectName(QStringLiteral("orderConfirmDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setModal(true);
-    dialog->setWindowTitle(title);
-    dialog->setAccessibleName(title);
-    auto *column = new QVBoxLayout(dialog);
-    auto *heading = new QLabel(title, dialog);
-    heading->setObjectName(QStringLiteral("confirmTitle"));
-    heading->setTextFormat(Qt::PlainText);
-    heading->setWordWrap(true);
-    theme_style::setFont(heading, 16);
-    auto *note = new QLabel(warning, dialog);
-    note->setObjectName(QStringLiteral("confirmWarning"));
-    note->setTextFormat(Qt::PlainText);
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(theme.errorColor.name()));
-    theme_style::setFont(note, 14);
-    column->addWidget(heading);
-    column->addSpacing(5);
-    column->addWidget(note);
-
-    auto *actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto *yes = new QPushButton(QStringLiteral("YES"), dialog);
-    yes->setObjectName(QStringLiteral("confirmYesButton"));
-    yes->setAccessibleName(QStringLiteral("YES"));
-    yes->setFlat(true);
-    yes->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }")
-                           .arg(yesColor.name()));
-    auto *no = new QPushButton(QStringLiteral("NO"), dialog);
-    no->setObjectName(QStringLiteral("confirmNoButton"));
-    no->setAccessibleName(QStringLiteral("NO"));
-    no->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                     " border-radius: 4px; padding: 6px 12px; }")
-                          .arg(theme.errorColor.name(), theme.mediumTitleColor.name()));
-    actions->addWidget(yes);
-    actions->addWidget(no);
-    column->addLayout(actions);
+    dialog->titleLabel()->setObjectName(QStringLiteral("confirmTitle"));
+    dialog->addText(warning, QStringLiteral("confirmWarning"), DialogFrame::Tone::Warning);
+    QPushButton *no = dialog->addButton(ButtonKind::Secondary, QStringLiteral("NO"),
+                                        QStringLiteral("confirmNoButton"));
+    dialog->addButton(yesKind, QStringLiteral("YES"), QStringLiteral("confirmYesButton"));
     connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     m_dialog = dialog;
     return dialog;
@@ -237,10 +206,9 @@ QCoro::Task<> OrderActionWidgetOne::askPayment()
     const bool granted = co_await allowed(refusal);
     if (!self || !granted || m_dialog)
         co_return;
-    QDialog *dialog = confirmation(QStringLiteral("Mark order from ") + customerName(*m_order) +
-                                       QStringLiteral(" as paid?"),
-                                   QStringLiteral("Order will be irreversibly marked as paid"),
-                                   theme_style::color(theme_style::Role::StatusDone));
+    QDialog *dialog = confirmation(
+        QStringLiteral("Mark order from ") + customerName(*m_order) + QStringLiteral(" as paid?"),
+        QStringLiteral("Order will be irreversibly marked as paid"), ButtonKind::Primary);
     QPointer<QDialog> guard(dialog);
     connect(dialog->findChild<QPushButton *>(QStringLiteral("confirmYesButton")),
             &QPushButton::clicked, this,
@@ -256,10 +224,9 @@ QCoro::Task<> OrderActionWidgetOne::askCancel()
     const bool granted = co_await allowed(refusal);
     if (!self || !granted || m_dialog)
         co_return;
-    QDialog *dialog = confirmation(QStringLiteral("Cancel order from ") + customerName(*m_order) +
-                                       QStringLiteral("?"),
-                                   QStringLiteral("This will totally delete the order"),
-                                   m_providers.themeProvider().getTheme().errorColor);
+    QDialog *dialog = confirmation(
+        QStringLiteral("Cancel order from ") + customerName(*m_order) + QStringLiteral("?"),
+        QStringLiteral("This will totally delete the order"), ButtonKind::Destructive);
     QPointer<QDialog> guard(dialog);
     connect(dialog->findChild<QPushButton *>(QStringLiteral("confirmYesButton")),
             &QPushButton::clicked, this,

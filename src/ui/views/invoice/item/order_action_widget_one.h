@@ -2,6 +2,7 @@
 
 #include "controllers/order_provider.h"
 #include "helper/change_route.h"
+#include "widget/dialog_frame.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
@@ -41,7 +42,7 @@ private:
     QCoro::Task<> settle(QPointer<QDialog> dialog, bool payment);
     // The "Invoice" check at the moment of the tap; a refusal shows `refusal`.
     QCoro::Task<bool> allowed(QString refusal);
-    QDialog *confirmation(const QString &title, const QString &warning, const QColor &yesColor);
+    QDialog *confirmation(const QString &title, const QString &warning, ButtonKind yesKind);
     void showError(const QString &text);
     void setBusy(bool busy);
 

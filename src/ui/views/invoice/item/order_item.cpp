@@ -4,6 +4,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/money_format.h"
 #include "widget/app_icons.h"
+#include "widget/chip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,15 +37,13 @@ OrderItem::OrderItem(const ThemeProvider &theme, ChangeRoute changeRoute, QWidge
     texts->addStretch(1);
     row->addLayout(texts, 1);
 
-    m_amount = new QLabel(this);
-    m_amount->setObjectName(QStringLiteral("orderAmount"));
-    row->addWidget(m_amount);
-    for (QLabel *label : {m_name, m_date, m_amount}) {
+    m_amount = new Chip(QStringLiteral("orderAmount"), this, Chip::Shape::Pill, 12, 700);
+    row->addWidget(m_amount, 0, Qt::AlignVCenter);
+    for (QLabel *label : std::initializer_list<QLabel *>{m_name, m_date, m_amount}) {
         label->setTextFormat(Qt::PlainText); // the web shop's texts
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     theme_style::setFont(m_name, 16);
-    theme_style::setFont(m_amount, 12, 700);
     connect(this, &QAbstractButton::clicked, this, &OrderItem::openDetail);
     applyTheme();
 }
@@ -84,9 +83,8 @@ void OrderItem::applyTheme()
     m_icon->setPixmap(app_icons::icon(app_icons::Role::Checklist, text).pixmap(24, 24));
     m_name->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
     m_date->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
-    m_amount->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px;"
-                                           " padding: 4px 10px;")
-                                .arg(theme.errorColor.name(), theme.backgroundColor.name()));
+    m_amount->setColors(theme_style::color(theme, theme_style::Role::DueChip),
+                        theme_style::color(theme, theme_style::Role::DueInk));
 }
 
 void OrderItem::openDetail()

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class Chip;
 class QLabel;
 class ThemeProvider;
 
@@ -42,5 +43,5 @@ private:
     QLabel *m_icon;
     QLabel *m_name;
     QLabel *m_date;
-    QLabel *m_amount;
+    Chip *m_amount;
 };

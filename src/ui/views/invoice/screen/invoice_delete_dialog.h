@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "widget/dialog_frame.h"
 
 struct InvoiceSchema;
-struct ThemeData;
 
 // "Delete <number>?": YES accepts, NO rejects. Opened with open(); it
 // deletes itself when closed.
-class InvoiceDeleteDialog : public QDialog
+class InvoiceDeleteDialog : public DialogFrame
 {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "controllers/chat_conversation.h"
 #include "helper/errors.h"
 #include "helper/func_helper.h"
+#include "widget/chip.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -150,12 +151,8 @@ void ChatBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         const QFontMetrics fm(f.date);
         QRect pill(0, 0, fm.horizontalAdvance(label) + 16, fm.height() + 6);
         pill.moveCenter(QPoint(option.rect.center().x(), option.rect.top() + kDateLine / 2));
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(theme_style::color(Role::ChatDateLine));
-        painter->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
-        painter->setPen(Qt::white);
         painter->setFont(f.date);
-        painter->drawText(pill, Qt::AlignCenter, label);
+        Chip::paint(*painter, pill, label, theme_style::color(Role::ChatDateLine));
     }
 
     const bool own = isOwn(*entry);

@@ -4,6 +4,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/errors.h"
 #include "helper/func_helper.h"
+#include "widget/chip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,17 +35,15 @@ MessageTile::MessageTile(QWidget *parent)
     , m_name(plainLabel(QStringLiteral("tileName"), this))
     , m_message(plainLabel(QStringLiteral("tileMessage"), this))
     , m_time(plainLabel(QStringLiteral("tileTime"), this))
-    , m_badge(plainLabel(QStringLiteral("unreadBadge"), this))
+    , m_badge(new Chip(QStringLiteral("unreadBadge"), this, Chip::Shape::Count, 12, 400))
 {
     setObjectName(QStringLiteral("messageTile"));
     theme_style::setFont(m_name, 16, 600);
     theme_style::setFont(m_message, 16);
     theme_style::setFont(m_time, 12);
-    theme_style::setFont(m_badge, 12);
     m_message->setWordWrap(false);
     m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_badge->setText(QStringLiteral("1"));
-    m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setAccessibleName(QStringLiteral("Unread"));
 
     auto *lines = new QVBoxLayout;
@@ -81,13 +80,7 @@ void MessageTile::setConversation(const MessageSchema &conversation, const Theme
     m_name->setStyleSheet(ink);
     m_message->setStyleSheet(ink);
     m_time->setStyleSheet(ink);
-    const int badge = m_badge->fontMetrics().height() + 16; // 8 pixels around the text
-    m_badge->setFixedSize(badge, badge);
-    m_badge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: %3px;")
-            .arg(theme_style::css(Qt::white),
-                 theme_style::css(theme.dark ? theme.secondaryColor : theme.primaryColor))
-            .arg(badge / 2));
+    m_badge->setColors(theme_style::color(theme, theme_style::Role::UnreadBadge));
     elideMessage();
 }
 

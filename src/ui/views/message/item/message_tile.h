@@ -4,6 +4,7 @@
 
 #include "schema/message_schema.h"
 
+class Chip;
 class QLabel;
 struct ThemeData;
 
@@ -28,6 +29,6 @@ private:
     QLabel *m_name;
     QLabel *m_message;
     QLabel *m_time;
-    QLabel *m_badge;
+    Chip *m_badge;
     QString m_fullMessage;
 };

@@ -3,6 +3,7 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
+#include "widget/chip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,13 +34,12 @@ NotificationItem::NotificationItem(QWidget *parent)
     : TapCard(parent)
     , m_name(plainLabel(QStringLiteral("productName"), this))
     , m_expiry(plainLabel(QStringLiteral("expiryLine"), this))
-    , m_chip(plainLabel(QStringLiteral("stockChip"), this))
+    , m_chip(new Chip(QStringLiteral("stockChip"), this, Chip::Shape::Pill, 12, 500))
     , m_icon(new QLabel(this))
 {
     setObjectName(QStringLiteral("notificationItem"));
     theme_style::setFont(m_name, 16, 600);
     theme_style::setFont(m_expiry, 14);
-    theme_style::setFont(m_chip, 12, 500);
     m_icon->setFixedSize(24, 24);
 
     auto *lines = new QVBoxLayout;
@@ -105,10 +105,8 @@ void NotificationItem::setProduct(const ProductSchema &product, QDate today, con
         QStringLiteral("%1 %2 left")
             .arg(product.itemsLeft.value_or(QString()), product.unit.value_or(QString())));
     const bool low = lowStock(product);
-    m_chip->setStyleSheet(QStringLiteral("%1 background: %2; border-radius: 8px; padding: 2px 8px;")
-                              .arg(ink(low ? theme.errorColor : theme.primaryColor),
-                                   theme_style::css(theme_style::color(
-                                       theme, low ? Role::AlertChip : Role::StockChip))));
+    m_chip->setColors(theme_style::color(theme, low ? Role::AlertChip : Role::StockChip),
+                      low ? theme_style::color(theme, Role::AlertInk) : theme.primaryColor);
     setAccessibleDescription(m_expiry->isVisible()
                                  ? m_expiry->text() + QStringLiteral(", ") + m_chip->text()
                                  : m_chip->text());

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class Chip;
 class QLabel;
 struct ThemeData;
 
@@ -33,6 +34,6 @@ public:
 private:
     QLabel *m_name;
     QLabel *m_expiry;
-    QLabel *m_chip;
+    Chip *m_chip;
     QLabel *m_icon;
 };

@@ -15,6 +15,7 @@
 #include "widget/loading_dialog.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,22 +295,6 @@ QCoro::Task<> finishKept(Providers *providers, QPointer<ProductSellButton> bar, 
         bar->sell();
 }
 
-QPushButton *payButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAccessibleName(caption);
-    theme_style::setFont(button, 18);
-    return button;
-}
-
-QString buttonStyle(const QColor &fill)
-{
-    return QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                          "border-radius: 4px; }")
-        .arg(theme_style::css(fill));
-}
-
 } // namespace
 
 // --- final check ---
@@ -317,23 +302,21 @@ QString buttonStyle(const QColor &fill)
 FinalSaleCheck::FinalSaleCheck(Providers &providers, InvoicePtr pendingSale, CustomerPtr chosen,
                                std::function<void(CustomerPtr)> onChosen, RecordSale recordSale,
                                QWidget *parent)
-    : QDialog(parent)
+    : DialogFrame(parent, providers.themeProvider().getTheme(), QStringLiteral("Payment"))
     , m_providers(providers)
     , m_pendingSale(std::move(pendingSale))
     , m_chosen(std::move(chosen))
     , m_onChosen(std::move(onChosen))
     , m_recordSale(std::move(recordSale))
-    , m_message(new QLabel(this))
+    , m_message(nullptr)
     , m_picker(nullptr)
-    , m_paid(payButton(QStringLiteral("fullyPaidButton"), QStringLiteral("FULLY PAID"), this))
-    , m_due(payButton(QStringLiteral("fullyDueButton"), QStringLiteral("FULLY DUE"), this))
+    , m_paid(nullptr)
+    , m_due(nullptr)
     , m_part(new QLineEdit(this))
-    , m_add(payButton(QStringLiteral("addPaymentButton"), QStringLiteral("Add"), this))
+    , m_add(nullptr)
 {
     setObjectName(QStringLiteral("finalSaleCheck"));
-    setAccessibleName(QStringLiteral("Payment"));
-    setWindowTitle(QStringLiteral("Payment"));
-    const ThemeData &theme = providers.themeProvider().getTheme();
+    titleLabel()->setObjectName(QStringLiteral("paymentTitle"));
     const auto store = providers.storeProvider().fetchCacheStore();
     const QString storeID = store ? store->storeID.value_or(QString()) : QString();
     const QString label = m_pendingSale->customer && m_pendingSale->customer->name
@@ -342,47 +325,38 @@ FinalSaleCheck::FinalSaleCheck(Providers &providers, InvoicePtr pendingSale, Cus
     m_picker = new CustomerPicker(
         providers.customerProvider(), providers.themeProvider(), storeID, label,
         [this](const QString &id) { setCustomer(id); }, this);
-    m_picker->setFixedHeight(70);
+    styleField(m_picker->dropDown());
+    body()->addWidget(m_picker);
 
-    m_message->setObjectName(QStringLiteral("paymentMessage"));
-    m_message->setTextFormat(Qt::PlainText);
-    theme_style::setFont(m_message, 14, 500);
-    QPalette p = m_message->palette();
-    p.setColor(QPalette::WindowText, theme.errorColor);
-    m_message->setPalette(p);
-
-    for (QPushButton *button : {m_paid, m_due})
-        button->setFixedHeight(70);
-    m_paid->setStyleSheet(buttonStyle(theme_style::color(theme, theme_style::Role::PaidInFull)));
-    m_due->setStyleSheet(buttonStyle(theme.errorColor));
-    m_add->setFixedSize(100, 40);
-    m_add->setStyleSheet(buttonStyle(theme_style::color(theme, theme_style::Role::StepDown)));
+    // The three ways to pay, one under the other: the whole sum, none of it, or a part.
+    m_paid = bodyButton(ButtonKind::Primary, QStringLiteral("FULLY PAID"),
+                        QStringLiteral("fullyPaidButton"));
+    m_due = bodyButton(ButtonKind::Secondary, QStringLiteral("FULLY DUE"),
+                       QStringLiteral("fullyDueButton"));
     m_part->setObjectName(QStringLiteral("partPaymentField"));
     m_part->setAccessibleName(QStringLiteral("Part Payment"));
     m_part->setPlaceholderText(QStringLiteral("Part Payment"));
-    m_part->setFixedWidth(150);
     m_part->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-
+    styleField(m_part);
+    m_add = bodyButton(ButtonKind::Secondary, QStringLiteral("Add"),
+                       QStringLiteral("addPaymentButton"));
     auto *partRow = new QHBoxLayout;
-    partRow->addWidget(m_part);
-    partRow->addStretch(1);
+    partRow->setSpacing(8);
+    partRow->addWidget(m_part, 1);
     partRow->addWidget(m_add);
-    // The title the window manager would show, inside the dialog: a dialog
-    // over the application's own window has no frame of its own everywhere.
-    auto *title = new QLabel(windowTitle(), this);
-    title->setObjectName(QStringLiteral("paymentTitle"));
-    title->setTextFormat(Qt::PlainText);
-    theme_style::setFont(title, 20, 600);
-    auto *column = new QVBoxLayout(this);
-    column->setSpacing(10);
-    column->addWidget(title);
-    column->addWidget(m_message);
-    column->addWidget(m_picker);
-    column->addWidget(m_paid);
-    column->addWidget(m_due);
-    column->addLayout(partRow);
-    column->addStretch(1);
-    setFixedWidth(340);
+    body()->addSpacing(8);
+    body()->addWidget(m_paid);
+    body()->addWidget(m_due);
+    body()->addLayout(partRow);
+    // Only a part payment's own mistake is told, under its field.
+    m_message = addText(QString(), QStringLiteral("paymentMessage"), Tone::Warning);
+    m_message->hide();
+    setFixedWidth(360);
+    // Reading order: the customer, then the ways to pay.
+    setTabOrder(m_picker->dropDown(), m_paid);
+    setTabOrder(m_paid, m_due);
+    setTabOrder(m_due, m_part);
+    setTabOrder(m_part, m_add);
 
     connect(m_paid, &QPushButton::clicked, this,
             [this] { pay(m_providers.productProvider().totalPrice()); });
@@ -409,6 +383,7 @@ void FinalSaleCheck::payPart()
     const QString text = m_part->text().trimmed();
     if (text.isEmpty()) {
         m_message->setText(QStringLiteral("Enter amount the customer paid"));
+        m_message->show();
         return;
     }
     bool ok = false;

@@ -6,6 +6,8 @@
 #include "helper/text_forms.h"
 #include "models/invoice_model.h"
 
+#include "widget/dialog_frame.h"
+
 #include <QDialog>
 #include <QFrame>
 #include <QHash>
@@ -83,7 +85,7 @@ private:
 // The dialog "Sell" opens: the customer of the sale and how the customer
 // pays. Each payment choice sets the amount paid, hands the sale on and
 // closes the dialog.
-class FinalSaleCheck : public QDialog
+class FinalSaleCheck : public DialogFrame
 {
     Q_OBJECT
 public:

@@ -20,6 +20,7 @@
 #include "views/products/screen/product_detail_screen.h"
 #include "widget/controls.h"
 #include "widget/date_picker_dialog.h"
+#include "widget/dialog_frame.h"
 #include "widget/form_drop_down.h"
 #include "widget/image_chooser.h"
 #include "widget/record_picture.h"
@@ -146,9 +147,11 @@ void ProductDescriptionInput::setInputMode(bool input)
 
 void ProductDescriptionInput::openHints()
 {
-    auto *dialog = new QDialog(this);
+    const ThemeData &theme =
+        m_themeProvider ? m_themeProvider->getTheme() : ThemeData::lightTheme();
+    auto *dialog = new DialogFrame(this, theme, QStringLiteral("Mark down Hints"));
     dialog->setObjectName(QStringLiteral("markdownHintsDialog"));
-    dialog->setWindowTitle(QStringLiteral("Mark down Hints"));
+    dialog->setModal(false);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto *grid = new QGridLayout;
     const QList<QPair<QString, QString>> samples{
@@ -172,13 +175,10 @@ void ProductDescriptionInput::openHints()
         grid->addWidget(view, row, 1);
         ++row;
     }
-    auto *close = new QPushButton(QStringLiteral("Close"), dialog);
-    close->setObjectName(QStringLiteral("closeHintsButton"));
-    close->setAccessibleName(close->text());
+    dialog->body()->addLayout(grid);
+    QPushButton *close = dialog->addButton(ButtonKind::Secondary, QStringLiteral("Close"),
+                                           QStringLiteral("closeHintsButton"));
     connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
-    auto *column = new QVBoxLayout(dialog);
-    column->addLayout(grid);
-    column->addWidget(close, 0, Qt::AlignRight);
     dialog->open();
 }
 
@@ -213,6 +213,7 @@ ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRou
     m_description = new products::ProductDescriptionInput(
         m_product->description.value_or(QString()),
         [this](const QString &text) { m_product->description = text; }, content);
+    m_description->setThemeProvider(&m_providers.themeProvider());
 
     m_categoryRow = new QWidget(content);
     new QVBoxLayout(m_categoryRow);

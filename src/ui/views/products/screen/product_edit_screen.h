@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+class ThemeProvider;
 
 namespace products {
 class DatePicker;
@@ -42,10 +43,13 @@ public:
     QPlainTextEdit *edit() const { return m_edit; }
     MarkdownView *preview() const { return m_preview; }
     void setInputMode(bool input);
+    // The theme the hints dialog takes (the light one until set).
+    void setThemeProvider(const ThemeProvider *theme) { m_themeProvider = theme; }
     void openHints();
 
 private:
     std::function<void(const QString &)> m_setValue;
+    const ThemeProvider *m_themeProvider = nullptr;
     bool m_isInput = true;
     QPushButton *m_inputTab;
     QPushButton *m_previewTab;

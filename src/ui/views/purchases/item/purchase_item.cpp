@@ -6,6 +6,7 @@
 #include "helper/money_format.h"
 #include "helper/text_forms.h"
 #include "widget/app_icons.h"
+#include "widget/chip.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -32,8 +33,8 @@ PurchaseItem::PurchaseItem(QWidget *parent)
     , m_supplier(plainLabel(QStringLiteral("purchaseSupplier"), m_face))
     , m_invoice(plainLabel(QStringLiteral("purchaseInvoice"), m_face))
     , m_date(plainLabel(QStringLiteral("purchaseDate"), m_face))
-    , m_paid(plainLabel(QStringLiteral("paidChip"), m_face))
-    , m_due(plainLabel(QStringLiteral("dueChip"), m_face))
+    , m_paid(new Chip(QStringLiteral("paidChip"), m_face, Chip::Shape::Pill, 12, 500))
+    , m_due(new Chip(QStringLiteral("dueChip"), m_face, Chip::Shape::Pill, 12, 500))
 {
     setObjectName(QStringLiteral("purchaseCard"));
     setFocusPolicy(Qt::StrongFocus);
@@ -42,10 +43,6 @@ PurchaseItem::PurchaseItem(QWidget *parent)
     m_icon->setFixedSize(32, 32);
     theme_style::setFont(m_supplier, 15, 600);
     theme_style::setFont(m_invoice, 14, 600);
-    for (QLabel *chip : {m_paid, m_due}) {
-        theme_style::setFont(chip, 12, 500);
-        chip->setContentsMargins(8, 2, 8, 2);
-    }
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_supplier, 1);
@@ -103,13 +100,9 @@ void PurchaseItem::applyTheme(const ThemeData &theme)
             .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card)),
                  theme_style::css(theme_style::pageTextColor(theme))));
     m_icon->setPixmap(app_icons::icon(app_icons::Role::Money, Constants::kGreen, 32).pixmap(32));
-    m_paid->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px;")
-                              .arg(theme_style::css(theme.backgroundColor),
-                                   theme_style::css(theme_style::pageTextColor(theme))));
-    m_due->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 8px;")
-            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::DueChip)),
-                 theme_style::css(theme.errorColor)));
+    m_paid->setColors(theme_style::color(theme, theme_style::Role::NeutralChip));
+    m_due->setColors(theme_style::color(theme, theme_style::Role::DueChip),
+                     theme_style::color(theme, theme_style::Role::DueInk));
 }
 
 QString PurchaseItem::supplierText() const

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class Chip;
 class QLabel;
 struct ThemeData;
 
@@ -39,6 +40,6 @@ private:
     QLabel *m_supplier;
     QLabel *m_invoice;
     QLabel *m_date;
-    QLabel *m_paid;
-    QLabel *m_due;
+    Chip *m_paid;
+    Chip *m_due;
 };

@@ -15,6 +15,8 @@
 #include "views/purchases/item/purchase_line_card.h"
 #include "views/purchases/item/purchase_pickers.h"
 #include "widget/controls.h"
+#include "widget/date_picker_dialog.h"
+#include "widget/dialog_answer.h"
 #include "widget/image_chooser.h"
 #include "widget/my_circular_progress_indicator.h"
 
@@ -22,7 +24,6 @@
 #include <QComboBox>
 #include <QCoro/QCoroSignal>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -518,25 +519,19 @@ void PurchaseEditScreen::setDue(const QString &text)
 QCoro::Task<> PurchaseEditScreen::_pickDate()
 {
     QPointer<PurchaseEditScreen> self(this);
-    QPointer<QDialog> dialog = new QDialog(this);
+    QPointer<DatePickerDialog> dialog = new DatePickerDialog(
+        QDate::currentDate(), kFirstDay, kLastDay, this, &m_providers.themeProvider().getTheme());
     dialog->setObjectName(QStringLiteral("purchaseDateDialog"));
     dialog->setAccessibleName(tr("Purchase date"));
-    auto *calendar = new QCalendarWidget(dialog);
+    QCalendarWidget *calendar = dialog->calendar();
     calendar->setObjectName(QStringLiteral("purchaseCalendar"));
     calendar->setAccessibleName(tr("Purchase date"));
-    calendar->setDateRange(kFirstDay, kLastDay);
-    calendar->setSelectedDate(QDate::currentDate());
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(dialog);
-    layout->addWidget(calendar);
-    layout->addWidget(buttons);
+    dialog->findChild<QPushButton *>(QStringLiteral("datePickerOk"))
+        ->setObjectName(QStringLiteral("ok"));
+    dialog->findChild<QPushButton *>(QStringLiteral("datePickerCancel"))
+        ->setObjectName(QStringLiteral("cancel"));
     dialog->open();
-    QDialog *shown = dialog.data();
-    const int answer = co_await qCoro(shown, &QDialog::finished);
+    const int answer = co_await dialogAnswer(dialog.data());
     if (!self || !dialog)
         co_return;
     const QDate day = calendar->selectedDate();
