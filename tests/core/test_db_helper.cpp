@@ -345,6 +345,10 @@ private slots:
         VERIFY_THROWS(await(DBHelper::insert("products", product("p1", 9))), DbError);
         VERIFY_THROWS(await(DBHelper::insert("products", {})), DbError);
         VERIFY_THROWS(await(DBHelper::update("products", {}, "productID = ?", {"p1"})), DbError);
+        // A text of two statements is refused whole, never run in part.
+        DbBatch twoInOne;
+        twoInOne.raw("UPDATE products SET itemsLeft = 7; DELETE FROM products");
+        VERIFY_THROWS(await(DBHelper::transaction(twoInOne)), DbError);
         QCOMPARE(count("products"), 1);
         QCOMPARE(await(DBHelper::rawQuery("SELECT itemsLeft FROM products"))
                      .first()

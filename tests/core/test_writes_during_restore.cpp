@@ -4,7 +4,9 @@
 #include "service_fixture.h"
 #include "test_env.h"
 
+#include "app/session_actions.h"
 #include "controllers/backup_sets.h"
+#include "controllers/store_provider.h"
 #include "controllers/invoice_provider.h"
 #include "controllers/providers.h"
 #include "helper/backup_file.h"
@@ -312,6 +314,32 @@ private slots:
         QVERIFY(first->done && restore->done);
         QVERIFY(!first->error && !second->error && !restore->error);
         QCOMPARE(vantro_test::localProduct("A").value("productName").toString(), "Second");
+    }
+
+    // A sign-out that waits (here behind a restore) ends only its own session:
+    // a second press meanwhile does nothing, and a session ended and started
+    // again by another path meanwhile is left alone.
+    void aWaitingSignOutLeavesTheNextSessionAlone()
+    {
+        auto restore = std::make_shared<Started>();
+        startHeldRestore(restore);
+        auto first = std::make_shared<Started>();
+        watch(session_actions::signOut(*m_providers, {}), first);
+        QVERIFY(!first->done);
+        QVERIFY(session_actions::signOutUnderWay(*m_providers));
+        auto second = session_actions::signOut(*m_providers, {});
+        QVERIFY(second.isReady());
+        // The session ends and the next store signs in before the first
+        // sign-out's wait is over.
+        m_providers->clearSession();
+        auto next = std::make_shared<StoreSchema>();
+        next->storeID = QStringLiteral("store-2");
+        m_providers->storeProvider().store = next;
+        m_goOn.release();
+        QTRY_VERIFY_WITH_TIMEOUT(restore->done && first->done, 20000);
+        QVERIFY(!first->error);
+        QVERIFY(!session_actions::signOutUnderWay(*m_providers));
+        QCOMPARE(m_providers->storeProvider().store, next);
     }
 };
 

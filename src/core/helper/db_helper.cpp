@@ -285,12 +285,23 @@ public:
             clear(db); // statements built from lists of identifiers vary without end
         sqlite3_stmt *prepared = nullptr;
         const QByteArray text = sql.toUtf8();
+        const char *rest = nullptr;
         if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                               &prepared, nullptr) != SQLITE_OK) {
+                               &prepared, &rest) != SQLITE_OK) {
             const QString error = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_finalize(prepared);
             throw DbError(error);
         }
+        // One text, one statement: a second one would be dropped unseen.
+        const char *end = text.constData() + text.size();
+        for (; rest && rest < end; ++rest) {
+            if (*rest != ';' && !QChar::isSpace(uchar(*rest))) {
+                sqlite3_finalize(prepared);
+                throw DbError(QStringLiteral("Unable to execute multiple statements at a time"));
+            }
+        }
+        if (!prepared)
+            throw DbError(QStringLiteral("No statement to run"));
         auto *cached = new CachedStatement;
         cached->statement = prepared;
         m_statements.insert(sql, cached);
@@ -567,46 +578,47 @@ bool nullForQtSql(const QVariant &value)
 // is what it stored when the writes went through QSqlQuery: QtSql's nulls as
 // NULL; whole numbers of types other than int, bool, uint and qint64 (and
 // every other type) as their text.
+int bindValue(sqlite3_stmt *statement, int index, const QVariant &value);
+
+// A bind that fails (a value over SQLite's limits, no memory) fails the write
+// instead of leaving the parameter NULL.
 void bindAsQtSql(sqlite3_stmt *statement, int index, const QVariant &value)
 {
+    if (bindValue(statement, index, value) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement))));
+}
+
+int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
+{
     const auto text = [&](const QString &s) {
-        sqlite3_bind_text16(statement, index, s.utf16(), int(s.size() * sizeof(QChar)),
-                            SQLITE_TRANSIENT);
+        return sqlite3_bind_text64(statement, index, reinterpret_cast<const char *>(s.utf16()),
+                                   sqlite3_uint64(s.size()) * sizeof(QChar), SQLITE_TRANSIENT,
+                                   SQLITE_UTF16);
     };
-    if (nullForQtSql(value)) {
-        sqlite3_bind_null(statement, index);
-        return;
-    }
+    if (nullForQtSql(value))
+        return sqlite3_bind_null(statement, index);
     switch (value.typeId()) {
     case QMetaType::QByteArray: {
         const auto *bytes = static_cast<const QByteArray *>(value.constData());
-        sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()),
-                          SQLITE_TRANSIENT);
-        return;
+        return sqlite3_bind_blob64(statement, index, bytes->constData(),
+                                   sqlite3_uint64(bytes->size()), SQLITE_TRANSIENT);
     }
     case QMetaType::Int:
     case QMetaType::Bool:
-        sqlite3_bind_int(statement, index, value.toInt());
-        return;
+        return sqlite3_bind_int(statement, index, value.toInt());
     case QMetaType::Double:
-        sqlite3_bind_double(statement, index, value.toDouble());
-        return;
+        return sqlite3_bind_double(statement, index, value.toDouble());
     case QMetaType::UInt:
     case QMetaType::LongLong:
-        sqlite3_bind_int64(statement, index, value.toLongLong());
-        return;
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
     case QMetaType::QDateTime:
-        text(value.toDateTime().toString(Qt::ISODateWithMs));
-        return;
+        return text(value.toDateTime().toString(Qt::ISODateWithMs));
     case QMetaType::QTime:
-        text(value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
-        return;
+        return text(value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
     case QMetaType::QString:
-        text(*static_cast<const QString *>(value.constData()));
-        return;
+        return text(*static_cast<const QString *>(value.constData()));
     default:
-        text(value.toString());
-        return;
+        return text(value.toString());
     }
 }
 
