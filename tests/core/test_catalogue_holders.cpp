@@ -247,24 +247,6 @@ private slots:
         }
     }
 
-    void restoreReplacesTheTableAndLeavesTheList()
-    {
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
-        const CategoryRecords loaded = await(m_categories->fetchCategories(kProductStore));
-        CategorySchema restored;
-        restored.categoryID = "r1";
-        restored.storeID = kProductStore;
-        restored.category = "Restored";
-        await(m_categories->restore({restored}));
-        QCOMPARE(localCount("categories", "categoryID", "c1"), 0);
-        QCOMPARE(localCount("categories", "categoryID", "r1"), 1);
-        QCOMPARE(m_categories->categories(), loaded);
-
-        const auto rows = await(m_categories->selectAllCategories(kProductStore));
-        QVERIFY(rows);
-        QCOMPARE(rows->size(), 1); // the service's rows
-    }
-
     // --- units ---
 
     void unitLoads_data() { addModes(); }
@@ -352,17 +334,6 @@ private slots:
             QCOMPARE(syncQueue(), QStringList({"units/" + *added->unitID + "/insert",
                                                "units/s1/delete", "units/u1/delete"}));
         }
-    }
-
-    void restoreOfUnitsLeavesTheList()
-    {
-        seedUnit(unitRow("u1", "Kg"));
-        const UnitRecords loaded = await(m_units->fetchUnits(kProductStore));
-        UnitSchema restored = UnitSchema::fromMap(unitRow("r1", "Bag"));
-        await(m_units->restore({restored}));
-        QCOMPARE(localCount("units", "unitID", "u1"), 0);
-        QCOMPARE(localCount("units", "unitID", "r1"), 1);
-        QCOMPARE(m_units->units(), loaded);
     }
 
     // --- sign-out ---

@@ -142,8 +142,8 @@ private slots:
         QCOMPARE(fresh.at(3)->name, QStringLiteral("Renamed"));
     }
 
-    // The service may send numbers, leave isRegistered out, or slip in an entry
-    // that is no customer: the page still loads.
+    // The service may send numbers or leave isRegistered out: the page still
+    // loads. (A list holding an entry that is no object is a refused read.)
     void rowsAreReadTolerantly()
     {
         QVariantMap numbers = customerRow("N1", kStore, "Num");
@@ -156,7 +156,7 @@ private slots:
         odd["isRegistered"] = "yes";
         m_service->on("GET", "select_store_customers",
                       [=](ServiceDouble &, const ServiceDouble::Request &, const QStringList &) {
-                          return ServiceDouble::ok(QVariantList{numbers, "junk", plain, odd});
+                          return ServiceDouble::ok(QVariantList{numbers, plain, odd});
                       });
         const CustomerList list = await(m_provider->fetchCustomers(kStore));
         QCOMPARE(idsOf(list), (QStringList{"N1", "P1", "X1"}));

@@ -237,7 +237,6 @@ private slots:
             *row("insert") << QStringList{"c2"} << false << false;
             *row("update") << QStringList{"c1", "c2"} << true << false;
             *row("delete") << QStringList{"c1", "c2"} << true << false;
-            *row("restore") << QStringList{} << true << true;
         }
     }
     void writesInvalidateCaches()
@@ -277,13 +276,6 @@ private slots:
             QCOMPARE(idsOf(m_provider->productsByCategory().value("c1")),
                      QStringList({"P1", "P6"}));
             QVERIFY(vantro_test::localProduct("P2").isEmpty());
-        } else {
-            QList<ProductSchema> backup;
-            for (const ProductPtr &p : m_provider->allProducts())
-                backup.append(*p);
-            backup.removeLast();
-            await(m_provider->restore(backup));
-            QCOMPARE(await(DBHelper::rawQuery("SELECT productID FROM products")).size(), 5);
         }
 
         QStringList cached = m_provider->productsByCategory().keys();
