@@ -45,33 +45,37 @@ QColor over(const QColor &ink, const QColor &ground)
                             float(ink.blueF() * a + ground.blueF() * (1 - a)));
 }
 
-// The colour counted most often; 0 when none was.
-QRgb mostCounted(const QHash<QRgb, int> &counts)
-{
-    QRgb best = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    }
-    return best;
-}
-
-// The colour most pixels of the area show (the pixels `take` accepts).
+// The colour most pixels of the area show (the pixels `take` accepts), 0
+// when it accepts none. Close colours count as one, so that the rows of a
+// gradient make one ground; the ground is the commonest colour among them.
 QRgb mostFrequent(const QImage &picture, const QRect &area,
                   const std::function<bool(int, int)> &take = {})
 {
-    QHash<QRgb, int> counts;
+    const auto bucketOf = [](QRgb c) {
+        return (qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | (qBlue(c) >> 3);
+    };
+    QHash<int, int> buckets;
+    QHash<QRgb, int> exact;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (!take || take(x, y))
-                ++counts[line[x] | 0xFF000000];
+            if (take && !take(x, y))
+                continue;
+            ++buckets[bucketOf(line[x])];
+            ++exact[line[x] | 0xFF000000];
         }
     }
-    return mostCounted(counts);
+    int bucket = -1;
+    for (auto it = buckets.cbegin(); it != buckets.cend(); ++it) {
+        if (bucket < 0 || it.value() > buckets.value(bucket))
+            bucket = it.key();
+    }
+    QRgb best = 0;
+    for (auto it = exact.cbegin(); it != exact.cend(); ++it) {
+        if (bucketOf(it.key()) == bucket && (best == 0 || it.value() > exact.value(best)))
+            best = it.key();
+    }
+    return best;
 }
 
 // The colour of the area farthest from `from`.
@@ -134,7 +138,17 @@ void checkTexts(QWidget *root, const QImage &picture, const PaintRecord &record,
         const QRect box = area.toAlignedRect() & visibleRectIn(text.widget, root) & picture.rect();
         if (box.width() < 3 || box.height() < 5 || !ownsPoint(text.widget, root, box.center()))
             continue;
-        const QRgb ground = mostFrequent(picture, box);
+        // The ground is what most of the box shows once the ink's own pixels
+        // are set aside (a bold text may outnumber each row of a gradient).
+        QRgb ground = 0;
+        if (text.solid && text.ink.alphaF() > 0.5) {
+            const QRgb pen = text.ink.rgb();
+            ground = mostFrequent(picture, box, [&](int x, int y) {
+                return distance(picture.pixel(x, y), pen) > 40;
+            });
+        }
+        if (ground == 0)
+            ground = mostFrequent(picture, box);
         QColor ink =
             text.solid ? over(text.ink, QColor(ground)) : QColor(farthest(picture, box, ground));
         const double ratio = contrastRatio(ink, QColor(ground));
@@ -174,7 +188,11 @@ std::optional<QColor> glyphColor(const QImage &image)
     const int all = argb.width() * argb.height();
     if (solid < 4 || clear * 4 < all)
         return std::nullopt;
-    const QRgb main = mostCounted(counts);
+    QRgb main = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(main))
+            main = it.key();
+    }
     int near = 0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         if (distance(it.key(), main) <= 48)

@@ -79,6 +79,9 @@ bool elided(const QString &drawn, const QWidget *w)
     const QString text = drawn.trimmed();
     if (!text.endsWith(QChar(0x2026)))
         return false;
+    // A wrapping label that ends its last line short is kept to its lines on purpose.
+    if (const auto *label = qobject_cast<const QLabel *>(w); label && label->wordWrap())
+        return false;
     const QString own = ownText(w).trimmed();
     if (own.isEmpty() || own != text)
         return true;

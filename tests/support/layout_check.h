@@ -9,8 +9,8 @@ struct PaintRecord;
 
 // What is laid out wrongly in what `root` shows, one line each:
 // - a text cut off by the box it is drawn in (wider or taller than it), or
-//   cut short with "…" where the widget holds more (fields that scroll
-//   their text are left out);
+//   cut short with "…" where the widget holds more and does not wrap
+//   (fields that scroll their text are left out);
 // - two visible widgets placed by one layout that overlap;
 // - a visible widget that reaches outside its window, unless it lies in a
 //   scroll area;
