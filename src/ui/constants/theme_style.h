@@ -32,16 +32,16 @@ enum class Role {
     PictureArea,     // behind a record's picture on a card
     StockGood,       // a product card's stock line above its alert level
     Card,            // a card of a list or grid
-    OwnBubble,       // the store's own chat messages
+    OwnBubble,       // the store's own chat messages: green 800
     OtherBubble,     // the customer's chat messages
-    ChatDateLine,    // the day label between chat messages
-    ChatAvatar,      // the customer's letter beside a message
+    ChatDateLine,    // the day label between chat messages: grey 700
+    ChatAvatar,      // the customer's letter beside a message: grey 700
     Warning,         // a figure that needs attention (soon to expire)
     AlertChip,       // the stock chip of a product at its alert quantity
     StockChip,       // the stock chip of a product with enough left
     Paper,           // a printed sheet (invoice, order): white in both modes
     PaperText,       // the black text of a printed sheet
-    PaperMutedText,  // a sheet's heading ("ORDER"): black at 45 %
+    PaperMutedText,  // a sheet's heading ("ORDER"): black at 54 %
     TableText,       // the cells and rules of an invoice table: grey 700
     TableHeading,    // the ground of an invoice table's heading row: grey 200
     StatusDone,      // a status button whose step is done: green
