@@ -47,7 +47,10 @@ QByteArray checksMode()
 QList<QWidget *> scaledPages(QWidget *root)
 {
     QList<QWidget *> pages;
-    for (QGraphicsView *view : root->findChildren<QGraphicsView *>()) {
+    QList<QGraphicsView *> views = root->findChildren<QGraphicsView *>();
+    if (auto *own = qobject_cast<QGraphicsView *>(root))
+        views.prepend(own);
+    for (QGraphicsView *view : std::as_const(views)) {
         if (!view->isVisible() || !view->scene())
             continue;
         for (QGraphicsItem *item : view->scene()->items()) {

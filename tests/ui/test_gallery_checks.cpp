@@ -4,6 +4,9 @@
 #include "widget/app_icons.h"
 
 #include <QCheckBox>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -220,6 +223,39 @@ private slots:
         qunsetenv("VANTRO_GALLERY_CHECKS");
         QEXPECT_FAIL("", "the faint label fails the picture", Continue);
         renderGalleryWidget(window.get(), "checks_fixture");
+    }
+
+    // A page laid out small and scaled up in a graphics view is checked as
+    // laid out, from its own window.
+    void scaledPagesAreCheckedUnscaled()
+    {
+        QGraphicsView view;
+        view.setObjectName("scaleView");
+        view.setAccessibleName("Scaled page");
+        view.viewport()->setFocusPolicy(Qt::NoFocus);
+        auto *scene = new QGraphicsScene(&view);
+        view.setScene(scene);
+        auto *page = new QWidget;
+        page->setObjectName("page");
+        page->setAccessibleName("Page");
+        page->setStyleSheet("#page { background: white; }");
+        page->setAttribute(Qt::WA_StyledBackground, true);
+        auto *column = new QVBoxLayout(page);
+        auto *faint = label("faintLabel", "Faint words", page);
+        faint->setStyleSheet("color: #BDBDBD;");
+        column->addWidget(faint);
+        page->resize(200, 100);
+        scene->addWidget(page);
+        view.setTransform(QTransform::fromScale(2, 2));
+        view.resize(420, 220);
+        view.show();
+        QTest::qWait(1);
+        qputenv("VANTRO_GALLERY_CHECKS", "report");
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression("gallery finding: checks_scaled \\(unscaled\\): "
+                                                "QLabel#faintLabel .*text contrast 1.88 < 4.5"));
+        renderGalleryWidget(&view, "checks_scaled");
+        qunsetenv("VANTRO_GALLERY_CHECKS");
     }
 };
 
