@@ -53,6 +53,8 @@ QColor color(Role role, bool dark)
     case Role::Warning:
         // red 200 on the dark cards (plain red read poorly there); the error colour
         return dark ? QColor(0xFFEF9A9A) : QColor(0xFFD32F2F);
+    case Role::DueFieldText:
+        return QColor(0xFFB71C1C); // red 900: reads on red 100 (the error red did not)
     case Role::AlertChip:
         return dark ? QColor(0xFFFFFFFF) : QColor(0xFFFFEBEE); // red 50
     case Role::StockChip:

@@ -56,6 +56,7 @@ enum class Role {
     InvoicePaid,     // an invoice card's "Paid" badge: green, green 900 in dark mode
     DueChip,         // the ground of a purchase's "Due" chip: red 100
     DueField,        // the ground of a due field while money is owed: red 100 (FFCDD2)
+    DueFieldText,    // a due field's caption and amount on that ground: red 900
     Gain,            // a point-of-sale stock or margin that is fine: green, green 900 in light mode
     SaleCell,        // a point-of-sale cell in dark mode: grey 900 (light mode: light primary)
     StepDown,        // the point of sale's minus and "Add" buttons: red
