@@ -4,15 +4,21 @@
 #include "app/start_screen.h"
 #include "app_fixture.h"
 #include "await.h"
+#include "contrast_check.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "ui_actions.h"
+#include "layout_check.h"
+#include "paint_record.h"
 
 #include <QAbstractAnimation>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPixmap>
 #include <QSize>
@@ -52,9 +58,65 @@ void settleAnimations(const QList<QWidget *> &roots)
     // The last frame's paint.
     QCoreApplication::processEvents();
 }
+// How the picture checks act: "report" prints what they find and lets the
+// test pass (for a sweep in progress), "off" skips them; anything else fails.
+QByteArray checksMode()
+{
+    return qgetenv("VANTRO_GALLERY_CHECKS");
+}
+
+// Pages laid out small and scaled up are checked unscaled, from their own
+// window inside the scaling view.
+QList<QWidget *> scaledPages(QWidget *root)
+{
+    QList<QWidget *> pages;
+    QList<QGraphicsView *> views = root->findChildren<QGraphicsView *>();
+    if (auto *own = qobject_cast<QGraphicsView *>(root))
+        views.prepend(own);
+    for (QGraphicsView *view : std::as_const(views)) {
+        if (!view->isVisible() || !view->scene())
+            continue;
+        for (QGraphicsItem *item : view->scene()->items()) {
+            auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+            if (proxy && proxy->isVisible() && proxy->widget())
+                pages << proxy->widget();
+        }
+    }
+    return pages;
+}
+
+// Checks the picture of `root` (and of the scaled pages it shows), and
+// reports or fails on what the checks find.
+void checkPicture(QWidget *root, const QImage &image, const QString &name)
+{
+    const QByteArray mode = checksMode();
+    if (mode == "off")
+        return;
+    QStringList found;
+    for (const QString &line : pictureFindings(root, image))
+        found << name + QStringLiteral(": ") + line;
+    for (QWidget *page : scaledPages(root)) {
+        for (const QString &line : pictureFindings(page, page->grab().toImage()))
+            found << name + QStringLiteral(" (unscaled): ") + line;
+    }
+    if (found.isEmpty())
+        return;
+    if (mode == "report") {
+        for (const QString &line : std::as_const(found))
+            qInfo().noquote() << "gallery finding:" << line;
+        return;
+    }
+    const QByteArray message = QStringLiteral("%1 picture check finding(s):\n    %2")
+                                   .arg(found.size())
+                                   .arg(found.join(QStringLiteral("\n    ")))
+                                   .toUtf8();
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+}
+
 // Writes the picture, and checks that every control it shows is named for
-// screen readers too.
-void saveAndCheck(const QImage &image, const QString &name)
+// screen readers too; then runs the picture checks on `root` as `checked`
+// shows it.
+void saveAndCheck(const QImage &image, const QString &name, QWidget *root, const QImage &checked)
 {
     const QString path = galleryDir().filePath(name + ".png");
     if (!image.save(path))
@@ -66,8 +128,15 @@ void saveAndCheck(const QImage &image, const QString &name)
                                        .toUtf8();
         QTest::qFail(message.constData(), __FILE__, __LINE__);
     }
+    checkPicture(root, checked, name);
 }
 } // namespace
+
+QStringList pictureFindings(QWidget *root, const QImage &picture)
+{
+    const PaintRecord record = recordPainting(root);
+    return contrastFindings(root, picture, record) + layoutFindings(root, record);
+}
 
 QImage renderGallery(AppFixture &f, const QString &name)
 {
@@ -78,7 +147,7 @@ QImage renderGalleryWidget(QWidget *widget, const QString &name)
 {
     settleAnimations({widget});
     const QImage image = widget->grab().toImage();
-    saveAndCheck(image, name);
+    saveAndCheck(image, name, widget, image);
     return image;
 }
 
@@ -92,7 +161,8 @@ QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &na
         painter.fillRect(image.rect(), QColor(0, 0, 0, 0x60));
         painter.drawPixmap(at, dialog->grab());
     }
-    saveAndCheck(image, name);
+    // What lies under the dialog is shaded and out of reach: the dialog is checked.
+    saveAndCheck(image, name, dialog, dialog->grab().toImage());
     return image;
 }
 

@@ -2,11 +2,18 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
-// Pictures of screens for review, written to build/gallery.
-class QWidget;
+// Pictures of screens for review, written to build/gallery. Every picture
+// is checked as it is written: every text, icon and mark must read against
+// its ground, and no text may be cut, no laid-out widgets overlap, nothing
+// stick out of its window, and buttons of one kind share one height (see
+// contrast_check.h and layout_check.h). A finding fails the test, naming the
+// picture, the widget and what was measured; with VANTRO_GALLERY_CHECKS=report
+// the findings are printed ("gallery finding: ...") and the test goes on,
+// with VANTRO_GALLERY_CHECKS=off they are not looked for.
 
 namespace vantro_test {
 class AppFixture;
@@ -26,4 +33,7 @@ bool openGalleryShell(AppFixture &f);
 // Writes what one widget shows (a dialog in a window of its own) to
 // build/gallery/<name>.png.
 QImage renderGalleryWidget(QWidget *widget, const QString &name);
+// What the picture checks find in `picture`, the unscaled look of `root`:
+// one line per finding, "widget "text": fault and measure".
+QStringList pictureFindings(QWidget *root, const QImage &picture);
 } // namespace vantro_test

@@ -1,5 +1,4 @@
 #include "app_fixture.h"
-#include "contrast_check.h"
 #include "gallery.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -81,16 +80,11 @@ private slots:
             QVERIFY(tile->graphicsEffect());
             QCOMPARE(tile->graphicsEffect()->isEnabled(), !scaled);
         }
-        // Every text reads against what it is drawn on.
-        const QStringList faint = lowContrastTexts(&f.window(), shown);
-        QVERIFY2(faint.isEmpty(), qPrintable(faint.join("; ")));
         // And the end of the page: the most sold products and, narrow, the customers.
         auto *scroll = f.find<QScrollArea>("dashboardScroll");
         scroll->verticalScrollBar()->setValue(
             f.find("dashboardSoldProducts")->mapTo(scroll->widget(), QPoint()).y() - 200);
-        const QImage end = renderGallery(f, "dashboard_lower_" + suffix);
-        const QStringList faintBelow = lowContrastTexts(&f.window(), end);
-        QVERIFY2(faintBelow.isEmpty(), qPrintable(faintBelow.join("; ")));
+        renderGallery(f, "dashboard_lower_" + suffix);
 
         if (scaled) { // the dialog's picture is taken at the two sizes above
             delete service;

@@ -323,7 +323,7 @@ private slots:
             return QColor(shot.pixel(box.left() + 3, box.center().y()));
         };
         QCOMPARE(inside(customerBox), QColor(0xFF1976D2));
-        QCOMPARE(inside(ownBox), QColor(0xFF388E3C));
+        QCOMPARE(inside(ownBox), QColor(0xFF2E7D32));
         QCOMPARE(ChatBubbleDelegate::dateLineText(QDate(2023, 7, 5)),
                  QStringLiteral("2023-Jul-05"));
         QCOMPARE(list->model()->index(0, 0).data().toString(),

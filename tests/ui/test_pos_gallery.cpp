@@ -1,6 +1,5 @@
 #include "app_fixture.h"
 #include "await.h"
-#include "contrast_check.h"
 #include "customer_fixture.h"
 #include "gallery.h"
 #include "product_fixture.h"
@@ -102,9 +101,6 @@ private slots:
         settle();
         const QImage pos = renderGallery(f, "pos_" + suffix);
         QCOMPARE(pos.size(), size);
-        // Every text reads against what it is drawn on.
-        const QStringList faint = lowContrastTexts(&f.window(), pos);
-        QVERIFY2(faint.isEmpty(), qPrintable(faint.join("; ")));
 
         QTest::mouseClick(screen->sellBar()->sellButton(), Qt::LeftButton);
         FinalSaleCheck *check = screen->sellBar()->finalCheck();

@@ -54,16 +54,18 @@ QColor color(Role role, bool dark)
     case Role::Card:
         return dark ? QColor(0xFF303030) : QColor(0xFFFFFFFF);
     case Role::OwnBubble:
-        return QColor(0xFF388E3C); // green 700
+        return QColor(0xFF2E7D32); // green 800: its white text reads (green 700 did not)
     case Role::OtherBubble:
         return QColor(0xFF1976D2); // blue 700
     case Role::ChatDateLine:
         return QColor(0xFF616161); // grey 700: its white day reads on it
     case Role::ChatAvatar:
-        return QColor(0xFF9E9E9E); // grey 500
+        return QColor(0xFF616161); // grey 700: its white text reads (grey 500 did not)
     case Role::Warning:
         // red 200 on the dark cards (plain red read poorly there); the error colour
         return dark ? QColor(0xFFEF9A9A) : QColor(0xFFD32F2F);
+    case Role::DueFieldText:
+        return QColor(0xFFB71C1C); // red 900: reads on red 100 (the error red did not)
     case Role::AlertChip:
         return dark ? QColor(0xFFFFFFFF) : QColor(0xFFFFEBEE); // red 50
     case Role::AlertInk:
@@ -76,7 +78,7 @@ QColor color(Role role, bool dark)
     case Role::FieldText:
         return QColor(0xFF000000);
     case Role::PaperMutedText:
-        return QColor(0, 0, 0, 115);
+        return QColor(0, 0, 0, 138); // black at 54 %: reads on white (45 % did not)
     case Role::TableText:
     case Role::StatusOpen:
     case Role::FieldCaption:

@@ -36,16 +36,16 @@ enum class Role {
     PictureArea,     // behind a record's picture on a card
     StockGood,       // a product card's stock line above its alert level
     Card,            // a card of a list or grid
-    OwnBubble,       // the store's own chat messages
+    OwnBubble,       // the store's own chat messages: green 800
     OtherBubble,     // the customer's chat messages
-    ChatDateLine,    // the ground of the day label between chat messages: grey 700
-    ChatAvatar,      // the customer's letter beside a message
+    ChatDateLine,    // the day label between chat messages: grey 700
+    ChatAvatar,      // the customer's letter beside a message: grey 700
     Warning,         // a figure that needs attention (soon to expire)
     AlertChip,       // the ground of a stock chip at its alert quantity: red 50, white in dark
     StockChip,       // the stock chip of a product with enough left
     Paper,           // a printed sheet (invoice, order): white in both modes
     PaperText,       // the black text of a printed sheet
-    PaperMutedText,  // a sheet's heading ("ORDER"): black at 45 %
+    PaperMutedText,  // a sheet's heading ("ORDER"): black at 54 %
     TableText,       // the cells and rules of an invoice table: grey 700
     TableHeading,    // the ground of an invoice table's heading row: grey 200
     StatusDone,      // a status button whose step is done: green
@@ -64,6 +64,7 @@ enum class Role {
     DueInk,          // the text of a "Due" chip: red 900, white in dark mode
     AlertInk,        // the text of a stock chip at its alert quantity: red 800
     DueField,        // the ground of a due field while money is owed: red 100 (FFCDD2)
+    DueFieldText,    // a due field's caption and amount on that ground: red 900
     Gain,            // a point-of-sale stock or margin that is fine: green, green 900 in light mode
     SaleCell,        // a point-of-sale cell in dark mode: grey 900 (light mode: light primary)
     StepDown,        // the point of sale's minus and "Add" buttons: red

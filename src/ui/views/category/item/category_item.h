@@ -18,10 +18,11 @@ class CategoryItem : public QFrame
 {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 260;
     static constexpr int kIconRowHeight = 55;
     static constexpr int kPictureHeight = 140;
     static constexpr int kNameHeight = 65;
+    // The three rows and the frame's line above and below them.
+    static constexpr int kHeight = kIconRowHeight + kPictureHeight + kNameHeight + 2;
 
     CategoryItem(const ThemeProvider &theme, std::function<void(CategoryPtr)> onEdit,
                  std::function<void(CategoryPtr)> onDelete, QWidget *parent = nullptr);

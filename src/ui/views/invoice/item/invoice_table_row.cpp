@@ -10,7 +10,7 @@ namespace invoice {
 
 namespace {
 constexpr int kNumberWidth = 50;
-constexpr int kQuantityWidth = 100;
+constexpr int kQuantityWidth = 112; // "sub total" in the large font and the margins
 } // namespace
 
 InvoiceTableRow::InvoiceTableRow(const std::array<QString, 4> &texts, int pointSize, int weight,

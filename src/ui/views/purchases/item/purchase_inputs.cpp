@@ -138,9 +138,9 @@ void DueInput::applyTheme(const ThemeData &theme)
     // The colours follow the header's due, not what is typed.
     const QColor ground = m_owing ? theme_style::color(theme, theme_style::Role::DueField)
                                   : theme_style::color(theme, theme_style::Role::Field);
-    const QColor ink =
-        m_owing ? theme.errorColor : theme_style::color(theme_style::Role::PaperText);
-    const QColor label = m_owing ? theme.errorColor : theme.primaryColor;
+    const QColor owing = theme_style::color(theme_style::Role::DueFieldText);
+    const QColor ink = m_owing ? owing : theme_style::color(theme_style::Role::PaperText);
+    const QColor label = m_owing ? owing : theme.primaryColor;
     if (auto *box = findChild<QFrame *>(QStringLiteral("dueBox")))
         box->setStyleSheet(QStringLiteral("#dueBox { background: %1; border-radius: 5px; }")
                                .arg(theme_style::css(ground)));

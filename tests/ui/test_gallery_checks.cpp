@@ -1,0 +1,263 @@
+#include "gallery.h"
+#include "test_env.h"
+
+#include "widget/app_icons.h"
+
+#include <QCheckBox>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+using namespace vantro_test;
+
+namespace {
+
+// A list cell painted by hand, in a grey that hardly shows on white.
+class FaintCells : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        painter->fillRect(option.rect, Qt::white);
+        painter->setPen(QColor(0xFFBDBDBD));
+        painter->drawText(option.rect.adjusted(8, 0, 0, 0), Qt::AlignVCenter,
+                          index.data().toString());
+    }
+};
+
+// A white window of 400x300 holding what `fill` puts in its column.
+using Fill = std::function<void(QWidget *window, QVBoxLayout *column)>;
+
+std::unique_ptr<QWidget> fixture(const Fill &fill)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName("fixtureWindow");
+    window->setStyleSheet("#fixtureWindow { background: white; } QLabel { color: black; }");
+    window->setAttribute(Qt::WA_StyledBackground, true);
+    auto *column = new QVBoxLayout(window.get());
+    fill(window.get(), column);
+    column->addStretch(1);
+    window->resize(400, 300);
+    window->show();
+    QTest::qWait(1);
+    return window;
+}
+
+QLabel *label(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QToolButton *iconButton(const QString &name, const QColor &ink, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAccessibleName("Add");
+    button->setAutoRaise(true);
+    button->setStyleSheet("QToolButton { border: none; background: white; }");
+    button->setIcon(app_icons::icon(app_icons::Role::Add, ink));
+    button->setIconSize(QSize(24, 24));
+    return button;
+}
+
+QPushButton *kindButton(const QString &name, int height, QWidget *parent)
+{
+    auto *button = new QPushButton(name, parent);
+    button->setObjectName(name);
+    button->setProperty("control", "primary");
+    button->setFixedHeight(height);
+    button->setStyleSheet("QPushButton { background: #0D47A1; color: white; border: none; }");
+    return button;
+}
+
+} // namespace
+
+// The picture checks find each fault they are for, name where it is, and
+// stay quiet on a screen without faults.
+class TestGalleryChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findsPlantedFaults_data()
+    {
+        QTest::addColumn<Fill>("fill");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("faint text") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *l = label("faintLabel", "Faint words", w);
+            l->setStyleSheet("color: #BDBDBD;");
+            c->addWidget(l);
+        }) << "QLabel#faintLabel [Faint words] \"Faint words\": text contrast 1.88 < 4.5";
+        QTest::newRow("chip ink") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *chip = label("dueChip", "Due $10.00", w);
+            chip->setStyleSheet("background: #F44336; color: white; padding: 2px 6px;");
+            c->addWidget(chip);
+        }) << "QLabel#dueChip [Due $10.00] \"Due $10.00\": text contrast 3.68 < 4.5";
+        QTest::newRow("painted cell") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *list = new QListView(w);
+            list->setObjectName("drinkList");
+            list->setModel(new QStringListModel({"Cola", "Green tea"}, list));
+            list->setItemDelegate(new FaintCells(list));
+            c->addWidget(list);
+        }) << "QListView#drinkList cell 1 \"Green tea\" \"Green tea\": text contrast 1.88 < 4.5";
+        QTest::newRow("faint icon") << Fill([](QWidget *w, QVBoxLayout *c) {
+            c->addWidget(iconButton("addButton", QColor(0xFFE0E0E0), w));
+        }) << "QToolButton#addButton [Add]: icon contrast 1.32 < 3";
+        QTest::newRow("unseen box") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *box = new QCheckBox("Allow returns", w);
+            box->setObjectName("returnsBox");
+            box->setStyleSheet("QCheckBox::indicator { width: 16px; height: 16px; "
+                               "border: 1px solid #EEEEEE; background: white; }");
+            c->addWidget(box);
+        }) << "QCheckBox#returnsBox [Allow returns]: mark contrast 1.16 < 3";
+        QTest::newRow("clipped heading") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *heading = label("formHeading", "Stock", w);
+            QFont font = heading->font();
+            font.setPixelSize(32);
+            heading->setFont(font);
+            heading->setFixedHeight(20);
+            c->addWidget(heading);
+        }) << "QLabel#formHeading [Stock] \"Stock\": text cut by";
+        QTest::newRow("narrow caption") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *caption = label("caption", "Amount left to be paid", w);
+            caption->setFixedWidth(60);
+            c->addWidget(caption);
+        }) << "QLabel#caption [Amount left to be paid] \"Amount left to be paid\": text cut by";
+        QTest::newRow("elided name") << Fill([](QWidget *w, QVBoxLayout *c) {
+            const QString whole = "Fresh fruit and vegetables from the market";
+            auto *name = label("categoryName", whole, w);
+            name->setAccessibleName(whole);
+            name->setText(name->fontMetrics().elidedText(whole, Qt::ElideRight, 120));
+            c->addWidget(name);
+        }) << "QLabel#categoryName [Fresh fruit and vegetables from the mark] \"Fresh fruit";
+        QTest::newRow("overlapping boxes") << Fill([](QWidget *w, QVBoxLayout *c) {
+            // Three rows of fixed height squeezed into less room than they need.
+            auto *card = new QWidget(w);
+            card->setObjectName("card");
+            card->setFixedHeight(100);
+            auto *rows = new QVBoxLayout(card);
+            rows->setContentsMargins(0, 0, 0, 0);
+            rows->setSpacing(0);
+            for (const char *name : {"top", "picture", "name"}) {
+                auto *row = label(name, name, card);
+                row->setFixedHeight(40);
+                rows->addWidget(row);
+            }
+            c->addWidget(card);
+        }) << "QLabel#top [top]: overlaps QLabel#picture [picture] by";
+        QTest::newRow("outside the window") << Fill([](QWidget *w, QVBoxLayout *) {
+            auto *badge = label("badge", "3", w);
+            badge->setGeometry(380, 10, 40, 20);
+        }) << "QLabel#badge [3]: lies outside its window (380,10 40x20 in 400x300)";
+        QTest::newRow("button heights") << Fill([](QWidget *w, QVBoxLayout *c) {
+            c->addWidget(kindButton("Save", 44, w));
+            c->addWidget(kindButton("Print", 44, w));
+            c->addWidget(kindButton("Send", 36, w));
+        }) << "QPushButton#Send [Send]: primary 36 px high, others of its kind 44 px";
+    }
+    void findsPlantedFaults()
+    {
+        QFETCH(Fill, fill);
+        QFETCH(QString, expected);
+        const auto window = fixture(fill);
+        const QStringList found = pictureFindings(window.get(), window->grab().toImage());
+        QVERIFY2(found.join('\n').contains(expected), qPrintable(found.join('\n')));
+    }
+
+    // What reads well, fits and is laid out in order passes; so does a
+    // disabled control however faint (WCAG exempts it).
+    void passesAScreenWithoutFaults()
+    {
+        const auto window = fixture([](QWidget *w, QVBoxLayout *c) {
+            c->addWidget(label("heading", "Stock History", w));
+            c->addWidget(iconButton("addButton", QColor(0xFF616161), w));
+            auto *chip = label("paidChip", "Paid $30.00", w);
+            chip->setStyleSheet("background: #1B5E20; color: white; padding: 2px 6px;");
+            c->addWidget(chip);
+            auto *box = new QCheckBox("Allow returns", w);
+            box->setChecked(true);
+            box->setStyleSheet("QCheckBox::indicator { width: 16px; height: 16px; "
+                               "border: 2px solid #616161; background: white; }"
+                               "QCheckBox::indicator:checked { background: #0D47A1; }");
+            c->addWidget(box);
+            c->addWidget(kindButton("Save", 44, w));
+            auto *off = new QPushButton("Delete", w);
+            off->setStyleSheet("color: #EEEEEE; background: white; border: none;");
+            off->setEnabled(false);
+            c->addWidget(off);
+        });
+        const QStringList found = pictureFindings(window.get(), window->grab().toImage());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // Every gallery picture goes through the checks: a finding fails the
+    // test, naming the picture; in report mode it is only printed.
+    void galleryPicturesAreChecked()
+    {
+        const auto window = fixture([](QWidget *w, QVBoxLayout *c) {
+            auto *l = label("faintLabel", "Faint words", w);
+            l->setStyleSheet("color: #BDBDBD;");
+            c->addWidget(l);
+        });
+        qputenv("VANTRO_GALLERY_CHECKS", "report");
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression("gallery finding: checks_fixture: "
+                                                "QLabel#faintLabel .*text contrast 1.88 < 4.5"));
+        renderGalleryWidget(window.get(), "checks_fixture");
+        qunsetenv("VANTRO_GALLERY_CHECKS");
+        QEXPECT_FAIL("", "the faint label fails the picture", Continue);
+        renderGalleryWidget(window.get(), "checks_fixture");
+    }
+
+    // A page laid out small and scaled up in a graphics view is checked as
+    // laid out, from its own window.
+    void scaledPagesAreCheckedUnscaled()
+    {
+        QGraphicsView view;
+        view.setObjectName("scaleView");
+        view.setAccessibleName("Scaled page");
+        view.viewport()->setFocusPolicy(Qt::NoFocus);
+        auto *scene = new QGraphicsScene(&view);
+        view.setScene(scene);
+        auto *page = new QWidget;
+        page->setObjectName("page");
+        page->setAccessibleName("Page");
+        page->setStyleSheet("#page { background: white; }");
+        page->setAttribute(Qt::WA_StyledBackground, true);
+        auto *column = new QVBoxLayout(page);
+        auto *faint = label("faintLabel", "Faint words", page);
+        faint->setStyleSheet("color: #BDBDBD;");
+        column->addWidget(faint);
+        page->resize(200, 100);
+        scene->addWidget(page);
+        view.setTransform(QTransform::fromScale(2, 2));
+        view.resize(420, 220);
+        view.show();
+        QTest::qWait(1);
+        qputenv("VANTRO_GALLERY_CHECKS", "report");
+        QTest::ignoreMessage(QtInfoMsg,
+                             QRegularExpression("gallery finding: checks_scaled \\(unscaled\\): "
+                                                "QLabel#faintLabel .*text contrast 1.88 < 4.5"));
+        renderGalleryWidget(&view, "checks_scaled");
+        qunsetenv("VANTRO_GALLERY_CHECKS");
+    }
+};
+
+VANTRO_TEST_MAIN(TestGalleryChecks)
+#include "test_gallery_checks.moc"
