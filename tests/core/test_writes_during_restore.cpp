@@ -6,9 +6,9 @@
 
 #include "app/session_actions.h"
 #include "controllers/backup_sets.h"
-#include "controllers/store_provider.h"
 #include "controllers/invoice_provider.h"
 #include "controllers/providers.h"
+#include "controllers/store_provider.h"
 #include "helper/backup_file.h"
 #include "helper/db_helper.h"
 #include "helper/func_helper.h"

@@ -7,9 +7,9 @@
 #include "contrast_check.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
-#include "ui_actions.h"
 #include "layout_check.h"
 #include "paint_record.h"
+#include "ui_actions.h"
 
 #include <QAbstractAnimation>
 #include <QCoreApplication>

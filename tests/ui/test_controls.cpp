@@ -1,4 +1,5 @@
 #include "contrast_check.h"
+#include "gallery.h"
 #include "test_env.h"
 
 #include "constants/theme_style.h"
@@ -112,7 +113,7 @@ private slots:
             QCOMPARE(b->accessibleName().isEmpty() ? b->text() : b->accessibleName(), b->text());
         }
         const QImage picture = page->grab().toImage();
-        QCOMPARE(lowContrastTexts(page.get(), picture), QStringList());
+        QCOMPARE(pictureFindings(page.get(), picture), QStringList());
         // Filled kinds stand out from the page.
         const QColor pageColor = mostFrequent(picture);
         for (QPushButton *b : {buttons[0], buttons[2]}) {

@@ -1,5 +1,6 @@
 #include "await.h"
 #include "contrast_check.h"
+#include "gallery.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
@@ -385,7 +386,7 @@ private slots:
         const QColor panel = theme_style::color(theme.getTheme(), theme_style::Role::DialogPanel);
         const QImage shown = dialog->grab().toImage();
         QCOMPARE(shown.pixelColor(DialogFrame::kPadding / 2, dialog->height() / 2), panel);
-        const QStringList faint = lowContrastTexts(dialog, shown);
+        const QStringList faint = pictureFindings(dialog, shown);
         QVERIFY2(faint.isEmpty(), qPrintable(faint.join("; ")));
         for (QLabel *text : dialog->findChildren<QLabel *>())
             QVERIFY(text->geometry().left() >= DialogFrame::kPadding);

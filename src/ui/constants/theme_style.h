@@ -71,12 +71,12 @@ enum class Role {
     StepUp,          // the point of sale's plus: green 900, green in dark mode
     PaidInFull,      // "FULLY PAID": green
     // Added later:
-    TileIcon,  // a dashboard tile's icon on its card: the primary colour, the accent in dark mode
-    ErrorText, // a form's error message on the page: the error colour, red 300 in dark mode
-    Action,          // a primary button's fill, a ticked box, the current tab: blue
-    Danger,          // a destructive button's fill: red
-    ControlLine,     // an empty check box's frame, a secondary button's outline at rest
-    ScrollBar,       // the handle of a page's scroll bar
+    TileIcon,    // a dashboard tile's icon on its card: the primary colour, the accent in dark mode
+    ErrorText,   // a form's error message on the page: the error colour, red 300 in dark mode
+    Action,      // a primary button's fill, a ticked box, the current tab: blue
+    Danger,      // a destructive button's fill: red
+    ControlLine, // an empty check box's frame, a secondary button's outline at rest
+    ScrollBar,   // the handle of a page's scroll bar
 };
 
 // The style sheet of the shared controls (buttons by kind, icon buttons,
