@@ -478,8 +478,18 @@ private slots:
 
     // A profile save queued for an employee deleted on another device ends at
     // its next replay, with one line in the log: it cannot ever be sent.
+    void profileSaveOfAnEmployeeTheServiceLacksEnds_data()
+    {
+        QTest::addColumn<bool>("ofThisStore");
+        QTest::newRow("employee of the store synced") << true;
+        // The list names the signed-in store's staff only: another store's
+        // employee is not missing, and the save waits for that store.
+        QTest::newRow("employee of another store") << false;
+    }
+
     void profileSaveOfAnEmployeeTheServiceLacksEnds()
     {
+        QFETCH(bool, ofThisStore);
         localEmployee();
         goOffline();
         EmployeeSchema profile = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
@@ -489,11 +499,16 @@ private slots:
         QVERIFY(await(saver.updateProfile(profile)).value("status").toBool());
         QCOMPARE(vantro_test::queuedEntries(), QStringList{"employee_profiles/e-1/update"});
 
+        if (!ofThisStore)
+            await(DBHelper::update("employees", {{"storeID", "another-store"}}, "employeeID = ?",
+                                   {kEmployeeID}));
         goOnline(); // the store's list on the service holds no e-1
         await(LoginModel::insertDB("store", kStoreID, m_service->issueToken(kStoreID)));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("employee e-1 is dropped"));
+        if (ofThisStore)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("employee e-1 is dropped"));
         await(func_helper::syncData(kStoreID));
-        QCOMPARE(vantro_test::queuedEntries(), QStringList());
+        QCOMPARE(vantro_test::queuedEntries(),
+                 ofThisStore ? QStringList() : QStringList{"employee_profiles/e-1/update"});
         QVERIFY(m_service->requestsTo("employee/update").isEmpty());
         QCOMPARE(employeeRow(kEmployeeID).value("employee").toString(), QString("Ann Senior"));
     }

@@ -615,6 +615,10 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
                 throw DbError(result.value(QStringLiteral("response")).toString());
             const QString productID = line->productID.value_or(QString());
             written.insert(productID);
+            // Signed out while the write waited: the cart and the records are
+            // the next session's, and this sale's rest is not theirs.
+            if (!session)
+                continue;
             // A searched product that stood in for its cached record shows the new stock too.
             if (const ProductPtr standIn = m_standIns.value(productID).lock()) {
                 standIn->oldItemsLeft = line->itemsLeft;

@@ -87,10 +87,11 @@ QCoro::Task<bool> tryRecordArrival(QString dataID)
 
 QCoro::Task<> replayQueue()
 {
-    if (!(co_await KHTTP::checkStatus()))
-        co_return;
+    // What the service took is recorded first: that needs no service.
     for (const QString &dataID : delivered().keys())
         co_await tryRecordArrival(dataID);
+    if (!(co_await KHTTP::checkStatus()))
+        co_return;
     const QList<QVariantMap> rows =
         co_await DBHelper::rawQuery(QStringLiteral("SELECT * FROM sync_history ORDER BY syncID"));
     for (const QVariantMap &row : rows) {

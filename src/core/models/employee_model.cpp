@@ -1,5 +1,7 @@
 #include "models/employee_model.h"
 
+#include "helper/func_helper.h"
+
 #include "helper/db_helper.h"
 #include "helper/khttp.h"
 #include "helper/passwords.h"
@@ -372,6 +374,11 @@ QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
     co_await keepServiceRights(*listed);
     const std::optional<QVariantMap> current = rowOf(*listed, dataID);
     if (!current) {
+        // The list names the signed-in store's staff only: an employee of
+        // another store of this device waits for that store's sign-in.
+        const QString storeID = rows->first().value(QStringLiteral("storeID")).toString();
+        if (storeID != func_helper::syncStoreID())
+            co_return false;
         // Deleted on another device: the save can never be sent, and waiting
         // would read the whole list again at every pass.
         qWarning().noquote() << "sync: the profile save of employee" << dataID

@@ -8,10 +8,12 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace controls {
@@ -224,17 +226,33 @@ void setField(QWidget *field)
     using theme_style::Role;
     field->setProperty(kControlProperty, QStringLiteral("field"));
     field->setAttribute(Qt::WA_StyledBackground, true);
+    // A text input takes its ink from the palette: a colour in the sheet would
+    // also make its placeholder that colour at half strength, which does not
+    // read on the field's grey.
+    const bool input = qobject_cast<QLineEdit *>(field) || qobject_cast<QTextEdit *>(field) ||
+                       qobject_cast<QPlainTextEdit *>(field);
+    if (input) {
+        QPalette p = field->palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(group, QPalette::Text, theme_style::color(Role::FieldText));
+            p.setColor(group, QPalette::PlaceholderText, theme_style::color(Role::FieldCaption));
+        }
+        field->setPalette(p);
+    }
     // The selector names the field alone: the widgets inside keep their own looks.
-    field->setStyleSheet(QStringLiteral("%1[control=\"field\"] { background: %2; color: %3;"
-                                        " border: none; border-radius: 5px; padding: %4;"
-                                        " selection-background-color: %5; selection-color: %3; }")
-                             .arg(QLatin1String(field->metaObject()->className()),
-                                  theme_style::css(theme_style::color(Role::Field)),
-                                  theme_style::css(theme_style::color(Role::FieldText)),
-                                  qobject_cast<QFrame *>(field) && field->layout()
-                                      ? QStringLiteral("0px")
-                                      : QStringLiteral("6px 12px"),
-                                  theme_style::css(theme_style::color(Role::TextSelection))));
+    field->setStyleSheet(
+        QStringLiteral("%1[control=\"field\"] { background: %2; %6"
+                       " border: none; border-radius: 5px; padding: %4;"
+                       " selection-background-color: %5; selection-color: %3; }")
+            .arg(QLatin1String(field->metaObject()->className()),
+                 theme_style::css(theme_style::color(Role::Field)),
+                 theme_style::css(theme_style::color(Role::FieldText)),
+                 qobject_cast<QFrame *>(field) && field->layout() ? QStringLiteral("0px")
+                                                                  : QStringLiteral("6px 12px"),
+                 theme_style::css(theme_style::color(Role::TextSelection)),
+                 input ? QString()
+                       : QStringLiteral("color: %1;")
+                             .arg(theme_style::css(theme_style::color(Role::FieldText)))));
     // A one-line input, or a picker's button, is as high as the buttons beside it.
     if (qobject_cast<QLineEdit *>(field) || qobject_cast<QAbstractButton *>(field) ||
         qobject_cast<QComboBox *>(field)) {

@@ -49,7 +49,7 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     const QColor barInk = theme_style::readableInk(bar);
     const QColor field = theme_style::color(colours, theme_style::Role::DialogPanel);
     QColor muted = ink;
-    muted.setAlphaF(0.45);
+    muted.setAlphaF(0.6); // still apart from the month's own days, and readable
 
     m_calendar->setObjectName(QStringLiteral("datePickerCalendar"));
     m_calendar->setAccessibleName(QStringLiteral("Calendar"));

@@ -30,9 +30,6 @@ ImageSlot::ImageSlot(const QString &objectName, const ThemeProvider &theme,
     m_preview->setFixedSize(150, 150);
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setTextFormat(Qt::PlainText);
-    const QString outline = theme_style::color(theme_style::Role::Outline).name();
-    m_preview->setStyleSheet(
-        QStringLiteral("#imagePreview { border: 2px solid %1; color: %1; }").arg(outline));
 
     m_pickFromFile->setObjectName(QStringLiteral("pickFromFileButton"));
     m_pickFromFile->setText(QStringLiteral("Pick from file"));
@@ -86,6 +83,13 @@ QString ImageSlot::previewText() const
 
 void ImageSlot::refresh()
 {
+    // The caption takes the page's text colour: the outline's grey read
+    // poorly on the panels of either theme.
+    const ThemeData &theme = m_theme.getTheme();
+    m_preview->setStyleSheet(
+        QStringLiteral("#imagePreview { border: 2px solid %1; color: %2; }")
+            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Outline)),
+                 theme_style::css(theme_style::pageTextColor(theme))));
     if (m_spacing.panel) {
         WidgetArgs::BoxDecoration panel = WidgetArgs::mDecoration(m_theme);
         panel.borderRadius = 10;

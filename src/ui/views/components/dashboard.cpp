@@ -202,7 +202,7 @@ TopCustomer::TopCustomer(Providers &providers, const StoreSchema &store,
     setFixedHeight(104);
     auto *icon = new QLabel;
     icon->setPixmap(app_icons::icon(app_icons::Role::Person,
-                                    theme_style::color(theme_style::Role::ChartProfit), 28)
+                                    theme_style::color(data, theme_style::Role::Gain), 28)
                         .pixmap(28, 28));
     auto *name = dashboard_kit::plainLabel(customer.name.value_or(QString()));
     name->setObjectName(QStringLiteral("topCustomerName"));

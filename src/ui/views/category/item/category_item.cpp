@@ -86,6 +86,9 @@ CategoryItem::CategoryItem(const ThemeProvider &theme, std::function<void(Catego
     m_name->setTextFormat(Qt::PlainText);
     m_name->setAlignment(Qt::AlignCenter);
     m_name->setFixedHeight(kNameHeight);
+    // The name wraps onto two lines (see twoLines); only a name longer than
+    // that ends in an ellipsis, and the card's tool tip names it whole.
+    m_name->setWordWrap(true);
     theme_style::setFont(m_name, 16);
 
     auto *column = new QVBoxLayout(this);
@@ -138,7 +141,8 @@ void CategoryItem::resizeEvent(QResizeEvent *event)
 void CategoryItem::applyTheme()
 {
     const ThemeData &data = m_theme.getTheme();
-    m_delete->setIcon(app_icons::icon(app_icons::Role::Delete, data.errorColor, 22));
+    m_delete->setIcon(app_icons::icon(app_icons::Role::Delete,
+                                      theme_style::color(data, theme_style::Role::Warning), 22));
     m_edit->setIcon(app_icons::icon(app_icons::Role::Edit,
                                     data.dark ? data.iconColor : data.primaryIconColor, 22));
     theme_style::setBackground(m_picture, theme_style::color(data, theme_style::Role::PictureArea));

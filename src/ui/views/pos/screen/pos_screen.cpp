@@ -103,6 +103,8 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     , m_model(new RecordListModel<ProductSchema>(idOf, this))
 {
     setObjectName(QStringLiteral("cartPanel"));
+    m_handle->setProperty("control",
+                          QStringLiteral("handle")); // a grip, not one of the title's buttons
     m_handle->setFixedHeight(kHandleHeight);
     m_handle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_handle->setIconSize(QSize(30, 30));

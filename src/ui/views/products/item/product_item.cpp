@@ -255,7 +255,7 @@ void ProductItem::applyTheme()
     theme_style::setBackground(this, data.dark ? data.primaryColor : data.primaryColorLight);
     theme_style::setBackground(m_picture, theme_style::color(data, theme_style::Role::PictureArea));
     QPalette p = m_addStock->palette();
-    p.setColor(QPalette::ButtonText, data.errorColor);
+    p.setColor(QPalette::ButtonText, theme_style::color(data, theme_style::Role::Warning));
     m_addStock->setPalette(p);
     p = m_name->palette();
     p.setColor(QPalette::WindowText, theme_style::pageTextColor(data));

@@ -224,6 +224,10 @@ void ProductDetailScreen::refresh()
             thumb->setPictureText(text);
         thumb->setLineWidth(slot == m_selectedImage ? 3 : 0);
     }
+    // The row is laid out again with the thumbnails now shown: left to a later
+    // pass, the first one kept the zero width it had while hidden.
+    m_thumbRow->layout()->invalidate();
+    m_thumbRow->layout()->activate();
     m_lowStock->setVisible(products::isLowStock(p));
     m_category->setText(p.categoryName.value_or(QString()));
     m_values[kFactLabels[0]]->setText(p.expiryDate.value_or(QString()));
@@ -335,7 +339,9 @@ void ProductDetailScreen::applyTheme()
     QPalette p = m_lowStock->palette();
     p.setColor(QPalette::ButtonText, theme.errorColor);
     m_lowStock->setPalette(p);
-    const QColor grey = theme_style::color(theme_style::Role::Outline, theme.dark);
+    // grey 600 read at 4.2:1 on the light page; grey 700 reads
+    const QColor grey = theme.dark ? theme_style::color(theme_style::Role::Outline, true)
+                                   : theme_style::color(theme_style::Role::FieldCaption);
     for (QLabel *label : {m_categoryLabel, m_descriptionLabel}) {
         QPalette lp = label->palette();
         lp.setColor(QPalette::WindowText, grey);

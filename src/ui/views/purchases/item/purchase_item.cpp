@@ -99,7 +99,9 @@ void PurchaseItem::applyTheme(const ThemeData &theme)
                        " #purchaseSupplier, #purchaseInvoice, #purchaseDate { color: %2; }")
             .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card)),
                  theme_style::css(theme_style::pageTextColor(theme))));
-    m_icon->setPixmap(app_icons::icon(app_icons::Role::Money, Constants::kGreen, 32).pixmap(32));
+    m_icon->setPixmap(app_icons::icon(app_icons::Role::Money,
+                                      theme_style::color(theme, theme_style::Role::Gain), 32)
+                          .pixmap(32));
     m_paid->setColors(theme_style::color(theme, theme_style::Role::NeutralChip));
     m_due->setColors(theme_style::color(theme, theme_style::Role::DueChip),
                      theme_style::color(theme, theme_style::Role::DueInk));
