@@ -53,6 +53,8 @@ DashboardTile::DashboardTile(Providers &providers, const QString &objectName, co
             .pixmap(28, 28));
     m_value->setObjectName(objectName + QStringLiteral("Value"));
     theme_style::setFont(m_value, 16, 700);
+    // A narrow tile breaks its title over two lines instead of cutting it.
+    m_title->setWordWrap(true);
     const QColor text = theme_style::pageTextColor(data);
     for (QLabel *label : {m_title, m_value})
         label->setStyleSheet(

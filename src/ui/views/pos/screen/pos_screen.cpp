@@ -103,8 +103,11 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     , m_model(new RecordListModel<ProductSchema>(idOf, this))
 {
     setObjectName(QStringLiteral("cartPanel"));
-    m_handle->setProperty("control",
-                          QStringLiteral("handle")); // a grip, not one of the title's buttons
+    // A grip drawn on the panel's own colour, not one of the title's buttons.
+    m_handle->setProperty("control", QStringLiteral("handle"));
+    m_handle->setProperty("themedSheet", false);
+    m_handle->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: none; }"));
     m_handle->setFixedHeight(kHandleHeight);
     m_handle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_handle->setIconSize(QSize(30, 30));

@@ -122,6 +122,9 @@ ProductDetailScreen::ProductDetailScreen(Providers &providers, ChangeRoute chang
         thumb->setObjectName(QStringLiteral("productThumbnail%1").arg(slot));
         thumb->setAccessibleName(QStringLiteral("Picture %1").arg(slot));
         thumb->setFixedSize(80, 80);
+        // A picture ignores its size hint; between the row's stretches that
+        // left it no width, and the thumbnails were drawn over each other.
+        thumb->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         thumb->setFrameShape(QFrame::Box);
         thumb->setCursor(Qt::PointingHandCursor);
         thumb->installEventFilter(this);
@@ -224,10 +227,6 @@ void ProductDetailScreen::refresh()
             thumb->setPictureText(text);
         thumb->setLineWidth(slot == m_selectedImage ? 3 : 0);
     }
-    // The row is laid out again with the thumbnails now shown: left to a later
-    // pass, the first one kept the zero width it had while hidden.
-    m_thumbRow->layout()->invalidate();
-    m_thumbRow->layout()->activate();
     m_lowStock->setVisible(products::isLowStock(p));
     m_category->setText(p.categoryName.value_or(QString()));
     m_values[kFactLabels[0]]->setText(p.expiryDate.value_or(QString()));
