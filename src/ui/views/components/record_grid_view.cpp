@@ -19,6 +19,9 @@ RecordGridView::RecordGridView(QWidget *parent)
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
     setFrameShape(QFrame::NoFrame);
+    // The cards stand on the page's own colour: the view's base colour was
+    // the dark card's, and the cards could not be told from the ground.
+    viewport()->setAutoFillBackground(false);
     setMouseTracking(true);
     setObjectName(QStringLiteral("recordGrid"));
 }
