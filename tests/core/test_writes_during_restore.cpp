@@ -157,6 +157,17 @@ class TestWritesDuringRestore : public QObject
         QVERIFY(DBHelper::restoreRunning());
     }
 
+    static QCoro::Task<> firstThenThird()
+    {
+        const QString table = QStringLiteral("products");
+        const QString where = QStringLiteral("productID = ?");
+        const QVariantList id{QStringLiteral("A")};
+        const QVariantMap one{{QStringLiteral("productName"), QStringLiteral("First")}};
+        co_await DBHelper::update(table, one, where, id);
+        const QVariantMap three{{QStringLiteral("productName"), QStringLiteral("Third")}};
+        co_await DBHelper::update(table, three, where, id);
+    }
+
     static InvoicePtr partPaidSale()
     {
         InvoicePtr sale =
@@ -303,17 +314,18 @@ private slots:
             return;
         const auto first = std::make_shared<Started>();
         const auto second = std::make_shared<Started>();
-        const QVariantMap one{{"productName", "First"}};
         const QVariantMap two{{"productName", "Second"}};
-        watch(DBHelper::update("products", one, "productID = ?", {"A"}), first);
+        // The first write's caller goes on with a third once it has run: that
+        // third is issued after the second and lands after it.
+        watch(firstThenThird(), first);
         watch(DBHelper::update("products", two, "productID = ?", {"A"}), second);
         QCOMPARE(DBHelper::waitingForRestore(), 2);
         QVERIFY(!first->done && !second->done);
         m_goOn.release();
-        vantro_test::detail::spinUntil(second->done, 20000);
-        QVERIFY(first->done && restore->done);
+        vantro_test::detail::spinUntil(first->done, 20000);
+        QVERIFY(second->done && restore->done);
         QVERIFY(!first->error && !second->error && !restore->error);
-        QCOMPARE(vantro_test::localProduct("A").value("productName").toString(), "Second");
+        QCOMPARE(vantro_test::localProduct("A").value("productName").toString(), "Third");
     }
 
     // A sign-out that waits (here behind a restore) ends only its own session:

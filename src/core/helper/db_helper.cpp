@@ -55,7 +55,12 @@ RestoreGate g_gate;
 struct AfterRestore
 {
     bool read = false;
-    bool await_ready() const noexcept { return g_gate.running == 0 || (read && !g_gate.readsWait); }
+    // A statement issued while the waiting ones are being let go (by one of
+    // them, as it resumes) takes its place behind those issued before it.
+    bool await_ready() const noexcept
+    {
+        return (g_gate.running == 0 && g_gate.waiting.empty()) || (read && !g_gate.readsWait);
+    }
     void await_suspend(std::coroutine_handle<> waiter) { g_gate.waiting.push_back(waiter); }
     void await_resume() const noexcept {}
 };
