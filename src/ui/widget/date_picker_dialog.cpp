@@ -83,10 +83,14 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
             " border-radius: 4px; }"
             " #qt_calendar_navigationbar QToolButton::menu-indicator { image: none; width: 0; }"
             " #qt_calendar_calendarview { background: %4; color: %3; font-size: 14px;"
-            " selection-background-color: %1; selection-color: %2; outline: 0; }"
+            " selection-background-color: %6; selection-color: %7; outline: 0; }"
             " #qt_calendar_calendarview:disabled { color: %5; }")
             .arg(theme_style::css(bar), theme_style::css(barInk), theme_style::css(ink),
-                 theme_style::css(field), theme_style::css(muted)));
+                 theme_style::css(field), theme_style::css(muted))
+            // The picked day in the action colour, so that it stands out in both themes.
+            .arg(theme_style::css(theme_style::color(colours, theme_style::Role::Action)),
+                 theme_style::css(theme_style::readableInk(
+                     theme_style::color(colours, theme_style::Role::Action)))));
     m_calendar->setMinimumSize(340, 280);
 
     QPushButton *cancel = addButton(ButtonKind::Secondary, QStringLiteral("Cancel"),

@@ -69,12 +69,13 @@ app_icons::Role iconOf(backup::DataSet set)
     return Role::Folder;
 }
 
-QPushButton *chip(const QString &text, const QString &name, QWidget *parent)
+QPushButton *chip(const QString &text, const QString &name, QWidget *parent,
+                  ButtonKind kind = ButtonKind::Primary)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setAccessibleName(text);
-    controls::setKind(button, ButtonKind::Primary);
+    controls::setKind(button, kind);
     return button;
 }
 
@@ -93,7 +94,9 @@ BackupTile::BackupTile(Providers &providers, backup::DataSet set, QWidget *paren
     , m_icon(new QLabel(this))
     , m_title(new QLabel(backup::info(set).title, this))
     , m_backup(chip(QStringLiteral("Backup"), QStringLiteral("backupChip"), this))
-    , m_restore(chip(QStringLiteral("Restore"), QStringLiteral("restoreChip"), this))
+    // A restore replaces the set's records: it carries the destructive look.
+    , m_restore(chip(QStringLiteral("Restore"), QStringLiteral("restoreChip"), this,
+                     ButtonKind::Destructive))
     , m_historyLine(new QLabel(this))
 {
     const backup::SetInfo &info = backup::info(set);

@@ -7,6 +7,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
+#include "widget/controls.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QDialog>
@@ -30,14 +31,19 @@ QString customerName(const InvoiceSchema &order)
     return order.customer ? order.customer->name.value_or(QString()) : QString();
 }
 
+// A status button: its tint tells the step's state; its text takes the ink
+// that reads on the tint, and it is as high as every other button.
 void paint(QPushButton *button, const QColor &tint, const QColor &text, int padding)
 {
     button->setProperty("tint", tint.name());
+    const QColor ink = theme_style::inkOn(tint, text);
+    button->setFixedHeight(controls::kButtonHeight);
+    theme_style::setFont(button, 15, 600);
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1;"
-                       " border-radius: 4px; padding: %3px; }"
+                       " border-radius: 4px; padding: 0 %3px; }"
                        " QPushButton:disabled { color: %2; }")
-            .arg(tint.name(), text.name())
+            .arg(tint.name(), ink.name())
             .arg(padding));
 }
 

@@ -141,7 +141,10 @@ void ChatView::setTheme(const ThemeData &theme)
 {
     const QColor text = theme_style::pageTextColor(theme);
     QPalette p = m_input->palette();
-    p.setColor(QPalette::PlaceholderText, text);
+    // The hint is muted, so that it is not taken for text already typed.
+    p.setColor(QPalette::PlaceholderText,
+               theme.dark ? theme_style::color(theme, theme_style::Role::ControlLine)
+                          : theme_style::color(theme, theme_style::Role::FieldCaption));
     p.setColor(QPalette::Text, text);
     m_input->setPalette(p);
     m_input->setStyleSheet(
