@@ -252,7 +252,15 @@ void setField(QWidget *field)
                  theme_style::css(theme_style::color(Role::TextSelection)),
                  input ? QString()
                        : QStringLiteral("color: %1;")
-                             .arg(theme_style::css(theme_style::color(Role::FieldText)))));
+                             .arg(theme_style::css(theme_style::color(Role::FieldText)))) +
+        // A drop-down's arrow inside the field, not Qt's own box beside it.
+        (qobject_cast<QComboBox *>(field)
+             ? QStringLiteral(" %1[control=\"field\"]::drop-down { border: none; width: 32px; }"
+                              " %1[control=\"field\"]::down-arrow {"
+                              " image: url(:/assets/images/arrow_down_black.png);"
+                              " width: 12px; height: 8px; }")
+                   .arg(QLatin1String(field->metaObject()->className()))
+             : QString()));
     // A one-line input, or a picker's button, is as high as the buttons beside it.
     if (qobject_cast<QLineEdit *>(field) || qobject_cast<QAbstractButton *>(field) ||
         qobject_cast<QComboBox *>(field)) {
