@@ -496,6 +496,15 @@ struct StatementReset
     }
 };
 
+// One value for each of the statement's parameters, no more and no fewer.
+void checkArgumentCount(sqlite3_stmt *statement, const QVariantList &args)
+{
+    if (sqlite3_bind_parameter_count(statement) != args.size())
+        throw DbError(QStringLiteral("statement expects %1 values, got %2")
+                          .arg(sqlite3_bind_parameter_count(statement))
+                          .arg(args.size()));
+}
+
 // Reads the rows of `sql`: each goes to `finishRow` (when given) as soon as
 // it is made, then into `keep` (when given). Returns the number of rows.
 qint64 readRows(QSqlDatabase &db, const QString &sql, const QVariantList &args,
@@ -507,10 +516,7 @@ qint64 readRows(QSqlDatabase &db, const QString &sql, const QVariantList &args,
     CachedStatement &cached = statementCache().statement(handle, sql);
     sqlite3_stmt *statement = cached.statement;
     StatementReset reset{statement};
-    if (sqlite3_bind_parameter_count(statement) != args.size())
-        throw DbError(QStringLiteral("statement expects %1 values, got %2")
-                          .arg(sqlite3_bind_parameter_count(statement))
-                          .arg(args.size()));
+    checkArgumentCount(statement, args);
     for (int i = 0; i < args.size(); ++i)
         bind(statement, i + 1, args.at(i));
 
@@ -636,10 +642,7 @@ QVariant runWrite(QSqlDatabase &db, const QString &sql, const QVariantList &args
     sqlite3 *handle = checkedHandle(db);
     sqlite3_stmt *statement = statementCache().statement(handle, sql).statement;
     StatementReset reset{statement};
-    if (sqlite3_bind_parameter_count(statement) != args.size())
-        throw DbError(QStringLiteral("statement expects %1 values, got %2")
-                          .arg(sqlite3_bind_parameter_count(statement))
-                          .arg(args.size()));
+    checkArgumentCount(statement, args);
     for (int i = 0; i < args.size(); ++i)
         bindAsQtSql(statement, i + 1, args.at(i));
     const int step = sqlite3_step(statement);
