@@ -131,4 +131,14 @@ void settle(int ms)
     spin(ms);
 }
 
+void finishLayout()
+{
+    // A layout pass can ask for another (a widget shown or resized by it).
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 } // namespace vantro_test

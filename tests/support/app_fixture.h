@@ -66,5 +66,8 @@ private:
 
 // Runs the event loop long enough for zero and short timers.
 void settle(int ms = 120);
+// Runs every pending layout pass and deferred deletion now, whatever the
+// machine's speed: no timer is waited for.
+void finishLayout();
 
 } // namespace vantro_test

@@ -1,3 +1,4 @@
+#include "app_fixture.h"
 #include "gallery.h"
 #include "test_env.h"
 
@@ -52,7 +53,9 @@ std::unique_ptr<QWidget> fixture(const Fill &fill)
     column->addStretch(1);
     window->resize(400, 300);
     window->show();
-    QTest::qWait(1);
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("the fixture window was not exposed");
+    finishLayout();
     return window;
 }
 
@@ -249,7 +252,8 @@ private slots:
         view.setTransform(QTransform::fromScale(2, 2));
         view.resize(420, 220);
         view.show();
-        QTest::qWait(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        finishLayout();
         qputenv("VANTRO_GALLERY_CHECKS", "report");
         QTest::ignoreMessage(QtInfoMsg,
                              QRegularExpression("gallery finding: checks_scaled \\(unscaled\\): "

@@ -373,7 +373,7 @@ private slots:
         auto screen = openDetail(product);
         screen->resize(width, 900);
         QVERIFY(waitUntil([&] { return screen->findChild<QWidget *>("productFacts")->height(); }));
-        vantro_test::settle();
+        vantro_test::finishLayout();
         const auto box = [&](const char *name) {
             auto *w = screen->findChild<QWidget *>(name);
             return QRect(w->mapTo(screen.get(), QPoint()), w->size());

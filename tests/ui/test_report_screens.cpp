@@ -278,7 +278,7 @@ private slots:
         m_window->resize(width, 800);
         auto *screen = open<PurchaseLedgerScreen>();
         QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
-        settle();
+        finishLayout();
         auto *table = screen->findChild<QTableView *>("reportTable");
         const int lines = table->model()->rowCount();
         QVERIFY(lines * 44 > 800); // more lines than the window is high
