@@ -5,6 +5,7 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "widget/enter_key.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QDebug>
@@ -26,6 +27,7 @@ Screen::Screen(Providers &providers, ChangeRoute changeRoute, QVariantMap routeD
     , m_changeRoute(std::move(changeRoute))
     , m_routeData(std::move(routeData))
 {
+    enter_key::install();
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
