@@ -189,6 +189,9 @@ private slots:
         QTest::newRow("comma for a point") << "part"
                                            << "4,5"
                                            << "Enter a valid amount";
+        QTest::newRow("beyond any sum") << "part"
+                                        << "1e20"
+                                        << "Enter a valid amount";
         QTest::newRow("customer list") << "customer"
                                        << ""
                                        << "";

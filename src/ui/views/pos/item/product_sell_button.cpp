@@ -385,14 +385,16 @@ void FinalSaleCheck::payPart()
     const QString text = m_part->text().trimmed();
     bool ok = false;
     const double amount = text.toDouble(&ok);
-    if (text.isEmpty() || !ok || !std::isfinite(amount)) {
+    // An amount beyond what money holds would be read as 0: refused too.
+    const Money part = Money::parse(text);
+    if (text.isEmpty() || !ok || !std::isfinite(amount) || (part == Money() && amount != 0)) {
         // Nothing is recorded and the dialog stays; the field says why.
         m_message->setText(text.isEmpty() ? QStringLiteral("Enter amount the customer paid")
                                           : QStringLiteral("Enter a valid amount"));
         m_message->show();
         return;
     }
-    pay(Money::parse(text));
+    pay(part);
 }
 
 void FinalSaleCheck::pay(Money amountPaid)
