@@ -3,6 +3,7 @@
 #include "helper/db_indexes.h"
 #include "helper/db_schema.h"
 #include "helper/errors.h"
+#include "helper/restore_marks.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -47,6 +48,8 @@ struct RestoreGate
     bool readsWait = false;
     std::deque<std::coroutine_handle<>> waiting;
     std::function<void()> midwayForTesting;
+    // Table -> its restore mark (see restore_marks::of).
+    QHash<QString, quint64> marks;
 };
 RestoreGate g_gate;
 
@@ -70,10 +73,17 @@ struct AfterRestore
 // here may start another restore, and the rest then wait for that one.
 struct RestoreRunning
 {
-    RestoreRunning() { ++g_gate.running; }
+    explicit RestoreRunning(QStringList tables)
+        : m_tables(std::move(tables))
+    {
+        ++g_gate.running;
+        moveMarks(true);
+    }
     ~RestoreRunning()
     {
         --g_gate.running;
+        // Rows read before a restore that stored nothing are still the rows.
+        moveMarks(committed);
         while (g_gate.running == 0 && !g_gate.waiting.empty()) {
             const std::coroutine_handle<> waiter = g_gate.waiting.front();
             g_gate.waiting.pop_front();
@@ -82,6 +92,19 @@ struct RestoreRunning
     }
     RestoreRunning(const RestoreRunning &) = delete;
     RestoreRunning &operator=(const RestoreRunning &) = delete;
+
+    // Set once the restore's transaction has been committed.
+    bool committed = false;
+
+private:
+    void moveMarks(bool forward)
+    {
+        for (const QString &table : std::as_const(m_tables)) {
+            quint64 &mark = g_gate.marks[table];
+            mark = forward ? mark + 1 : mark - 1;
+        }
+    }
+    QStringList m_tables;
 };
 
 const db_schema::Table &checkedTable(const QString &name)
@@ -1134,7 +1157,7 @@ QCoro::Task<qint64> DBHelper::readEach(QString sql, QVariantList arguments, QStr
 QCoro::Task<bool> DBHelper::replaceStoreRows(DbStoreRows job)
 {
     database(); // the file exists, with its schema and in WAL mode, before the second connection
-    const RestoreRunning running;
+    RestoreRunning running(job.tables);
     auto work = std::make_shared<DbStoreRows>(std::move(job));
     auto outcome = std::make_shared<std::pair<bool, std::exception_ptr>>(false, nullptr);
     auto promise = std::make_shared<QPromise<void>>();
@@ -1152,6 +1175,7 @@ QCoro::Task<bool> DBHelper::replaceStoreRows(DbStoreRows job)
     thread->start();
     co_await finished;
     thread->wait();
+    running.committed = outcome->first && !outcome->second;
     if (outcome->second)
         std::rethrow_exception(outcome->second);
     co_return outcome->first;
@@ -1176,3 +1200,26 @@ void DBHelper::setRestoreMidwayForTesting(std::function<void()> hook)
 {
     g_gate.midwayForTesting = std::move(hook);
 }
+
+namespace restore_marks {
+
+quint64 of(const QString &table)
+{
+    return g_gate.marks.value(table);
+}
+
+void check(const Check &check)
+{
+    if (of(check.table) != check.mark)
+        throw RestoredMeanwhileError(check.failure);
+}
+
+QCoro::Task<QVariantList> transaction(DbBatch batch, QList<Check> checks)
+{
+    co_await AfterRestore{};
+    for (const Check &each : std::as_const(checks))
+        check(each);
+    co_return runAll(batch.statements());
+}
+
+} // namespace restore_marks
