@@ -175,6 +175,90 @@ private slots:
         }
     }
 
+    // An action has one look wherever it stands: the same caption, kind,
+    // height and icon on a push button and on a tool button, after a switch
+    // of theme too; on a dark picture it keeps the dark theme's look.
+    void actionsHaveOneLook()
+    {
+        auto page = themedPage(false);
+        auto *column = new QVBoxLayout(page.get());
+        auto *bar = new QWidget(page.get());
+        auto *row = new QHBoxLayout(bar);
+        column->addWidget(bar);
+        QPushButton *edit = controls::actionButton(controls::Action::Edit, bar);
+        auto *toolEdit = new QToolButton(bar);
+        toolEdit->setAutoRaise(true);
+        controls::setAction(toolEdit, controls::Action::Edit);
+        QPushButton *add = controls::actionButton(controls::Action::Add, bar);
+        row->addWidget(edit);
+        row->addWidget(toolEdit);
+        row->addWidget(add);
+        // A picture dark in both themes, with an edit that stands on it and
+        // one that follows the theme.
+        auto *picture = new QWidget(page.get());
+        theme_style::setBackground(picture, QColor(0xFF202020));
+        auto *pictureRow = new QHBoxLayout(picture);
+        QPushButton *onPicture = controls::actionButton(controls::Action::Edit, picture);
+        controls::setOnDarkGround(onPicture);
+        QPushButton *plain = controls::actionButton(controls::Action::Edit, picture);
+        pictureRow->addWidget(onPicture);
+        pictureRow->addWidget(plain);
+        column->addWidget(picture);
+        page->resize(420, 200);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+
+        const auto kindOf = [](QAbstractButton *b) {
+            return b->property(controls::kControlProperty).toString();
+        };
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{edit, toolEdit}) {
+            QCOMPARE(b->text(), QStringLiteral("Edit"));
+            QCOMPARE(b->accessibleName(), QStringLiteral("Edit"));
+            QCOMPARE(kindOf(b), QStringLiteral("secondary"));
+            QCOMPARE(b->height(), controls::kButtonHeight);
+            QVERIFY(!b->icon().isNull());
+        }
+        QCOMPARE(add->text(), QStringLiteral("Add"));
+        QCOMPARE(kindOf(add), QStringLiteral("primary"));
+        QVERIFY(!add->icon().isNull());
+        QCOMPARE(pictureFindings(bar, bar->grab().toImage()), QStringList());
+
+        // The edit on the picture draws as an edit does in the dark theme,
+        // whichever theme is in force.
+        const auto look = [](QPushButton *b) { return b->grab().toImage(); };
+        QCOMPARE(onPicture->size(), plain->size());
+        const QImage lightPlain = look(plain);
+        const QImage lightPicture = look(onPicture);
+        QVERIFY(lightPicture != lightPlain);
+        applyTheme(page.get(), true);
+        QCOMPARE(look(plain), lightPicture);
+        QCOMPARE(look(onPicture), lightPicture);
+        applyTheme(page.get(), false);
+        QCOMPARE(look(onPicture), lightPicture);
+        QCOMPARE(look(plain), lightPlain);
+    }
+
+    // The search toggle is one icon button: a magnifier, a cross while open.
+    void searchToggleSwapsIcon()
+    {
+        auto page = themedPage(false);
+        auto *toggle = new QToolButton(page.get());
+        toggle->setText(QStringLiteral("Search"));
+        controls::setSearchToggle(toggle, false);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(toggle->text().isEmpty());
+        QCOMPARE(toggle->size(), QSize(controls::kButtonHeight, controls::kButtonHeight));
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Search"));
+        const QImage closed = toggle->grab().toImage();
+        controls::setSearchToggle(toggle, true);
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Close search"));
+        QCOMPARE(toggle->toolTip(), QStringLiteral("Close search"));
+        QVERIFY(toggle->grab().toImage() != closed);
+        controls::setSearchToggle(toggle, false);
+        QCOMPARE(toggle->grab().toImage(), closed);
+    }
+
     void checkBoxTickShows_data()
     {
         QTest::addColumn<bool>("dark");

@@ -1,12 +1,14 @@
 #include "widget/controls.h"
 
 #include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +20,9 @@
 
 namespace controls {
 namespace {
+// A control that keeps the dark look (setOnDarkGround).
+constexpr char kDarkGround[] = "darkGround";
+
 const char *kindName(ButtonKind kind)
 {
     switch (kind) {
@@ -90,6 +95,7 @@ public:
     void setSheet(const QString &sheet)
     {
         m_sheet = sheet;
+        m_darkSheet = theme_style::styleSheet(ThemeData::darkTheme());
         for (QWidget *widget : QApplication::allWidgets()) {
             if (isThemed(widget))
                 restyle(widget);
@@ -132,15 +138,17 @@ private:
 
     void restyle(QWidget *widget) const
     {
+        const QString &sheet = widget->property(kDarkGround).toBool() ? m_darkSheet : m_sheet;
         // A scroll bar or tab bar that a screen styles itself keeps its look.
-        if (widget->styleSheet() == m_sheet ||
+        if (widget->styleSheet() == sheet ||
             (!widget->styleSheet().isEmpty() && !widget->property("themedSheet").toBool()))
             return;
         widget->setProperty("themedSheet", true);
-        widget->setStyleSheet(m_sheet);
+        widget->setStyleSheet(sheet);
     }
 
     QString m_sheet;
+    QString m_darkSheet;
 };
 
 // A property read by a style sheet selector counts only after a new polish.
@@ -219,6 +227,47 @@ QPushButton *iconButton(app_icons::Role icon, const QString &toolTip, QWidget *p
     auto *b = new QPushButton(parent);
     setIconKind(b, icon, toolTip);
     return b;
+}
+
+void setAction(QAbstractButton *button, Action action)
+{
+    const bool add = action == Action::Add;
+    const QString caption = add ? QStringLiteral("Add") : QStringLiteral("Edit");
+    button->setText(caption);
+    button->setAccessibleName(caption);
+    setKind(button, add ? ButtonKind::Primary : ButtonKind::Secondary);
+    setIcon(button, add ? app_icons::Role::Add : app_icons::Role::Edit);
+    // As wide as its caption, wherever it stands.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QPushButton *actionButton(Action action, QWidget *parent)
+{
+    auto *b = new QPushButton(parent);
+    setAction(b, action);
+    return b;
+}
+
+void setSearchToggle(QAbstractButton *button, bool searching)
+{
+    const QString name = searching ? QStringLiteral("Close search") : QStringLiteral("Search");
+    if (button->property(kControlProperty).toString() != QLatin1String("icon"))
+        setIconKind(button, QIcon(), name);
+    button->setText(QString());
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    setIcon(button, searching ? app_icons::Role::Close : app_icons::Role::Search);
+}
+
+void setOnDarkGround(QWidget *control)
+{
+    control->setProperty(kDarkGround, true);
+    repolish(control);
+}
+
+void setScreenTitle(QLabel *title)
+{
+    theme_style::setFont(title, kScreenTitleSize, kScreenTitleWeight);
 }
 
 void setField(QWidget *field)

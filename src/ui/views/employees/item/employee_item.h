@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 
+class ContactLine;
 class CoverImage;
 class QLabel;
+class QPushButton;
 class QToolButton;
 class ThemeProvider;
 
@@ -38,16 +40,16 @@ signals:
     void permissionRequested(const QString &employeeID);
 
 private:
-    QLabel *line(int icon, const QString &name);
+    QLabel *line(const QString &name);
 
     const ThemeProvider &m_theme;
     std::shared_ptr<EmployeeSchema> m_employee;
     QLabel *m_name;
     QToolButton *m_permission;
-    QToolButton *m_edit;
+    QPushButton *m_edit;
     QWidget *m_rule;
     CoverImage *m_photo;
-    QList<QPair<QLabel *, int>> m_icons;
+    QList<ContactLine *> m_lines;
     QLabel *m_address;
     QLabel *m_mobile;
     QLabel *m_email;

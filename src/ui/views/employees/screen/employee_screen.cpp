@@ -76,12 +76,9 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     controls::setIconKind(m_back, QIcon(), QStringLiteral("Back"));
     m_title->setObjectName(QStringLiteral("screenTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    theme_style::setFont(m_title, 24, 600);
+    controls::setScreenTitle(m_title);
     m_add->setObjectName(QStringLiteral("addButton"));
-    m_add->setText(QStringLiteral("Add"));
-    m_add->setAccessibleName(QStringLiteral("Add"));
-    controls::setKind(m_add, ButtonKind::Primary);
-    controls::setIcon(m_add, app_icons::Role::Add);
+    controls::setAction(m_add, controls::Action::Add);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(8, 8, 16, 8);
     bar->addWidget(m_back);
