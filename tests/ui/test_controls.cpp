@@ -177,7 +177,7 @@ private slots:
 
     // An action has one look wherever it stands: the same caption, kind,
     // height and icon on a push button and on a tool button, after a switch
-    // of theme too; on a dark picture it keeps the dark theme's look.
+    // of theme too; on a shaded picture it reads in white in both themes.
     void actionsHaveOneLook()
     {
         auto page = themedPage(false);
@@ -193,16 +193,15 @@ private slots:
         row->addWidget(edit);
         row->addWidget(toolEdit);
         row->addWidget(add);
-        // A picture dark in both themes, with an edit that stands on it and
-        // one that follows the theme.
+        // The store's banner: a light picture under a black shade of 54 %
+        // is mid grey, in both themes.
         auto *picture = new QWidget(page.get());
-        theme_style::setBackground(picture, QColor(0xFF202020));
+        theme_style::setBackground(picture, QColor(0xFF6E6E6E));
         auto *pictureRow = new QHBoxLayout(picture);
         QPushButton *onPicture = controls::actionButton(controls::Action::Edit, picture);
-        controls::setOnDarkGround(onPicture);
-        QPushButton *plain = controls::actionButton(controls::Action::Edit, picture);
+        controls::setOnPicture(onPicture);
         pictureRow->addWidget(onPicture);
-        pictureRow->addWidget(plain);
+        pictureRow->addStretch(1);
         column->addWidget(picture);
         page->resize(420, 200);
         page->show();
@@ -223,19 +222,14 @@ private slots:
         QVERIFY(!add->icon().isNull());
         QCOMPARE(pictureFindings(bar, bar->grab().toImage()), QStringList());
 
-        // The edit on the picture draws as an edit does in the dark theme,
-        // whichever theme is in force.
-        const auto look = [](QPushButton *b) { return b->grab().toImage(); };
-        QCOMPARE(onPicture->size(), plain->size());
-        const QImage lightPlain = look(plain);
-        const QImage lightPicture = look(onPicture);
-        QVERIFY(lightPicture != lightPlain);
+        // The edit on the picture reads there, and looks the same in both themes.
+        const QImage lightPicture = onPicture->grab().toImage();
+        QCOMPARE(pictureFindings(picture, picture->grab().toImage()), QStringList());
         applyTheme(page.get(), true);
-        QCOMPARE(look(plain), lightPicture);
-        QCOMPARE(look(onPicture), lightPicture);
+        QCOMPARE(pictureFindings(bar, bar->grab().toImage()), QStringList());
+        QCOMPARE(onPicture->grab().toImage(), lightPicture);
         applyTheme(page.get(), false);
-        QCOMPARE(look(onPicture), lightPicture);
-        QCOMPARE(look(plain), lightPlain);
+        QCOMPARE(onPicture->grab().toImage(), lightPicture);
     }
 
     // The search toggle is one icon button: a magnifier, a cross while open.

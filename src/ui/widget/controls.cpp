@@ -20,8 +20,23 @@
 
 namespace controls {
 namespace {
-// A control that keeps the dark look (setOnDarkGround).
-constexpr char kDarkGround[] = "darkGround";
+// A control on a shaded picture (setOnPicture).
+constexpr char kOnPicture[] = "onPicture";
+
+// The dark theme's sheet with white ink and edges: a picture under a shade
+// can be as light as mid grey, where only white reads.
+QString pictureSheet()
+{
+    QString sheet = theme_style::styleSheet(ThemeData::darkTheme());
+    for (const char *type : {"QPushButton", "QToolButton"}) {
+        sheet += QStringLiteral("%1[control=\"secondary\"] { color: white; border-color: white; }"
+                                " %1[control=\"secondary\"]:hover,"
+                                " %1[control=\"secondary\"]:focus"
+                                " { background: rgba(0, 0, 0, 120); }\n")
+                     .arg(QLatin1String(type));
+    }
+    return sheet;
+}
 
 const char *kindName(ButtonKind kind)
 {
@@ -95,7 +110,8 @@ public:
     void setSheet(const QString &sheet)
     {
         m_sheet = sheet;
-        m_darkSheet = theme_style::styleSheet(ThemeData::darkTheme());
+        if (m_pictureSheet.isEmpty())
+            m_pictureSheet = pictureSheet();
         for (QWidget *widget : QApplication::allWidgets()) {
             if (isThemed(widget))
                 restyle(widget);
@@ -138,7 +154,7 @@ private:
 
     void restyle(QWidget *widget) const
     {
-        const QString &sheet = widget->property(kDarkGround).toBool() ? m_darkSheet : m_sheet;
+        const QString &sheet = widget->property(kOnPicture).toBool() ? m_pictureSheet : m_sheet;
         // A scroll bar or tab bar that a screen styles itself keeps its look.
         if (widget->styleSheet() == sheet ||
             (!widget->styleSheet().isEmpty() && !widget->property("themedSheet").toBool()))
@@ -148,7 +164,7 @@ private:
     }
 
     QString m_sheet;
-    QString m_darkSheet;
+    QString m_pictureSheet;
 };
 
 // A property read by a style sheet selector counts only after a new polish.
@@ -259,9 +275,9 @@ void setSearchToggle(QAbstractButton *button, bool searching)
     setIcon(button, searching ? app_icons::Role::Close : app_icons::Role::Search);
 }
 
-void setOnDarkGround(QWidget *control)
+void setOnPicture(QWidget *control)
 {
-    control->setProperty(kDarkGround, true);
+    control->setProperty(kOnPicture, true);
     repolish(control);
 }
 

@@ -62,14 +62,16 @@ QPushButton *actionButton(Action action, QWidget *parent = nullptr);
 // The search toggle of a list's title bar: an icon button showing a
 // magnifier, or a cross (named "Close search") while the search is open.
 void setSearchToggle(QAbstractButton *button, bool searching);
-// Keeps a control in the dark theme's look in both themes: it stands on a
-// ground that is dark in both (the store's banner over its picture).
-void setOnDarkGround(QWidget *control);
+// Gives a control the look it has on a picture under a dark shade (the
+// store's banner), the same in both themes: white caption, icon and edge.
+void setOnPicture(QWidget *control);
 
 // The size and weight of a screen's title in its title bar.
 constexpr int kScreenTitleSize = 24;
 constexpr int kScreenTitleWeight = 600;
 void setScreenTitle(QLabel *title);
+// The room between a screen's title bar and the first card of its list.
+constexpr int kTitleGap = 16;
 
 // Puts the theme in force for the controls: every button of a kind, icon
 // button, check box, tab bar and scroll bar of the application, shown now

@@ -37,6 +37,7 @@ ListScreen::ListScreen(Providers &providers, ChangeRoute changeRoute, const QStr
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(margins);
+    column->setSpacing(controls::kTitleGap);
     column->addLayout(m_bar);
     column->addWidget(m_body, 1);
 

@@ -31,6 +31,7 @@ namespace {
 // Narrower windows hide the side bar: the list then shows its own back button.
 constexpr int kNarrowBelow = Constants::kSideBarMinWidth;
 constexpr int kSearchFrom = 2;
+constexpr int kGridMargin = 5;
 
 using Action = PermissionHelper::Action;
 
@@ -101,7 +102,7 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_grid->setObjectName(QStringLiteral("customerGrid"));
     m_grid->setAccessibleName(tr("Customers"));
     m_grid->setRule(GridRule(grid_columns::recordsThreeAt801(), WidthTable::constant(16),
-                             WidthTable::constant(CustomerItem::cardHeight()), 5));
+                             WidthTable::constant(CustomerItem::cardHeight()), kGridMargin));
     m_grid->setCardWidgets(
         [this](QWidget *parent) { return makeCard(parent); },
         [this](QWidget *card, const QModelIndex &index) { bindCard(card, index); });
@@ -117,6 +118,8 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_body->addWidget(m_grid);
 
     auto *column = new QVBoxLayout(this);
+    // The grid's margin stands above the first card too.
+    column->setSpacing(controls::kTitleGap - kGridMargin);
     column->addLayout(bar);
     auto *body = new QHBoxLayout;
     body->setContentsMargins(16, 0, 16, 0);

@@ -10,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,7 +37,7 @@ EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     , m_name(new QLabel(this))
     , m_permission(
           chip(QStringLiteral("permissionButton"), QStringLiteral("Change permission"), this))
-    , m_edit(controls::actionButton(controls::Action::Edit, this))
+    , m_edit(new QToolButton(this))
     , m_rule(new QWidget(this))
     , m_photo(new CoverImage(this))
 {
@@ -53,6 +52,7 @@ EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     m_photo->setObjectName(QStringLiteral("employeePhoto"));
     m_photo->setFixedSize(100, 100);
     m_edit->setObjectName(QStringLiteral("editButton"));
+    controls::setAction(m_edit, controls::Action::Edit);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_name, 1);
@@ -77,7 +77,7 @@ EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     layout->addWidget(m_rule);
     layout->addLayout(bottom, 1);
 
-    connect(m_edit, &QPushButton::clicked, this, [this] {
+    connect(m_edit, &QToolButton::clicked, this, [this] {
         if (m_employee)
             emit editRequested(m_employee->employeeID.value_or(QString()));
     });

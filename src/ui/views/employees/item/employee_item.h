@@ -11,7 +11,6 @@
 class ContactLine;
 class CoverImage;
 class QLabel;
-class QPushButton;
 class QToolButton;
 class ThemeProvider;
 
@@ -46,7 +45,7 @@ private:
     std::shared_ptr<EmployeeSchema> m_employee;
     QLabel *m_name;
     QToolButton *m_permission;
-    QPushButton *m_edit;
+    QToolButton *m_edit;
     QWidget *m_rule;
     CoverImage *m_photo;
     QList<ContactLine *> m_lines;

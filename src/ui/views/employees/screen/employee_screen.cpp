@@ -32,6 +32,7 @@ namespace {
 
 using Action = PermissionHelper::Action;
 const QString kEmployee = PermissionHelper::kEmployee;
+constexpr int kGridMargin = 10;
 
 QString idOf(const EmployeeSchema &e)
 {
@@ -80,7 +81,7 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_add->setObjectName(QStringLiteral("addButton"));
     controls::setAction(m_add, controls::Action::Add);
     auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 16, 8);
+    bar->setContentsMargins(8, 8, 16, 0);
     bar->addWidget(m_back);
     bar->addWidget(m_title, 1);
     bar->addWidget(m_add);
@@ -91,7 +92,7 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     theme_style::setFont(m_empty, 22);
     m_grid->setObjectName(QStringLiteral("employeeGrid"));
     m_grid->setRule(GridRule(grid_columns::records(), WidthTable::constant(10),
-                             WidthTable::constant(kCardHeight), 10));
+                             WidthTable::constant(kCardHeight), kGridMargin));
     m_grid->setLogicalWidthSource([this] { return hostWindow(this)->width(); });
     m_grid->setCardWidgets(
         [this](QWidget *parent) { return makeCard(parent); },
@@ -105,6 +106,8 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The grid's margin stands above the first card too.
+    layout->setSpacing(controls::kTitleGap - kGridMargin);
     layout->addLayout(bar);
     layout->addWidget(m_body, 1);
 

@@ -62,6 +62,11 @@ InvoiceScreen::InvoiceScreen(Providers &providers, ChangeRoute changeRoute, QWid
     connect(m_searchButton, &QToolButton::clicked, this, &InvoiceScreen::toggleSearch);
     bar->addWidget(m_search);
     bar->addWidget(m_searchButton);
+    // The grid's inset is the room between the title bar and the first card.
+    static_assert(kCardInset == controls::kTitleGap);
+    QMargins barMargins = m_titleBar->layout()->contentsMargins();
+    barMargins.setBottom(0);
+    m_titleBar->layout()->setContentsMargins(barMargins);
     layout->addWidget(m_titleBar);
 
     m_body = new QStackedWidget(this);

@@ -115,8 +115,7 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_logout->setIconSize(QSize(20, 20));
     m_logout->setIcon(app_icons::icon(Role::SignOut, Qt::white, 20));
     m_edit->setObjectName(QStringLiteral("editStoreButton"));
-    // The banner is dark in both themes.
-    controls::setOnDarkGround(m_edit);
+    controls::setOnPicture(m_edit);
     barLayout->addWidget(m_title, 1, Qt::AlignBottom);
     barLayout->addWidget(m_logout, 0, Qt::AlignTop);
     barLayout->addSpacing(30);
