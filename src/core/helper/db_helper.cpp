@@ -2,6 +2,7 @@
 
 #include "helper/db_indexes.h"
 #include "helper/db_schema.h"
+#include "helper/db_upgrade.h"
 #include "helper/errors.h"
 #include "helper/restore_marks.h"
 
@@ -941,6 +942,29 @@ void ensureIndexes(QSqlDatabase &db)
         exec(db, statement);
 }
 
+bool hasColumn(QSqlDatabase &db, const QString &table, const QString &column)
+{
+    QSqlQuery info = run(db, QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"),
+                         {table, column});
+    return info.next();
+}
+
+void runUpgradeStep(QSqlDatabase &db, const db_schema::UpgradeStep &step)
+{
+    for (const auto &[tableName, column] : step.addedColumns) {
+        const db_schema::Table &table = checkedTable(tableName);
+        if (hasColumn(db, tableName, column))
+            continue;
+        for (const db_schema::Column &declared : table.columns) {
+            if (declared.name == column)
+                exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                             .arg(table.name, declared.name, declared.type));
+        }
+    }
+    for (const QString &statement : step.statements)
+        exec(db, statement);
+}
+
 void createSchema(QSqlDatabase &db)
 {
     QSqlQuery version(db);
@@ -950,11 +974,14 @@ void createSchema(QSqlDatabase &db)
     if (current >= db_schema::kVersion)
         return;
     inTransaction(db, [&] {
-        // A file without a schema gets the fourteen tables; an older file keeps
-        // its tables and only has its version raised.
-        if (current == 0) {
-            for (const auto &table : db_schema::tables())
-                exec(db, table.createStatement());
+        // A file without a schema gets the fourteen tables as declared. An
+        // older file keeps its tables and rows, gets any table it lacks (it
+        // holds nothing to keep) and runs the steps it misses.
+        for (const auto &table : db_schema::tables())
+            exec(db, table.createStatement());
+        for (const db_schema::UpgradeStep &step : db_schema::upgradeSteps()) {
+            if (current > 0 && step.version > current)
+                runUpgradeStep(db, step);
         }
         exec(db, QStringLiteral("PRAGMA user_version = %1").arg(db_schema::kVersion));
     });

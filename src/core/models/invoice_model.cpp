@@ -584,7 +584,7 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
                   {quantity, quantity, productID, storeID});
     }
     record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID, QStringLiteral("delete"),
-                                    record_access::Pictures::No);
+                                    record_access::Pictures::No, storeID);
     std::optional<CustomerSchema> stored;
     if (!walkIn) {
         const CustomerChange change{storeID,           customerID, Money() - amount,
@@ -600,8 +600,8 @@ QCoro::Task<bool> InvoiceModel::syncData(QString action, QString dataID)
 {
     const QList<QVariantMap> rows = co_await syncGetInvoice(dataID);
     if (rows.isEmpty()) {
-        // A deleted invoice has no rows left: the delete goes for the store of
-        // this replay pass. Anything else has nothing left to send.
+        // A deleted invoice has no rows left: the delete goes for the store it
+        // was made in. Anything else has nothing left to send.
         if (action == QLatin1String("delete"))
             co_return co_await syncDelete(func_helper::syncStoreID(), dataID);
         co_return true;
