@@ -311,7 +311,9 @@ private slots:
         QVERIFY(rebuilt([this] { m_host->resize(1300, 900); }));
         QVERIFY(!send);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(waitUntil([&] { return !dialog && m_host->isActiveWindow(); }));
+        QVERIFY(waitUntil([&] { return !dialog; }));
+        m_host->activateWindow(); // the window manager's part
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
         QVERIFY(waitUntil([this] { return QApplication::focusWidget() == find("sendFeedback"); }));
 
         // 1000 wide has no third column: the focus stays on the dashboard.

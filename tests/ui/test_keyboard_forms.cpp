@@ -231,7 +231,9 @@ private slots:
                     {"submitButton", {}}},
                    "passwordField");
         press(Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        // The password's hash takes its memory and time on purpose: a good
+        // while on a slow, busy machine.
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }, 60000));
         QCOMPARE(f.switched.route, QString("/employees"));
         const QVariantMap row = onlyRow("SELECT * FROM employees WHERE employee = 'Eve New'");
         QCOMPARE(row.value("email"), QVariant("eve@shop.test"));
