@@ -23,6 +23,7 @@
 #include "views/home/screen/dashboard.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -260,6 +261,65 @@ private slots:
         m_host.reset(); // leaving the dashboard
         QCOMPARE(delay::firePending(), 0);
         QCOMPARE(m_service->requestsTo("message/store/count").size(), 2);
+    }
+
+    // A keyboard user's place holds while the dashboard refreshes: the unread
+    // poll leaves the focus where it is; a rebuild (theme, width) gives it to
+    // the same control on the new page, also while a dialog is open over the
+    // window, and to the page itself when the new width lacks that control.
+    void focusHoldsThroughRefreshes()
+    {
+        delay::ScopedMode manual(delay::Mode::Manual);
+        m_service->on("POST", "message/store/count",
+                      [](ServiceDouble &, const ServiceDouble::Request &, const QStringList &) {
+                          return ServiceDouble::ok(4);
+                      });
+        show(1280);
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        QPointer<QWidget> send = find("sendFeedback");
+        send->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return send->hasFocus(); }));
+        QVERIFY(vantro_test::waitForLoadsToEnd()); // every block has its figures
+
+        QCOMPARE(delay::firePending(), 1); // the unread poll
+        QVERIFY(waitUntil([this] { return find<QLabel>("messageBadge")->text() == "4"; }));
+        QCOMPARE(QApplication::focusWidget(), send.data());
+
+        const auto rebuilt = [this](const std::function<void()> &cause) {
+            const int builds = m_dashboard->builds();
+            cause();
+            return waitUntil([&] { return m_dashboard->builds() > builds; });
+        };
+        const auto dark = [this] {
+            m_providers->themeProvider().mode = 1;
+            m_providers->themeProvider().notifyListeners();
+        };
+        QVERIFY(rebuilt(dark));
+        QVERIFY(!send);
+        QCOMPARE(QApplication::focusWidget(), find("sendFeedback"));
+
+        // Rebuilt while the feedback dialog is open: closing it gives the
+        // focus back to the button of the new page.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QPointer<Feedback> dialog;
+        QVERIFY(waitUntil([&] {
+            dialog = m_host->findChild<Feedback *>();
+            return dialog && dialog->isActiveWindow();
+        }));
+        send = find("sendFeedback");
+        QVERIFY(rebuilt([this] { m_host->resize(1300, 900); }));
+        QVERIFY(!send);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !dialog; }));
+        m_host->activateWindow(); // the window manager's part
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        QVERIFY(waitUntil([this] { return QApplication::focusWidget() == find("sendFeedback"); }));
+
+        // 1000 wide has no third column: the focus stays on the dashboard.
+        QVERIFY(rebuilt([this] { m_host->resize(1000, 900); }));
+        QVERIFY(!find("sendFeedback"));
+        QCOMPARE(QApplication::focusWidget(), find("dashboardScroll"));
     }
 
     // The orders and notifications badges follow their holders while the

@@ -60,13 +60,19 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(target, Qt::Key(key), modifiers);
 }
 
-// Shows the screen as a window of its own with the keyboard focus on it.
-void showActive(QWidget &screen)
+// The window manager's part: the window, shown already, is active again.
+void activate(QWidget &window)
 {
-    screen.resize(1000, 900);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// Shows the screen as a window of its own with the keyboard focus on it.
+void showActive(QWidget &screen, QSize size = {1000, 900})
+{
+    screen.resize(size);
     screen.show();
-    screen.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    activate(screen);
 }
 
 // One stop of the Tab chain: the widget's name and what to type there (a null
@@ -225,7 +231,9 @@ private slots:
                     {"submitButton", {}}},
                    "passwordField");
         press(Qt::Key_Return);
-        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        // The password's hash takes its memory and time on purpose: a good
+        // while on a slow, busy machine.
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }, 60000));
         QCOMPARE(f.switched.route, QString("/employees"));
         const QVariantMap row = onlyRow("SELECT * FROM employees WHERE employee = 'Eve New'");
         QCOMPARE(row.value("email"), QVariant("eve@shop.test"));
@@ -396,21 +404,28 @@ private slots:
         // while on a slow, busy machine.
         constexpr int kDialogLimitMs = 30000;
         Dashboard dashboard(*f.providers, f.recorder());
-        showActive(dashboard);
-        dashboard.resize(1300, 900); // wide enough for the feedback panel
+        showActive(dashboard, {1300, 900}); // wide enough for the feedback panel
         QVERIFY(waitUntil(
             [&] {
                 auto *send = dashboard.findChild<QPushButton *>("sendFeedback");
                 return send && send->isVisible();
             },
             kDialogLimitMs));
+        // Every block has its figures: the Tab chain is complete and stays.
+        QVERIFY(vantro_test::waitForLoadsToEnd(kDialogLimitMs));
+        QString passed; // the Tab stops on the way, for a failure's message
         const auto open = [&]() -> Feedback * {
-            for (int i = 0; i < 100 && focusedName() != "sendFeedback"; ++i)
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
-                                                            : static_cast<QWidget *>(&dashboard),
-                                Qt::Key_Tab);
-            if (focusedName() != "sendFeedback")
-                return nullptr;
+            // Round the window's Tab chain once at most.
+            QList<QWidget *> stops;
+            passed.clear();
+            while (focusedName() != "sendFeedback") {
+                QWidget *at = QApplication::focusWidget();
+                if (stops.contains(at))
+                    return nullptr;
+                stops << at;
+                passed += focusedName() + " ";
+                QTest::keyClick(at ? at : static_cast<QWidget *>(&dashboard), Qt::Key_Tab);
+            }
             press(Qt::Key_Space);
             Feedback *dialog = nullptr;
             const bool ready = waitUntil(
@@ -426,16 +441,18 @@ private slots:
         const QString text = "The receipts print twice.";
 
         QPointer<Feedback> dialog = open();
-        QVERIFY2(dialog, qPrintable("focus on " + focusedName()));
+        QVERIFY2(dialog, qPrintable("focus on " + focusedName() + " after " + passed));
         QTest::keyClicks(QApplication::focusWidget(), text);
         press(Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !dialog; }, kDialogLimitMs));
         QVERIFY(f.service->requestsTo("feedback").isEmpty());
 
-        // The window manager's part: activation back to the dashboard.
-        showActive(dashboard);
+        // Back on the dashboard, the focus is where it was: on the button.
+        activate(dashboard);
+        QVERIFY2(waitUntil([] { return focusedName() == "sendFeedback"; }),
+                 qPrintable("focus on " + focusedName()));
         dialog = open();
-        QVERIFY2(dialog, qPrintable("focus on " + focusedName()));
+        QVERIFY2(dialog, qPrintable("focus on " + focusedName() + " after " + passed));
         QTest::keyClicks(QApplication::focusWidget(), text);
         QCOMPARE(tab(), QString("submitFeedback"));
         press(Qt::Key_Return);

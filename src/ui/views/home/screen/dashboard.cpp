@@ -209,7 +209,10 @@ void Dashboard::build()
     Providers &p = m_providers;
     const ThemeData &theme = p.themeProvider().getTheme();
 
-    // The badge and its poll stay; everything else is made anew.
+    // The badge and its poll stay; everything else is made anew. The control
+    // that holds the keyboard focus (or gets it back when a dialog over the
+    // window closes) is found again on the new page.
+    const FocusPlace focus = focusPlace();
     m_messageCount->setParent(this);
     m_messageCount->hide();
 
@@ -293,4 +296,45 @@ void Dashboard::build()
 
     m_scroll->setWidget(page); // deletes the page of the previous build
     m_page = page;
+    restoreFocus(focus);
+}
+
+namespace {
+
+// The page's controls of that name that Tab can reach, in the page's order.
+QList<QWidget *> reachableNamed(QWidget *page, const QString &name)
+{
+    QList<QWidget *> found;
+    if (name.isEmpty())
+        return found;
+    for (QWidget *w : page->findChildren<QWidget *>(name)) {
+        if (w->isEnabled() && w->isVisibleTo(page) && (w->focusPolicy() & Qt::TabFocus))
+            found << w;
+    }
+    return found;
+}
+
+} // namespace
+
+Dashboard::FocusPlace Dashboard::focusPlace() const
+{
+    QWidget *focus = window()->focusWidget();
+    if (!m_page || !m_page->isAncestorOf(focus))
+        return {};
+    const QString name = focus->objectName();
+    return {name, qMax(0, int(reachableNamed(m_page, name).indexOf(focus)))};
+}
+
+void Dashboard::restoreFocus(const FocusPlace &place)
+{
+    if (place.index < 0)
+        return;
+    // The same control on the new page: the one of that name at the same
+    // place among its namesakes, else the first. A control the new page
+    // lacks (this width does not show it, or its block is still loading)
+    // leaves the focus on the page's scroll area, so that Tab goes on from
+    // the dashboard rather than from the top of the window.
+    const QList<QWidget *> found = reachableNamed(m_page, place.name);
+    QWidget *target = found.isEmpty() ? m_scroll : found.value(place.index, found.first());
+    target->setFocus(Qt::OtherFocusReason);
 }

@@ -27,7 +27,8 @@ private:
 // made anew at each build and loads its own figures; a block that is gone
 // when its figure arrives changes nothing. Builds on show, on store and
 // theme changes and once a resize has settled. The unread-message badge is
-// kept across builds.
+// kept across builds, and so is the keyboard focus: the control that had it
+// has it again on the new page.
 class Dashboard : public Screen
 {
     Q_OBJECT
@@ -49,6 +50,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Where the keyboard focus is on the page: a control's name and its place
+    // among the page's widgets of that name (index -1: not on the page).
+    struct FocusPlace
+    {
+        QString name;
+        int index = -1;
+    };
+    FocusPlace focusPlace() const;
+    void restoreFocus(const FocusPlace &place);
     void build();
     // A row of tiles, `inset` from its sides (the main column insets its own).
     QWidget *tileStrip(const QList<QWidget *> &tiles, int width, int inset = 0);
