@@ -73,7 +73,9 @@ private slots:
         qputenv("VANTRO_SERVICE_URL", "");
     }
 
-    void screens_data() { addGalleryRows(); }
+    // These screens once took the real window's width for the laid-out one:
+    // 1000 wide (laid out at 800) shows whether they keep their way back.
+    void screens_data() { addGalleryRows(true); }
     void screens()
     {
         QFETCH(QSize, size);
