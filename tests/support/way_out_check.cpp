@@ -20,8 +20,7 @@ qint64 area(const QRect &r)
 
 bool shown(const QWidget *w, const QWidget *root)
 {
-    return w->isVisible() && w->window() == root->window() &&
-           !visibleRectIn(w, root).isEmpty();
+    return w->isVisible() && w->window() == root->window() && !visibleRectIn(w, root).isEmpty();
 }
 
 // Shown, with at least half of it in view of the root.

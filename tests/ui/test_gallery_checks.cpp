@@ -246,18 +246,16 @@ private slots:
         QTest::newRow("back arrow without its icon")
             << screenWith("Back", [](QToolButton *back, QWidget *) { back->setIcon(QIcon()); })
             << noWay + "; QToolButton#wayButton [Back] draws nothing";
-        QTest::newRow("menu button cut off")
-            << screenWith("Menu",
-                          [](QToolButton *menu, QWidget *screen) {
-                              // Squeezed into a box a quarter of its size.
-                              auto *box = new QWidget(screen);
-                              box->setFixedSize(menu->sizeHint() / 2);
-                              delete screen->layout()->replaceWidget(menu, box);
-                              menu->setParent(box);
-                              menu->move(0, 0);
-                              menu->show();
-                          })
-            << noWay + "; QToolButton#wayButton [Menu] out of view";
+        QTest::newRow("menu button cut off") << screenWith("Menu", [](QToolButton *menu,
+                                                                      QWidget *screen) {
+            // Squeezed into a box a quarter of its size.
+            auto *box = new QWidget(screen);
+            box->setFixedSize(menu->sizeHint() / 2);
+            delete screen->layout()->replaceWidget(menu, box);
+            menu->setParent(box);
+            menu->move(0, 0);
+            menu->show();
+        }) << noWay + "; QToolButton#wayButton [Menu] out of view";
         // A menu button is no way out of a form page opened above the home page.
         QTest::newRow("form page without back")
             << formPage("Menu") << "QWidget#loginForm: no way out (no Back button in view)";

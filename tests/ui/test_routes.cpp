@@ -61,8 +61,8 @@ QList<RouteRow> routeRows()
     };
     const QVariantMap some{{"id", "x1"}};
     row("suppliers", "/suppliers", some, "SuppliersScreen", false, "/");
-    row("supplier form from the list", "/supplier_edit_screen",
-        {{"type", 0}, {"page", "supplier"}}, "SupplierEditScreen", true, "/suppliers");
+    row("supplier form from the list", "/supplier_edit_screen", {{"type", 0}, {"page", "supplier"}},
+        "SupplierEditScreen", true, "/suppliers");
     row("supplier form from the purchase", "/supplier_edit_screen",
         {{"type", -1}, {"page", "purchase"}, {"purchase", "pu1"}}, "SupplierEditScreen", true,
         "/purchase_edit_screen", {{"purchase", "pu1"}});
@@ -122,8 +122,7 @@ QList<RouteRow> routeRows()
     row("purchase detail", "/purchase_detail", {{"purchaseID", "pu1"}}, "PurchaseDetailScreen",
         true, "/purchase");
     row("general ledger", "/statistics/general_ledger", {}, "GeneralLedgerScreen", false, "/");
-    row("purchase ledger", "/statistics/purchase_ledger", {}, "PurchaseLedgerScreen", false,
-        "/");
+    row("purchase ledger", "/statistics/purchase_ledger", {}, "PurchaseLedgerScreen", false, "/");
     row("sales ledger", "/statistics/sales_ledger", {}, "SalesLedgerScreen", false, "/");
     row("profit and loss", "/statistics/profit_loss", {}, "ProfitAndLossScreen", false, "/");
     row("backup", "/backup", {}, "BackupScreen", false, "/");
@@ -141,7 +140,6 @@ QList<RouteRow> routeRows()
 class TestRoutes : public QObject
 {
     Q_OBJECT
-
 
 private slots:
     void init() { resetData(); }
@@ -202,12 +200,11 @@ private slots:
     }
 
     // Every screen of the table, and every page opened above the home page,
-    // offers a way back or to the menu at each width: beside the side bar,
-    // laid out at 800 and scaled (no side bar), and narrow.
+    // offers a way back or to the menu where the side bar is hidden: laid out
+    // at 800 and scaled, and narrow. (Beside the side bar the bar is the way.)
     void everyScreenOffersAWayOut_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("side bar") << QSize(1280, 800);
         QTest::newRow("laid out at 800") << QSize(1000, 700);
         QTest::newRow("narrow") << QSize(600, 900);
     }

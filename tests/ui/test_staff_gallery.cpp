@@ -109,6 +109,11 @@ private slots:
             QCOMPARE(renderGallery(f, picture + "_" + suffix).size(), size);
         }
 
+        // The dialogs are drawn at the two gallery sizes alone (a click does
+        // not reach into the scaled scene of a 1000-wide window).
+        if (size.width() == 1000)
+            return;
+
         // The date dialog over a report.
         f.home()->changeRoute("/statistics/general_ledger", {});
         QVERIFY(shown(f, "generalLedgerScreen"));
