@@ -7,6 +7,7 @@
 #include "views/components/sidebar_menu.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 
 #include <algorithm>
 
@@ -27,6 +28,16 @@ bool shown(const QWidget *w, const QWidget *root)
 bool inView(const QWidget *w, const QWidget *root)
 {
     return shown(w, root) && 2 * area(visibleRectIn(w, root)) >= area(w->rect());
+}
+
+bool inScrollArea(const QWidget *w)
+{
+    for (const QWidget *up = w->parentWidget(); up && up->parentWidget(); up = up->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(up->parentWidget());
+        if (area && area->viewport() == up)
+            return true;
+    }
+    return false;
 }
 
 // Something the button drew where it can be seen: its icon or its caption.
@@ -51,8 +62,9 @@ QString fault(const QAbstractButton *button, const QWidget *root, const PaintRec
         return QStringLiteral("hidden");
     if (!button->isEnabled())
         return QStringLiteral("disabled");
+    // Scrolled away is still there: scrolling back shows it.
     if (!inView(button, root))
-        return QStringLiteral("out of view");
+        return inScrollArea(button) ? QString() : QStringLiteral("out of view");
     if (!drewItself(button, root, record))
         return QStringLiteral("draws nothing");
     return {};

@@ -13,7 +13,8 @@ struct PaintRecord;
 // - a page opened above the home page (a sign-in form, say) offers a Back
 //   button.
 // A button counts when it is shown and enabled, at least half of it lies in
-// view, and it has drawn its icon or caption. The finding names the screen
+// view (or it lies in a scroll area, scrolled away), and it has drawn its
+// icon or caption. The finding names the screen
 // and why each Back or Menu button it holds does not count.
 QStringList wayOutFindings(QWidget *root, const PaintRecord &record);
 

@@ -374,6 +374,7 @@ private slots:
         delete screen;
         // Beside the side bar too: the side bar lists no invoice detail.
         screen = open(invoiceOf({}), 1280);
+        screen->show(); // a child added to a shown window stays hidden until shown
         QVERIFY(screen->findChild<QToolButton *>("backButton")->isVisible());
         open(QVariantMap{});
         QVERIFY(waitUntil([&] { return m_routes == QStringList{"/invoice"}; }));
