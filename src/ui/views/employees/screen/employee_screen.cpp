@@ -31,6 +31,7 @@ namespace {
 
 using Action = PermissionHelper::Action;
 const QString kEmployee = PermissionHelper::kEmployee;
+constexpr int kGridMargin = 10;
 
 QString idOf(const EmployeeSchema &e)
 {
@@ -75,14 +76,11 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     controls::setIconKind(m_back, QIcon(), QStringLiteral("Back"));
     m_title->setObjectName(QStringLiteral("screenTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    theme_style::setFont(m_title, 24, 600);
+    controls::setScreenTitle(m_title);
     m_add->setObjectName(QStringLiteral("addButton"));
-    m_add->setText(QStringLiteral("Add"));
-    m_add->setAccessibleName(QStringLiteral("Add"));
-    controls::setKind(m_add, ButtonKind::Primary);
-    controls::setIcon(m_add, app_icons::Role::Add);
+    controls::setAction(m_add, controls::Action::Add);
     auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 16, 8);
+    bar->setContentsMargins(8, 8, 16, 0);
     bar->addWidget(m_back);
     bar->addWidget(m_title, 1);
     bar->addWidget(m_add);
@@ -93,7 +91,7 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     theme_style::setFont(m_empty, 22);
     m_grid->setObjectName(QStringLiteral("employeeGrid"));
     m_grid->setRule(GridRule(grid_columns::records(), WidthTable::constant(10),
-                             WidthTable::constant(kCardHeight), 10));
+                             WidthTable::constant(kCardHeight), kGridMargin));
     m_grid->setCardWidgets(
         [this](QWidget *parent) { return makeCard(parent); },
         [this](QWidget *card, const QModelIndex &index) { bindCard(card, index); });
@@ -106,6 +104,8 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The grid's margin stands above the first card too.
+    layout->setSpacing(controls::kTitleGap - kGridMargin);
     layout->addLayout(bar);
     layout->addWidget(m_body, 1);
 
