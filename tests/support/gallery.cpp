@@ -10,6 +10,7 @@
 #include "layout_check.h"
 #include "paint_record.h"
 #include "ui_actions.h"
+#include "way_out_check.h"
 
 #include <QAbstractAnimation>
 #include <QCoreApplication>
@@ -135,7 +136,8 @@ void saveAndCheck(const QImage &image, const QString &name, QWidget *root, const
 QStringList pictureFindings(QWidget *root, const QImage &picture)
 {
     const PaintRecord record = recordPainting(root);
-    return contrastFindings(root, picture, record) + layoutFindings(root, record);
+    return contrastFindings(root, picture, record) + layoutFindings(root, record) +
+           wayOutFindings(root, record);
 }
 
 QImage renderGallery(AppFixture &f, const QString &name)
@@ -166,11 +168,14 @@ QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &na
     return image;
 }
 
-void addGalleryRows()
+void addGalleryRows(bool scaled)
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
-    for (const QSize size : {QSize(1280, 800), QSize(600, 900)}) {
+    QList<QSize> sizes{QSize(1280, 800), QSize(600, 900)};
+    if (scaled)
+        sizes << QSize(1000, 700);
+    for (const QSize size : std::as_const(sizes)) {
         for (const bool dark : {false, true}) {
             const QString name = QStringLiteral("%1x%2_%3")
                                      .arg(size.width())

@@ -9,8 +9,9 @@ class QWidget;
 // Pictures of screens for review, written to build/gallery. Every picture
 // is checked as it is written: every text, icon and mark must read against
 // its ground, and no text may be cut, no laid-out widgets overlap, nothing
-// stick out of its window, and buttons of one kind share one height (see
-// contrast_check.h and layout_check.h). A finding fails the test, naming the
+// stick out of its window, buttons of one kind share one height, and every
+// screen offers a way back or to the menu (see contrast_check.h,
+// layout_check.h and way_out_check.h). A finding fails the test, naming the
 // picture, the widget and what was measured; with VANTRO_GALLERY_CHECKS=report
 // the findings are printed ("gallery finding: ...") and the test goes on,
 // with VANTRO_GALLERY_CHECKS=off they are not looked for.
@@ -24,7 +25,9 @@ QImage renderGallery(AppFixture &f, const QString &name);
 QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &name);
 // Data rows of the gallery: 1280x800 and 600x900, light and dark, with
 // columns "size" (QSize) and "dark" (bool); the row name is the file suffix.
-void addGalleryRows();
+// With `scaled`, 1000x700 too: a window laid out at 800 and scaled up,
+// without the side bar.
+void addGalleryRows(bool scaled = false);
 // Signs the owner of "Corner Shop" (store "s1") in, with the mouse parked in
 // the window's far corner so that nothing shows a hover; the store's currency
 // is "$", its address "12 Market Street" and its mobile "+1 555 0100". False

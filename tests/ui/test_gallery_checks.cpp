@@ -2,12 +2,15 @@
 #include "gallery.h"
 #include "test_env.h"
 
+#include "app/page_stack.h"
+#include "app/route.h"
 #include "widget/app_icons.h"
 
 #include <QCheckBox>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -86,6 +89,62 @@ QPushButton *kindButton(const QString &name, int height, QWidget *parent)
     button->setFixedHeight(height);
     button->setStyleSheet("QPushButton { background: #0D47A1; color: white; border: none; }");
     return button;
+}
+
+// What a planted fault does to a screen's way out: its button and the
+// screen that holds it.
+using Spoil = std::function<void(QToolButton *way, QWidget *screen)>;
+
+// A page with a title row: a button named `wayName` (an arrow) and a title.
+QWidget *titledPage(const QString &name, const QString &wayName)
+{
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    auto *column = new QVBoxLayout(page);
+    auto *row = new QHBoxLayout;
+    auto *way = new QToolButton(page);
+    way->setObjectName("wayButton");
+    way->setAccessibleName(wayName);
+    way->setAutoRaise(true);
+    way->setStyleSheet("QToolButton { border: none; background: white; }");
+    way->setIcon(app_icons::icon(app_icons::Role::ArrowBack, QColor(0xFF424242)));
+    way->setIconSize(QSize(24, 24));
+    row->addWidget(way);
+    row->addWidget(label("title", "Stock Details", page), 1);
+    column->addLayout(row);
+    column->addStretch(1);
+    return page;
+}
+
+// A screen of the home page's content area.
+QWidget *contentScreen(const QString &wayName, QWidget *parent)
+{
+    return new RouteScope(titledPage("screen", wayName), {"/", {}}, {}, parent);
+}
+
+// A page stack with a form page opened above the home page.
+Fill formPage(const QString &wayName)
+{
+    return [wayName](QWidget *w, QVBoxLayout *c) {
+        auto *pages = new PageStack(w);
+        pages->registerPage("/", [](const QVariantMap &) { return new QWidget; });
+        pages->registerPage("login_form", [wayName](const QVariantMap &) {
+            return titledPage("loginForm", wayName);
+        });
+        pages->pushNamed("/");
+        pages->pushNamed("login_form");
+        c->addWidget(pages, 1);
+    };
+}
+
+Fill screenWith(const QString &wayName, const Spoil &spoil)
+{
+    return [wayName, spoil](QWidget *w, QVBoxLayout *c) {
+        auto *scope = static_cast<RouteScope *>(contentScreen(wayName, w));
+        c->addWidget(scope, 1);
+        if (spoil)
+            spoil(scope->screen()->findChild<QToolButton *>("wayButton"), scope->screen());
+    };
 }
 
 } // namespace
@@ -173,6 +232,33 @@ private slots:
             c->addWidget(kindButton("Print", 44, w));
             c->addWidget(kindButton("Send", 36, w));
         }) << "QPushButton#Send [Send]: primary 36 px high, others of its kind 44 px";
+
+        // A content screen without a way back or to the menu.
+        const QString noWay =
+            "QWidget#screen: no way out (no Back or Menu button in view, no side bar)";
+        QTest::newRow("no way out") << screenWith("Print", {}) << noWay;
+        QTest::newRow("back arrow hidden")
+            << screenWith("Back", [](QToolButton *back, QWidget *) { back->hide(); })
+            << noWay + "; QToolButton#wayButton [Back] hidden";
+        QTest::newRow("back arrow disabled")
+            << screenWith("Back", [](QToolButton *back, QWidget *) { back->setEnabled(false); })
+            << noWay + "; QToolButton#wayButton [Back] disabled";
+        QTest::newRow("back arrow without its icon")
+            << screenWith("Back", [](QToolButton *back, QWidget *) { back->setIcon(QIcon()); })
+            << noWay + "; QToolButton#wayButton [Back] draws nothing";
+        QTest::newRow("menu button cut off") << screenWith("Menu", [](QToolButton *menu,
+                                                                      QWidget *screen) {
+            // Squeezed into a box a quarter of its size.
+            auto *box = new QWidget(screen);
+            box->setFixedSize(menu->sizeHint() / 2);
+            delete screen->layout()->replaceWidget(menu, box);
+            menu->setParent(box);
+            menu->move(0, 0);
+            menu->show();
+        }) << noWay + "; QToolButton#wayButton [Menu] out of view";
+        // A menu button is no way out of a form page opened above the home page.
+        QTest::newRow("form page without back")
+            << formPage("Menu") << "QWidget#loginForm: no way out (no Back button in view)";
     }
     void findsPlantedFaults()
     {
@@ -205,6 +291,23 @@ private slots:
             off->setEnabled(false);
             c->addWidget(off);
         });
+        const QStringList found = pictureFindings(window.get(), window->grab().toImage());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // A screen with its Back or Menu button in view, and a page opened above
+    // the home page with its Back button, leave the way-out check quiet.
+    void waysOutPass_data()
+    {
+        QTest::addColumn<Fill>("fill");
+        QTest::newRow("back arrow") << screenWith("Back", {});
+        QTest::newRow("menu button") << screenWith("Menu", {});
+        QTest::newRow("form page with back") << formPage("Back");
+    }
+    void waysOutPass()
+    {
+        QFETCH(Fill, fill);
+        const auto window = fixture(fill);
         const QStringList found = pictureFindings(window.get(), window->grab().toImage());
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }

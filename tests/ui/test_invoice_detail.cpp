@@ -372,8 +372,10 @@ private slots:
         InvoiceDetailScreen *screen = open(invoiceOf({}), 800);
         QVERIFY(screen->findChild<QToolButton *>("backButton")->isVisible());
         delete screen;
-        screen = open(invoiceOf({}), 801);
-        QVERIFY(!screen->findChild<QToolButton *>("backButton")->isVisible());
+        // Beside the side bar too: the side bar lists no invoice detail.
+        screen = open(invoiceOf({}), 1280);
+        screen->show(); // a child added to a shown window stays hidden until shown
+        QVERIFY(screen->findChild<QToolButton *>("backButton")->isVisible());
         open(QVariantMap{});
         QVERIFY(waitUntil([&] { return m_routes == QStringList{"/invoice"}; }));
     }

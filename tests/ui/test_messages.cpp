@@ -138,10 +138,11 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("columns");
         QTest::addColumn<bool>("back");
+        // The back arrow at every width: the side bar does not list messages.
         QTest::newRow("800") << 800 << 1 << true;
-        QTest::newRow("801") << 801 << 3 << false;
-        QTest::newRow("1000") << 1000 << 2 << false;
-        QTest::newRow("1401") << 1401 << 3 << false;
+        QTest::newRow("801") << 801 << 3 << true;
+        QTest::newRow("1000") << 1000 << 2 << true;
+        QTest::newRow("1401") << 1401 << 3 << true;
     }
     void listColumns()
     {

@@ -98,7 +98,8 @@ private slots:
         open(o, 1401);
         QVERIFY(waitUntil([&] { return !o.screen->showsRing(); }));
         QCOMPARE(o.screen->grid()->columnCount(), 3);
-        QVERIFY(!o.screen->backButton()->isVisible());
+        // The side bar does not list the notifications: the way back stays.
+        QVERIFY(o.screen->backButton()->isVisible());
         // Today + 10 calendar days goes to the service.
         QCOMPARE(m_service->requestsTo("product/expired").first().segments.last(),
                  QStringLiteral("2023-07-15"));

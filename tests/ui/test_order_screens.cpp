@@ -243,6 +243,7 @@ private slots:
 
     // By the shell's logical width: windows from 800 to 1199 pixels are laid
     // out at 800 and scaled, so they keep the narrow layout (no side bar).
+    // The back arrow stands at every width: the side bar does not list orders.
     void columnsAndBackArrow_data()
     {
         QTest::addColumn<int>("width");
@@ -250,9 +251,9 @@ private slots:
         QTest::addColumn<bool>("back");
         QTest::newRow("800") << 800 << 1 << true;
         QTest::newRow("801, laid out at 800") << 801 << 1 << true;
-        QTest::newRow("1200") << 1200 << 2 << false;
-        QTest::newRow("1400") << 1400 << 2 << false;
-        QTest::newRow("1401") << 1401 << 3 << false;
+        QTest::newRow("1200") << 1200 << 2 << true;
+        QTest::newRow("1400") << 1400 << 2 << true;
+        QTest::newRow("1401") << 1401 << 3 << true;
     }
     void columnsAndBackArrow()
     {

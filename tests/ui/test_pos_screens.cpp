@@ -429,6 +429,8 @@ private slots:
         QCOMPARE(screen->tab(1)->emptyText(), QString("Empty product list"));
     }
 
+    // The columns follow the width; the back arrow stands at every width
+    // (the side bar does not list the sale).
     void columnsAndBackButtonFollowTheWidth_data()
     {
         QTest::addColumn<int>("width");
@@ -450,7 +452,7 @@ private slots:
         QVERIFY(waitUntil([&] { return screen->cartPanel()->grid()->isVisible(); }));
         QCOMPARE(screen->tab(0)->grid()->columnCount(), tabColumns);
         QCOMPARE(screen->cartPanel()->grid()->columnCount(), cartColumns);
-        QCOMPARE(screen->backButton()->isVisible(), width < 801);
+        QVERIFY(screen->backButton()->isVisible());
         QTest::mouseClick(screen->findChild<QToolButton *>("searchButton"), Qt::LeftButton);
         QCOMPARE(m_routes.value(0), QString("/pos_search"));
     }
@@ -974,7 +976,7 @@ private slots:
         POSSearchScreen screen(*m_providers, recorder());
         screen.resize(1000, 800);
         screen.show();
-        QVERIFY(!screen.findChild<QToolButton *>("backButton")->isVisible());
+        QVERIFY(screen.findChild<QToolButton *>("backButton")->isVisible());
         m_service->setMode(ServiceDouble::Mode::Hold);
         QTest::keyClicks(screen.searchField(), "sug");
         QVERIFY(waitUntil([&] { return m_service->heldCount() == 1; }));

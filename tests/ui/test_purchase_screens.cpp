@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(rowTexts<purchases::DueRow>(*screen), QStringList{"||Due|-$10.00"});
         QCOMPARE(screen->findChild<QLabel *>("supplierName")->text(), "Supplier deleted");
         QVERIFY(!screen->findChild<QLabel *>("supplierAddress"));
-        QVERIFY(!screen->findChild<QToolButton *>("back")->isVisible());
+        QVERIFY(screen->findChild<QToolButton *>("back")->isVisible());
 
         // Without lines: the heading and the four summary rows, tax 0.
         auto empty = openDetail(purchaseRow("E", "S1", "0", "0", "0"));

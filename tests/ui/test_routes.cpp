@@ -1,5 +1,7 @@
 #include "app_fixture.h"
+#include "paint_record.h"
 #include "test_env.h"
+#include "way_out_check.h"
 
 #include "app/page_stack.h"
 #include "app/route.h"
@@ -33,13 +35,111 @@ ChangeRoute recorder(Switch &last)
 }
 
 const QVariantMap kProduct{{"productID", "p1"}, {"productName", "Soap"}};
+
+// The rows of the route table as tests open them: a name, the route and its
+// data, the screen it builds, whether the screen receives the data, and
+// where the system back action leads.
+struct RouteRow
+{
+    const char *name;
+    QString route;
+    QVariantMap data;
+    QString screen;
+    bool receivesData;
+    QString backRoute;
+    QVariantMap backData;
+};
+
+QList<RouteRow> routeRows()
+{
+    QList<RouteRow> rows;
+    const QVariant product = QVariant::fromValue(kProduct);
+    const auto row = [&rows](const char *name, const QString &route, const QVariantMap &data,
+                             const char *screen, bool receives, const char *back,
+                             const QVariantMap &backData = {}) {
+        rows.append({name, route, data, QString(screen), receives, QString(back), backData});
+    };
+    const QVariantMap some{{"id", "x1"}};
+    row("suppliers", "/suppliers", some, "SuppliersScreen", false, "/");
+    row("supplier form from the list", "/supplier_edit_screen", {{"type", 0}, {"page", "supplier"}},
+        "SupplierEditScreen", true, "/suppliers");
+    row("supplier form from the purchase", "/supplier_edit_screen",
+        {{"type", -1}, {"page", "purchase"}, {"purchase", "pu1"}}, "SupplierEditScreen", true,
+        "/purchase_edit_screen", {{"purchase", "pu1"}});
+    row("invoices", "/invoice", {}, "InvoiceScreen", false, "/");
+    row("orders", "/order", {}, "OrderScreen", false, "/");
+    // The product in progress goes back with the system back action too.
+    row("unit form", "/unit_edit_screen", {{"product", product}}, "UnitEditScreen", true,
+        "/product_edit_screen", {{"product", product}});
+    row("unit form for a new product", "/unit_edit_screen", {}, "UnitEditScreen", true,
+        "/product_edit_screen");
+    row("products", "/product", {}, "ProductScreen", false, "/");
+    row("product detail from a card", "/product_detail",
+        {{"product", product}, {"page", "product"}}, "ProductDetailScreen", true, "/product");
+    row("product detail from a notification", "/product_detail",
+        {{"product", product}, {"page", "notification"}}, "ProductDetailScreen", true,
+        "/notification");
+    row("product form from the purchase", "/product_edit_screen",
+        {{"purchase", "pu1"}, {"page", "purchase"}}, "ProductEditScreen", true,
+        "/purchase_edit_screen");
+    row("new product", "/product_edit_screen", {{"page", "product"}}, "ProductEditScreen", true,
+        "/product");
+    row("new product without page", "/product_edit_screen", {}, "ProductEditScreen", true,
+        "/product");
+    row("new product, null product", "/product_edit_screen",
+        {{"page", "product"}, {"product", QVariant()}}, "ProductEditScreen", true, "/product");
+    row("product edit", "/product_edit_screen", {{"product", product}, {"page", "product"}},
+        "ProductEditScreen", true, "/product_detail", {{"product", product}});
+    row("product search", "/product_search", {}, "ProductSearchScreen", false, "/product");
+    row("pos", "/pos", {}, "POSScreen", false, "/");
+    row("pos search", "/pos_search", {}, "POSSearchScreen", false, "/pos");
+    row("invoice detail", "/invoice_detail", {{"genInvoiceID", "INV-1"}}, "InvoiceDetailScreen",
+        true, "/invoice");
+    row("order detail", "/order_detail", {{"genInvoiceID", "INV-2"}}, "OrderDetailScreen", true,
+        "/order");
+    row("invoice payment", "/invoice_edit_screen", {{"invoice", "INV-3"}}, "InvoiceEditScreen",
+        true, "/invoice");
+    row("categories", "/category", {}, "CategoryScreen", false, "/");
+    row("category form from the product form", "/category_edit_screen",
+        {{"product", product}, {"page", "product"}}, "CategoryEditScreen", true,
+        "/product_edit_screen", {{"product", product}});
+    row("category form from a new product", "/category_edit_screen", {{"page", "product"}},
+        "CategoryEditScreen", true, "/product_edit_screen");
+    row("category form from the list", "/category_edit_screen", {{"page", "category"}},
+        "CategoryEditScreen", true, "/category");
+    row("customers", "/customers", {}, "CustomersScreen", false, "/");
+    row("customer form", "/customer_edit_screen", {{"type", 0}}, "CustomerEditScreen", true,
+        "/customers");
+    row("employees", "/employees", {}, "EmployeeScreen", false, "/");
+    row("employee form", "/employee_edit_screen", {}, "EmployeeEditScreen", true, "/employees");
+    row("employee permissions", "/employee_permission_screen", {{"employeeID", "e1"}},
+        "EmployeePermissionScreen", true, "/employees");
+    row("store", "/store", {}, "StoreScreen", false, "/");
+    row("store form", "/store_edit_screen", {}, "StoreEditScreen", false, "/");
+    row("purchases", "/purchase", {}, "PurchaseScreen", false, "/");
+    row("purchase form", "/purchase_edit_screen", {{"product", product}}, "PurchaseEditScreen",
+        true, "/purchase");
+    row("purchase detail", "/purchase_detail", {{"purchaseID", "pu1"}}, "PurchaseDetailScreen",
+        true, "/purchase");
+    row("general ledger", "/statistics/general_ledger", {}, "GeneralLedgerScreen", false, "/");
+    row("purchase ledger", "/statistics/purchase_ledger", {}, "PurchaseLedgerScreen", false, "/");
+    row("sales ledger", "/statistics/sales_ledger", {}, "SalesLedgerScreen", false, "/");
+    row("profit and loss", "/statistics/profit_loss", {}, "ProfitAndLossScreen", false, "/");
+    row("backup", "/backup", {}, "BackupScreen", false, "/");
+    row("notifications", "/notification", {}, "NotificationScreen", false, "/");
+    row("messages", "/message", {}, "Message", false, "/");
+    row("chat", "/chatbox", {{"customerID", "c1"}, {"uniqueID", "u1"}}, "ChatBox", true,
+        "/message");
+    row("dashboard", "/", {}, "Dashboard", false, "/");
+    row("unknown name", "/prodcut", some, "Dashboard", false, "/");
+    row("names are case-sensitive", "/Product", {}, "Dashboard", false, "/");
+    return rows;
+}
 } // namespace
 
 class TestRoutes : public QObject
 {
     Q_OBJECT
-
-    QStringList m_testedRoutes;
 
 private slots:
     void init() { resetData(); }
@@ -52,90 +152,9 @@ private slots:
         QTest::addColumn<bool>("receivesData");
         QTest::addColumn<QString>("backRoute");
         QTest::addColumn<QVariantMap>("backData");
-
-        const QVariant product = QVariant::fromValue(kProduct);
-        const auto row = [this](const char *name, const QString &route, const QVariantMap &data,
-                                const char *screen, bool receives, const char *back,
-                                const QVariantMap &backData = {}) {
-            m_testedRoutes << route;
-            QTest::newRow(name) << route << data << QString(screen) << receives << QString(back)
-                                << backData;
-        };
-        const QVariantMap some{{"id", "x1"}};
-        row("suppliers", "/suppliers", some, "SuppliersScreen", false, "/");
-        row("supplier form from the list", "/supplier_edit_screen",
-            {{"type", 0}, {"page", "supplier"}}, "SupplierEditScreen", true, "/suppliers");
-        row("supplier form from the purchase", "/supplier_edit_screen",
-            {{"type", -1}, {"page", "purchase"}, {"purchase", "pu1"}}, "SupplierEditScreen", true,
-            "/purchase_edit_screen", {{"purchase", "pu1"}});
-        row("invoices", "/invoice", {}, "InvoiceScreen", false, "/");
-        row("orders", "/order", {}, "OrderScreen", false, "/");
-        // The product in progress goes back with the system back action too.
-        row("unit form", "/unit_edit_screen", {{"product", product}}, "UnitEditScreen", true,
-            "/product_edit_screen", {{"product", product}});
-        row("unit form for a new product", "/unit_edit_screen", {}, "UnitEditScreen", true,
-            "/product_edit_screen");
-        row("products", "/product", {}, "ProductScreen", false, "/");
-        row("product detail from a card", "/product_detail",
-            {{"product", product}, {"page", "product"}}, "ProductDetailScreen", true, "/product");
-        row("product detail from a notification", "/product_detail",
-            {{"product", product}, {"page", "notification"}}, "ProductDetailScreen", true,
-            "/notification");
-        row("product form from the purchase", "/product_edit_screen",
-            {{"purchase", "pu1"}, {"page", "purchase"}}, "ProductEditScreen", true,
-            "/purchase_edit_screen");
-        row("new product", "/product_edit_screen", {{"page", "product"}}, "ProductEditScreen", true,
-            "/product");
-        row("new product without page", "/product_edit_screen", {}, "ProductEditScreen", true,
-            "/product");
-        row("new product, null product", "/product_edit_screen",
-            {{"page", "product"}, {"product", QVariant()}}, "ProductEditScreen", true, "/product");
-        row("product edit", "/product_edit_screen", {{"product", product}, {"page", "product"}},
-            "ProductEditScreen", true, "/product_detail", {{"product", product}});
-        row("product search", "/product_search", {}, "ProductSearchScreen", false, "/product");
-        row("pos", "/pos", {}, "POSScreen", false, "/");
-        row("pos search", "/pos_search", {}, "POSSearchScreen", false, "/pos");
-        row("invoice detail", "/invoice_detail", {{"genInvoiceID", "INV-1"}}, "InvoiceDetailScreen",
-            true, "/invoice");
-        row("order detail", "/order_detail", {{"genInvoiceID", "INV-2"}}, "OrderDetailScreen", true,
-            "/order");
-        row("invoice payment", "/invoice_edit_screen", {{"invoice", "INV-3"}}, "InvoiceEditScreen",
-            true, "/invoice");
-        row("categories", "/category", {}, "CategoryScreen", false, "/");
-        row("category form from the product form", "/category_edit_screen",
-            {{"product", product}, {"page", "product"}}, "CategoryEditScreen", true,
-            "/product_edit_screen", {{"product", product}});
-        row("category form from a new product", "/category_edit_screen", {{"page", "product"}},
-            "CategoryEditScreen", true, "/product_edit_screen");
-        row("category form from the list", "/category_edit_screen", {{"page", "category"}},
-            "CategoryEditScreen", true, "/category");
-        row("customers", "/customers", {}, "CustomersScreen", false, "/");
-        row("customer form", "/customer_edit_screen", {{"type", 0}}, "CustomerEditScreen", true,
-            "/customers");
-        row("employees", "/employees", {}, "EmployeeScreen", false, "/");
-        row("employee form", "/employee_edit_screen", {}, "EmployeeEditScreen", true, "/employees");
-        row("employee permissions", "/employee_permission_screen", {{"employeeID", "e1"}},
-            "EmployeePermissionScreen", true, "/employees");
-        row("store", "/store", {}, "StoreScreen", false, "/");
-        row("store form", "/store_edit_screen", {}, "StoreEditScreen", false, "/");
-        row("purchases", "/purchase", {}, "PurchaseScreen", false, "/");
-        row("purchase form", "/purchase_edit_screen", {{"product", product}}, "PurchaseEditScreen",
-            true, "/purchase");
-        row("purchase detail", "/purchase_detail", {{"purchaseID", "pu1"}}, "PurchaseDetailScreen",
-            true, "/purchase");
-        row("general ledger", "/statistics/general_ledger", {}, "GeneralLedgerScreen", false, "/");
-        row("purchase ledger", "/statistics/purchase_ledger", {}, "PurchaseLedgerScreen", false,
-            "/");
-        row("sales ledger", "/statistics/sales_ledger", {}, "SalesLedgerScreen", false, "/");
-        row("profit and loss", "/statistics/profit_loss", {}, "ProfitAndLossScreen", false, "/");
-        row("backup", "/backup", {}, "BackupScreen", false, "/");
-        row("notifications", "/notification", {}, "NotificationScreen", false, "/");
-        row("messages", "/message", {}, "Message", false, "/");
-        row("chat", "/chatbox", {{"customerID", "c1"}, {"uniqueID", "u1"}}, "ChatBox", true,
-            "/message");
-        row("dashboard", "/", {}, "Dashboard", false, "/");
-        row("unknown name", "/prodcut", some, "Dashboard", false, "/");
-        row("names are case-sensitive", "/Product", {}, "Dashboard", false, "/");
+        for (const RouteRow &row : routeRows())
+            QTest::newRow(row.name) << row.route << row.data << row.screen << row.receivesData
+                                    << row.backRoute << row.backData;
     }
 
     void table()
@@ -172,9 +191,50 @@ private slots:
     void everyRouteIsInTheTable()
     {
         // The rows above cover every name of the route table.
+        QStringList tested;
+        for (const RouteRow &row : routeRows())
+            tested << row.route;
         for (const QString &route : MRoute::routes())
-            QVERIFY2(m_testedRoutes.contains(route), qPrintable(route));
+            QVERIFY2(tested.contains(route), qPrintable(route));
         QCOMPARE(MRoute::routes().size(), 34);
+    }
+
+    // Every screen of the table, and every page opened above the home page,
+    // offers a way back or to the menu where the side bar is hidden: laid out
+    // at 800 and scaled, and narrow. (Beside the side bar the bar is the way.)
+    void everyScreenOffersAWayOut_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("laid out at 800") << QSize(1000, 700);
+        QTest::newRow("narrow") << QSize(600, 900);
+    }
+    void everyScreenOffersAWayOut()
+    {
+        QFETCH(QSize, size);
+        AppFixture f(size);
+        f.setStore("s1", "Corner Shop");
+        QVERIFY(f.waitForState(State::Shell));
+        Home *home = f.home();
+        // The pages as laid out: the scaled scene's own window at 1000.
+        QWidget *root = f.pages().window();
+        QStringList found;
+        for (const RouteRow &row : routeRows()) {
+            QSignalSpy rebuilt(home, &Home::rebuilt);
+            home->changeRoute(row.route, row.data);
+            QTRY_VERIFY(rebuilt.count() > 0);
+            finishLayout();
+            for (const QString &line : wayOutFindings(root, recordPainting(root)))
+                found << row.route + ": " + line;
+        }
+        for (const char *name : {"store_registration_form", "login_form", "forgot_password_form",
+                                 "reset_password_form"}) {
+            QVERIFY(f.pages().pushNamed(name, {}));
+            finishLayout();
+            for (const QString &line : wayOutFindings(root, recordPainting(root)))
+                found << QString(name) + ": " + line;
+            QVERIFY(f.pages().pop());
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     void backActionSwitchesAndNeverClosesTheWindow_data()

@@ -73,7 +73,9 @@ private slots:
         qputenv("VANTRO_SERVICE_URL", "");
     }
 
-    void screens_data() { addGalleryRows(); }
+    // These screens once took the real window's width for the laid-out one:
+    // 1000 wide (laid out at 800) shows whether they keep their way back.
+    void screens_data() { addGalleryRows(true); }
     void screens()
     {
         QFETCH(QSize, size);
@@ -106,6 +108,11 @@ private slots:
             settle(300);
             QCOMPARE(renderGallery(f, picture + "_" + suffix).size(), size);
         }
+
+        // The dialogs are drawn at the two gallery sizes alone (a click does
+        // not reach into the scaled scene of a 1000-wide window).
+        if (size.width() == 1000)
+            return;
 
         // The date dialog over a report.
         f.home()->changeRoute("/statistics/general_ledger", {});

@@ -546,8 +546,11 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("columns");
         QTest::addColumn<bool>("backArrow");
+        // Window widths: 801 to 1199 are laid out at 800, without the side bar.
         QTest::newRow("800") << 800 << 1 << true;
-        QTest::newRow("801") << 801 << 2 << false;
+        QTest::newRow("801, laid out at 800") << 801 << 1 << true;
+        QTest::newRow("1199, laid out at 800") << 1199 << 1 << true;
+        QTest::newRow("1200") << 1200 << 2 << false;
         QTest::newRow("1400") << 1400 << 2 << false;
         QTest::newRow("1401") << 1401 << 3 << false;
     }

@@ -1,6 +1,5 @@
 #include "views/components/grid_screen.h"
 
-#include "constants/constants.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -82,11 +81,6 @@ void GridScreen::applyTheme()
     m_ring->setColor(theme.dark ? theme.mediumTitleColor : theme.primaryColor);
 }
 
-void GridScreen::updateBackButton()
-{
-    m_back->setVisible(window()->width() < Constants::kSideBarMinWidth);
-}
-
 void GridScreen::showEvent(QShowEvent *event)
 {
     Screen::showEvent(event);
@@ -96,14 +90,11 @@ void GridScreen::showEvent(QShowEvent *event)
         m_window = window();
         m_window->installEventFilter(this);
     }
-    updateBackButton();
 }
 
 bool GridScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize) {
-        updateBackButton();
+    if (watched == m_window && event->type() == QEvent::Resize)
         scheduleRefresh(); // a new size is a new build: the list is asked again
-    }
     return Screen::eventFilter(watched, event);
 }

@@ -11,9 +11,9 @@ class RecordGridView;
 struct GridRule;
 
 // A routed screen that shows a title bar over a grid of cards: a progress
-// ring until its list has come, then the grid. Below the side bar's width
-// the title bar has a back button to "/" (with the side bar beside the
-// screen there is none).
+// ring until its list has come, then the grid. The title bar has a back
+// button to "/" at every width: the side bar does not list these screens
+// (messages, notifications), so it is their way back to the dashboard.
 //
 // The screen asks for its list again at every build: when it opens, when
 // the window's size changes, and when the light or dark mode or the store
@@ -40,8 +40,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void updateBackButton();
-
     QToolButton *m_back;
     QLabel *m_title;
     QStackedWidget *m_body;

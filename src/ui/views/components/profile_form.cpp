@@ -1,13 +1,11 @@
 #include "views/components/profile_form.h"
 
-#include "app/home.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/theme_provider.h"
 #include "views/components/form_block.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
-#include "widget/host_window.h"
 #include "widget/widget_args.h"
 
 #include <QHBoxLayout>
@@ -27,10 +25,9 @@ constexpr int kBottomGap = 40;
 
 ProfileForm::ProfileForm(Providers &providers, ChangeRoute changeRoute, QVariantMap routeData,
                          const QString &objectName, const QString &title, int titleSize,
-                         const QString &backRoute, BackArrow arrow, QWidget *parent)
+                         const QString &backRoute, QWidget *parent)
     : Screen(providers, std::move(changeRoute), std::move(routeData), parent)
     , m_backRoute(backRoute)
-    , m_arrow(arrow)
     , m_titleSize(titleSize)
     , m_header(new QWidget)
     , m_back(new QToolButton(m_header))
@@ -232,24 +229,6 @@ void ProfileForm::leaveFor(const QString &route)
 {
     if (m_changeRoute && isOpen())
         m_changeRoute(route, {});
-}
-
-void ProfileForm::updateBackArrow()
-{
-    m_back->setVisible(m_arrow == BackArrow::Always ||
-                       hostWindow(this)->width() < Home::kSideBarMinWidth);
-}
-
-void ProfileForm::resizeEvent(QResizeEvent *event)
-{
-    Screen::resizeEvent(event);
-    updateBackArrow();
-}
-
-void ProfileForm::showEvent(QShowEvent *event)
-{
-    Screen::showEvent(event);
-    updateBackArrow();
 }
 
 void ProfileForm::refresh()

@@ -15,7 +15,8 @@ class QVBoxLayout;
 struct ThemeData;
 
 // The frame of the routed forms of the content area (store form, employee
-// form, permission screen): a header with a back arrow and the title, then
+// form, permission screen): a header with a back arrow (at every width: the
+// side bar lists none of these forms) and the title, then
 // one scrolling column centred at the top, at most 700 wide and laid out at
 // no less than 480 (scaled below), and a full-width submit button last.
 // Fields are checked only on submit.
@@ -35,12 +36,10 @@ public:
     const QList<FormField *> &fields() const { return m_fields; }
 
 protected:
-    enum class BackArrow { Always, Narrow };
-
     // backRoute: where the back arrow leads (with {}), without saving.
     ProfileForm(Providers &providers, ChangeRoute changeRoute, QVariantMap routeData,
                 const QString &objectName, const QString &title, int titleSize,
-                const QString &backRoute, BackArrow arrow, QWidget *parent = nullptr);
+                const QString &backRoute, QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
 
@@ -76,14 +75,9 @@ protected:
     QWidget *column() const { return m_column; }
 
     void refresh() override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void updateBackArrow();
-
     QString m_backRoute;
-    BackArrow m_arrow;
     int m_titleSize;
     QWidget *m_header;
     QToolButton *m_back;

@@ -25,7 +25,7 @@ EmployeeEditScreen::EmployeeEditScreen(Providers &providers, ChangeRoute changeR
                                        QVariantMap routeData, QWidget *parent)
     : ProfileForm(providers, std::move(changeRoute), std::move(routeData),
                   QStringLiteral("employeeEditScreen"), QStringLiteral("Add Employee"), 24,
-                  kEmployees, BackArrow::Always, parent)
+                  kEmployees, parent)
     , m_employeeID(m_routeData.value(QStringLiteral("employeeID")).toString())
 {
     if (isEditing()) {

@@ -19,8 +19,7 @@ EmployeePermissionScreen::EmployeePermissionScreen(Providers &providers, ChangeR
                                                    QVariantMap routeData, QWidget *parent)
     : ProfileForm(providers, std::move(changeRoute), std::move(routeData),
                   QStringLiteral("employeePermissionScreen"),
-                  QStringLiteral("Update Employee Permission"), 27, kEmployees, BackArrow::Narrow,
-                  parent)
+                  QStringLiteral("Update Employee Permission"), 27, kEmployees, parent)
     , m_employeeID(m_routeData.value(QStringLiteral("employeeID")).toString())
 {
     const QList<employee_rights::FlagRow> &rows = employee_rights::flags();

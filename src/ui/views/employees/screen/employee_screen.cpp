@@ -17,7 +17,6 @@
 #include "widget/asset_image.h"
 #include "widget/confirm_dialog.h"
 #include "widget/controls.h"
-#include "widget/host_window.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_circular_progress_indicator.h"
 #include "widget/swipe_to_delete_card.h"
@@ -93,7 +92,6 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_grid->setObjectName(QStringLiteral("employeeGrid"));
     m_grid->setRule(GridRule(grid_columns::records(), WidthTable::constant(10),
                              WidthTable::constant(kCardHeight), kGridMargin));
-    m_grid->setLogicalWidthSource([this] { return hostWindow(this)->width(); });
     m_grid->setCardWidgets(
         [this](QWidget *parent) { return makeCard(parent); },
         [this](QWidget *card, const QModelIndex &index) { bindCard(card, index); });
@@ -350,7 +348,9 @@ void EmployeeScreen::applyTheme()
 
 void EmployeeScreen::updateBackArrow()
 {
-    m_back->setVisible(hostWindow(this)->width() < Home::kSideBarMinWidth);
+    // The width the page is laid out at, as the home page's side bar follows
+    // it: a window of 800 to 1199 pixels is laid out at 800, without the bar.
+    m_back->setVisible(window()->width() < Home::kSideBarMinWidth);
 }
 
 void EmployeeScreen::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,5 @@
 #include "views/invoice/screen/invoice_detail_screen.h"
 
-#include "constants/constants.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -151,7 +150,6 @@ void InvoiceDetailScreen::refresh()
     m_paper->setMaximumWidth(1000);
     frameLayout->addWidget(m_paper, 1, Qt::AlignTop | Qt::AlignHCenter);
     m_scroll->setWidget(frame); // the previous sheet goes with its frame
-    updateBackButton();
     updatePaperHeight();
 }
 
@@ -313,21 +311,14 @@ QCoro::Task<bool> InvoiceDetailScreen::print()
     co_return true;
 }
 
-void InvoiceDetailScreen::updateBackButton()
-{
-    m_titleBar->backButton()->setVisible(window()->width() < Constants::kSideBarMinWidth);
-}
-
 void InvoiceDetailScreen::resizeEvent(QResizeEvent *event)
 {
     Screen::resizeEvent(event);
-    updateBackButton();
     updatePaperHeight();
 }
 
 void InvoiceDetailScreen::showEvent(QShowEvent *event)
 {
     Screen::showEvent(event);
-    updateBackButton();
     updatePaperHeight();
 }

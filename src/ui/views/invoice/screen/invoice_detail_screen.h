@@ -17,7 +17,8 @@ class TitleBar;
 // One invoice as a printable sheet ("/invoice_detail"): the store, the
 // date and number, the customer, the lines with sub total, tax and total,
 // and the footer. Edit opens the payment form; print writes "invoice.pdf"
-// and opens the print dialog.
+// and opens the print dialog. The back arrow, to "/invoice", stands at every
+// width: the side bar lists no detail screen.
 class InvoiceDetailScreen : public Screen
 {
     Q_OBJECT
@@ -51,7 +52,6 @@ private:
     QCoro::Task<> downloadLogo(QString url);
     void updateLogo();
     QWidget *buildPaper();
-    void updateBackButton();
     void updatePaperHeight();
 
     InvoicePtr m_invoice;

@@ -1,6 +1,5 @@
 #include "views/invoice/screen/invoice_edit_screen.h"
 
-#include "constants/constants.h"
 #include "constants/theme_style.h"
 #include "controllers/invoice_provider.h"
 #include "controllers/providers.h"
@@ -192,16 +191,4 @@ void InvoiceEditScreen::refresh()
     theme_style::setBackground(this, theme_style::pageColor(theme));
     for (FormField *field : {m_name, m_amountDue, m_payment})
         field->setErrorColor(theme_style::color(theme, theme_style::Role::ErrorText));
-}
-
-void InvoiceEditScreen::resizeEvent(QResizeEvent *event)
-{
-    Screen::resizeEvent(event);
-    m_titleBar->backButton()->setVisible(window()->width() < Constants::kSideBarMinWidth);
-}
-
-void InvoiceEditScreen::showEvent(QShowEvent *event)
-{
-    Screen::showEvent(event);
-    m_titleBar->backButton()->setVisible(window()->width() < Constants::kSideBarMinWidth);
 }

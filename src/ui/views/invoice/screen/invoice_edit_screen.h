@@ -14,6 +14,7 @@ class TitleBar;
 // invoice. The route data's "invoice" is the list's own record, so the
 // list shows the new balance once the payment is stored; "customer" is the
 // invoice customer's record when the opener had it (else it is read here).
+// The back arrow, to "/invoice", stands at every width.
 class InvoiceEditScreen : public Screen
 {
     Q_OBJECT
@@ -33,8 +34,6 @@ public:
 
 protected:
     void refresh() override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     QString currency() const;

@@ -1,6 +1,5 @@
 #include "views/invoice/screen/order_screen.h"
 
-#include "constants/constants.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -64,7 +63,6 @@ OrderScreen::OrderScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
                                                  m_providers.storeProvider().fetchCacheStore());
         });
     m_grid->setModel(m_model);
-    connect(m_grid, &RecordGridView::layoutChanged, this, &OrderScreen::placeBackButton);
 
     m_body->addWidget(m_ring);
     m_body->addWidget(m_empty);
@@ -73,7 +71,6 @@ OrderScreen::OrderScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
 
     watch(m_providers.themeProvider());
     refresh();
-    placeBackButton();
 }
 
 void OrderScreen::refresh()
@@ -89,15 +86,9 @@ void OrderScreen::refresh()
         static_cast<OrderItem *>(card)->applyTheme();
 }
 
-void OrderScreen::placeBackButton()
-{
-    m_titleBar->backButton()->setVisible(m_grid->logicalWidth() < Constants::kSideBarMinWidth);
-}
-
 void OrderScreen::showEvent(QShowEvent *event)
 {
     Screen::showEvent(event);
-    placeBackButton();
     if (!event->spontaneous())
         reload();
 }

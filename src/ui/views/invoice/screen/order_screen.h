@@ -14,7 +14,8 @@ class RecordGridView;
 
 // "Customer Orders": the web shop's orders as the service lists them, read
 // anew each time the list is shown, one card per order. While the list is
-// on its way, and after a failed read, a progress ring shows.
+// on its way, and after a failed read, a progress ring shows. The back arrow
+// to "/" stands at every width: the side bar does not list the orders.
 class OrderScreen : public Screen
 {
     Q_OBJECT
@@ -43,7 +44,6 @@ private:
     static QCoro::Task<Answer> fetch(OrderProvider *orders, QString storeID);
     QCoro::Task<> load();
     void setState(State state);
-    void placeBackButton();
 
     TitleBar *m_titleBar;
     QStackedWidget *m_body;

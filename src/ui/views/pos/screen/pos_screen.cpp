@@ -1,6 +1,5 @@
 #include "views/pos/screen/pos_screen.h"
 
-#include "app/home.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -58,11 +57,6 @@ QLabel *posTitle(int pixelSize, QWidget *parent)
     title->setTextFormat(Qt::PlainText);
     theme_style::setFont(title, pixelSize, 600);
     return title;
-}
-
-bool narrow(const QWidget *widget)
-{
-    return widget->window()->width() < Home::kSideBarMinWidth;
 }
 
 } // namespace
@@ -293,18 +287,6 @@ void LoadingScreen::applyTheme()
     m_ring->setColor(theme.primaryColor);
 }
 
-void LoadingScreen::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_back->setVisible(narrow(this));
-}
-
-void LoadingScreen::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_back->setVisible(narrow(this));
-}
-
 } // namespace pos
 
 // --- screen ---
@@ -407,16 +389,9 @@ bool POSScreen::eventFilter(QObject *watched, QEvent *event)
     return Screen::eventFilter(watched, event);
 }
 
-void POSScreen::resizeEvent(QResizeEvent *event)
-{
-    Screen::resizeEvent(event);
-    m_back->setVisible(pos::narrow(this));
-}
-
 void POSScreen::showEvent(QShowEvent *event)
 {
     Screen::showEvent(event);
-    m_back->setVisible(pos::narrow(this));
     placeLayers();
 }
 

@@ -98,18 +98,13 @@ public:
     int openHeight(int bodyHeight) const override;
 };
 
-// Shown while the categories load: "POS", a back button on narrow windows
-// and a progress ring.
+// Shown while the categories load: "POS", a back button and a progress ring.
 class LoadingScreen : public QWidget
 {
     Q_OBJECT
 public:
     LoadingScreen(const ThemeProvider &theme, ChangeRoute changeRoute, QWidget *parent = nullptr);
     QToolButton *backButton() const { return m_back; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void applyTheme();
@@ -122,7 +117,8 @@ private:
 } // namespace pos
 
 // The point of sale (route "/pos"): a tab per category with the products as
-// cells, the cart panel over them and the sell bar along the bottom.
+// cells, the cart panel over them and the sell bar along the bottom. Its back
+// arrow to "/" shows at every width: the side bar does not list the sale.
 class POSScreen : public Screen
 {
     Q_OBJECT
@@ -139,7 +135,6 @@ public:
 
 protected:
     void refresh() override;
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,6 +1,5 @@
 #include "views/pos/screen/pos_search_screen.h"
 
-#include "app/home.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -92,18 +91,6 @@ QCoro::Task<> POSSearchScreen::search(QString text)
     m_model->setRecords(*answer, true);
     m_answered = true;
     m_body->setCurrentWidget(m_grid);
-}
-
-void POSSearchScreen::resizeEvent(QResizeEvent *event)
-{
-    Screen::resizeEvent(event);
-    m_back->setVisible(window()->width() < Home::kSideBarMinWidth);
-}
-
-void POSSearchScreen::showEvent(QShowEvent *event)
-{
-    Screen::showEvent(event);
-    m_back->setVisible(window()->width() < Home::kSideBarMinWidth);
 }
 
 void POSSearchScreen::applyTheme()

@@ -13,7 +13,8 @@ class RecordGridView;
 // Finds products by name for the sale (route "/pos_search"): a search starts
 // once the text is longer than two characters, only the newest search's
 // answer is shown, and each result is a point-of-sale cell that returns to
-// "/pos" after an accepted add.
+// "/pos" after an accepted add. Its back arrow, to "/pos", shows at every
+// width: the side bar does not list the search.
 class POSSearchScreen : public Screen
 {
     Q_OBJECT
@@ -26,10 +27,6 @@ public:
     RecordGridView *grid() const { return m_grid; }
     RecordListModel<ProductSchema> *model() const { return m_model; }
     bool hasAnswer() const { return m_answered; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     QCoro::Task<> search(QString text);

@@ -1,6 +1,5 @@
 #include "views/purchases/screen/purchase_detail_screen.h"
 
-#include "constants/constants.h"
 #include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -16,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -289,10 +287,4 @@ void PurchaseDetailScreen::applyTheme()
     QPalette title = m_title->palette();
     title.setColor(QPalette::WindowText, ink);
     m_title->setPalette(title);
-}
-
-void PurchaseDetailScreen::resizeEvent(QResizeEvent *event)
-{
-    Screen::resizeEvent(event);
-    m_back->setVisible(window()->width() < Constants::kSideBarMinWidth);
 }

@@ -20,7 +20,8 @@ struct StoreSchema;
 // To"), the day and the supplier's invoice number, the purchased lines with
 // the sub total, the tax, the amount still due and the total, and "Download
 // File" where the purchase has a picture of its invoice. "Edit" (with the
-// "Purchase" permission) opens the purchase form on the header.
+// "Purchase" permission) opens the purchase form on the header. The back
+// arrow, to "/purchase", stands at every width.
 class PurchaseDetailScreen : public Screen
 {
     Q_OBJECT
@@ -35,9 +36,6 @@ public:
     QWidget *sheet() const { return m_sheet; }
     // Saves the invoice picture on the device; false where nothing was saved.
     QCoro::Task<bool> downloadPurchaseNote(QString file);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<> load();

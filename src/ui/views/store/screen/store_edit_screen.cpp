@@ -110,7 +110,7 @@ QCoro::Task<qint64> saveStore(std::shared_ptr<StoreSchema> record, std::optional
 
 StoreEditScreen::StoreEditScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
     : ProfileForm(providers, std::move(changeRoute), {}, QStringLiteral("storeEditScreen"),
-                  QStringLiteral("Edit Store"), 24, QStringLiteral("/"), BackArrow::Narrow, parent)
+                  QStringLiteral("Edit Store"), 24, QStringLiteral("/"), parent)
     , m_record(std::make_shared<StoreSchema>())
 {
     fillCopy();

@@ -84,6 +84,7 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     , m_products(std::make_shared<ProductProvider>())
     , m_store(providers.storeProvider().fetchCacheStore())
     , m_header(new QWidget(this))
+    , m_back(new QToolButton(m_header))
     , m_title(plainLabel(textOf(m_store->storeName), m_header))
     , m_logout(new QToolButton(m_header))
     , m_edit(controls::actionButton(controls::Action::Edit, m_header))
@@ -105,6 +106,11 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     auto *bar = new QWidget(m_header);
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(16, 8, 16, 8);
+    // The way back to the dashboard, at every width (the side bar does not
+    // list this page); white on the shade like the rest of the bar.
+    m_back->setObjectName(QStringLiteral("backButton"));
+    controls::setIconKind(m_back, app_icons::icon(Role::ArrowBack, Qt::white),
+                          QStringLiteral("Back"));
     m_title->setObjectName(QStringLiteral("storeTitle"));
     m_title->setStyleSheet(QStringLiteral("color: white;"));
     theme_style::setFont(m_title, 20);
@@ -116,6 +122,7 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_logout->setIcon(app_icons::icon(Role::SignOut, Qt::white, 20));
     m_edit->setObjectName(QStringLiteral("editStoreButton"));
     controls::setOnPicture(m_edit);
+    barLayout->addWidget(m_back, 0, Qt::AlignTop);
     barLayout->addWidget(m_title, 1, Qt::AlignBottom);
     barLayout->addWidget(m_logout, 0, Qt::AlignTop);
     barLayout->addSpacing(30);
@@ -156,6 +163,10 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     QScrollBar *scrollBar = m_scroll->verticalScrollBar();
     connect(scrollBar, &QScrollBar::valueChanged, this, &StoreScreen::onScrolled);
     connect(scrollBar, &QScrollBar::sliderReleased, this, &StoreScreen::snapHeader);
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (m_changeRoute && isOpen())
+            m_changeRoute(QStringLiteral("/"), {});
+    });
     connect(m_edit, &QPushButton::clicked, this, [this] { fireAndForget(edit(), "store edit"); });
     connect(m_logout, &QToolButton::clicked, this, [this] { fireAndForget(logout(), "sign-out"); });
 

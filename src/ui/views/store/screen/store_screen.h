@@ -21,8 +21,9 @@ class StorePage;
 class SupplierProvider;
 class ToggleSwitch;
 
-// "/store": the store under a collapsing header with its name and logo,
-// "Edit" (the store form, for those holding "Store") and sign-out. The
+// "/store": the store under a collapsing header with a back arrow to "/",
+// its name and logo, "Edit" (the store form, for those holding "Store") and
+// sign-out. The
 // page's counts come from holders of its own, which go with the screen.
 class StoreScreen : public Screen
 {
@@ -60,6 +61,7 @@ private:
 
     QWidget *m_header;
     StoreLogo *m_logo = nullptr;
+    QToolButton *m_back;
     QLabel *m_title;
     QToolButton *m_logout;
     QPushButton *m_edit;
