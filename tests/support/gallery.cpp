@@ -7,6 +7,7 @@
 #include "contrast_check.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
+#include "edge_check.h"
 #include "layout_check.h"
 #include "paint_record.h"
 #include "ui_actions.h"
@@ -135,7 +136,8 @@ void saveAndCheck(const QImage &image, const QString &name, QWidget *root, const
 QStringList pictureFindings(QWidget *root, const QImage &picture)
 {
     const PaintRecord record = recordPainting(root);
-    return contrastFindings(root, picture, record) + layoutFindings(root, record);
+    return contrastFindings(root, picture, record) + layoutFindings(root, record) +
+           edgeFindings(root, picture) + focusFindings(root);
 }
 
 QImage renderGallery(AppFixture &f, const QString &name)

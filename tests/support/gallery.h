@@ -10,7 +10,9 @@ class QWidget;
 // is checked as it is written: every text, icon and mark must read against
 // its ground, and no text may be cut, no laid-out widgets overlap, nothing
 // stick out of its window, and buttons of one kind share one height (see
-// contrast_check.h and layout_check.h). A finding fails the test, naming the
+// contrast_check.h and layout_check.h); every control known by its edge
+// must show that edge, and every focusable control its focus (see
+// edge_check.h). A finding fails the test, naming the
 // picture, the widget and what was measured; with VANTRO_GALLERY_CHECKS=report
 // the findings are printed ("gallery finding: ...") and the test goes on,
 // with VANTRO_GALLERY_CHECKS=off they are not looked for.

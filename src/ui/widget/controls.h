@@ -28,6 +28,8 @@ constexpr int kIconSize = 24;
 
 // The dynamic property that names a control's kind for the style sheet.
 inline constexpr char kControlProperty[] = "control";
+// Set on a field while the keyboard focus is in it (its style draws the ring).
+inline constexpr char kFieldFocusProperty[] = "focusWithin";
 
 // A captioned button of the given kind, kButtonHeight high; its caption is
 // its accessible name.
