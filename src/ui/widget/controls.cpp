@@ -258,6 +258,12 @@ QPushButton *iconButton(app_icons::Role icon, const QString &toolTip, QWidget *p
     return b;
 }
 
+void markAsField(QWidget *box)
+{
+    box->setProperty(kControlProperty, QStringLiteral("field"));
+    FieldFocus::watch();
+}
+
 void setField(QWidget *field)
 {
     using theme_style::Role;

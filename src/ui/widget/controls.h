@@ -62,4 +62,8 @@ void useTheme(const ThemeData &theme);
 // shows a picked value (a date), a bare drop-down, or a text box.
 void setField(QWidget *field);
 
+// Counts a box that styles itself as a field: the picture checks look at its
+// edge, and it carries kFieldFocusProperty while the focus is in it.
+void markAsField(QWidget *box);
+
 } // namespace controls

@@ -75,10 +75,7 @@ ChatView::ChatView(QWidget *parent)
     });
 
     m_send->setObjectName(QStringLiteral("sendButton"));
-    m_send->setAccessibleName(QStringLiteral("Send"));
-    m_send->setToolTip(QStringLiteral("Send"));
-    m_send->setAutoRaise(true);
-    m_send->setIconSize(QSize(24, 24));
+    controls::setIconKind(m_send, QIcon(), QStringLiteral("Send"));
     connect(m_send, &QToolButton::clicked, this, &ChatView::send);
 
     m_scrollDown->setObjectName(QStringLiteral("scrollDownButton"));
