@@ -196,9 +196,12 @@ QString styleSheet(const ThemeData &theme)
                            " %1[control=\"secondary\"]:checked { background: %2; color: %6; }"
                            " %1[control=\"secondary\"]:focus { border: 4px solid %4;"
                            " padding: 0px 10px; }"
+                           // on its fill the ring keeps to an ink that shows there
+                           " %1[control=\"secondary\"]:checked:focus { border-color: %7; }"
                            " %1[control=\"secondary\"]:disabled { color: %5; border-color: %5; }\n")
                 .arg(QLatin1String(type), css(action), css(hoverTint), css(focus),
-                     css(color(Role::DisabledInk, dark)), css(readableInk(action)));
+                     css(color(Role::DisabledInk, dark)), css(readableInk(action)),
+                     css(contrast(focus, action) >= 3 ? focus : readableInk(action)));
     }
     for (const char *type : {"QPushButton", "QToolButton"}) {
         sheet +=

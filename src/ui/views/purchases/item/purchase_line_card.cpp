@@ -74,6 +74,11 @@ void LineCard::applyTheme(const ThemeData &theme)
     setStyleSheet(QStringLiteral("purchases--LineCard { background: %1; border-radius: 4px; }")
                       .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card))));
     m_remove->setIcon(app_icons::icon(app_icons::Role::Close, theme.errorColor));
+    // The focus rings the button in its icon's red.
+    m_remove->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent;"
+                                           " border-radius: 4px; background: transparent; }"
+                                           " QToolButton:focus { border-color: %1; }")
+                                .arg(theme_style::css(theme.errorColor)));
     QPalette palette = m_name->palette();
     palette.setColor(QPalette::WindowText, theme_style::pageTextColor(theme));
     m_name->setPalette(palette);

@@ -113,12 +113,19 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_logout->setAutoRaise(true);
     m_logout->setIconSize(QSize(20, 20));
     m_logout->setIcon(app_icons::icon(Role::SignOut, Qt::white, 20));
+    // On the banner the focus rings a button in the white of its icon.
+    m_logout->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent;"
+                                           " border-radius: 4px; background: transparent; }"
+                                           " QToolButton:focus { border-color: white; }"));
     m_edit->setObjectName(QStringLiteral("editStoreButton"));
     m_edit->setAccessibleName(QStringLiteral("Edit"));
     m_edit->setIcon(app_icons::icon(Role::Edit, Qt::white));
     m_edit->setFlat(true);
     m_edit->setCursor(Qt::PointingHandCursor);
-    m_edit->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; }"));
+    m_edit->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; border: 2px solid transparent;"
+                       " border-radius: 4px; }"
+                       " QPushButton:focus { border-color: white; }"));
     barLayout->addWidget(m_title, 1, Qt::AlignBottom);
     barLayout->addWidget(m_logout, 0, Qt::AlignTop);
     barLayout->addSpacing(30);
