@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -305,6 +306,9 @@ QStringList focusFindings(QWidget *root)
             focused->clearFocus();
         const QImage before = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
         w->setFocus(Qt::TabFocusReason);
+        // A control that hands the focus on at once (to a view beside it) is
+        // judged where the focus lands.
+        QCoreApplication::processEvents();
         if (!w->hasFocus())
             continue;
         const QImage after = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
