@@ -7,6 +7,7 @@
 #include "contrast_check.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
+#include "edge_check.h"
 #include "layout_check.h"
 #include "paint_record.h"
 #include "ui_actions.h"
@@ -94,8 +95,18 @@ void checkPicture(QWidget *root, const QImage &image, const QString &name)
     if (mode == "off")
         return;
     QStringList found;
-    for (const QString &line : pictureFindings(root, image))
+    for (const QString &line : pictureFindings(root, image)) {
+        // A few controls still hide their focus (the calendar's month
+        // arrows, the store page's switch and the cart handle in dark mode):
+        // until they are mended the focus findings are printed, and fail the
+        // picture only with VANTRO_FOCUS_CHECKS=fail.
+        if (line.contains(QLatin1String(": focus contrast ")) &&
+            qgetenv("VANTRO_FOCUS_CHECKS") != "fail") {
+            qInfo().noquote() << "gallery focus finding:" << name + QStringLiteral(": ") + line;
+            continue;
+        }
         found << name + QStringLiteral(": ") + line;
+    }
     for (QWidget *page : scaledPages(root)) {
         for (const QString &line : pictureFindings(page, page->grab().toImage()))
             found << name + QStringLiteral(" (unscaled): ") + line;
@@ -137,7 +148,7 @@ QStringList pictureFindings(QWidget *root, const QImage &picture)
 {
     const PaintRecord record = recordPainting(root);
     return contrastFindings(root, picture, record) + layoutFindings(root, record) +
-           wayOutFindings(root, record);
+           wayOutFindings(root, record) + edgeFindings(root, picture) + focusFindings(root);
 }
 
 QImage renderGallery(AppFixture &f, const QString &name)

@@ -11,7 +11,9 @@ class QWidget;
 // its ground, and no text may be cut, no laid-out widgets overlap, nothing
 // stick out of its window, buttons of one kind share one height, and every
 // screen offers a way back or to the menu (see contrast_check.h,
-// layout_check.h and way_out_check.h). A finding fails the test, naming the
+// layout_check.h and way_out_check.h); every control known by its edge
+// must show that edge, and every focusable control its focus (see
+// edge_check.h). A finding fails the test, naming the
 // picture, the widget and what was measured; with VANTRO_GALLERY_CHECKS=report
 // the findings are printed ("gallery finding: ...") and the test goes on,
 // with VANTRO_GALLERY_CHECKS=off they are not looked for.

@@ -5,13 +5,17 @@
 #include "app/page_stack.h"
 #include "app/route.h"
 #include "widget/app_icons.h"
+#include "widget/toggle_switch.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
@@ -59,6 +63,9 @@ std::unique_ptr<QWidget> fixture(const Fill &fill)
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("the fixture window was not exposed");
     finishLayout();
+    // Pictured without the keyboard focus, as a screen first shows.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     return window;
 }
 
@@ -75,7 +82,8 @@ QToolButton *iconButton(const QString &name, const QColor &ink, QWidget *parent)
     button->setObjectName(name);
     button->setAccessibleName("Add");
     button->setAutoRaise(true);
-    button->setStyleSheet("QToolButton { border: none; background: white; }");
+    button->setStyleSheet("QToolButton { border: 2px solid white; background: white; }"
+                          "QToolButton:focus { border-color: black; }");
     button->setIcon(app_icons::icon(app_icons::Role::Add, ink));
     button->setIconSize(QSize(24, 24));
     return button;
@@ -87,7 +95,9 @@ QPushButton *kindButton(const QString &name, int height, QWidget *parent)
     button->setObjectName(name);
     button->setProperty("control", "primary");
     button->setFixedHeight(height);
-    button->setStyleSheet("QPushButton { background: #0D47A1; color: white; border: none; }");
+    button->setStyleSheet("QPushButton { background: #1565C0; color: white;"
+                          " border: 2px solid #1565C0; }"
+                          "QPushButton:focus { border-color: black; }");
     return button;
 }
 
@@ -259,6 +269,47 @@ private slots:
         // A menu button is no way out of a form page opened above the home page.
         QTest::newRow("form page without back")
             << formPage("Menu") << "QWidget#loginForm: no way out (no Back button in view)";
+        QTest::newRow("field without an edge") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *field = new QLineEdit(w);
+            field->setObjectName("searchField");
+            field->setAccessibleName("Search");
+            field->setProperty("control", "field");
+            field->setStyleSheet("QLineEdit { background: #FAFAFA; border: none; }");
+            c->addWidget(field);
+        }) << "QLineEdit#searchField [Search]: field edge contrast 1.04 < 3";
+        QTest::newRow("faint outline") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *button = new QPushButton("Cancel", w);
+            button->setObjectName("cancelButton");
+            button->setProperty("control", "secondary");
+            button->setStyleSheet("QPushButton { color: #1565C0; background: white;"
+                                  " border: 2px solid #E0E0E0; }"
+                                  "QPushButton:focus { border-color: black; }");
+            c->addWidget(button);
+        }) << "QPushButton#cancelButton [Cancel]: outline contrast 1.32 < 3";
+        QTest::newRow("faint switch") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *toggle = new ToggleSwitch(w);
+            toggle->setObjectName("modeSwitch");
+            toggle->setAccessibleName("Dark Mode");
+            toggle->setColors(Qt::black, Qt::black, QColor(0xFFFAFAFA), QColor(0xFFEEEEEE));
+            c->addWidget(toggle);
+        }) << "ToggleSwitch#modeSwitch [Dark Mode]: switch thumb contrast 1.1";
+        QTest::newRow("drop-down without focus") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *unit = new QComboBox(w);
+            unit->setObjectName("unitDropDown");
+            unit->setAccessibleName("Unit");
+            unit->addItems({"Piece", "Box"});
+            unit->setStyleSheet("QComboBox { background: #EEEEEE; color: black;"
+                                " border: 1px solid #757575; }");
+            c->addWidget(unit);
+        }) << "QComboBox#unitDropDown [Unit]: focus contrast 1.00 < 3";
+        QTest::newRow("faint focus frame") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *button = new QPushButton("Sign in", w);
+            button->setObjectName("signIn");
+            button->setStyleSheet("QPushButton { background: #EDEEF5; color: black;"
+                                  " border: 2px solid #EDEEF5; }"
+                                  "QPushButton:focus { border-color: #F8F8FB; }");
+            c->addWidget(button);
+        }) << "QPushButton#signIn [Sign in]: focus contrast 1.09 < 3";
     }
     void findsPlantedFaults()
     {
@@ -281,10 +332,20 @@ private slots:
             c->addWidget(chip);
             auto *box = new QCheckBox("Allow returns", w);
             box->setChecked(true);
-            box->setStyleSheet("QCheckBox::indicator { width: 16px; height: 16px; "
+            box->setStyleSheet("QCheckBox { border: 2px solid white; }"
+                               "QCheckBox:focus { border-color: black; }"
+                               "QCheckBox::indicator { width: 16px; height: 16px; "
                                "border: 2px solid #616161; background: white; }"
                                "QCheckBox::indicator:checked { background: #0D47A1; }");
             c->addWidget(box);
+            auto *field = new QLineEdit(w);
+            field->setAccessibleName("Search");
+            field->setStyleSheet("QLineEdit { background: #EEEEEE; border: 1px solid #757575; }"
+                                 "QLineEdit:focus { border: 2px solid black; }");
+            c->addWidget(field);
+            auto *toggle = new ToggleSwitch(w);
+            toggle->setAccessibleName("Dark Mode");
+            c->addWidget(toggle);
             c->addWidget(kindButton("Save", 44, w));
             auto *off = new QPushButton("Delete", w);
             off->setStyleSheet("color: #EEEEEE; background: white; border: none;");

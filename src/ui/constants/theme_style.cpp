@@ -137,6 +137,10 @@ QColor color(Role role, bool dark)
         return dark ? QColor(0xFFEF9A9A) : QColor(0xFFD32F2F);
     case Role::ControlLine:
         return dark ? QColor(0xFFBDBDBD) : QColor(0xFF757575); // grey 400, grey 600
+    case Role::FieldEdge:
+        // stands apart from grey 100 and white; in dark mode the field's own
+        // light ground marks it
+        return QColor(0xFF757575);
     case Role::ScrollBar:
         return dark ? QColor(255, 255, 255, 110) : QColor(0, 0, 0, 90);
     }
@@ -156,7 +160,8 @@ QString filledButton(const QString &kind, const QColor &fill, const QColor &focu
                                 " %8[control=\"%1\"]:disabled { background: %6; color: %7;"
                                 " border-color: %6; }\n")
                      .arg(kind, css(fill), css(readableInk(fill)),
-                          css(dark ? fill.lighter(110) : fill.darker(115)), css(focus),
+                          css(dark ? fill.lighter(110) : fill.darker(115)),
+                          css(contrast(focus, fill) >= 3 ? focus : readableInk(fill)),
                           css(color(Role::DisabledFill, dark)), css(color(Role::DisabledInk, dark)),
                           QLatin1String(type));
     }
@@ -185,10 +190,14 @@ QString styleSheet(const ThemeData &theme)
                            " border: 2px solid %2; border-radius: 4px; padding: 0px 12px; }"
                            " %1[control=\"secondary\"]:hover { background: %3; }"
                            " %1[control=\"secondary\"]:checked { background: %2; color: %6; }"
-                           " %1[control=\"secondary\"]:focus { border-color: %4; }"
+                           " %1[control=\"secondary\"]:focus { border: 4px solid %4;"
+                           " padding: 0px 10px; }"
+                           // on its fill the ring keeps to an ink that shows there
+                           " %1[control=\"secondary\"]:checked:focus { border-color: %7; }"
                            " %1[control=\"secondary\"]:disabled { color: %5; border-color: %5; }\n")
                 .arg(QLatin1String(type), css(action), css(hoverTint), css(focus),
-                     css(color(Role::DisabledInk, dark)), css(readableInk(action)));
+                     css(color(Role::DisabledInk, dark)), css(readableInk(action)),
+                     css(contrast(focus, action) >= 3 ? focus : readableInk(action)));
     }
     for (const char *type : {"QPushButton", "QToolButton"}) {
         sheet +=
@@ -200,7 +209,9 @@ QString styleSheet(const ThemeData &theme)
     }
     sheet +=
         QStringLiteral(
-            "QCheckBox { color: %1; spacing: 10px; }"
+            "QCheckBox { color: %1; spacing: 10px; border: 2px solid transparent;"
+            " border-radius: 4px; padding: 2px 4px; }"
+            " QCheckBox:focus { border-color: %5; }"
             " QCheckBox::indicator { width: 16px; height: 16px; border: 2px solid %2;"
             " border-radius: 3px; background: transparent; }"
             " QCheckBox::indicator:checked { background: %3; border-color: %3; image: url(%4); }"
@@ -208,16 +219,17 @@ QString styleSheet(const ThemeData &theme)
             " QCheckBox::indicator:disabled { border-color: %6; }\n")
             .arg(css(text), css(color(Role::ControlLine, dark)), css(action), tick, css(focus),
                  css(color(Role::DisabledInk, dark)));
-    sheet +=
-        QStringLiteral("QTabBar::tab { background: transparent; color: %1; min-height: 40px;"
-                       " padding: 0px 16px; border: none; border-bottom: 3px solid transparent; }"
-                       " QTabBar::tab:selected { color: %2; border-bottom-color: %2; }"
-                       " QTabBar::tab:hover { background: %3; }"
-                       " QTabBar::tab:focus { color: %2; }"
-                       // the arrows that scroll a long strip of tabs
-                       " QTabBar QToolButton { background: %4; color: %1; border: none; }"
-                       " QTabBar QToolButton:hover { background: %3; }\n")
-            .arg(css(text), css(action), css(hoverTint), css(pageColor(theme)));
+    sheet += QStringLiteral("QTabBar::tab { background: transparent; color: %1; min-height: 40px;"
+                            " padding: 0px 14px; border: 2px solid transparent;"
+                            " border-bottom: 3px solid transparent; }"
+                            " QTabBar::tab:selected { color: %2; border-bottom-color: %2; }"
+                            " QTabBar::tab:hover { background: %3; }"
+                            " QTabBar::tab:focus { color: %2; border: 2px solid %5;"
+                            " border-bottom: 3px solid %2; }"
+                            // the arrows that scroll a long strip of tabs
+                            " QTabBar QToolButton { background: %4; color: %1; border: none; }"
+                            " QTabBar QToolButton:hover { background: %3; }\n")
+                 .arg(css(text), css(action), css(hoverTint), css(pageColor(theme)), css(focus));
     sheet +=
         QStringLiteral(
             "QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }"
@@ -271,6 +283,14 @@ double contrast(const QColor &a, const QColor &b)
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(const QColor &ink, const QColor &ground)
+{
+    const float a = ink.alphaF();
+    return QColor::fromRgbF(ink.redF() * a + ground.redF() * (1 - a),
+                            ink.greenF() * a + ground.greenF() * (1 - a),
+                            ink.blueF() * a + ground.blueF() * (1 - a));
 }
 
 QColor readableInk(const QColor &ground)

@@ -75,6 +75,7 @@ enum class Role {
     Danger,      // a destructive button's fill: red
     ControlLine, // an empty check box's frame, a secondary button's outline at rest
     ScrollBar,   // the handle of a page's scroll bar
+    FieldEdge,   // the edge of a form field: grey 600, at 3:1 or more from the pages and cards
 };
 
 // The style sheet of the shared controls (buttons by kind, icon buttons,
@@ -93,6 +94,8 @@ QString css(const QColor &color);
 inline constexpr double kMinContrast = 4.5;
 // The contrast ratio of two opaque colours as WCAG 2 defines it (1 to 21).
 double contrast(const QColor &a, const QColor &b);
+// A colour laid with its transparency over an opaque ground.
+QColor over(const QColor &ink, const QColor &ground);
 // Black or white, whichever reads better on the ground (text on a coloured fill).
 // One of the two always stands at least 4.5:1 from any ground.
 QColor readableInk(const QColor &ground);

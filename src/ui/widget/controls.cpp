@@ -167,6 +167,43 @@ private:
     QString m_pictureSheet;
 };
 
+// Marks each field while the keyboard focus is in it (on the field itself or
+// on the input inside its frame), so that its style draws the focus ring.
+class FieldFocus : public QObject
+{
+public:
+    static void watch()
+    {
+        static auto *hook = new FieldFocus(qApp);
+        Q_UNUSED(hook);
+    }
+
+private:
+    explicit FieldFocus(QObject *parent)
+        : QObject(parent)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [](QWidget *old, QWidget *now) {
+            mark(old, false);
+            mark(now, true);
+        });
+    }
+
+    static void mark(QWidget *widget, bool focused)
+    {
+        for (; widget; widget = widget->parentWidget()) {
+            if (widget->property(kControlProperty).toString() != QLatin1String("field"))
+                continue;
+            if (widget->property(kFieldFocusProperty).toBool() != focused) {
+                widget->setProperty(kFieldFocusProperty, focused);
+                widget->style()->unpolish(widget);
+                widget->style()->polish(widget);
+                widget->update();
+            }
+            return;
+        }
+    }
+};
+
 // A property read by a style sheet selector counts only after a new polish.
 void repolish(QWidget *widget)
 {
@@ -286,10 +323,17 @@ void setScreenTitle(QLabel *title)
     theme_style::setFont(title, kScreenTitleSize, kScreenTitleWeight);
 }
 
+void markAsField(QWidget *box)
+{
+    box->setProperty(kControlProperty, QStringLiteral("field"));
+    FieldFocus::watch();
+}
+
 void setField(QWidget *field)
 {
     using theme_style::Role;
     field->setProperty(kControlProperty, QStringLiteral("field"));
+    FieldFocus::watch();
     field->setAttribute(Qt::WA_StyledBackground, true);
     // A text input takes its ink from the palette: a colour in the sheet would
     // also make its placeholder that colour at half strength, which does not
@@ -305,19 +349,25 @@ void setField(QWidget *field)
         field->setPalette(p);
     }
     // The selector names the field alone: the widgets inside keep their own looks.
+    // Its edge stands out from the page in both modes; with the keyboard focus
+    // in it the edge turns black and thicker (the inside keeps its place).
+    const bool frame = qobject_cast<QFrame *>(field) && field->layout();
+    const QString type = QLatin1String(field->metaObject()->className());
     field->setStyleSheet(
         QStringLiteral("%1[control=\"field\"] { background: %2; %6"
-                       " border: none; border-radius: 5px; padding: %4;"
-                       " selection-background-color: %5; selection-color: %3; }")
-            .arg(QLatin1String(field->metaObject()->className()),
-                 theme_style::css(theme_style::color(Role::Field)),
+                       " border: 1px solid %7; border-radius: 5px; padding: %4;"
+                       " selection-background-color: %5; selection-color: %3; }"
+                       " %1[control=\"field\"][%8=\"true\"] { border: 2px solid %3; padding: %9; }")
+            .arg(type, theme_style::css(theme_style::color(Role::Field)),
                  theme_style::css(theme_style::color(Role::FieldText)),
-                 qobject_cast<QFrame *>(field) && field->layout() ? QStringLiteral("0px")
-                                                                  : QStringLiteral("6px 12px"),
+                 frame ? QStringLiteral("1px") : QStringLiteral("5px 11px"),
                  theme_style::css(theme_style::color(Role::TextSelection)),
                  input ? QString()
                        : QStringLiteral("color: %1;")
-                             .arg(theme_style::css(theme_style::color(Role::FieldText)))) +
+                             .arg(theme_style::css(theme_style::color(Role::FieldText))),
+                 theme_style::css(theme_style::color(Role::FieldEdge)),
+                 QLatin1String(kFieldFocusProperty),
+                 frame ? QStringLiteral("0px") : QStringLiteral("4px 10px")) +
         // A drop-down's arrow inside the field, not Qt's own box beside it.
         (qobject_cast<QComboBox *>(field)
              ? QStringLiteral(" %1[control=\"field\"]::drop-down { border: none; width: 32px; }"

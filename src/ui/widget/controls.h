@@ -29,6 +29,8 @@ constexpr int kIconSize = 24;
 
 // The dynamic property that names a control's kind for the style sheet.
 inline constexpr char kControlProperty[] = "control";
+// Set on a field while the keyboard focus is in it (its style draws the ring).
+inline constexpr char kFieldFocusProperty[] = "focusWithin";
 
 // A captioned button of the given kind, kButtonHeight high; its caption is
 // its accessible name.
@@ -84,5 +86,9 @@ void useTheme(const ThemeData &theme);
 // and input inside), a line of text that a picker fills, a button that
 // shows a picked value (a date), a bare drop-down, or a text box.
 void setField(QWidget *field);
+
+// Counts a box that styles itself as a field: the picture checks look at its
+// edge, and it carries kFieldFocusProperty while the focus is in it.
+void markAsField(QWidget *box);
 
 } // namespace controls

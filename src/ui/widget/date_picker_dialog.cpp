@@ -83,9 +83,9 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
         QStringLiteral(
             "#qt_calendar_navigationbar { background: %1; }"
             " #qt_calendar_navigationbar QToolButton { color: %2; background: transparent;"
-            " border: none; padding: 6px; font-size: 15px; font-weight: 600; }"
-            " #qt_calendar_navigationbar QToolButton:focus { border: 1px solid %2;"
-            " border-radius: 4px; }"
+            " border: 2px solid transparent; border-radius: 4px; padding: 4px;"
+            " font-size: 15px; font-weight: 600; }"
+            " #qt_calendar_navigationbar QToolButton:focus { border-color: %2; }"
             " #qt_calendar_navigationbar QToolButton::menu-indicator { image: none; width: 0; }"
             " #qt_calendar_calendarview { background: %4; color: %3; font-size: 14px;"
             " selection-background-color: %6; selection-color: %7; outline: 0; }"

@@ -41,7 +41,13 @@ void FlatButton::paintEvent(QPaintEvent *)
     painter.fillPath(shape, underMouse() && isEnabled() ? m_fill.lighter(115) : m_fill);
     if (hasFocus()) {
         const qreal inset = kFocusWidth / 2.0;
-        painter.setPen(QPen(m_focusBorder, kFocusWidth));
+        // The ring shows on the fill: the given colour when it stands out
+        // from it, else black or white.
+        const QColor ring =
+            theme_style::contrast(theme_style::over(m_focusBorder, m_fill), m_fill) >= 3
+                ? m_focusBorder
+                : theme_style::readableInk(m_fill);
+        painter.setPen(QPen(ring, kFocusWidth));
         painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
     }
     QColor ink = m_ink;

@@ -26,21 +26,52 @@ QSize ToggleSwitch::sizeHint() const
     return {48, 28};
 }
 
+namespace {
+// The switch's drawing area inside the room kept for the focus ring.
+QRectF area(const QRect &rect)
+{
+    return QRectF(rect).adjusted(3, 3, -3, -3);
+}
+} // namespace
+
+QRectF ToggleSwitch::trackRect() const
+{
+    const QRectF a = area(rect());
+    const qreal h = qMin<qreal>(14, a.height());
+    return {a.left() + 2, a.center().y() - h / 2, a.width() - 4, h};
+}
+
+QRectF ToggleSwitch::thumbRect() const
+{
+    const QRectF a = area(rect());
+    const qreal d = qMin<qreal>(20, a.height());
+    const qreal x = isChecked() ? a.right() - d : a.left();
+    return {x, a.center().y() - d / 2, d, d};
+}
+
 void ToggleSwitch::paintEvent(QPaintEvent *)
 {
+    using theme_style::Role;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(2, 2, -2, -2);
-    const qreal trackHeight = qMin<qreal>(14, area.height());
-    const QRectF track(area.left() + 2, area.center().y() - trackHeight / 2, area.width() - 4,
-                       trackHeight);
+    const QColor ground = palette().color(QPalette::Window);
+    // The theme's line colour of the ground's mode: grey 600 on light, grey 400 on dark.
+    const bool darkGround = theme_style::readableInk(ground) == theme_style::color(Role::Paper);
+    const QColor line = theme_style::color(Role::ControlLine, darkGround);
+    const QColor track = isChecked() ? m_trackOn : (m_trackOff.isValid() ? m_trackOff : line);
+    const QColor thumb = isChecked() ? m_thumbOn : (m_thumbOff.isValid() ? m_thumbOff : ground);
+
+    const QRectF t = trackRect();
     p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? m_trackOn : m_trackOff);
-    p.drawRoundedRect(track, trackHeight / 2, trackHeight / 2);
-    const qreal d = qMin<qreal>(20, area.height());
-    const qreal x = isChecked() ? area.right() - d : area.left();
-    p.setBrush(isChecked() ? m_thumbOn : m_thumbOff);
-    if (hasFocus())
-        p.setPen(QPen(theme_style::color(theme_style::Role::FocusRing), 2));
-    p.drawEllipse(QRectF(x, area.center().y() - d / 2, d, d));
+    p.setBrush(track);
+    p.drawRoundedRect(t, t.height() / 2, t.height() / 2);
+    p.setBrush(thumb);
+    p.setPen(QPen(track, 2));
+    p.drawEllipse(thumbRect().adjusted(1, 1, -1, -1));
+    if (hasFocus()) {
+        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(QPen(theme_style::readableInk(ground), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
 }

@@ -84,8 +84,10 @@ DashboardInvoice::DashboardInvoice(Providers &providers, ChangeRoute changeRoute
             viewAll->setAccessibleName(viewAll->text());
             viewAll->setFlat(true);
             viewAll->setCursor(Qt::PointingHandCursor);
-            viewAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; "
-                                                  "padding: 4px 8px; font-weight: 600; }")
+            viewAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 2px solid"
+                                                  " transparent; border-radius: 4px;"
+                                                  " padding: 2px 6px; font-weight: 600; }"
+                                                  " QPushButton:focus { border-color: %1; }")
                                        .arg(theme_style::css(text)));
             connect(viewAll, &QPushButton::clicked, this, [this] {
                 if (m_changeRoute)

@@ -45,6 +45,10 @@ DashboardTile::DashboardTile(Providers &providers, const QString &objectName, co
     const ThemeData &data = theme.getTheme();
     const QColor panel = theme_style::color(data, theme_style::Role::Card);
     WidgetArgs::mShadowDecoration(panel).applyTo(this);
+    // The keyboard focus rings the tile in the page's ink.
+    setStyleSheet(styleSheet() +
+                  QStringLiteral(" #%1:focus { border: 2px solid %2; }")
+                      .arg(objectName, theme_style::css(theme_style::pageTextColor(data))));
     setFixedHeight(90); // the dashboard gives the width
 
     auto *iconLabel = new QLabel;
@@ -99,8 +103,10 @@ POSDashboard::POSDashboard(Providers &providers, ChangeRoute changeRoute, QWidge
     const QColor ink = theme_style::readableInk(data.secondaryColor);
     setIcon(app_icons::icon(app_icons::Role::Cart, ink));
     setFixedHeight(90);
+    // The keyboard focus rings the tile in its caption's colour.
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 4px; "
-                                 "font-weight: 600; }")
+                                 "font-weight: 600; border: 2px solid %1; }"
+                                 " QPushButton:focus { border-color: %2; }")
                       .arg(theme_style::css(data.secondaryColor), theme_style::css(ink)));
     connect(this, &QPushButton::clicked, this, [changeRoute] {
         if (changeRoute)

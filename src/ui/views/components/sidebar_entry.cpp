@@ -78,9 +78,10 @@ void SideBarEntry::paintEvent(QPaintEvent *)
     p.setBrush(m_shown);
     p.drawRoundedRect(QRectF(rect()), 6, 6);
     if (hasFocus()) {
-        p.setPen(QPen(theme_style::color(theme_style::Role::FocusRing), 1));
+        // In the caption's colour: it stands out from the dark panel.
+        p.setPen(QPen(theme_style::color(theme_style::Role::SideBarText), 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
     const int iconSize = 22;
     const QRect iconRect(12, (height() - iconSize) / 2, iconSize, iconSize);

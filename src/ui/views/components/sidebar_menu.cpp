@@ -251,8 +251,14 @@ void SideBarMenu::refresh()
         QStringLiteral("#signOutBar { border-radius: 4px; background: %1; }")
             .arg(data.errorColor.name()));
     m_signOutBar->setAttribute(Qt::WA_StyledBackground, true);
-    if (auto *button = m_signOutBar->findChild<QToolButton *>())
+    if (auto *button = m_signOutBar->findChild<QToolButton *>()) {
         button->setIcon(app_icons::icon(app_icons::Role::SignOut, data.iconColor, 16));
+        // The focus rings the icon in its own colour, which reads on the red bar.
+        button->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent;"
+                                             " border-radius: 4px; background: transparent; }"
+                                             " QToolButton:focus { border-color: %1; }")
+                                  .arg(theme_style::css(data.iconColor)));
+    }
 
     const QColor hover = data.dark ? data.primaryColorDark : kHighlightLight;
     for (SideBarEntry *entry : m_entries)

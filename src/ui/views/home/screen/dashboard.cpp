@@ -95,7 +95,8 @@ DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin
     send->setAccessibleName(send->text());
     send->setFlat(true);
     send->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; }")
+        QStringLiteral("QPushButton { color: %1; border: 2px solid transparent;"
+                       " border-radius: 3px; } QPushButton:focus { border-color: %1; }")
             .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Link))));
     connect(send, &QPushButton::clicked, this, &DashboardThirdColumn::openFeedback);
     card->addWidget(send, 0, Qt::AlignLeft);

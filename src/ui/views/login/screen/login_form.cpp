@@ -63,9 +63,11 @@ LoginForm::LoginForm(Providers &providers, QVariantMap args, QWidget *parent)
 void LoginForm::applyTheme(const ThemeData &theme)
 {
     const QColor link = theme.dark ? theme.secondaryColor : theme.primaryColor;
-    m_forgot->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent;"
-                                           " color: %1; font-size: 14px; padding: 4px 0px; }"
-                                           " QPushButton:hover { text-decoration: underline; }")
+    m_forgot->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent;"
+                                           " border-radius: 3px; background: transparent;"
+                                           " color: %1; font-size: 14px; padding: 2px 0px; }"
+                                           " QPushButton:hover { text-decoration: underline; }"
+                                           " QPushButton:focus { border-color: %1; }")
                                 .arg(link.name()));
 }
 

@@ -5,6 +5,7 @@
 #include "helper/delay.h"
 #include "views/message/item/chat_bubble_delegate.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -62,7 +63,8 @@ ChatView::ChatView(QWidget *parent)
     m_input->setAccessibleName(QStringLiteral("Message"));
     m_input->setPlaceholderText(QStringLiteral("Add message here..."));
     m_input->setTabChangesFocus(true);
-    m_input->setFrameShape(QFrame::NoFrame);
+    // A field like every other input: its box and edge show on both pages.
+    controls::setField(m_input);
     m_input->document()->setDocumentMargin(0);
     m_input->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     theme_style::setFont(m_input, 16);
@@ -73,10 +75,7 @@ ChatView::ChatView(QWidget *parent)
     });
 
     m_send->setObjectName(QStringLiteral("sendButton"));
-    m_send->setAccessibleName(QStringLiteral("Send"));
-    m_send->setToolTip(QStringLiteral("Send"));
-    m_send->setAutoRaise(true);
-    m_send->setIconSize(QSize(24, 24));
+    controls::setIconKind(m_send, QIcon(), QStringLiteral("Send"));
     connect(m_send, &QToolButton::clicked, this, &ChatView::send);
 
     m_scrollDown->setObjectName(QStringLiteral("scrollDownButton"));
@@ -139,16 +138,6 @@ void ChatView::setConversation(ChatList conversation)
 
 void ChatView::setTheme(const ThemeData &theme)
 {
-    const QColor text = theme_style::pageTextColor(theme);
-    QPalette p = m_input->palette();
-    // The hint is muted, so that it is not taken for text already typed.
-    p.setColor(QPalette::PlaceholderText,
-               theme.dark ? theme_style::color(theme, theme_style::Role::ControlLine)
-                          : theme_style::color(theme, theme_style::Role::FieldCaption));
-    p.setColor(QPalette::Text, text);
-    m_input->setPalette(p);
-    m_input->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { border: none; background: transparent; padding: 0; }"));
     m_send->setIcon(
         app_icons::icon(app_icons::Role::Send, theme.dark ? theme.iconColor : theme.primaryColor));
     m_scrollDown->setIcon(app_icons::icon(app_icons::Role::ArrowDown, Qt::white));
@@ -209,7 +198,9 @@ void ChatView::fitInput()
     for (QTextBlock block = m_input->document()->begin(); block.isValid(); block = block.next())
         lines += qMax(1, block.layout() ? block.layout()->lineCount() : 1);
     lines = qBound(1, lines, kMaxInputLines);
-    const int height = lines * m_input->fontMetrics().lineSpacing() + 2 * m_input->frameWidth() + 4;
+    // One line is as high as the send button and the other fields.
+    const int height = qMax(controls::kButtonHeight, lines * m_input->fontMetrics().lineSpacing() +
+                                                         2 * m_input->frameWidth() + 4);
     m_input->setFixedHeight(height);
 }
 

@@ -9,6 +9,7 @@
 #include "helper/money_format.h"
 #include "views/products/item/product_item.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/record_picture.h"
 #include "widget/truthy_snackbar.h"
 
@@ -168,7 +169,15 @@ void ProductCountInput::applyTheme()
                                      theme_style::color(theme, theme_style::Role::StepDown)));
     m_plus->setIcon(app_icons::icon(app_icons::Role::Add,
                                     theme_style::color(theme, theme_style::Role::StepUp)));
-    setInk(m_field, theme_style::pageTextColor(theme));
+    const QColor ink = theme_style::pageTextColor(theme);
+    setInk(m_field, ink);
+    // An edge that shows on the cell, black or white and thicker with the focus.
+    m_field->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: 1px solid %1;"
+                       " border-radius: 4px; padding: 1px; }"
+                       " QLineEdit:focus { border: 2px solid %2; padding: 0px; }")
+            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::ControlLine)),
+                 theme_style::css(ink)));
 }
 
 // --- price field ---
@@ -180,6 +189,7 @@ ProductPriceInput::ProductPriceInput(const ThemeProvider &theme, QWidget *parent
     , m_field(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("productPriceInput"));
+    controls::markAsField(this);
     // 150 wide, narrower only where two cells share a tablet's width.
     setFixedHeight(35);
     setMinimumWidth(100);
@@ -220,10 +230,16 @@ void ProductPriceInput::applyTheme()
     const QColor grey = theme_style::color(theme, theme_style::Role::TableText);
     m_icon->setPixmap(app_icons::icon(app_icons::Role::Money, grey, 20).pixmap(20, 20));
     const QColor box = theme_style::color(theme, theme_style::Role::TableHeading);
-    setStyleSheet(QStringLiteral("#productPriceInput { background: %1; border-radius: 5px; }"
-                                 "#priceField { background: transparent; color: %2; }")
-                      .arg(theme_style::css(box), theme_style::css(theme_style::color(
-                                                      theme, theme_style::Role::PaperText))));
+    // A field's edge, black and thicker while the price is being typed.
+    const QColor ink = theme_style::color(theme, theme_style::Role::PaperText);
+    setStyleSheet(
+        QStringLiteral("#productPriceInput { background: %1; border-radius: 5px;"
+                       " border: 1px solid %3; padding: 1px; }"
+                       " #productPriceInput[%4=\"true\"] { border: 2px solid %2; padding: 0px; }"
+                       "#priceField { background: transparent; color: %2; }")
+            .arg(theme_style::css(box), theme_style::css(ink),
+                 theme_style::css(theme_style::color(theme, theme_style::Role::FieldEdge)),
+                 QLatin1String(controls::kFieldFocusProperty)));
 }
 
 // --- title ---

@@ -101,7 +101,9 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     m_handle->setProperty("control", QStringLiteral("handle"));
     m_handle->setProperty("themedSheet", false);
     m_handle->setStyleSheet(
-        QStringLiteral("QToolButton { background: transparent; border: none; }"));
+        QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent;"
+                       " border-radius: 4px; }"
+                       " QToolButton:focus { border-color: palette(window-text); }"));
     m_handle->setFixedHeight(kHandleHeight);
     m_handle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_handle->setIconSize(QSize(30, 30));

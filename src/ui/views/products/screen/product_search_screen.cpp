@@ -35,7 +35,8 @@ ProductSearchScreen::ProductSearchScreen(Providers &providers, ChangeRoute chang
     m_field->setAccessibleName(QStringLiteral("Search"));
     m_field->setPlaceholderText(QStringLiteral("Search by product name..."));
     m_field->setFixedWidth(350);
-    m_field->setTextMargins(16, 16, 16, 16);
+    // 16 pixels from the field's edge to the text, which keeps the field's height.
+    m_field->setTextMargins(4, 0, 4, 0);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
         // Two characters or fewer keep the last answer on screen.
         if (text.size() >= kMinimumLength)

@@ -4,6 +4,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/money_format.h"
 #include "helper/text_forms.h"
+#include "widget/controls.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -142,8 +143,13 @@ void DueInput::applyTheme(const ThemeData &theme)
     const QColor ink = m_owing ? owing : theme_style::color(theme_style::Role::PaperText);
     const QColor label = m_owing ? owing : theme.primaryColor;
     if (auto *box = findChild<QFrame *>(QStringLiteral("dueBox")))
-        box->setStyleSheet(QStringLiteral("#dueBox { background: %1; border-radius: 5px; }")
-                               .arg(theme_style::css(ground)));
+        box->setStyleSheet(
+            QStringLiteral("#dueBox { background: %1; border-radius: 5px;"
+                           " border: 1px solid %2; padding: 1px; }"
+                           " #dueBox[%4=\"true\"] { border: 2px solid %3; padding: 0px; }")
+                .arg(theme_style::css(ground),
+                     theme_style::css(theme_style::color(theme, theme_style::Role::FieldEdge)),
+                     theme_style::css(ink), QLatin1String(controls::kFieldFocusProperty)));
     edit()->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
             .arg(theme_style::css(ink)));

@@ -73,7 +73,14 @@ void LineCard::applyTheme(const ThemeData &theme)
 {
     setStyleSheet(QStringLiteral("purchases--LineCard { background: %1; border-radius: 4px; }")
                       .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card))));
-    m_remove->setIcon(app_icons::icon(app_icons::Role::Close, theme.errorColor));
+    // The error colour of the page: red 300 on the dark cards, where red read poorly.
+    const QColor red = theme_style::color(theme, theme_style::Role::ErrorText);
+    m_remove->setIcon(app_icons::icon(app_icons::Role::Close, red));
+    // The focus rings the button in its icon's red.
+    m_remove->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent;"
+                                           " border-radius: 4px; background: transparent; }"
+                                           " QToolButton:focus { border-color: %1; }")
+                                .arg(theme_style::css(red)));
     QPalette palette = m_name->palette();
     palette.setColor(QPalette::WindowText, theme_style::pageTextColor(theme));
     m_name->setPalette(palette);

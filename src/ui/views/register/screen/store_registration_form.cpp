@@ -34,9 +34,11 @@ QLabel *termsText(const QString &text, QWidget *parent)
 
 void setLinkColor(QPushButton *button, const QColor &color)
 {
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent;"
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent;"
+                                         " border-radius: 3px; background: transparent;"
                                          " color: %1; font-size: 18px; padding: 0px; }"
-                                         " QPushButton:hover { text-decoration: underline; }")
+                                         " QPushButton:hover { text-decoration: underline; }"
+                                         " QPushButton:focus { border-color: %1; }")
                               .arg(color.name()));
 }
 

@@ -120,6 +120,10 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_logout->setAutoRaise(true);
     m_logout->setIconSize(QSize(20, 20));
     m_logout->setIcon(app_icons::icon(Role::SignOut, Qt::white, 20));
+    // On the banner the focus rings a button in the white of its icon.
+    m_logout->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent;"
+                                           " border-radius: 4px; background: transparent; }"
+                                           " QToolButton:focus { border-color: white; }"));
     m_edit->setObjectName(QStringLiteral("editStoreButton"));
     controls::setOnPicture(m_edit);
     barLayout->addWidget(m_back, 0, Qt::AlignTop);

@@ -1,0 +1,329 @@
+#include "edge_check.h"
+
+#include "contrast_check.h"
+#include "paint_record.h"
+#include "widget/controls.h"
+#include "widget/toggle_switch.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantro_test {
+namespace {
+
+constexpr double kMinimum = 3.0;
+
+bool isField(const QWidget *w)
+{
+    return w->property(controls::kControlProperty).toString() == QLatin1String("field");
+}
+
+// The field that holds the widget (itself included), if any, within its window.
+QWidget *fieldOf(QWidget *w)
+{
+    for (QWidget *up = w; up; up = up->isWindow() ? nullptr : up->parentWidget()) {
+        if (isField(up))
+            return up;
+    }
+    return nullptr;
+}
+
+// A control of its own, not the input inside a drop-down or a spin box.
+bool isInner(const QWidget *w)
+{
+    const QWidget *parent = w->parentWidget();
+    return parent && (qobject_cast<const QComboBox *>(parent) ||
+                      qobject_cast<const QAbstractSpinBox *>(parent));
+}
+
+bool readOnly(const QWidget *w)
+{
+    if (auto *edit = qobject_cast<const QPlainTextEdit *>(w))
+        return edit->isReadOnly();
+    if (auto *edit = qobject_cast<const QTextEdit *>(w))
+        return edit->isReadOnly();
+    if (auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->isReadOnly();
+    return false;
+}
+
+bool isInput(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QPlainTextEdit *>(w) ||
+           qobject_cast<const QTextEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w);
+}
+
+// A card of a list or grid: its focus is the view's business.
+bool inItemView(const QWidget *w)
+{
+    for (const QWidget *up = w->parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView *>(up))
+            return true;
+        if (up->isWindow())
+            break;
+    }
+    return false;
+}
+
+// Shown, working, and drawn in the root's window.
+bool shown(const QWidget *w, const QWidget *root)
+{
+    return w->isVisible() && w->isEnabled() && w->window() == root->window();
+}
+
+QRect checkBoxIndicator(QAbstractButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.state |= button->isChecked() ? QStyle::State_On : QStyle::State_Off;
+    return button->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, button);
+}
+
+// A rounded rectangle (a circle when the radius is half its side) in the root's pixels.
+struct Shape
+{
+    QWidget *widget;
+    QRectF box;
+    qreal radius;
+    QString what;
+    QRectF skip; // a part of the edge that something else covers
+};
+
+struct EdgePoint
+{
+    QPointF at;
+    QPointF normal; // outwards
+};
+
+// Points along the shape's outline, about a pixel apart, with their outward normals.
+QList<EdgePoint> outline(const QRectF &box, qreal radius)
+{
+    const qreal r = std::min({radius, box.width() / 2, box.height() / 2});
+    QList<EdgePoint> points;
+    for (qreal x = box.left() + r + 0.5; x < box.right() - r; x += 1) {
+        points.append({{x, box.top()}, {0, -1}});
+        points.append({{x, box.bottom()}, {0, 1}});
+    }
+    for (qreal y = box.top() + r + 0.5; y < box.bottom() - r; y += 1) {
+        points.append({{box.left(), y}, {-1, 0}});
+        points.append({{box.right(), y}, {1, 0}});
+    }
+    if (r >= 1) {
+        const QPointF centres[] = {{box.left() + r, box.top() + r},
+                                   {box.right() - r, box.top() + r},
+                                   {box.right() - r, box.bottom() - r},
+                                   {box.left() + r, box.bottom() - r}};
+        const qreal starts[] = {M_PI, 1.5 * M_PI, 0, 0.5 * M_PI};
+        for (int corner = 0; corner < 4; ++corner) {
+            for (qreal a = starts[corner]; a < starts[corner] + M_PI / 2; a += 1 / r) {
+                const QPointF normal(std::cos(a), std::sin(a));
+                points.append({centres[corner] + normal * r, normal});
+            }
+        }
+    }
+    return points;
+}
+
+QPoint pixelAt(const QPointF &p)
+{
+    return {int(std::floor(p.x())), int(std::floor(p.y()))};
+}
+
+// How far the shape's edge stands from what lies around it: the median, over
+// the outline, of the best contrast between the 3 pixels just inside and the
+// pixel 2.5 pixels outside. -1 when too little of the outline is in view.
+double edgeContrast(const QImage &picture, const Shape &shape, const QRect &visible)
+{
+    QList<double> ratios;
+    for (const EdgePoint &point : outline(shape.box, shape.radius)) {
+        const QPoint out = pixelAt(point.at + point.normal * 2.5);
+        if (!picture.rect().contains(out) || shape.skip.contains(QPointF(out) + QPointF(.5, .5)))
+            continue;
+        double best = 0;
+        bool any = false;
+        for (const qreal depth : {0.5, 1.5, 2.5}) {
+            const QPoint in = pixelAt(point.at - point.normal * depth);
+            if (!visible.contains(in) || shape.skip.contains(QPointF(in) + QPointF(.5, .5)))
+                continue;
+            any = true;
+            best = std::max(best, contrastRatio(picture.pixelColor(in), picture.pixelColor(out)));
+        }
+        if (any)
+            ratios << best;
+    }
+    if (ratios.size() < 8)
+        return -1;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios.at(ratios.size() / 2);
+}
+
+QRectF inRoot(QWidget *w, QWidget *root, const QRectF &local)
+{
+    return local.translated(w->mapTo(root, QPoint(0, 0)));
+}
+
+QList<Shape> edgeShapes(QWidget *root)
+{
+    QList<Shape> shapes;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : std::as_const(widgets)) {
+        if (!shown(w, root) || readOnly(w))
+            continue;
+        const QString kind = w->property(controls::kControlProperty).toString();
+        if (isField(w) || (isInput(w) && !isInner(w) && !fieldOf(w))) {
+            shapes.append({w, inRoot(w, root, QRectF(w->rect())), 5, QStringLiteral("field edge")});
+        } else if (kind == QLatin1String("secondary")) {
+            if (!static_cast<QAbstractButton *>(w)->isChecked())
+                shapes.append(
+                    {w, inRoot(w, root, QRectF(w->rect())), 4, QStringLiteral("outline")});
+        } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
+            shapes.append({w, inRoot(w, root, QRectF(checkBoxIndicator(box))), 3,
+                           QStringLiteral("check box edge")});
+        } else if (auto *toggle = qobject_cast<ToggleSwitch *>(w)) {
+            const QRectF track = inRoot(w, root, toggle->trackRect());
+            const QRectF thumb = inRoot(w, root, toggle->thumbRect());
+            shapes.append({w, track, track.height() / 2, QStringLiteral("switch track"),
+                           thumb.adjusted(-1, -1, 1, 1)});
+            shapes.append({w, thumb, thumb.height() / 2, QStringLiteral("switch thumb")});
+        }
+    }
+    return shapes;
+}
+
+bool ownsCentre(QWidget *w, QWidget *root, const QRectF &box)
+{
+    QWidget *top = root->window();
+    const QPoint centre = box.center().toPoint();
+    QWidget *hit = top->childAt(root == top ? centre : root->mapTo(top, centre));
+    return !hit || hit == w || w->isAncestorOf(hit) || hit->isAncestorOf(w);
+}
+
+QString finding(QWidget *w, QWidget *root, const QRectF &box, const QString &what, double ratio)
+{
+    return describeWidget(w, root, box.center()) +
+           QStringLiteral(": %1 contrast %2 < %3").arg(what).arg(ratio, 0, 'f', 2).arg(kMinimum);
+}
+
+// The control's outline as the focus should mark it, in its window's pixels.
+QRect focusOutline(QWidget *w)
+{
+    QWidget *shape = fieldOf(w);
+    if (!shape)
+        shape = w;
+    QRect local = shape->rect();
+    if (auto *tabs = qobject_cast<QTabBar *>(w))
+        local = tabs->tabRect(tabs->currentIndex());
+    return local.translated(shape->mapTo(w->window(), QPoint(0, 0)));
+}
+
+bool isFocusKind(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QTabBar *>(w) ||
+           (isInput(w) && !isInner(w) && !readOnly(w));
+}
+
+// The contrast between two looks of the same place along an outline: the
+// value that half the outline's length of pixels reaches.
+double lookContrast(const QImage &before, const QImage &after, const QRect &outline,
+                    const QPoint &origin)
+{
+    const QRect outer = outline.adjusted(-3, -3, 3, 3);
+    const QRect inner = outline.adjusted(3, 3, -3, -3);
+    QList<double> ratios;
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            const QPoint p = QPoint(x, y) - origin;
+            if (inner.contains(x, y) || !before.rect().contains(p))
+                continue;
+            ratios << contrastRatio(before.pixelColor(p), after.pixelColor(p));
+        }
+    }
+    const qsizetype half = outline.width() + outline.height();
+    if (ratios.size() <= half)
+        return 0;
+    std::nth_element(ratios.begin(), ratios.begin() + half, ratios.end(), std::greater<>());
+    return ratios.at(half);
+}
+
+} // namespace
+
+QStringList edgeFindings(QWidget *root, const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    QStringList found;
+    for (const Shape &shape : edgeShapes(root)) {
+        const QRect visible = visibleRectIn(shape.widget, root) & rgb.rect();
+        if (!ownsCentre(shape.widget, root, shape.box))
+            continue;
+        const double ratio = edgeContrast(rgb, shape, visible);
+        if (ratio >= 0 && ratio < kMinimum)
+            found << finding(shape.widget, root, shape.box, shape.what, ratio);
+    }
+    return found;
+}
+
+QStringList focusFindings(QWidget *root)
+{
+    QWidget *window = root->window();
+    // The focus shows only in the active window; a page embedded in a
+    // scaled scene is looked at through its view.
+    if (!window->isActiveWindow() || window->graphicsProxyWidget())
+        return {};
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    QPointer<QWidget> previous = QApplication::focusWidget();
+    QStringList found;
+    for (QWidget *w : std::as_const(widgets)) {
+        if (!shown(w, root) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() ||
+            !isFocusKind(w) || inItemView(w))
+            continue;
+        const QRect outline = focusOutline(w);
+        const QRect area = outline.adjusted(-3, -3, 3, 3);
+        // Wholly in view and not covered.
+        const QRect visible = visibleRectIn(fieldOf(w) ? fieldOf(w) : w, window);
+        if (outline.isEmpty() || !visible.contains(outline) || !window->rect().contains(area) ||
+            !ownsCentre(w, window, outline))
+            continue;
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        const QImage before = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        w->setFocus(Qt::TabFocusReason);
+        // A control that hands the focus on at once (to a view beside it) is
+        // judged where the focus lands.
+        QCoreApplication::processEvents();
+        if (!w->hasFocus())
+            continue;
+        const QImage after = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        w->clearFocus();
+        if (before.size() != after.size())
+            continue;
+        const double ratio = lookContrast(before, after, outline, area.topLeft());
+        if (ratio < kMinimum)
+            found << finding(w, window, outline, QStringLiteral("focus"), ratio);
+    }
+    if (previous)
+        previous->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    return found;
+}
+
+} // namespace vantro_test

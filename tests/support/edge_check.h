@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QStringList>
+
+class QWidget;
+
+namespace vantro_test {
+
+// Controls that are known by their edge and whose edge does not show in
+// `picture`, the rendered look of `root` (unscaled), one line each:
+// "widget: field edge contrast 1.06 < 3". Looked at: fields (the "control"
+// property "field", and inputs and drop-downs outside such a field), outlined
+// buttons (the "secondary" kind, unchecked), check boxes' boxes, and the
+// track and the thumb of switches. Along the edge, the pixels just inside
+// are set against the one 2.5 pixels outside; at least half of the edge must
+// stand 3:1 apart. Disabled controls and read-only text boxes are left out.
+QStringList edgeFindings(QWidget *root, const QImage &picture);
+
+// Focusable controls of `root` (buttons of every kind, check boxes, switches,
+// fields, drop-downs, tab bars) whose keyboard focus does not show: each is
+// drawn without and with the focus, and the two looks must stand 3:1 apart
+// along at least half the length of the control's outline (3 pixels either
+// side of it), one line each: "widget: focus contrast 1.00 < 3". A control
+// in a field is judged by the field's outline, a tab bar by its current tab.
+// Cards of lists and grids, and controls partly out of view, are left out.
+// The focus is handed back to where it was.
+QStringList focusFindings(QWidget *root);
+
+} // namespace vantro_test
