@@ -4,6 +4,7 @@
 #include "app/start_screen.h"
 #include "app_fixture.h"
 #include "await.h"
+#include "button_check.h"
 #include "contrast_check.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -135,7 +136,8 @@ void saveAndCheck(const QImage &image, const QString &name, QWidget *root, const
 QStringList pictureFindings(QWidget *root, const QImage &picture)
 {
     const PaintRecord record = recordPainting(root);
-    return contrastFindings(root, picture, record) + layoutFindings(root, record);
+    return contrastFindings(root, picture, record) + layoutFindings(root, record) +
+           buttonFindings(root, picture);
 }
 
 QImage renderGallery(AppFixture &f, const QString &name)

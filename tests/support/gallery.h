@@ -9,8 +9,9 @@ class QWidget;
 // Pictures of screens for review, written to build/gallery. Every picture
 // is checked as it is written: every text, icon and mark must read against
 // its ground, and no text may be cut, no laid-out widgets overlap, nothing
-// stick out of its window, and buttons of one kind share one height (see
-// contrast_check.h and layout_check.h). A finding fails the test, naming the
+// stick out of its window, buttons of one kind share one height, and no
+// working button looks disabled or lost on its ground (see contrast_check.h,
+// layout_check.h and button_check.h). A finding fails the test, naming the
 // picture, the widget and what was measured; with VANTRO_GALLERY_CHECKS=report
 // the findings are printed ("gallery finding: ...") and the test goes on,
 // with VANTRO_GALLERY_CHECKS=off they are not looked for.

@@ -88,6 +88,20 @@ QPushButton *kindButton(const QString &name, int height, QWidget *parent)
     return button;
 }
 
+// A working button in its own colours: `sheet` is its style sheet, `kind`
+// its kind for the shared controls (none when empty).
+QPushButton *paintedButton(const QString &name, const QString &kind, const QString &sheet,
+                           QWidget *parent)
+{
+    auto *button = new QPushButton(name, parent);
+    button->setObjectName(name);
+    if (!kind.isEmpty())
+        button->setProperty("control", kind);
+    button->setFixedHeight(44);
+    button->setStyleSheet(sheet);
+    return button;
+}
+
 } // namespace
 
 // The picture checks find each fault they are for, name where it is, and
@@ -173,6 +187,34 @@ private slots:
             c->addWidget(kindButton("Print", 44, w));
             c->addWidget(kindButton("Send", 36, w));
         }) << "QPushButton#Send [Send]: primary 36 px high, others of its kind 44 px";
+        // A working status button in the grey of a disabled one, its caption readable.
+        QTest::newRow("grey working button")
+            << Fill([](QWidget *w, QVBoxLayout *c) {
+                   c->addWidget(paintedButton("Mark as Paid", QString(),
+                                              "QPushButton { background: #616161; color: white;"
+                                              " border: none; }",
+                                              w));
+               })
+            << "QPushButton#Mark as Paid [Mark as Paid]: working button drawn grey like a disabled "
+               "one (face #616161)";
+        // The dark theme's primary fill on a sheet that stays white.
+        QTest::newRow("primary lost on its ground") << Fill([](QWidget *w, QVBoxLayout *c) {
+            c->addWidget(paintedButton("View", "primary",
+                                       "QPushButton { background: #90CAF9; color: black;"
+                                       " border: none; }",
+                                       w));
+        }) << "QPushButton#View [View]: face contrast 1.75 < 3 against #FFFFFF around it";
+        // An outlined button whose edge has the disabled grey, its caption readable.
+        QTest::newRow("grey outline")
+            << Fill([](QWidget *w, QVBoxLayout *c) {
+                   c->addWidget(
+                       paintedButton("Take picture", "secondary",
+                                     "QPushButton { background: transparent; color: #616161;"
+                                     " border: 2px solid #9E9E9E; border-radius: 4px; }",
+                                     w));
+               })
+            << "QPushButton#Take picture [Take picture]: working button outlined grey like a "
+               "disabled one (edge #9E9E9E)";
     }
     void findsPlantedFaults()
     {
@@ -200,6 +242,10 @@ private slots:
                                "QCheckBox::indicator:checked { background: #0D47A1; }");
             c->addWidget(box);
             c->addWidget(kindButton("Save", 44, w));
+            c->addWidget(paintedButton("Print", "secondary",
+                                       "QPushButton { background: transparent; color: #0D47A1;"
+                                       " border: 2px solid #0D47A1; border-radius: 4px; }",
+                                       w));
             auto *off = new QPushButton("Delete", w);
             off->setStyleSheet("color: #EEEEEE; background: white; border: none;");
             off->setEnabled(false);

@@ -12,9 +12,11 @@ FlatButton::FlatButton(const QString &text, QWidget *parent)
     setFlat(true);
 }
 
-void FlatButton::setColors(const QColor &fill, const QColor &ink, const QColor &focusBorder)
+void FlatButton::setColors(const QColor &fill, const QColor &ink, const QColor &focusBorder,
+                           const QColor &outline)
 {
     m_fill = fill;
+    m_outline = outline;
     m_ink = ink;
     m_focusBorder = focusBorder;
     update();
@@ -38,10 +40,19 @@ void FlatButton::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, kRadius, kRadius);
-    painter.fillPath(shape, underMouse() && isEnabled() ? m_fill.lighter(115) : m_fill);
-    if (hasFocus()) {
+    QColor fill = m_fill;
+    if (underMouse() && isEnabled()) {
+        // An outlined button takes a tint of its outline, a filled one a lighter fill.
+        fill = m_outline.isValid() ? m_outline : m_fill.lighter(115);
+        if (m_outline.isValid())
+            fill.setAlpha(40);
+    }
+    painter.fillPath(shape, fill);
+    // The focus border takes the outline's place.
+    const QColor edge = hasFocus() ? m_focusBorder : m_outline;
+    if (edge.isValid()) {
         const qreal inset = kFocusWidth / 2.0;
-        painter.setPen(QPen(m_focusBorder, kFocusWidth));
+        painter.setPen(QPen(edge, kFocusWidth));
         painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
     }
     QColor ink = m_ink;
