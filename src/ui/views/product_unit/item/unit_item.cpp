@@ -101,13 +101,11 @@ void UnitItem::applyTheme()
 {
     const ThemeData &theme = m_theme.getTheme();
     m_card->setRevealColor(theme.errorColor);
-    // The working buttons' fill: the dark theme's primary colour (grey 900)
-    // was the grey of a disabled button on the grey 850 card.
-    const QColor fill = theme_style::color(theme, theme_style::Role::Action);
-    const QColor ink = theme_style::readableInk(fill);
+    // White on the primary colour in both modes.
+    const QColor ink = ThemeData::lightTheme().primaryColorLight;
     m_edit->setIcon(app_icons::icon(app_icons::Role::Edit, ink, 12));
     m_edit->setStyleSheet(QStringLiteral("QPushButton#unitEditButton { background: %1; color: %2; "
                                          "border-radius: 10px; padding: 4px 10px; }")
-                              .arg(theme_style::css(fill), theme_style::css(ink)));
+                              .arg(theme_style::css(theme.primaryColor), theme_style::css(ink)));
     theme_style::setBackground(m_card->content(), theme_style::pageColor(theme));
 }
