@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(db_schema::table("employees")->columns.size(), 22);
         QCOMPARE(
             await(DBHelper::rawQuery("PRAGMA user_version")).first().value("user_version").toInt(),
-            4);
+            db_schema::kVersion);
         // FULL (2): a finished write survives a power cut.
         QCOMPARE(
             await(DBHelper::rawQuery("PRAGMA synchronous")).first().value("synchronous").toInt(),
@@ -125,7 +125,7 @@ private slots:
         DBHelper::closeForTesting();
         QCOMPARE(
             await(DBHelper::rawQuery("PRAGMA user_version")).first().value("user_version").toInt(),
-            4);
+            db_schema::kVersion);
         QCOMPARE(count("units"), 1);
     }
 

@@ -105,6 +105,13 @@ private slots:
         QTest::newRow("not a number") << "n/a"
                                       << "$"
                                       << "n/a";
+        // Only grouping commas go: anything else stays for the reader to refuse.
+        QTest::newRow("decimal comma") << "$1,5"
+                                       << "$"
+                                       << "1,5";
+        QTest::newRow("comma misplaced") << "$12,34.5"
+                                         << "$"
+                                         << "12,34.5";
     }
     void plainAmount()
     {
@@ -117,6 +124,74 @@ private slots:
         QCOMPARE(Money::parse(
                      money_format::plainAmount(money_format::format(amount, currency), currency)),
                  amount);
+    }
+
+    // A typed amount: the store's own format is read, with or without its
+    // currency text; what could mean another amount is refused with why.
+    void readTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("amount"); // null: refused
+        QTest::addColumn<QString>("error");
+        const QString comma = "Use a dot for decimals and commas only between thousands, as in "
+                              "1,234.50";
+        const QString invalid = "Enter a valid amount";
+        QTest::newRow("plain") << "250"
+                               << "$"
+                               << "250" << QString();
+        QTest::newRow("grouped") << "1,234.50"
+                                 << "$"
+                                 << "1234.5" << QString();
+        QTest::newRow("shown form") << " $1,234,567.05 "
+                                    << "$"
+                                    << "1234567.05" << QString();
+        QTest::newRow("code") << "USD 1,000"
+                              << "USD"
+                              << "1000" << QString();
+        QTest::newRow("fraction only") << ".5"
+                                       << "$"
+                                       << "0.5" << QString();
+        QTest::newRow("negative") << "-$3.00"
+                                  << "$"
+                                  << "-3" << QString();
+        QTest::newRow("three decimals") << "KWD 1.234"
+                                        << "KWD"
+                                        << "1.234" << QString();
+        QTest::newRow("decimal comma") << "1,5"
+                                       << "$" << QString() << comma;
+        QTest::newRow("decimal comma, currency") << "$1,50"
+                                                 << "$" << QString() << comma;
+        QTest::newRow("comma misplaced") << "12,34.5"
+                                         << "$" << QString() << comma;
+        QTest::newRow("leading comma") << ",500"
+                                       << "$" << QString() << invalid;
+        QTest::newRow("beyond the cents") << "2.505"
+                                          << "$" << QString() << "Enter at most 2 decimals";
+        QTest::newRow("yen fraction") << "JPY 1.5"
+                                      << "JPY" << QString() << "Enter a whole amount";
+        QTest::newRow("two dots") << "1.2.3"
+                                  << "$" << QString() << invalid;
+        QTest::newRow("letters") << "12x"
+                                 << "$" << QString() << invalid;
+        QTest::newRow("nothing") << ""
+                                 << "$" << QString() << invalid;
+        QTest::newRow("other currency") << "€5"
+                                        << "$" << QString() << invalid;
+        QTest::newRow("too large") << "99999999999999"
+                                   << "$" << QString() << invalid;
+    }
+    void readTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, currency);
+        QFETCH(QString, amount);
+        QFETCH(QString, error);
+        const money_format::TypedAmount read = money_format::readTyped(typed, currency);
+        QCOMPARE(read.error, error);
+        QCOMPARE(read.amount.has_value(), !amount.isNull());
+        if (read.amount)
+            QCOMPARE(*read.amount, Money::parse(amount));
     }
 };
 

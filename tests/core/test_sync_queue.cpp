@@ -19,6 +19,7 @@ struct FakeReplays
 {
     QHash<QString, QString> answers; // dataID -> "ok" (default), "refuse", "throw"
     QStringList calls;               // "action:dataID"
+    QStringList stores;              // "dataID@the store its replay was for"
     int delayMs = 0;
     std::function<void(const QString &)> whileWaiting;
 };
@@ -27,6 +28,7 @@ FakeReplays g_fake;
 QCoro::Task<bool> fakeReplay(QString action, QString dataID)
 {
     g_fake.calls.append(action + ":" + dataID);
+    g_fake.stores.append(dataID + "@" + func_helper::syncStoreID());
     if (g_fake.delayMs > 0) {
         QTimer timer;
         timer.start(g_fake.delayMs);
@@ -53,12 +55,26 @@ void refuseQueueRemovals(bool refuse)
     await(DBHelper::transaction(batch));
 }
 
+// Entries as "table/dataID/action", or "table/dataID/action@store" for a
+// change that names the store it was made in.
 void queueAll(const QStringList &entries)
 {
     for (const QString &entry : entries) {
-        const QStringList p = entry.split('/');
-        QVERIFY(await(func_helper::setSync(p[0], p[1], p[2])));
+        const QStringList p = entry.section('@', 0, 0).split('/');
+        QVERIFY(await(func_helper::setSync(p[0], p[1], p[2], entry.section('@', 1))));
     }
+}
+
+// The queue as "table/dataID/action@store", oldest first.
+QStringList queuedWithStores()
+{
+    QStringList entries;
+    for (const QVariantMap &row : await(DBHelper::rawQuery(
+             "SELECT tableName, dataID, action, storeID FROM sync_history ORDER BY syncID")))
+        entries.append(row.value("tableName").toString() + "/" + row.value("dataID").toString() +
+                       "/" + row.value("action").toString() + "@" +
+                       row.value("storeID").toString());
+    return entries;
 }
 
 } // namespace
@@ -119,6 +135,106 @@ private slots:
                         .contains(QRegularExpression(
                             "^[A-Z][a-z]+ \\d{1,2}, \\d{4} \\d{1,2}:\\d{2} (AM|PM)$")));
         }
+    }
+
+    // Each entry keeps the store its change was made in, through the merges:
+    // the store it names, else that of the record's row as the write's batch
+    // leaves it, else that of the entry it merges with.
+    void entriesKeepTheirStore_data()
+    {
+        QTest::addColumn<QStringList>("rows"); // "table:key column:id:store", written first
+        QTest::addColumn<QStringList>("queued");
+        QTest::addColumn<QStringList>("remains");
+        QTest::newRow("the store named")
+            << QStringList{} << QStringList{"units/a/delete@A"} << QStringList{"units/a/delete@A"};
+        QTest::newRow("the record's row, written in the same batch")
+            << QStringList{"units:unitID:a:A"} << QStringList{"units/a/insert"}
+            << QStringList{"units/a/insert@A"};
+        QTest::newRow("a profile save: its employee's row")
+            << QStringList{"employees:employeeID:e:A"} << QStringList{"employee_profiles/e/update"}
+            << QStringList{"employee_profiles/e/update@A"};
+        QTest::newRow("a store's own entry")
+            << QStringList{} << QStringList{"stores/S/update"} << QStringList{"stores/S/update@S"};
+        QTest::newRow("insert, update without a row stays insert of its store")
+            << QStringList{} << QStringList{"units/a/insert@A", "units/a/update"}
+            << QStringList{"units/a/insert@A"};
+        QTest::newRow("update, delete")
+            << QStringList{"units:unitID:a:A"} << QStringList{"units/a/update", "units/a/delete@A"}
+            << QStringList{"units/a/delete@A"};
+        QTest::newRow("insert, delete: nothing of either store")
+            << QStringList{} << QStringList{"units/a/insert@A", "units/a/delete@A"}
+            << QStringList{};
+        QTest::newRow("records of two stores")
+            << QStringList{"units:unitID:a:A", "units:unitID:b:B"}
+            << QStringList{"units/a/update", "units/b/update", "units/a/update"}
+            << QStringList{"units/b/update@B", "units/a/update@A"};
+        QTest::newRow("without store or row: none")
+            << QStringList{} << QStringList{"units/a/update"} << QStringList{"units/a/update@"};
+    }
+    void entriesKeepTheirStore()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, queued);
+        QFETCH(QStringList, remains);
+        for (const QString &entry : queued) {
+            DbBatch batch;
+            for (const QString &row : std::as_const(rows)) {
+                const QStringList r = row.split(':');
+                batch.raw(
+                    QString("INSERT OR IGNORE INTO %1 (%2, storeID) VALUES (?, ?)").arg(r[0], r[1]),
+                    {r[2], r[3]});
+            }
+            const QStringList p = entry.section('@', 0, 0).split('/');
+            func_helper::setSync(batch, p[0], p[1], p[2], entry.section('@', 1));
+            await(DBHelper::transaction(batch));
+        }
+        QCOMPARE(queuedWithStores(), remains);
+    }
+
+    // A pass replays its own store's changes and those that name none (kept
+    // from before entries knew their store); the others wait for their
+    // store's pass. A change is replayed for the store it was made in.
+    void aPassReplaysOnlyItsOwnStore()
+    {
+        queueAll(
+            {"units/a/update@A", "products/b/delete@B", "customers/c/update", "units/d/insert@A"});
+        g_fake.answers.insert("d", "refuse");
+        await(func_helper::syncData("B"));
+        QCOMPARE(g_fake.stores, QStringList({"b@B", "c@B"}));
+        QCOMPARE(queuedWithStores(), QStringList({"units/a/update@A", "units/d/insert@A"}));
+
+        await(func_helper::syncData("A"));
+        await(func_helper::syncData("B"));
+        QCOMPARE(g_fake.stores, QStringList({"b@B", "c@B", "a@A", "d@A"}));
+        QCOMPARE(queuedWithStores(), QStringList{"units/d/insert@A"});
+    }
+
+    // Once the session of a pass ends (sign-out) or another store's pass is
+    // asked for, the pass sends nothing more: the rest of its store's
+    // changes wait, and the other store's pass runs next.
+    void aPassStopsWhenItsSessionMovesOn_data()
+    {
+        QTest::addColumn<QString>("next"); // the store signed in next, if any
+        QTest::addColumn<QStringList>("stores");
+        QTest::newRow("signed out") << QString() << QStringList{"a@A"};
+        QTest::newRow("another store signs in") << "B" << QStringList{"a@A", "c@B"};
+    }
+    void aPassStopsWhenItsSessionMovesOn()
+    {
+        QFETCH(QString, next);
+        QFETCH(QStringList, stores);
+        queueAll({"units/a/update@A", "units/b/update@A", "units/c/update@B"});
+        g_fake.whileWaiting = [next](const QString &dataID) {
+            if (dataID != "a")
+                return;
+            func_helper::syncSessionEnded();
+            if (!next.isEmpty())
+                await(func_helper::syncData(next));
+        };
+        await(func_helper::syncData("A"));
+        QCOMPARE(g_fake.stores, stores);
+        QVERIFY(queuedWithStores().contains("units/b/update@A"));
+        QVERIFY(!queuedWithStores().contains("units/a/update@A"));
     }
 
     void replayPass_data()

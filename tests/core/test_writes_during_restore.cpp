@@ -7,11 +7,13 @@
 #include "app/session_actions.h"
 #include "controllers/backup_sets.h"
 #include "controllers/invoice_provider.h"
+#include "controllers/product_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/backup_file.h"
 #include "helper/db_helper.h"
 #include "helper/func_helper.h"
+#include "helper/restore_marks.h"
 #include "helper/settings.h"
 #include "models/product_model.h"
 
@@ -136,16 +138,18 @@ class TestWritesDuringRestore : public QObject
     std::atomic<bool> m_reached{false};
     QSemaphore m_goOn;
 
-    // Starts a restore of the products file and returns once it holds the
-    // database, mid-way.
-    void startHeldRestore(const StartedPtr &restore)
+    // Starts a restore (of the products file unless told) and returns once it
+    // holds the database, mid-way.
+    void startHeldRestore(const StartedPtr &restore,
+                          backup::DataSet set = backup::DataSet::Products, QString file = {})
     {
         m_reached = false;
         DBHelper::setRestoreMidwayForTesting([this] {
             m_reached = true;
             m_goOn.acquire();
         });
-        watch(backup::restoreSet(*m_providers, backup::DataSet::Products, kStore, m_file), restore);
+        watch(backup::restoreSet(*m_providers, set, kStore, file.isEmpty() ? m_file : file),
+              restore);
         QTRY_VERIFY_WITH_TIMEOUT(restore->done || m_reached, 20000);
         if (restore->done) {
             try {
@@ -166,6 +170,40 @@ class TestWritesDuringRestore : public QObject
         co_await DBHelper::update(table, one, where, id);
         const QVariantMap three{{QStringLiteral("productName"), QStringLiteral("Third")}};
         co_await DBHelper::update(table, three, where, id);
+    }
+
+    // Invoice I1 of 5.0: 1.0 paid, 4.0 due.
+    static void storePartPaidInvoice()
+    {
+        DbBatch batch;
+        batch.insert("invoices", {{"invoiceID", "I1"},
+                                  {"storeID", kStore},
+                                  {"customerID", InvoiceModel::kWalkInID},
+                                  {"customerName", InvoiceModel::kWalkInName},
+                                  {"amount", "5.0"},
+                                  {"totalPaid", "1.0"},
+                                  {"balanceLeft", "4.0"},
+                                  {"genInvoiceID", "G-1"},
+                                  {"dateRecord", "2024-03-01"},
+                                  {"seen", 0},
+                                  {"paid", 0},
+                                  {"delivered", 0},
+                                  {"dispatched", 0}});
+        batch.insert("invoice_products", {{"invoiceProductID", "I1-0"},
+                                          {"invoiceID", "I1"},
+                                          {"storeID", kStore},
+                                          {"productID", "A"},
+                                          {"productName", "Apples"},
+                                          {"sellingPrice", "2.5"},
+                                          {"itemsSelected", "2"},
+                                          {"genInvoiceID", "G-1"},
+                                          {"dateRecord", "2024-03-01"}});
+        await(DBHelper::transaction(batch));
+    }
+
+    static InvoicePtr storedInvoice()
+    {
+        return InvoiceProvider::setInvoice({*await(InvoiceModel::selectLocal("I1"))}).first();
     }
 
     static InvoicePtr partPaidSale()
@@ -217,18 +255,8 @@ private slots:
         InvoiceProvider invoices;
         InvoicePtr paid;
         if (write == "later payment") {
-            DbBatch batch;
-            batch.insert("invoices", {{"invoiceID", "I1"},
-                                      {"storeID", kStore},
-                                      {"customerID", InvoiceModel::kWalkInID},
-                                      {"customerName", InvoiceModel::kWalkInName},
-                                      {"amount", "5.0"},
-                                      {"totalPaid", "1.0"},
-                                      {"balanceLeft", "4.0"},
-                                      {"genInvoiceID", "G-1"},
-                                      {"dateRecord", "2024-03-01"}});
-            await(DBHelper::transaction(batch));
-            paid = InvoiceProvider::setInvoice({*await(InvoiceModel::selectLocal("I1"))}).first();
+            storePartPaidInvoice();
+            paid = storedInvoice();
         } else if (write == "replay pass") {
             QVERIFY(await(func_helper::setSync("products", "A", "update")));
         }
@@ -302,6 +330,130 @@ private slots:
             QCOMPARE(m_service->requestsTo("update_product").size(), 1);
         }
         QCOMPARE(vantro_test::syncQueue(), queued);
+    }
+
+    // A later payment builds on the invoice as the restore left it: issued
+    // while the restore runs, it waits and reads the restored row; overtaken
+    // by the restore between its read and its write, it is refused and
+    // nothing of it is stored (its totals would undo the restore).
+    void aLaterPaymentBuildsOnTheRestoredInvoice_data()
+    {
+        QTest::addColumn<bool>("overtaken");
+        QTest::newRow("issued while the restore runs") << false;
+        QTest::newRow("overtaken by the restore") << true;
+    }
+    void aLaterPaymentBuildsOnTheRestoredInvoice()
+    {
+        QFETCH(bool, overtaken);
+        // The backup holds I1 at 1.0 paid; 2.0 more was paid since.
+        storePartPaidInvoice();
+        qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
+        const std::optional<QString> file = await(backup::exportSet(
+            *m_providers, backup::DataSet::Invoices, kStore, "Shop", QDate::currentDate()));
+        m_service->install();
+        QVERIFY(file);
+        await(DBHelper::update("invoices", {{"totalPaid", "3.0"}, {"balanceLeft", "2.0"}},
+                               "invoiceID = ?", {"I1"}));
+        const InvoicePtr shown = storedInvoice();
+        InvoiceProvider invoices;
+        const auto restore = std::make_shared<Started>();
+        const auto payment = std::make_shared<Started>();
+        if (overtaken) {
+            m_service->setMode(ServiceDouble::Mode::Hold, "update");
+            watch(invoices.update(shown, 1.0, nullptr), payment);
+            QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+            watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file),
+                  restore);
+            vantro_test::detail::spinUntil(restore->done, 20000);
+            m_service->releaseHeld();
+        } else {
+            startHeldRestore(restore, backup::DataSet::Invoices, *file);
+            if (QTest::currentTestFailed())
+                return;
+            watch(invoices.update(shown, 1.0, nullptr), payment);
+            QTRY_COMPARE_WITH_TIMEOUT(DBHelper::waitingForRestore(), 1, 20000);
+            m_goOn.release();
+        }
+        vantro_test::detail::spinUntil(restore->done, 20000);
+        vantro_test::detail::spinUntil(payment->done, 20000);
+        QVERIFY(!restore->error);
+        const QVariantMap row = rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").value(0);
+        if (overtaken) {
+            QVERIFY(payment->error);
+            try {
+                std::rethrow_exception(payment->error);
+            } catch (const RestoredMeanwhileError &e) {
+                QVERIFY(e.message().contains("restored"));
+            } catch (const std::exception &e) {
+                QFAIL(e.what());
+            }
+            QCOMPARE(Money::parse(row.value("totalPaid")), Money::parse("1.0"));
+            QCOMPARE(Money::parse(row.value("balanceLeft")), Money::parse("4.0"));
+            QCOMPARE(vantro_test::syncQueue(), QStringList{});
+        } else {
+            QVERIFY(!payment->error);
+            QCOMPARE(Money::parse(row.value("totalPaid")), Money::parse("2.0"));
+            QCOMPARE(Money::parse(row.value("balanceLeft")), Money::parse("3.0"));
+            QCOMPARE(shown->balanceLeft.value_or(-1), 3.0);
+        }
+    }
+
+    // A cart begun before a products restore holds the products as they were
+    // (here under another name and price): nothing of it is written over the
+    // restored rows or sent, whether the sale's write-back comes after the
+    // restore or while it runs, and the cart is emptied.
+    void aCartIsNotWrittenOverRestoredProducts_data()
+    {
+        QTest::addColumn<bool>("during");
+        QTest::newRow("write-back after the restore") << false;
+        QTest::newRow("write-back while it runs") << true;
+    }
+    void aCartIsNotWrittenOverRestoredProducts()
+    {
+        QFETCH(bool, during);
+        // The catalogue the cart reads, before the restore.
+        await(DBHelper::update("products", {{"productName", "Old apples"}, {"sellingPrice", "4.0"}},
+                               "productID = ?", {"A"}));
+        QVariantMap &served = m_service->records["products"]["A"];
+        served.insert("productName", "Old apples");
+        served.insert("sellingPrice", "4.0");
+        ProductProvider &cart = m_providers->productProvider();
+        const ProductList shown = await(cart.fetchProductsByCategory(kStore, "c1"));
+        QCOMPARE(shown.size(), 1);
+        cart.addToCart(2, shown.first());
+        QCOMPARE(cart.cart().size(), 1);
+        m_service->clearLog();
+
+        const auto restore = std::make_shared<Started>();
+        const auto writeBack = std::make_shared<Started>();
+        if (during) {
+            startHeldRestore(restore);
+            if (QTest::currentTestFailed())
+                return;
+            watch(cart.resetProducts(cart), writeBack);
+            QTRY_VERIFY_WITH_TIMEOUT(writeBack->done || DBHelper::waitingForRestore() > 0, 20000);
+            m_goOn.release();
+        } else {
+            watch(backup::restoreSet(*m_providers, backup::DataSet::Products, kStore, m_file),
+                  restore);
+            vantro_test::detail::spinUntil(restore->done, 20000);
+            QVERIFY(cart.cart().isEmpty());
+            watch(cart.resetProducts(cart), writeBack);
+        }
+        vantro_test::detail::spinUntil(restore->done, 20000);
+        vantro_test::detail::spinUntil(writeBack->done, 20000);
+        QVERIFY(!restore->error);
+        QVERIFY(!writeBack->error);
+        const QVariantMap apples = vantro_test::localProduct("A");
+        QCOMPARE(apples.value("productName").toString(), "Apples");
+        QCOMPARE(Money::parse(apples.value("sellingPrice")), Money::parse("2.5"));
+        QCOMPARE(apples.value("itemsLeft").toString(), "20");
+        QVERIFY(m_service->requestsTo("update_product").isEmpty());
+        QCOMPARE(vantro_test::syncQueue(), QStringList{});
+        QVERIFY(cart.cart().isEmpty());
+        // The next cart reads the restored products.
+        const ProductList restored = await(cart.fetchProductsByCategory(kStore, "c1"));
+        QVERIFY(!restored.isEmpty());
     }
 
     // Writes issued during a restore run after it in the order they were

@@ -4,6 +4,7 @@
 #include "ui_actions.h"
 
 #include "controllers/employee_provider.h"
+#include "controllers/product_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
@@ -213,6 +214,47 @@ private slots:
         QCOMPARE(clickChip("categories", "restoreChip"), QStringLiteral("Wrong backup file"));
         QCOMPARE(m_dialogs.shown, QStringList{"Category data restore in progress..."});
         QCOMPARE(await(DBHelper::rawQuery("SELECT unitID FROM units")).size(), 1);
+    }
+
+    // A products restore empties a cart begun before it (its lines hold the
+    // products as they were) and says so; a categories restore leaves it.
+    void aProductsRestoreEmptiesTheCart_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("products") << "products"
+                                  << "Products restore successful. The cart was emptied: add its "
+                                     "products again from the restored list"
+                                  << true;
+        QTest::newRow("categories") << "categories"
+                                    << "Categories restore successful" << false;
+    }
+    void aProductsRestoreEmptiesTheCart()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, message);
+        QFETCH(bool, emptied);
+        await(DBHelper::insert("categories",
+                               {{"categoryID", "c1"}, {"storeID", kStore}, {"category", "Fruit"}}));
+        await(DBHelper::insert("products", {{"productID", "A"},
+                                            {"storeID", kStore},
+                                            {"categoryID", "c1"},
+                                            {"productName", "Apples"},
+                                            {"itemsLeft", "10"},
+                                            {"sellingPrice", "2.5"}}));
+        open();
+        const QString backedUp = clickChip(action, "backupChip");
+        QVERIFY2(backedUp.endsWith("backup successful"), qPrintable(backedUp));
+        ProductProvider &cart = m_providers->productProvider();
+        const ProductList products = await(cart.fetchProductsByCategory(kStore, "c1"));
+        QCOMPARE(products.size(), 1);
+        cart.addToCart(2, products.first());
+        m_pick = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) +
+                 "/vantro_backup/" + QDate::currentDate().toString("yyyy-MM-dd") + "-Corner_Shop_" +
+                 action + ".csv";
+        QCOMPARE(clickChip(action, "restoreChip"), message);
+        QCOMPARE(cart.cart().isEmpty(), emptied);
     }
 
     void employeePermissions_data()

@@ -210,6 +210,84 @@ private slots:
         }
     }
 
+    // An action has one look wherever it stands: the same caption, kind,
+    // height and icon on a push button and on a tool button, after a switch
+    // of theme too; on a shaded picture it reads in white in both themes.
+    void actionsHaveOneLook()
+    {
+        auto page = themedPage(false);
+        auto *column = new QVBoxLayout(page.get());
+        auto *bar = new QWidget(page.get());
+        auto *row = new QHBoxLayout(bar);
+        column->addWidget(bar);
+        QPushButton *edit = controls::actionButton(controls::Action::Edit, bar);
+        auto *toolEdit = new QToolButton(bar);
+        toolEdit->setAutoRaise(true);
+        controls::setAction(toolEdit, controls::Action::Edit);
+        QPushButton *add = controls::actionButton(controls::Action::Add, bar);
+        row->addWidget(edit);
+        row->addWidget(toolEdit);
+        row->addWidget(add);
+        // The store's banner: a light picture under a black shade of 54 %
+        // is mid grey, in both themes.
+        auto *picture = new QWidget(page.get());
+        theme_style::setBackground(picture, QColor(0xFF6E6E6E));
+        auto *pictureRow = new QHBoxLayout(picture);
+        QPushButton *onPicture = controls::actionButton(controls::Action::Edit, picture);
+        controls::setOnPicture(onPicture);
+        pictureRow->addWidget(onPicture);
+        pictureRow->addStretch(1);
+        column->addWidget(picture);
+        page->resize(420, 200);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+
+        const auto kindOf = [](QAbstractButton *b) {
+            return b->property(controls::kControlProperty).toString();
+        };
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{edit, toolEdit}) {
+            QCOMPARE(b->text(), QStringLiteral("Edit"));
+            QCOMPARE(b->accessibleName(), QStringLiteral("Edit"));
+            QCOMPARE(kindOf(b), QStringLiteral("secondary"));
+            QCOMPARE(b->height(), controls::kButtonHeight);
+            QVERIFY(!b->icon().isNull());
+        }
+        QCOMPARE(add->text(), QStringLiteral("Add"));
+        QCOMPARE(kindOf(add), QStringLiteral("primary"));
+        QVERIFY(!add->icon().isNull());
+        QCOMPARE(pictureFindings(bar, bar->grab().toImage()), QStringList());
+
+        // The edit on the picture reads there, and looks the same in both themes.
+        const QImage lightPicture = onPicture->grab().toImage();
+        QCOMPARE(pictureFindings(picture, picture->grab().toImage()), QStringList());
+        applyTheme(page.get(), true);
+        QCOMPARE(pictureFindings(bar, bar->grab().toImage()), QStringList());
+        QCOMPARE(onPicture->grab().toImage(), lightPicture);
+        applyTheme(page.get(), false);
+        QCOMPARE(onPicture->grab().toImage(), lightPicture);
+    }
+
+    // The search toggle is one icon button: a magnifier, a cross while open.
+    void searchToggleSwapsIcon()
+    {
+        auto page = themedPage(false);
+        auto *toggle = new QToolButton(page.get());
+        toggle->setText(QStringLiteral("Search"));
+        controls::setSearchToggle(toggle, false);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QVERIFY(toggle->text().isEmpty());
+        QCOMPARE(toggle->size(), QSize(controls::kButtonHeight, controls::kButtonHeight));
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Search"));
+        const QImage closed = toggle->grab().toImage();
+        controls::setSearchToggle(toggle, true);
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Close search"));
+        QCOMPARE(toggle->toolTip(), QStringLiteral("Close search"));
+        QVERIFY(toggle->grab().toImage() != closed);
+        controls::setSearchToggle(toggle, false);
+        QCOMPARE(toggle->grab().toImage(), closed);
+    }
+
     void checkBoxTickShows_data()
     {
         QTest::addColumn<bool>("dark");

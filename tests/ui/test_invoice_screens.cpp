@@ -561,6 +561,72 @@ private slots:
                  500.0); // the list's record
     }
 
+    // The amount of a later payment: the pre-filled due pays the due exactly,
+    // whatever its decimals; typed text is read in the store's format or
+    // refused with its reason, never read as another amount.
+    void paymentAmounts_data()
+    {
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("typed"); // none: the pre-filled due is left
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("balance"); // after the payment
+        const QString comma = "Use a dot for decimals and commas only between thousands, as in "
+                              "1,234.50";
+        QTest::newRow("due of three decimals") << "3.335" << QString() << QString() << "0";
+        QTest::newRow("due rounded down") << "3.334" << QString() << QString() << "0";
+        QTest::newRow("grouped") << "5000"
+                                 << "1,234.50" << QString() << "3765.5";
+        QTest::newRow("grouped with currency") << "5000"
+                                               << "$2,000" << QString() << "3000";
+        QTest::newRow("decimal comma") << "20"
+                                       << "1,5" << comma << "20";
+        QTest::newRow("decimal comma with currency") << "20"
+                                                     << "$1,5" << comma << "20";
+        QTest::newRow("comma misplaced") << "2000"
+                                         << "12,34.5" << comma << "2000";
+        QTest::newRow("beyond the cents") << "20"
+                                          << "2.505"
+                                          << "Enter at most 2 decimals"
+                                          << "20";
+    }
+    void paymentAmounts()
+    {
+        QFETCH(QString, due);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, balance);
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        storeInvoices(1, 0, due);
+        InvoicePtr invoice = await(m_providers->invoiceProvider().fetchByLimit(kStore, 0)).first();
+        auto *form =
+            new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
+                                  {{"invoice", QVariant::fromValue(invoice)}}, &m_shown->window);
+        form->resize(600, 900);
+        m_shown->window.show();
+        auto *pay = form->findChild<QLineEdit *>("newPayment");
+        if (!typed.isNull()) {
+            pay->clear();
+            QTest::keyClicks(pay, typed);
+        }
+        form->submitButton()->click();
+        const auto stored = [] {
+            return Money::parse(
+                await(DBHelper::rawQuery("SELECT balanceLeft FROM invoices WHERE invoiceID = "
+                                         "'I0000'"))
+                    .first()
+                    .value("balanceLeft"));
+        };
+        if (!refusal.isEmpty()) {
+            QCOMPARE(form->findChild<QLabel *>("newPaymentError")->text(), refusal);
+            vantro_test::settle();
+            QVERIFY(m_shown->routes.isEmpty());
+        } else {
+            QVERIFY(waitUntil([&] { return m_shown->routes == QStringList{"/invoice"}; }));
+        }
+        QCOMPARE(stored(), Money::parse(balance));
+        QCOMPARE(Money::parse(invoice->balanceLeft.value_or(-99)), Money::parse(balance));
+    }
+
     void servicePaging_data() { addServiceRows(); }
     void servicePaging()
     {

@@ -299,8 +299,11 @@ private slots:
     {
         QFETCH(int, width);
         QFETCH(int, bubble);
+        const QString longText = QStringLiteral("a long line of words to wrap ").repeated(8);
         addChatMessage(*m_service, says("customer", "<a href=x>hello</a>"));
         addChatMessage(*m_service, says("store", "hi there"));
+        addChatMessage(*m_service, says("customer", longText));
+        addChatMessage(*m_service, says("store", longText));
         Host host(width);
         ChatBox *chat = openChat(host);
         QVERIFY(waitUntil([&] { return !chat->showsRing(); }));
@@ -309,11 +312,22 @@ private slots:
         const QImage shot = list->viewport()->grab().toImage();
         const QModelIndex customer = list->model()->index(0, 0);
         const QModelIndex own = list->model()->index(1, 0);
-        const QRect customerBox = delegate->boxRect(list->visualRect(customer), customer);
-        const QRect ownBox = delegate->boxRect(list->visualRect(own), own);
-        QCOMPARE(customerBox.width(), bubble);
-        QCOMPARE(ownBox.width(), bubble);
+        const auto box = [&](int row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            return delegate->boxRect(list->visualRect(index), index);
+        };
+        const QRect customerBox = box(0);
+        const QRect ownBox = box(1);
+        // A short message's bubble fits its text; a long one wraps at the widest.
+        QVERIFY2(customerBox.width() < bubble / 2,
+                 qPrintable(QString::number(customerBox.width())));
+        QVERIFY2(ownBox.width() < bubble / 2, qPrintable(QString::number(ownBox.width())));
+        QVERIFY(customerBox.width() > QFontMetrics(list->font()).horizontalAdvance("hello"));
+        QCOMPARE(box(2).width(), bubble);
+        QCOMPARE(box(3).width(), bubble);
+        QVERIFY(box(3).height() > 3 * customerBox.height() / 2);
         QCOMPARE(ownBox.right(), list->viewport()->width() - 1);
+        QCOMPARE(box(3).right(), list->viewport()->width() - 1);
         QVERIFY(customerBox.left() < 50);
         QVERIFY(delegate->showsAvatar(customer));
         QVERIFY(!delegate->showsAvatar(own));

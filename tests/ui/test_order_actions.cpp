@@ -241,6 +241,12 @@ private slots:
         QVERIFY(!m_bar->isBusy());
         vantro_test::settle();
         QVERIFY(m_service->requests.isEmpty());
+        // Enter on the question itself answers its default, "NO".
+        QTest::mouseClick(button(buttonName), Qt::LeftButton);
+        waitForDialog();
+        QTest::keyClick(dialog(), Qt::Key_Return);
+        QVERIFY(!m_bar->isBusy());
+        QTRY_VERIFY(!dialog());
 
         QTest::mouseClick(button(buttonName), Qt::LeftButton);
         waitForDialog();

@@ -2,6 +2,7 @@
 
 #include "controllers/session_guard.h"
 #include "helper/errors.h"
+#include "helper/restore_marks.h"
 #include "helper/uuid.h"
 #include "models/product_model.h"
 #include "schema/record_map.h"
@@ -15,6 +16,7 @@
 namespace {
 
 const QString kPos = QStringLiteral("pos");
+const QString kProducts = QStringLiteral("products");
 
 // No stock, no price: the conversion writes "null" for an absent number.
 bool isMissing(const std::optional<QString> &value)
@@ -325,6 +327,14 @@ QCoro::Task<record_access::TableSource> ProductProvider::allProductsSource(QStri
 
 void ProductProvider::forgetRestored()
 {
+    // A categories restore leaves the products, and the cart with them.
+    if (!m_cart.isEmpty() && restore_marks::of(kProducts) != m_cartMark) {
+        m_cart.clear();
+        m_standIns.clear();
+        m_totalPrice = Money();
+        m_amountPaid = Money();
+        m_isCleared = true;
+    }
     clearAllProducts();
 }
 
@@ -355,11 +365,12 @@ QCoro::Task<QVariantMap> ProductProvider::insert(ProductPtr product,
 }
 
 QCoro::Task<QVariantMap> ProductProvider::update(ProductPtr product,
-                                                 ProductProvider &productProvider, QString source)
+                                                 ProductProvider &productProvider, QString source,
+                                                 std::optional<quint64> readAt)
 {
     const ProductSchema record = *product;
     const session_guard::Guard session = session_guard::take(this);
-    const QVariantMap result = co_await ProductModel::updateDB(record, source);
+    const QVariantMap result = co_await ProductModel::updateDB(record, source, readAt);
     // Stored; the caches it would have changed went with the session.
     if (!session)
         co_return result;
@@ -479,6 +490,8 @@ void ProductProvider::applyStep(qint64 quantity, const ProductPtr &product, bool
         m_standIns.insert(productID, product);
 
     const int index = indexOf(m_cart, productID);
+    if (m_cart.isEmpty())
+        m_cartMark = restore_marks::of(kProducts);
     if (index < 0)
         m_cart.append(line);
     else if (!removing || quantity != 0)
@@ -566,6 +579,9 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
     QList<qint64> keptQuantities; // what each sold line keeps in the cart beyond the sale
     std::vector<QCoro::Task<QVariantMap>> writes;
     const ProductList lines = m_cart;
+    // The lines (and the cached records) are the products as they were at
+    // this mark: a restore since replaced them, and its rows stand.
+    const quint64 readAt = m_cartMark;
     const session_guard::Guard session = session_guard::take(this);
     // The recorded sale has lowered the stored stock already: that figure is
     // written and shown, so that a retry neither undoes nor repeats the sale.
@@ -602,7 +618,7 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
         soldLines.append(line);
         keptQuantities.append(kept);
         // Started together: the sale waits for the slowest, not for their sum.
-        writes.push_back(update(record, productProvider, kPos));
+        writes.push_back(update(record, productProvider, kPos, readAt));
     }
 
     std::exception_ptr failure;
@@ -639,6 +655,11 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
             } else {
                 m_cart.removeAll(line);
             }
+        } catch (const RestoredMeanwhileError &) {
+            // Nothing was written: the restored product stands as restored,
+            // and the line goes with the cart the restore emptied.
+            if (session)
+                m_cart.removeAll(line);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
@@ -687,7 +708,11 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
 QCoro::Task<> ProductProvider::writeBackLines(ProductList lines)
 {
     // The product as stored now (the sale lowered its stock there already),
-    // so that nothing changed since the sale is written over.
+    // so that nothing changed since the sale is written over; read after a
+    // running restore, and not written over one that overtakes the write.
+    if (DBHelper::restoreRunning())
+        co_await DBHelper::restoreEnded();
+    const quint64 readAt = restore_marks::of(kProducts);
     QHash<QString, QStringList> idsByStore;
     for (const ProductPtr &line : std::as_const(lines))
         idsByStore[line->storeID.value_or(QString())].append(line->productID.value_or(QString()));
@@ -705,7 +730,7 @@ QCoro::Task<> ProductProvider::writeBackLines(ProductList lines)
         record->oldItemsLeft = record->itemsLeft;
         record->itemsSelected = QStringLiteral("0");
         // The caches were read after the sale was stored: they are right already.
-        writes.push_back(ProductModel::updateDB(*record, kPos));
+        writes.push_back(ProductModel::updateDB(*record, kPos, readAt));
     }
     std::exception_ptr failure;
     for (auto &write : writes) {
@@ -713,6 +738,8 @@ QCoro::Task<> ProductProvider::writeBackLines(ProductList lines)
             const QVariantMap result = co_await write;
             if (!result.value(QStringLiteral("status")).toBool())
                 throw DbError(result.value(QStringLiteral("response")).toString());
+        } catch (const RestoredMeanwhileError &) {
+            // The restored rows stand: there is nothing of the sale to write.
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();

@@ -90,14 +90,18 @@ public:
 
     // --- writes ---
     // A restore of a backup file replaced the store's products (or the
-    // categories they are listed under): as clearAllProducts.
+    // categories they are listed under): as clearAllProducts. A cart begun
+    // before a restore of the products holds them as they were (names,
+    // prices, pictures, stock): it is emptied, as a sale not made, and
+    // nothing of it is written back.
     void forgetRestored() override;
     // Gives the product a new identifier and stores it. {"status", "response"}.
     QCoro::Task<QVariantMap> insert(ProductPtr product, ProductProvider &productProvider);
     // `source`: "pos" for a sold product's stock, else the category the product
     // had when the form opened it. {"status", "imageName", "response"}.
+    // `readAt`: as ProductModel::updateDB.
     QCoro::Task<QVariantMap> update(ProductPtr product, ProductProvider &productProvider,
-                                    QString source);
+                                    QString source, std::optional<quint64> readAt = std::nullopt);
     // Copies the product's catalogue fields into the list's record of the same
     // identifier, or appends the product when the list has none.
     static void setUpdate(ProductList &list, const ProductPtr &product);
@@ -128,7 +132,8 @@ public:
     // holds when the cart may have changed since: only those quantities leave
     // the cart; other lines, and what a line holds beyond its sold quantity,
     // stay as a sale not recorded (the cart then is not emptied). Empty: the
-    // whole cart was sold.
+    // whole cart was sold. A line whose products a restore replaced since the
+    // cart began is not written (the restored row stands) and leaves the cart.
     QCoro::Task<> resetProducts(ProductProvider &productProvider, QHash<QString, qint64> sold = {});
     // The stock write-back of a recorded sale whose cart is gone (its session
     // ended first): each line's product is written with its stock as stored
@@ -148,6 +153,8 @@ private:
     void forgetAlertsAndCount();
 
     ProductList m_cart;
+    // The products' restore mark when the cart's first line was made.
+    quint64 m_cartMark = 0;
     // Searched records that stood in for a product not cached, by identifier.
     QHash<QString, std::weak_ptr<ProductSchema>> m_standIns;
     QMap<QString, ProductList> m_productsByCategory;

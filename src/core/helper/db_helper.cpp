@@ -2,7 +2,9 @@
 
 #include "helper/db_indexes.h"
 #include "helper/db_schema.h"
+#include "helper/db_upgrade.h"
 #include "helper/errors.h"
+#include "helper/restore_marks.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -47,6 +49,8 @@ struct RestoreGate
     bool readsWait = false;
     std::deque<std::coroutine_handle<>> waiting;
     std::function<void()> midwayForTesting;
+    // Table -> its restore mark (see restore_marks::of).
+    QHash<QString, quint64> marks;
 };
 RestoreGate g_gate;
 
@@ -70,10 +74,17 @@ struct AfterRestore
 // here may start another restore, and the rest then wait for that one.
 struct RestoreRunning
 {
-    RestoreRunning() { ++g_gate.running; }
+    explicit RestoreRunning(QStringList tables)
+        : m_tables(std::move(tables))
+    {
+        ++g_gate.running;
+        moveMarks(true);
+    }
     ~RestoreRunning()
     {
         --g_gate.running;
+        // Rows read before a restore that stored nothing are still the rows.
+        moveMarks(committed);
         while (g_gate.running == 0 && !g_gate.waiting.empty()) {
             const std::coroutine_handle<> waiter = g_gate.waiting.front();
             g_gate.waiting.pop_front();
@@ -82,6 +93,19 @@ struct RestoreRunning
     }
     RestoreRunning(const RestoreRunning &) = delete;
     RestoreRunning &operator=(const RestoreRunning &) = delete;
+
+    // Set once the restore's transaction has been committed.
+    bool committed = false;
+
+private:
+    void moveMarks(bool forward)
+    {
+        for (const QString &table : std::as_const(m_tables)) {
+            quint64 &mark = g_gate.marks[table];
+            mark = forward ? mark + 1 : mark - 1;
+        }
+    }
+    QStringList m_tables;
 };
 
 const db_schema::Table &checkedTable(const QString &name)
@@ -918,6 +942,29 @@ void ensureIndexes(QSqlDatabase &db)
         exec(db, statement);
 }
 
+bool hasColumn(QSqlDatabase &db, const QString &table, const QString &column)
+{
+    QSqlQuery info = run(db, QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"),
+                         {table, column});
+    return info.next();
+}
+
+void runUpgradeStep(QSqlDatabase &db, const db_schema::UpgradeStep &step)
+{
+    for (const auto &[tableName, column] : step.addedColumns) {
+        const db_schema::Table &table = checkedTable(tableName);
+        if (hasColumn(db, tableName, column))
+            continue;
+        for (const db_schema::Column &declared : table.columns) {
+            if (declared.name == column)
+                exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                             .arg(table.name, declared.name, declared.type));
+        }
+    }
+    for (const QString &statement : step.statements)
+        exec(db, statement);
+}
+
 void createSchema(QSqlDatabase &db)
 {
     QSqlQuery version(db);
@@ -927,11 +974,14 @@ void createSchema(QSqlDatabase &db)
     if (current >= db_schema::kVersion)
         return;
     inTransaction(db, [&] {
-        // A file without a schema gets the fourteen tables; an older file keeps
-        // its tables and only has its version raised.
-        if (current == 0) {
-            for (const auto &table : db_schema::tables())
-                exec(db, table.createStatement());
+        // A file without a schema gets the fourteen tables as declared. An
+        // older file keeps its tables and rows, gets any table it lacks (it
+        // holds nothing to keep) and runs the steps it misses.
+        for (const auto &table : db_schema::tables())
+            exec(db, table.createStatement());
+        for (const db_schema::UpgradeStep &step : db_schema::upgradeSteps()) {
+            if (current > 0 && step.version > current)
+                runUpgradeStep(db, step);
         }
         exec(db, QStringLiteral("PRAGMA user_version = %1").arg(db_schema::kVersion));
     });
@@ -1134,7 +1184,7 @@ QCoro::Task<qint64> DBHelper::readEach(QString sql, QVariantList arguments, QStr
 QCoro::Task<bool> DBHelper::replaceStoreRows(DbStoreRows job)
 {
     database(); // the file exists, with its schema and in WAL mode, before the second connection
-    const RestoreRunning running;
+    RestoreRunning running(job.tables);
     auto work = std::make_shared<DbStoreRows>(std::move(job));
     auto outcome = std::make_shared<std::pair<bool, std::exception_ptr>>(false, nullptr);
     auto promise = std::make_shared<QPromise<void>>();
@@ -1152,6 +1202,7 @@ QCoro::Task<bool> DBHelper::replaceStoreRows(DbStoreRows job)
     thread->start();
     co_await finished;
     thread->wait();
+    running.committed = outcome->first && !outcome->second;
     if (outcome->second)
         std::rethrow_exception(outcome->second);
     co_return outcome->first;
@@ -1176,3 +1227,26 @@ void DBHelper::setRestoreMidwayForTesting(std::function<void()> hook)
 {
     g_gate.midwayForTesting = std::move(hook);
 }
+
+namespace restore_marks {
+
+quint64 of(const QString &table)
+{
+    return g_gate.marks.value(table);
+}
+
+void check(const Check &check)
+{
+    if (of(check.table) != check.mark)
+        throw RestoredMeanwhileError(check.failure);
+}
+
+QCoro::Task<QVariantList> transaction(DbBatch batch, QList<Check> checks)
+{
+    co_await AfterRestore{};
+    for (const Check &each : std::as_const(checks))
+        check(each);
+    co_return runAll(batch.statements());
+}
+
+} // namespace restore_marks

@@ -162,7 +162,12 @@ QList<Table> declare()
               {"restore_date", T},
               {"createdAt", T}}),
         make("sync_history", "syncID", true,
-             {{"syncID", I}, {"tableName", T}, {"dataID", T}, {"action", T}, {"createdAt", T}}),
+             {{"syncID", I},
+              {"tableName", T},
+              {"dataID", T},
+              {"action", T},
+              {"createdAt", T},
+              {"storeID", T}}),
         make("login", {}, false, {{"userType", T}, {"userID", T}, {"jwt", T}}),
     };
 }
@@ -214,6 +219,27 @@ const Table *table(const QString &name)
             return &t;
     }
     return nullptr;
+}
+
+QString Table::keyColumn() const
+{
+    for (const Column &c : columns) {
+        if (c.primaryKey)
+            return c.name;
+    }
+    return {};
+}
+
+std::optional<QueuedRecord> queuedRecord(const QString &queueName)
+{
+    if (queueName == QLatin1String(kEmployeeProfileQueue))
+        return QueuedRecord{QStringLiteral("employees"), QStringLiteral("employeeID")};
+    const Table *t = table(queueName);
+    if (!t || t->name == QLatin1String("sync_history") || !t->hasColumn(QStringLiteral("storeID")))
+        return std::nullopt;
+    // The one store row has no declared key: it is known by its storeID.
+    const QString key = t->keyColumn();
+    return QueuedRecord{t->name, key.isEmpty() ? QStringLiteral("storeID") : key};
 }
 
 } // namespace db_schema

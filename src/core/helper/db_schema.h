@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The declared layout of the local database: fourteen tables, their columns
 // in declared order. It is the one list that table creation, the name checks
 // of DBHelper and the backup files' column order are taken from.
@@ -23,14 +25,33 @@ struct Table
     QList<Column> columns;
     QStringList columnNames() const;
     bool hasColumn(const QString &column) const;
+    // The primary key column; empty for a table without one.
+    QString keyColumn() const;
     QString createStatement() const;
 };
 
-constexpr int kVersion = 4;
+// 5: each sync queue entry keeps the store it was made in (sync_history.storeID).
+constexpr int kVersion = 5;
 inline constexpr const char *kFileName = "kelvatrond_db7";
 
 const QList<Table> &tables();
 // The declared table of that name, or nullptr.
 const Table *table(const QString &name);
+
+// The sync queue's name for an employee's own profile save, kept apart from
+// the changes of the account; its records are rows of `employees`.
+inline constexpr char kEmployeeProfileQueue[] = "employee_profiles";
+
+// Where the record a sync queue entry names lives: the table and the column
+// its dataID is matched against. Its row's storeID is the store the change
+// was made in.
+struct QueuedRecord
+{
+    QString table;
+    QString keyColumn;
+};
+// Known for every queue name whose records belong to a store (a store row by
+// its own storeID); none otherwise.
+std::optional<QueuedRecord> queuedRecord(const QString &queueName);
 
 } // namespace db_schema

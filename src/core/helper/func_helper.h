@@ -49,15 +49,24 @@ QString timeAgo(QString text);
 QString timeAgo(QString text, QDateTime now);
 
 // Sync queue: queue a write the service did not take, and replay the queue.
-QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action);
+// Each entry keeps the store the change was made in: `storeID` when given,
+// else the store of the record's row as the write leaves it (a store row's
+// own storeID for "stores"). A delete, whose row is gone, names its store.
+QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action, QString storeID = {});
 // The same queue entry, with the same merge rules, added to a batch so that a
-// write and its entry commit in one transaction. The merge is evaluated when
-// the batch runs.
-void setSync(DbBatch &batch, const QString &tableName, const QString &dataID,
-             const QString &action);
+// write and its entry commit in one transaction. The merge and the record's
+// store are evaluated when the batch runs, after the statements added before.
+void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action,
+             const QString &storeID = {});
+// A pass for the signed-in store: replays that store's entries (and those
+// kept from before entries knew their store); other stores' entries wait for
+// their own passes. Stops before its next entry once the session ends or
+// another store's pass is asked for.
 QCoro::Task<> syncData(QString storeID);
-// The store of the running (or last) replay pass. A queued delete has lost its
-// local row, so its replay sends the delete for this store.
+// The store of the queued change being replayed now: a queued delete has
+// lost its local row and is sent for this store.
 QString syncStoreID();
+// Sign-out: a pass under way sends nothing more for the session that ends.
+void syncSessionEnded();
 
 } // namespace func_helper

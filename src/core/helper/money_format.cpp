@@ -3,6 +3,7 @@
 #include "helper/text_forms.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -103,20 +104,80 @@ QString formatOrDash(Money amount, const QString &currency)
     return exactText(amount.micros(), symbol);
 }
 
-QString plainAmount(const QString &shown, const QString &currency)
+namespace {
+
+// "1,234,567" or "12": whole digits, grouped by threes or not at all.
+bool wellGrouped(const QString &whole)
 {
-    QString text = shown.trimmed();
-    QString sign;
+    static const QRegularExpression grouped(
+        QStringLiteral("^(?:[0-9]+|[0-9]{1,3}(?:,[0-9]{3})+)$"));
+    return grouped.match(whole).hasMatch();
+}
+
+// The number after the sign and the currency text: `text` loses both;
+// false when the text shows no currency text (then it is left as it is).
+bool takeCurrency(QString &text, QString &sign, const QString &currency)
+{
+    text = text.trimmed();
     if (text.startsWith(QLatin1Char('-'))) {
         sign = QStringLiteral("-");
         text = text.mid(1).trimmed();
     }
     const QString &symbol = symbolFor(currency);
     if (!text.startsWith(symbol))
-        return shown.trimmed();
+        return false;
     text = text.mid(symbol.size()).trimmed();
-    text.remove(QLatin1Char(','));
+    return true;
+}
+
+} // namespace
+
+QString plainAmount(const QString &shown, const QString &currency)
+{
+    QString text = shown;
+    QString sign;
+    if (!takeCurrency(text, sign, currency))
+        return shown.trimmed();
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    const QString whole = dot < 0 ? text : text.left(dot);
+    if (whole.contains(QLatin1Char(',')) && wellGrouped(whole))
+        text = whole.split(QLatin1Char(',')).join(QString()) + text.mid(whole.size());
     return sign + text;
+}
+
+TypedAmount readTyped(const QString &typed, const QString &currency)
+{
+    QString text = typed;
+    QString sign;
+    takeCurrency(text, sign, currency);
+    const int decimals = decimalsFor(symbolFor(currency));
+    static const QRegularExpression shape(QStringLiteral("^([0-9][0-9,]*)?(?:\\.([0-9]*))?$"));
+    const QRegularExpressionMatch parts = shape.match(text);
+    const QString whole = parts.captured(1);
+    const QString fraction = parts.captured(2);
+    if (!parts.hasMatch() || (whole.isEmpty() && fraction.isEmpty()))
+        return {std::nullopt, QStringLiteral("Enter a valid amount")};
+    if (!whole.isEmpty() && !wellGrouped(whole)) {
+        return {std::nullopt,
+                QStringLiteral("Use a dot for decimals and commas only between thousands, "
+                               "as in 1,234.50")};
+    }
+    if (fraction.size() > decimals) {
+        return {std::nullopt, decimals == 0
+                                  ? QStringLiteral("Enter a whole amount")
+                                  : QStringLiteral("Enter at most %1 decimals").arg(decimals)};
+    }
+    QString digits = whole;
+    digits.remove(QLatin1Char(','));
+    if (digits.isEmpty())
+        digits = QStringLiteral("0");
+    const QString plain =
+        sign + digits + (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::abs(value) >= 9.0e12)
+        return {std::nullopt, QStringLiteral("Enter a valid amount")};
+    return {Money::parse(plain), QString()};
 }
 
 } // namespace money_format

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // How money is shown: the store's currency text straight before the amount,
 // United States English grouping ("$1,234.50"), and "-" before the currency
 // for a negative amount ("-$5.00"). Amounts are decimal text as records keep
@@ -27,7 +29,20 @@ QString formatOrDash(Money amount, const QString &currency);
 
 // The amount of a field that shows money as format() writes it, for storing:
 // the currency text, grouping commas and blanks around it taken away ("$1,250.00"
-// gives "1250.00"); other text comes back trimmed, as typed.
+// gives "1250.00"); other text comes back trimmed, as typed. Commas that are
+// not between groups of three digits stay ("$1,5" gives "1,5", no number).
 QString plainAmount(const QString &shown, const QString &currency);
+
+// A typed amount read in the form format() writes: an optional "-", the
+// currency text or none, whole digits plain or grouped by threes with commas
+// ("1,234"), and a dot before at most the currency's decimals. Anything else
+// is refused with a message saying why; a comma elsewhere ("1,5": one and a
+// half to some, fifteen to others) is never guessed at.
+struct TypedAmount
+{
+    std::optional<Money> amount; // none: refused
+    QString error;               // why, when refused
+};
+TypedAmount readTyped(const QString &typed, const QString &currency);
 
 } // namespace money_format

@@ -1,6 +1,7 @@
 #include "helper/func_helper.h"
 
 #include "helper/db_helper.h"
+#include "helper/db_schema.h"
 #include "helper/khttp.h"
 #include "helper/sync_registry.h"
 
@@ -16,7 +17,11 @@ struct PassState
 {
     bool running = false;
     bool again = false;
+    // The store whose pass was asked for last: the signed-in one. Empty once
+    // its session has ended.
     QString storeID;
+    // The store of the queued change being replayed now.
+    QString entryStore;
 };
 
 PassState &passState()
@@ -41,6 +46,7 @@ struct Delivery
     QString tableName;
     QString action;
     QVariant syncID;
+    QVariant storeID;
 };
 QHash<QString, Delivery> &delivered()
 {
@@ -60,10 +66,11 @@ QCoro::Task<> recordArrival(QString dataID)
         batch.raw(QStringLiteral("UPDATE sync_history SET action = 'update' "
                                  "WHERE dataID = ? AND action = 'insert'"),
                   {dataID});
-        batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt) "
-                                 "SELECT ?, ?, 'delete', ? "
+        batch.raw(QStringLiteral("INSERT INTO sync_history "
+                                 "(tableName, dataID, action, createdAt, storeID) "
+                                 "SELECT ?, ?, 'delete', ?, ? "
                                  "WHERE NOT EXISTS (SELECT 1 FROM sync_history WHERE dataID = ?)"),
-                  {delivery.tableName, dataID, nowText(), dataID});
+                  {delivery.tableName, dataID, nowText(), delivery.storeID, dataID});
     }
     // Only this entry: a change queued while the replay waited stays.
     batch.delete_(QStringLiteral("sync_history"), QStringLiteral("syncID = ?"), {delivery.syncID});
@@ -85,16 +92,32 @@ QCoro::Task<bool> tryRecordArrival(QString dataID)
     co_return false;
 }
 
-QCoro::Task<> replayQueue()
+// Whether the pass for `storeID` may go on: its session is still the one
+// asked for. Once it ended (sign-out) or another store's pass was asked for,
+// requests carry another session's token, so the rest waits.
+bool passStillFor(const QString &storeID)
+{
+    return passState().storeID == storeID;
+}
+
+// One pass for one store: its own queued changes, and those kept from before
+// the queue knew its stores, in the order queued. Other stores' changes wait
+// for their own passes.
+QCoro::Task<> replayQueue(QString storeID)
 {
     // What the service took is recorded first: that needs no service.
     for (const QString &dataID : delivered().keys())
         co_await tryRecordArrival(dataID);
     if (!(co_await KHTTP::checkStatus()))
         co_return;
-    const QList<QVariantMap> rows =
-        co_await DBHelper::rawQuery(QStringLiteral("SELECT * FROM sync_history ORDER BY syncID"));
+    const QVariantList store{storeID};
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM sync_history WHERE storeID = ? OR storeID IS NULL "
+                       "ORDER BY syncID"),
+        store);
     for (const QVariantMap &row : rows) {
+        if (!passStillFor(storeID))
+            co_return;
         const QString tableName = row.value(QStringLiteral("tableName")).toString();
         const auto replay = sync_registry::find(tableName);
         if (!replay)
@@ -103,6 +126,8 @@ QCoro::Task<> replayQueue()
         const QString dataID = row.value(QStringLiteral("dataID")).toString();
         if (delivered().contains(dataID))
             continue; // sent already; waits until that is recorded
+        const QVariant entryStore = row.value(QStringLiteral("storeID"));
+        passState().entryStore = entryStore.isNull() ? storeID : entryStore.toString();
         bool done = false;
         inFlight().insert(dataID, false);
         try {
@@ -114,29 +139,52 @@ QCoro::Task<> replayQueue()
             inFlight().remove(dataID);
             continue;
         }
-        delivered().insert(dataID, {tableName, action, row.value(QStringLiteral("syncID"))});
+        delivered().insert(dataID,
+                           {tableName, action, row.value(QStringLiteral("syncID")), entryStore});
         co_await tryRecordArrival(dataID);
     }
 }
 
 } // namespace
 
-void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action)
+void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action,
+             const QString &storeID)
 {
     if (inFlight().contains(dataID))
         inFlight()[dataID] = true;
+    // A store's own entry names its store.
+    const QString givenStore =
+        storeID.isEmpty() && tableName == QLatin1String("stores") ? dataID : storeID;
+    // The store the change was made in: the one given, else that of the
+    // record's row as this batch leaves it (a write stores its row before its
+    // entry), else that of the entry it replaces.
+    QString recordStore = QStringLiteral("NULL");
+    QVariantList storeArgs{givenStore.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                : QVariant(givenStore)};
+    if (const std::optional<db_schema::QueuedRecord> record = db_schema::queuedRecord(tableName)) {
+        recordStore = QStringLiteral("(SELECT r.storeID FROM %1 AS r WHERE r.%2 = ? "
+                                     "AND r.storeID != '' LIMIT 1)")
+                          .arg(record->table, record->keyColumn);
+        storeArgs.append(dataID);
+    }
     // The merge with the entry already queued runs inside the transaction, so
     // it sees the queue as the batch commits, whatever ran in between.
     // A queued insert stays an insert under an update (the service never had
     // the record: the replay sends it whole), and an insert then a delete need
     // nothing at all. Any other pair leaves the newer action.
-    batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt) "
+    const QVariantList args = QVariantList{tableName, dataID, action, action, nowText()} +
+                              storeArgs + QVariantList{dataID, dataID, action};
+    batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt, "
+                             "storeID) "
                              "SELECT ?, ?, CASE WHEN queued.action = 'insert' AND ? = 'update' "
-                             "THEN 'insert' ELSE ? END, ? "
+                             "THEN 'insert' ELSE ? END, ?, COALESCE(?, %1, queued.storeID) "
                              "FROM (SELECT (SELECT action FROM sync_history WHERE dataID = ? "
-                             "ORDER BY syncID DESC LIMIT 1) AS action) AS queued "
-                             "WHERE NOT (queued.action IS 'insert' AND ? = 'delete')"),
-              {tableName, dataID, action, action, nowText(), dataID, action});
+                             "ORDER BY syncID DESC LIMIT 1) AS action, "
+                             "(SELECT storeID FROM sync_history WHERE dataID = ? "
+                             "ORDER BY syncID DESC LIMIT 1) AS storeID) AS queued "
+                             "WHERE NOT (queued.action IS 'insert' AND ? = 'delete')")
+                  .arg(recordStore),
+              args);
     // One entry per record: the newest.
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND syncID < "
                              "(SELECT MAX(syncID) FROM sync_history WHERE dataID = ?)"),
@@ -147,17 +195,22 @@ void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, co
               {dataID, action});
 }
 
-QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action)
+QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action, QString storeID)
 {
     DbBatch batch;
-    setSync(batch, tableName, dataID, action);
+    setSync(batch, tableName, dataID, action, storeID);
     co_await DBHelper::transaction(batch);
     co_return true;
 }
 
 QString syncStoreID()
 {
-    return passState().storeID;
+    return passState().entryStore;
+}
+
+void syncSessionEnded()
+{
+    passState().storeID.clear();
 }
 
 QCoro::Task<> syncData(QString storeID)
@@ -173,13 +226,18 @@ QCoro::Task<> syncData(QString storeID)
     state.running = true;
     do {
         state.again = false;
+        // The store asked for last: a pass asked for by another session
+        // while this one ran is for that session's store.
+        const QString passStore = state.storeID;
+        if (passStore.isEmpty())
+            break; // its session ended meanwhile
         std::exception_ptr failure;
         try {
             // A pass does not start while a restore holds the file; it
             // starts once the restore has ended. One under way goes on.
             if (DBHelper::restoreRunning())
                 co_await DBHelper::restoreEnded();
-            co_await replayQueue();
+            co_await replayQueue(passStore);
         } catch (...) {
             failure = std::current_exception();
         }

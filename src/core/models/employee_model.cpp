@@ -340,7 +340,7 @@ QCoro::Task<bool> EmployeeModel::syncData(QString action, QString dataID)
     if (!rows) {
         if (action != QLatin1String("delete"))
             co_return true; // nothing left to send
-        // The delete took the row with it: send it for the store the replay runs for.
+        // The delete took the row with it: send it for the store it was made in.
         const QString storeID = func_helper::syncStoreID();
         if (storeID.isEmpty())
             co_return false;

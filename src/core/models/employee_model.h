@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helper/db_schema.h"
 #include "models/record_access.h"
 #include "schema/employee_schema.h"
 
@@ -33,7 +34,7 @@ public:
     // loaded. A queued one waits as kProfileQueue and its replay sends the
     // service's flags of that moment.
     static QCoro::Task<QVariantMap> updateProfileDB(EmployeeSchema employee);
-    static inline const QString kProfileQueue = QStringLiteral("employee_profiles");
+    static inline const QString kProfileQueue = QLatin1String(db_schema::kEmployeeProfileQueue);
     // Says whether the service took the delete and how many local rows went.
     static QCoro::Task<record_access::DeleteOutcome> deleteDB(QString storeID, QString employeeID);
     // The store's employees: the service's list, else the local rows. No

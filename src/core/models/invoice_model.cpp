@@ -6,6 +6,7 @@
 #include "helper/func_helper.h"
 #include "helper/json_text.h"
 #include "helper/khttp.h"
+#include "helper/restore_marks.h"
 #include "helper/settings.h"
 #include "helper/text_forms.h"
 #include "helper/uuid.h"
@@ -24,6 +25,8 @@ const QString kInvoices = QStringLiteral("invoices");
 const QString kLines = QStringLiteral("invoice_products");
 const QString kCustomers = QStringLiteral("customers");
 const QString kByInvoice = QStringLiteral("invoiceID = ? AND storeID = ?");
+const QString kRestoredMeanwhile = QStringLiteral(
+    "A backup was restored meanwhile, so the change was not saved. Please try again");
 const QString kByCustomer = QStringLiteral("customerID = ? AND storeID = ?");
 
 // The invoice with the address and mobile of its customer when the device
@@ -207,8 +210,13 @@ struct CustomerChange
 // Adds the customer's new totals and the queue entry to the batch: computed
 // exactly from the stored row, else the fallback record is stored. Completes
 // with the customer as it will be stored; none when there is nobody to change.
-QCoro::Task<std::optional<CustomerSchema>> addCustomerChange(DbBatch *batch, CustomerChange change)
+QCoro::Task<std::optional<CustomerSchema>> addCustomerChange(DbBatch *batch, CustomerChange change,
+                                                             QList<restore_marks::Check> *checks)
 {
+    // The totals are written whole: they build on the customers as restored.
+    if (DBHelper::restoreRunning())
+        co_await DBHelper::restoreEnded();
+    checks->append({kCustomers, restore_marks::of(kCustomers), kRestoredMeanwhile});
     const std::optional<QVariantMap> row =
         co_await storedCustomer(change.storeID, change.customerID);
     CustomerSchema customer;
@@ -245,9 +253,10 @@ QCoro::Task<std::optional<CustomerSchema>> addCustomerChange(DbBatch *batch, Cus
 
 // Runs the batch; a changed customer reaches the service through the queue,
 // whose pass starts once the change is stored.
-QCoro::Task<> commit(DbBatch batch, bool customerQueued, QString storeID)
+QCoro::Task<> commit(DbBatch batch, QList<restore_marks::Check> checks, bool customerQueued,
+                     QString storeID)
 {
-    co_await DBHelper::transaction(batch);
+    co_await restore_marks::transaction(batch, checks);
     if (customerQueued)
         fireAndForget(func_helper::syncData(storeID), "queue pass after an invoice change");
 }
@@ -375,6 +384,7 @@ QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID
     // From here on nothing waits for the network: the stored rows read below
     // are the ones the transaction changes.
     DbBatch batch;
+    QList<restore_marks::Check> checks;
     QVariantMap row = header;
     for (const char *flag : {"seen", "paid", "delivered", "dispatched"})
         row.insert(QLatin1String(flag), 0);
@@ -398,9 +408,9 @@ QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID
                                     moneyOf(invoice->balanceLeft.value_or(0.0)),
                                     customer,
                                     true};
-        stored = co_await addCustomerChange(&batch, change);
+        stored = co_await addCustomerChange(&batch, change, &checks);
     }
-    co_await commit(batch, stored.has_value(), storeID);
+    co_await commit(batch, checks, stored.has_value(), storeID);
     if (stored)
         invoice->customer = stored;
     co_return 1;
@@ -474,9 +484,15 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
 {
     const QString invoiceID = text(invoice->invoiceID);
     const QString storeID = text(invoice->storeID);
-    const std::optional<QVariantMap> before = co_await storedInvoiceRow(invoiceID, storeID);
     // The new totals build on what is stored; the record stands in when the
-    // device does not hold the invoice.
+    // device does not hold the invoice. A payment made while a restore runs
+    // builds on the restored rows; one that a restore overtakes between this
+    // read and the write is refused (the totals would undo the restore).
+    if (DBHelper::restoreRunning())
+        co_await DBHelper::restoreEnded();
+    QList<restore_marks::Check> checks{
+        {kInvoices, restore_marks::of(kInvoices), kRestoredMeanwhile}};
+    const std::optional<QVariantMap> before = co_await storedInvoiceRow(invoiceID, storeID);
     const Money paid = before ? Money::parse(before->value(QStringLiteral("totalPaid")))
                               : moneyOf(invoice->totalPaid.value_or(0.0));
     const Money balance = before ? Money::parse(before->value(QStringLiteral("balanceLeft")))
@@ -517,9 +533,9 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
     if (!walkIn) {
         const CustomerChange change{storeID,          customerID, Money(),
                                     Money() - amount, fallback,   false};
-        stored = co_await addCustomerChange(&batch, change);
+        stored = co_await addCustomerChange(&batch, change, &checks);
     }
-    co_await commit(batch, stored.has_value(), storeID);
+    co_await commit(batch, checks, stored.has_value(), storeID);
 
     invoice->totalPaid = textform::toDouble(newPaid);
     invoice->balanceLeft = textform::toDouble(newBalance);
@@ -558,6 +574,7 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
                               : moneyOf(invoice.balanceLeft.value_or(0.0));
 
     DbBatch batch;
+    QList<restore_marks::Check> checks;
     batch.delete_(kInvoices, kByInvoice, {invoiceID, storeID});
     batch.delete_(kLines, kByInvoice, {invoiceID, storeID});
     for (const auto &[productID, quantity] : restock) {
@@ -567,14 +584,14 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
                   {quantity, quantity, productID, storeID});
     }
     record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID, QStringLiteral("delete"),
-                                    record_access::Pictures::No);
+                                    record_access::Pictures::No, storeID);
     std::optional<CustomerSchema> stored;
     if (!walkIn) {
         const CustomerChange change{storeID,           customerID, Money() - amount,
                                     Money() - balance, fallback,   false};
-        stored = co_await addCustomerChange(&batch, change);
+        stored = co_await addCustomerChange(&batch, change, &checks);
     }
-    co_await commit(batch, stored.has_value(), storeID);
+    co_await commit(batch, checks, stored.has_value(), storeID);
 }
 
 // --- replay ---
@@ -583,8 +600,8 @@ QCoro::Task<bool> InvoiceModel::syncData(QString action, QString dataID)
 {
     const QList<QVariantMap> rows = co_await syncGetInvoice(dataID);
     if (rows.isEmpty()) {
-        // A deleted invoice has no rows left: the delete goes for the store of
-        // this replay pass. Anything else has nothing left to send.
+        // A deleted invoice has no rows left: the delete goes for the store it
+        // was made in. Anything else has nothing left to send.
         if (action == QLatin1String("delete"))
             co_return co_await syncDelete(func_helper::syncStoreID(), dataID);
         co_return true;

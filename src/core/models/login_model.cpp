@@ -2,6 +2,7 @@
 
 #include "helper/credentials.h"
 #include "helper/db_helper.h"
+#include "helper/func_helper.h"
 #include "helper/session_token.h"
 
 #include <exception>
@@ -52,6 +53,8 @@ QCoro::Task<QString> LoginModel::selectToken()
 
 QCoro::Task<int> LoginModel::deleteDB()
 {
+    // A replay pass under way must not go on with the next session's token.
+    func_helper::syncSessionEnded();
     const int count = co_await DBHelper::delete_(QStringLiteral("login"));
     session_token::setCached(std::nullopt);
     co_await Credentials::remove(Credentials::kTokenKey);

@@ -3,6 +3,7 @@
 #include "helper/db_helper.h"
 #include "helper/db_indexes.h"
 #include "helper/khttp.h"
+#include "helper/restore_marks.h"
 #include "helper/text_forms.h"
 #include "models/record_access.h"
 
@@ -15,6 +16,8 @@ using namespace record_access;
 namespace {
 
 const QString kTable = QStringLiteral("products");
+const QString kRestoredMeanwhile = QStringLiteral(
+    "The products were restored from a backup meanwhile, so the product was not saved");
 
 // Every column of the store's products with the name of their category.
 const QString kWithCategory =
@@ -320,9 +323,15 @@ QCoro::Task<QVariantMap> ProductModel::insertDB(ProductSchema product)
         {QStringLiteral("response"), QStringLiteral("An error occured while adding product")}};
 }
 
-QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString source)
+QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString source,
+                                                std::optional<quint64> readAt)
 {
     Q_UNUSED(source);
+    QList<restore_marks::Check> checks;
+    if (readAt) {
+        checks.append({kTable, *readAt, kRestoredMeanwhile});
+        restore_marks::check(checks.first()); // a stale record is not sent either
+    }
     QVariantMap row;
     putProductFields(row, product, false);
     putPresent(row, QStringLiteral("barcode"), product.barcode);
@@ -337,7 +346,7 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
     batch.update(kTable, row, QStringLiteral("productID = ? AND storeID = ?"),
                  {productID, product.storeID.value_or(QString())});
     queueUnlessTaken(batch, result, kTable, productID, QStringLiteral("update"), Pictures::Yes);
-    const QVariantList results = co_await DBHelper::transaction(batch);
+    const QVariantList results = co_await restore_marks::transaction(batch, checks);
     const int changed = results.first().toInt();
     const bool status = changed >= 0;
     const bool delivered = status && KHTTP::isSuccess(result);

@@ -49,7 +49,11 @@ public:
     static QCoro::Task<QVariantMap> insertDB(ProductSchema product);
     // {"status": bool, "imageName": text, "response": text}. `source` is for
     // the caller ("pos" after a sale); it does not change the write.
-    static QCoro::Task<QVariantMap> updateDB(ProductSchema product, QString source);
+    // `readAt`: the products' restore mark (restore_marks::of) when the record
+    // was read; when a restore has replaced the products since, nothing is
+    // sent or stored and the write fails with RestoredMeanwhileError.
+    static QCoro::Task<QVariantMap> updateDB(ProductSchema product, QString source,
+                                             std::optional<quint64> readAt = std::nullopt);
     static QCoro::Task<bool> deleteDB(QString storeID, QString productID);
 
     // Replay of a queued write; true when nothing more needs sending.

@@ -467,7 +467,7 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
     batch.delete_(kLines, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
     if (!neverSent)
         record_access::queueUnlessTaken(batch, result, kPurchases, genID, QStringLiteral("delete"),
-                                        Pictures::Yes);
+                                        Pictures::Yes, storeID);
     co_await DBHelper::transaction(batch);
     co_return true;
 }
@@ -501,7 +501,7 @@ QVariantMap PurchaseModel::restoreLineRow(const PurchaseProductSchema &line)
 QCoro::Task<bool> PurchaseModel::syncData(QString action, QString dataID)
 {
     // A queued delete is keyed by `genID` and its rows are gone: it goes for
-    // the store of the replay pass.
+    // the store it was made in.
     const MaybeRows rows = co_await syncGetPurchaseByID(dataID);
     co_return co_await record_access::replayQueued<PurchaseModel, PurchaseProductSchema>(
         action, dataID, rows, &PurchaseModel::replayRecord);

@@ -161,13 +161,14 @@ QCoro::Task<TableSource> serviceOrLocalSource(QString path, QVariantList params,
 }
 
 bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &table,
-                      const QString &id, const QString &action, Pictures pictures)
+                      const QString &id, const QString &action, Pictures pictures,
+                      const QString &storeID)
 {
     if (KHTTP::isSuccess(result))
         return false;
     if (pictures == Pictures::Yes && messageMentionsImage(result))
         return false;
-    func_helper::setSync(batch, table, id, action);
+    func_helper::setSync(batch, table, id, action, storeID);
     return true;
 }
 
@@ -180,7 +181,7 @@ QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idC
     DbBatch batch;
     batch.delete_(table, idColumn + QStringLiteral(" = ? AND storeID = ?"), {id, storeID});
     if (!accepted)
-        func_helper::setSync(batch, table, id, QStringLiteral("delete"));
+        func_helper::setSync(batch, table, id, QStringLiteral("delete"), storeID);
     const QVariantList results = co_await DBHelper::transaction(batch);
     co_return DeleteOutcome{results.first().toInt(), accepted};
 }

@@ -105,9 +105,12 @@ QCoro::Task<TableSource> serviceOrLocalSource(QString path, QVariantList params,
 enum class Pictures { No, Yes };
 // Adds the queue entry of a write to the batch unless the service took it.
 // With Pictures::Yes a refusal that names an image is final and not queued.
+// The entry keeps the store of the record's row as the batch leaves it; a
+// delete gives `storeID`, the store the deleted row belonged to.
 // True when an entry was added.
 bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &table,
-                      const QString &id, const QString &action, Pictures pictures);
+                      const QString &id, const QString &action, Pictures pictures,
+                      const QString &storeID = {});
 
 // A delete of a store's record: sent as the form {storeID, <idColumn>}; the
 // local row removed and, when the service did not take it, the delete queued,
@@ -137,7 +140,7 @@ postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
 
 // The replay of one queued write of a store's record: the record is rebuilt
 // from its local row (`rows`, none when the row is gone) and sent again. A
-// queued delete has lost its row and goes for the store of the replay pass.
+// queued delete has lost its row and goes for the store it was made in.
 // True when nothing more needs sending.
 template<typename Model, typename Record>
 QCoro::Task<bool> replayQueued(QString action, QString dataID, Rows rows,

@@ -2,11 +2,13 @@
 
 #include "app/start_screen.h"
 #include "helper/accessibility.h"
+#include "widget/enter_key.h"
 
 MyApp::MyApp(QObject *parent)
     : QObject(parent)
 {
     accessibility::install();
+    enter_key::install();
 }
 
 MyApp::~MyApp() = default;

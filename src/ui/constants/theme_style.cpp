@@ -103,10 +103,6 @@ QColor color(Role role, bool dark)
         return QColor(0xFFD32F2F); // red 700: its white count reads on it
     case Role::UnreadBadge:
         return dark ? QColor(0xFF64FFDA) : QColor(0xFF1565C0); // teal accent, blue 800
-    case Role::InvoiceDue:
-        return dark ? QColor(0xFFB71C1C) : QColor(0xFFFF5722); // red 900, deep orange
-    case Role::InvoicePaid:
-        return dark ? QColor(0xFF1B5E20) : QColor(0xFF4CAF50); // green 900, green
     case Role::NeutralChip:
         return dark ? QColor(0xFF616161) : QColor(0xFFEDEEF5);
     case Role::DueChip:
@@ -271,8 +267,6 @@ QColor color(const ThemeData &theme, Role role)
         return theme.errorColor;
     if (role == Role::StockChip && !theme.dark)
         return theme.backgroundColor;
-    if (role == Role::InvoiceDue && !theme.dark)
-        return theme.secondaryColor;
     if (role == Role::TileIcon)
         return theme.dark ? theme.secondaryColor : theme.primaryColor;
     if (role == Role::ErrorText && !theme.dark)

@@ -52,13 +52,11 @@ enum class Role {
     StatusOpen,      // a status button whose step is still open: grey 700
     ChartSales,      // the dashboard's sales bars: blue
     ChartProfit,     // the dashboard's profit bars: green
-    ChipGood,        // a chip of money paid or nothing due: green 800
-    ChipDue,         // a chip of money still due: red 800
+    ChipGood,        // a chip or badge of money paid or nothing due: green 800 in both modes
+    ChipDue,         // a chip or badge of money still due: red 800 in both modes
     ChipCount,       // a chip of a quantity: blue 800
     Badge,           // the count pill over a dashboard icon: red 700
     UnreadBadge,     // the unread mark of a conversation: the primary colour, teal accent in dark
-    InvoiceDue,      // an invoice card's "Due" badge: the secondary colour, red 900 in dark mode
-    InvoicePaid,     // an invoice card's "Paid" badge: green, green 900 in dark mode
     NeutralChip,     // a chip of a plain figure: the theme's background, grey 700 in dark
     DueChip,         // the ground of a "Due" chip or an order's amount: red 100, red 900 in dark
     DueInk,          // the text of a "Due" chip: red 900, white in dark mode

@@ -1,12 +1,14 @@
 #include "widget/controls.h"
 
 #include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +20,24 @@
 
 namespace controls {
 namespace {
+// A control on a shaded picture (setOnPicture).
+constexpr char kOnPicture[] = "onPicture";
+
+// The dark theme's sheet with white ink and edges: a picture under a shade
+// can be as light as mid grey, where only white reads.
+QString pictureSheet()
+{
+    QString sheet = theme_style::styleSheet(ThemeData::darkTheme());
+    for (const char *type : {"QPushButton", "QToolButton"}) {
+        sheet += QStringLiteral("%1[control=\"secondary\"] { color: white; border-color: white; }"
+                                " %1[control=\"secondary\"]:hover,"
+                                " %1[control=\"secondary\"]:focus"
+                                " { background: rgba(0, 0, 0, 120); }\n")
+                     .arg(QLatin1String(type));
+    }
+    return sheet;
+}
+
 const char *kindName(ButtonKind kind)
 {
     switch (kind) {
@@ -90,6 +110,8 @@ public:
     void setSheet(const QString &sheet)
     {
         m_sheet = sheet;
+        if (m_pictureSheet.isEmpty())
+            m_pictureSheet = pictureSheet();
         for (QWidget *widget : QApplication::allWidgets()) {
             if (isThemed(widget))
                 restyle(widget);
@@ -132,15 +154,17 @@ private:
 
     void restyle(QWidget *widget) const
     {
+        const QString &sheet = widget->property(kOnPicture).toBool() ? m_pictureSheet : m_sheet;
         // A scroll bar or tab bar that a screen styles itself keeps its look.
-        if (widget->styleSheet() == m_sheet ||
+        if (widget->styleSheet() == sheet ||
             (!widget->styleSheet().isEmpty() && !widget->property("themedSheet").toBool()))
             return;
         widget->setProperty("themedSheet", true);
-        widget->setStyleSheet(m_sheet);
+        widget->setStyleSheet(sheet);
     }
 
     QString m_sheet;
+    QString m_pictureSheet;
 };
 
 // A property read by a style sheet selector counts only after a new polish.
@@ -231,6 +255,47 @@ QPushButton *iconButton(app_icons::Role icon, const QString &toolTip, QWidget *p
     auto *b = new QPushButton(parent);
     setIconKind(b, icon, toolTip);
     return b;
+}
+
+void setAction(QAbstractButton *button, Action action)
+{
+    const bool add = action == Action::Add;
+    const QString caption = add ? QStringLiteral("Add") : QStringLiteral("Edit");
+    button->setText(caption);
+    button->setAccessibleName(caption);
+    setKind(button, add ? ButtonKind::Primary : ButtonKind::Secondary);
+    setIcon(button, add ? app_icons::Role::Add : app_icons::Role::Edit);
+    // As wide as its caption, wherever it stands.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QPushButton *actionButton(Action action, QWidget *parent)
+{
+    auto *b = new QPushButton(parent);
+    setAction(b, action);
+    return b;
+}
+
+void setSearchToggle(QAbstractButton *button, bool searching)
+{
+    const QString name = searching ? QStringLiteral("Close search") : QStringLiteral("Search");
+    if (button->property(kControlProperty).toString() != QLatin1String("icon"))
+        setIconKind(button, QIcon(), name);
+    button->setText(QString());
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    setIcon(button, searching ? app_icons::Role::Close : app_icons::Role::Search);
+}
+
+void setOnPicture(QWidget *control)
+{
+    control->setProperty(kOnPicture, true);
+    repolish(control);
+}
+
+void setScreenTitle(QLabel *title)
+{
+    theme_style::setFont(title, kScreenTitleSize, kScreenTitleWeight);
 }
 
 void setField(QWidget *field)

@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 struct ThemeData;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -59,6 +60,30 @@ QPushButton *iconButton(app_icons::Role icon, const QString &toolTip, QWidget *p
 // caption colour (white or black on a filled kind, the page's text colour on
 // an icon button) and redrawn when the theme changes.
 void setIcon(QAbstractButton *button, app_icons::Role icon);
+
+// The actions every screen offers in one look each: the caption, the icon
+// and the kind of button.
+enum class Action {
+    Add,  // "Add" with a plus: a primary button
+    Edit, // "Edit" with a pencil: a secondary (outlined) button
+};
+// Turns a push or tool button into the action's button; a button repeated on
+// the cards of a list is then named for its record (accessibility::forRecord).
+void setAction(QAbstractButton *button, Action action);
+QPushButton *actionButton(Action action, QWidget *parent = nullptr);
+// The search toggle of a list's title bar: an icon button showing a
+// magnifier, or a cross (named "Close search") while the search is open.
+void setSearchToggle(QAbstractButton *button, bool searching);
+// Gives a control the look it has on a picture under a dark shade (the
+// store's banner), the same in both themes: white caption, icon and edge.
+void setOnPicture(QWidget *control);
+
+// The size and weight of a screen's title in its title bar.
+constexpr int kScreenTitleSize = 24;
+constexpr int kScreenTitleWeight = 600;
+void setScreenTitle(QLabel *title);
+// The room between a screen's title bar and the first card of its list.
+constexpr int kTitleGap = 16;
 
 // Puts the theme in force for the controls: every button of a kind, icon
 // button, check box, tab bar and scroll bar of the application, shown now

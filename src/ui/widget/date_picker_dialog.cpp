@@ -5,6 +5,7 @@
 #include "widget/app_icons.h"
 
 #include <QCalendarWidget>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -62,8 +63,12 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
                     QStringLiteral("Previous month"), back);
     nameMonthButton(m_calendar, "qt_calendar_nextmonth", QStringLiteral("datePickerNext"),
                     QStringLiteral("Next month"), mirrored(back, 20));
-    if (auto *days = m_calendar->findChild<QTableView *>())
-        days->setAccessibleName(QStringLiteral("Days"));
+    m_days = m_calendar->findChild<QTableView *>();
+    if (m_days) {
+        m_days->setAccessibleName(QStringLiteral("Days"));
+        connect(m_days->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &DatePickerDialog::followSelection);
+    }
 
     // Every day and week-day name in the text colour (week-ends too), on the card.
     QTextCharFormat day;
@@ -117,4 +122,79 @@ void DatePickerDialog::showEvent(QShowEvent *event)
 QDate DatePickerDialog::selectedDate() const
 {
     return m_calendar->selectedDate();
+}
+
+namespace {
+// Where the days start in the calendar's table: below the week-day names and
+// right of the week numbers, where those are shown.
+int firstDayRow(const QCalendarWidget *calendar)
+{
+    return calendar->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+}
+
+int firstDayColumn(const QCalendarWidget *calendar)
+{
+    return calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+}
+
+// The table shows six weeks of days one after the other, the first of the
+// month in view in the first or second week. Where that first stands,
+// counted in day cells from the top left; -1 before the month is laid out.
+int firstOfMonthPlace(const QCalendarWidget *calendar, const QTableView *days)
+{
+    const QAbstractItemModel *model = days->model();
+    for (int place = 0; place < 14; ++place) {
+        const QModelIndex cell =
+            model->index(firstDayRow(calendar) + place / 7, firstDayColumn(calendar) + place % 7);
+        if (model->data(cell, Qt::DisplayRole).toInt() == 1)
+            return place;
+    }
+    return -1;
+}
+
+constexpr int kDayCells = 6 * 7;
+} // namespace
+
+QDate DatePickerDialog::dayAt(const QModelIndex &cell) const
+{
+    const int row = cell.row() - firstDayRow(m_calendar);
+    const int column = cell.column() - firstDayColumn(m_calendar);
+    const int first = firstOfMonthPlace(m_calendar, m_days);
+    if (!cell.isValid() || row < 0 || column < 0 || column >= 7 || first < 0)
+        return {};
+    const QDate firstOfMonth(m_calendar->yearShown(), m_calendar->monthShown(), 1);
+    return firstOfMonth.addDays(row * 7 + column - first);
+}
+
+QModelIndex DatePickerDialog::cellOf(QDate day) const
+{
+    const int first = firstOfMonthPlace(m_calendar, m_days);
+    if (!day.isValid() || first < 0)
+        return {};
+    const QDate firstOfMonth(m_calendar->yearShown(), m_calendar->monthShown(), 1);
+    const qint64 place = first + firstOfMonth.daysTo(day);
+    if (place < 0 || place >= kDayCells)
+        return {};
+    return m_days->model()->index(firstDayRow(m_calendar) + int(place / 7),
+                                  firstDayColumn(m_calendar) + int(place % 7));
+}
+
+void DatePickerDialog::followSelection(const QItemSelection &added)
+{
+    const QModelIndexList cells = added.indexes();
+    const QDate day = cells.size() == 1 ? dayAt(cells.first()) : QDate();
+    if (day.isValid() && day >= m_calendar->minimumDate() && day <= m_calendar->maximumDate() &&
+        day != m_calendar->selectedDate()) {
+        m_calendar->setSelectedDate(day); // which highlights that day alone
+        return;
+    }
+    // A cell without a day, a day out of range, or a cell let go: the picked
+    // day stays, and is the one day highlighted.
+    QItemSelectionModel *selection = m_days->selectionModel();
+    const QModelIndex own = cellOf(m_calendar->selectedDate());
+    const QModelIndexList now = selection->selectedIndexes();
+    if (own.isValid() && (now.size() != 1 || now.first() != own))
+        selection->select(own, QItemSelectionModel::ClearAndSelect);
+    else if (!own.isValid() && !now.isEmpty())
+        selection->clearSelection();
 }

@@ -1,10 +1,12 @@
 #include "widget/dialog_frame.h"
 
 #include "constants/theme_style.h"
+#include "widget/enter_key.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -19,6 +21,7 @@ DialogFrame::DialogFrame(QWidget *parent, const ThemeData &theme, const QString 
     , m_body(new QVBoxLayout)
     , m_buttons(new QHBoxLayout)
 {
+    enter_key::install();
     setModal(true);
     setWindowTitle(title);
     setAccessibleName(title);
@@ -138,4 +141,17 @@ void DialogFrame::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(theme_style::color(m_theme, Role::DialogBorder));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void DialogFrame::keyPressEvent(QKeyEvent *event)
+{
+    // A field that has an action for Enter has taken the key by now; one
+    // without lets it pass, and it stops here rather than reach the default
+    // button: the dialog's default answers Enter only where no field has the focus.
+    QWidget *focus = focusWidget();
+    if (enter_key::isEnter(event) && focus && focus != this && enter_key::isField(focus)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -51,6 +51,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Enter in a field does the field's own action or nothing: it never
+    // presses the default button (see enter_key).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ThemeData m_theme;

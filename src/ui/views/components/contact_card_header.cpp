@@ -4,6 +4,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/accessibility.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +15,7 @@ ContactCardHeader::ContactCardHeader(const QString &nameObject, const QString &e
                                      QWidget *parent)
     : QWidget(parent)
     , m_name(new QLabel(this))
-    , m_edit(new QPushButton(tr("Edit"), this))
+    , m_edit(controls::actionButton(controls::Action::Edit, this))
     , m_bar(new QWidget(this))
 {
     setObjectName(QStringLiteral("contactCardHeader"));
@@ -22,14 +23,6 @@ ContactCardHeader::ContactCardHeader(const QString &nameObject, const QString &e
     m_name->setTextFormat(Qt::PlainText);
     theme_style::setFont(m_name, 20, 500);
     m_edit->setObjectName(editObject);
-    m_edit->setAccessibleName(tr("Edit"));
-    m_edit->setCursor(Qt::PointingHandCursor);
-    // As wide as its caption, not stretched across the row.
-    m_edit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // Twice its corner radius high: a taller radius than half the height
-    // would be drawn square.
-    m_edit->setFixedHeight(32);
-    theme_style::setFont(m_edit, 14);
     m_bar->setObjectName(QStringLiteral("contactCardBar"));
     m_bar->setFixedHeight(3);
     m_bar->setAutoFillBackground(true);
@@ -62,9 +55,38 @@ void ContactCardHeader::applyTheme(const ThemeData &theme)
     QPalette bar = m_bar->palette();
     bar.setColor(QPalette::Window, theme.backgroundColor);
     m_bar->setPalette(bar);
-    const QColor ink = theme_style::pageTextColor(theme);
-    m_edit->setIcon(app_icons::icon(app_icons::Role::Edit, ink, 14));
-    m_edit->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1;"
-                                         " border-radius: 16px; padding: 4px 14px; }")
-                              .arg(theme_style::css(ink)));
 }
+
+ContactLine::ContactLine(Kind kind, QLabel *text, QWidget *trailing)
+    : m_kind(kind)
+    , m_icon(new QLabel(text->parentWidget()))
+{
+    m_icon->setFixedSize(kIconBox, kIconBox);
+    m_icon->setAlignment(Qt::AlignCenter);
+    setSpacing(8);
+    addWidget(m_icon);
+    addWidget(text, 1);
+    if (trailing)
+        addWidget(trailing);
+}
+
+void ContactLine::applyTheme(const QColor &ink)
+{
+    app_icons::Role role = app_icons::Role::Place;
+    if (m_kind == Kind::Mobile)
+        role = app_icons::Role::Phone;
+    else if (m_kind == Kind::Email)
+        role = app_icons::Role::Mail;
+    m_icon->setPixmap(app_icons::icon(role, ink, kIconSize).pixmap(kIconSize, kIconSize));
+}
+
+namespace contact_card {
+void paint(QWidget *card, const ThemeData &theme)
+{
+    QPalette page = card->palette();
+    page.setColor(QPalette::Window, theme_style::color(theme, theme_style::Role::Card));
+    page.setColor(QPalette::WindowText, theme_style::pageTextColor(theme));
+    card->setPalette(page);
+    card->setAutoFillBackground(true);
+}
+} // namespace contact_card

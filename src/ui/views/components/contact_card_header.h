@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHBoxLayout>
 #include <QWidget>
 
 class QLabel;
@@ -30,3 +31,27 @@ private:
     QPushButton *m_edit;
     QWidget *m_bar;
 };
+
+// One line of a contact card (customers, suppliers, employees): the icon of
+// what it holds and its text, in the card's text colour, with room for a
+// chip at its end. The line lays out `text`, which keeps its object name.
+class ContactLine : public QHBoxLayout
+{
+public:
+    enum class Kind { Address, Mobile, Email };
+    // The icon's side, and the box it stands in.
+    static constexpr int kIconSize = 18;
+    static constexpr int kIconBox = 24;
+
+    ContactLine(Kind kind, QLabel *text, QWidget *trailing = nullptr);
+    void applyTheme(const QColor &ink);
+
+private:
+    Kind m_kind;
+    QLabel *m_icon;
+};
+
+namespace contact_card {
+// The ground and the text colour of a contact card in the theme.
+void paint(QWidget *card, const ThemeData &theme);
+} // namespace contact_card

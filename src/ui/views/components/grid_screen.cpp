@@ -34,7 +34,7 @@ GridScreen::GridScreen(Providers &providers, ChangeRoute changeRoute, const QStr
     });
     m_title->setObjectName(QStringLiteral("screenTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    theme_style::setFont(m_title, 24, 600);
+    controls::setScreenTitle(m_title);
 
     m_grid->setObjectName(QStringLiteral("grid"));
     m_grid->setAccessibleName(title);

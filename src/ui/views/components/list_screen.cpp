@@ -29,7 +29,7 @@ ListScreen::ListScreen(Providers &providers, ChangeRoute changeRoute, const QStr
             [this] { m_changeRoute(QStringLiteral("/"), {}); });
     m_title->setObjectName(QStringLiteral("screenTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    theme_style::setFont(m_title, 24, 600);
+    controls::setScreenTitle(m_title);
 
     m_bar->addWidget(m_back);
     m_bar->addWidget(m_title, 1);
@@ -37,6 +37,7 @@ ListScreen::ListScreen(Providers &providers, ChangeRoute changeRoute, const QStr
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(margins);
+    column->setSpacing(controls::kTitleGap);
     column->addLayout(m_bar);
     column->addWidget(m_body, 1);
 

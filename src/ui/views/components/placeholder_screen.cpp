@@ -1,6 +1,7 @@
 #include "views/components/placeholder_screen.h"
 
 #include "constants/theme_style.h"
+#include "widget/controls.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,7 +16,7 @@ PlaceholderScreen::PlaceholderScreen(Providers &providers, const QString &title,
     m_layout->setContentsMargins(20, 20, 20, 20);
     m_title->setObjectName(QStringLiteral("screenTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    theme_style::setFont(m_title, 24, 600);
+    controls::setScreenTitle(m_title);
     m_layout->addWidget(m_title);
     m_layout->addStretch(1);
 }

@@ -5,6 +5,8 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/restore_marks.h"
+#include "widget/enter_key.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QDebug>
@@ -26,6 +28,7 @@ Screen::Screen(Providers &providers, ChangeRoute changeRoute, QVariantMap routeD
     , m_changeRoute(std::move(changeRoute))
     , m_routeData(std::move(routeData))
 {
+    enter_key::install();
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
@@ -92,6 +95,11 @@ void Screen::showFailure(const char *what, std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const RestoredMeanwhileError &e) {
+        // Says what to do: the change was built on rows a restore replaced.
+        qWarning().noquote() << what << "refused:" << e.what();
+        showMessage(e.message(), false);
+        return;
     } catch (const std::exception &e) {
         qWarning().noquote() << what << "failed:" << e.what();
     } catch (...) {

@@ -22,7 +22,7 @@ TitleBar::TitleBar(const QString &title, std::function<void()> back, QWidget *pa
     connect(m_back, &QToolButton::clicked, this, [back = std::move(back)] { back(); });
     m_title = new QLabel(title, this);
     m_title->setObjectName(QStringLiteral("screenTitle"));
-    theme_style::setFont(m_title, 24, 600);
+    controls::setScreenTitle(m_title);
     bar->addWidget(m_back);
     bar->addWidget(m_title, 1);
 }

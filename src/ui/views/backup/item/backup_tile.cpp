@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "controllers/backup_provider.h"
+#include "controllers/product_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
@@ -25,6 +26,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QString kCartEmptied =
+    QStringLiteral(". The cart was emptied: add its products again from the restored list");
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
@@ -290,6 +294,10 @@ QCoro::Task<> BackupTile::onRestore()
     };
     bool done = false;
     QString refusal = QStringLiteral("Wrong backup file");
+    // A products restore empties a cart begun before it (its lines are the
+    // products as they were): the cashier is told.
+    const ProductProvider &cart = m_providers.productProvider();
+    const bool hadCart = !cart.cart().isEmpty();
     try {
         done = co_await restoreData(progress);
     } catch (const std::exception &error) {
@@ -303,5 +311,8 @@ QCoro::Task<> BackupTile::onRestore()
     dialog.close();
     if (!self)
         co_return;
-    truthy_snackbar::show(this, theme, done ? info.restoreDone : refusal, done);
+    QString message = done ? info.restoreDone : refusal;
+    if (done && hadCart && cart.cart().isEmpty())
+        message += kCartEmptied;
+    truthy_snackbar::show(this, theme, message, done);
 }

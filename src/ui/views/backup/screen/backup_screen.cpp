@@ -43,7 +43,7 @@ BackupScreen::BackupScreen(Providers &providers, ChangeRoute changeRoute, QWidge
     });
     m_title->setObjectName(QStringLiteral("screenTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    theme_style::setFont(m_title, 24, 600);
+    controls::setScreenTitle(m_title);
     m_subtitle->setObjectName(QStringLiteral("screenSubtitle"));
     m_subtitle->setTextFormat(Qt::PlainText);
     m_subtitle->setWordWrap(true);

@@ -5,6 +5,7 @@
 #include "helper/accessibility.h"
 #include "widget/app_icons.h"
 #include "widget/asset_image.h"
+#include "widget/controls.h"
 #include "widget/record_picture.h"
 
 #include <QFontMetrics>
@@ -54,14 +55,11 @@ CategoryItem::CategoryItem(const ThemeProvider &theme, std::function<void(Catego
     m_delete->setObjectName(QStringLiteral("categoryDeleteButton"));
     m_delete->setAccessibleName(tr("Delete"));
     m_delete->setToolTip(tr("Delete"));
+    m_delete->setAutoRaise(true);
+    m_delete->setIconSize(QSize(22, 22));
+    m_delete->setCursor(Qt::PointingHandCursor);
     m_edit->setObjectName(QStringLiteral("categoryEditButton"));
-    m_edit->setAccessibleName(tr("Edit"));
-    m_edit->setToolTip(tr("Edit"));
-    for (QToolButton *button : {m_delete, m_edit}) {
-        button->setAutoRaise(true);
-        button->setIconSize(QSize(22, 22));
-        button->setCursor(Qt::PointingHandCursor);
-    }
+    controls::setAction(m_edit, controls::Action::Edit);
     connect(m_delete, &QToolButton::clicked, this, [this, onDelete = std::move(onDelete)] {
         if (onDelete && m_category)
             onDelete(m_category);
@@ -143,7 +141,5 @@ void CategoryItem::applyTheme()
     const ThemeData &data = m_theme.getTheme();
     m_delete->setIcon(app_icons::icon(app_icons::Role::Delete,
                                       theme_style::color(data, theme_style::Role::Warning), 22));
-    m_edit->setIcon(app_icons::icon(app_icons::Role::Edit,
-                                    data.dark ? data.iconColor : data.primaryIconColor, 22));
     theme_style::setBackground(m_picture, theme_style::color(data, theme_style::Role::PictureArea));
 }

@@ -28,7 +28,7 @@ const QString kEditRoute = QStringLiteral("/category_edit_screen");
 CategoryScreen::CategoryScreen(Providers &providers, ChangeRoute changeRoute, QWidget *parent)
     : ListScreen(providers, std::move(changeRoute), QStringLiteral("Categories"),
                  QMargins(16, 8, 16, 16), parent)
-    , m_add(new QPushButton(QStringLiteral("Add"), this))
+    , m_add(controls::actionButton(controls::Action::Add, this))
     , m_empty(new QLabel(QStringLiteral("Empty category list"), body()))
     , m_grid(new RecordGridView(body()))
     , m_model(new RecordListModel<CategorySchema>(
@@ -37,9 +37,6 @@ CategoryScreen::CategoryScreen(Providers &providers, ChangeRoute changeRoute, QW
     setObjectName(QStringLiteral("categoryScreen"));
 
     m_add->setObjectName(QStringLiteral("addCategoryButton"));
-    m_add->setAccessibleName(QStringLiteral("Add"));
-    controls::setKind(m_add, ButtonKind::Primary);
-    controls::setIcon(m_add, app_icons::Role::Add);
     connect(m_add, &QPushButton::clicked, this,
             [this] { fireAndForget(add(), "adding a category"); });
     titleBar()->addWidget(m_add);

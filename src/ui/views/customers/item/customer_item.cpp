@@ -1,6 +1,5 @@
 #include "views/customers/item/customer_item.h"
 
-#include "constants/constants.h"
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "helper/money_format.h"
@@ -20,19 +19,6 @@ QLabel *plainLabel(const QString &name, QWidget *parent)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-// A line of contact data: a symbol, the text, and an optional chip at the end.
-QHBoxLayout *contactLine(const QString &symbol, QLabel *text, QLabel *chip = nullptr)
-{
-    auto *row = new QHBoxLayout;
-    auto *icon = new QLabel(symbol);
-    icon->setTextFormat(Qt::PlainText);
-    row->addWidget(icon);
-    row->addWidget(text, 1);
-    if (chip)
-        row->addWidget(chip);
-    return row;
 }
 
 QString orBlank(const std::optional<QString> &text)
@@ -58,9 +44,11 @@ CustomerItem::CustomerItem(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
     column->addWidget(m_header);
-    column->addLayout(contactLine(QStringLiteral("⌂"), m_address));
-    column->addLayout(contactLine(QStringLiteral("☎"), m_mobile, m_spent));
-    column->addLayout(contactLine(QStringLiteral("✉"), m_email, m_debt));
+    m_lines = {new ContactLine(ContactLine::Kind::Address, m_address),
+               new ContactLine(ContactLine::Kind::Mobile, m_mobile, m_spent),
+               new ContactLine(ContactLine::Kind::Email, m_email, m_debt)};
+    for (ContactLine *line : std::as_const(m_lines))
+        column->addLayout(line);
     column->addStretch(1);
 
     connect(m_header, &ContactCardHeader::editClicked, this, [this] {
@@ -86,12 +74,10 @@ void CustomerItem::setCustomer(CustomerPtr customer, const QString &currency)
 
 void CustomerItem::applyTheme(const ThemeData &theme)
 {
-    QPalette page = palette();
-    page.setColor(QPalette::Window, theme.dark ? theme.primaryColorDark : Constants::kWhite);
-    page.setColor(QPalette::WindowText,
-                  theme.dark ? theme.mediumTitleColor : theme.smallTitleColor);
-    setPalette(page);
+    contact_card::paint(this, theme);
     m_header->applyTheme(theme);
+    for (ContactLine *line : std::as_const(m_lines))
+        line->applyTheme(theme_style::pageTextColor(theme));
     m_spent->setColors(theme_style::color(theme, theme_style::Role::ChipGood));
     m_debt->setColors(theme_style::color(theme, theme_style::Role::ChipDue));
 }

@@ -2,10 +2,12 @@
 
 #include "controllers/customer_provider.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 class ContactCardHeader;
+class ContactLine;
 class Chip;
 class QLabel;
 class QPushButton;
@@ -44,4 +46,5 @@ private:
     QLabel *m_email;
     Chip *m_spent;
     Chip *m_debt;
+    QList<ContactLine *> m_lines;
 };

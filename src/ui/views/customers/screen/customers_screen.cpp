@@ -31,6 +31,7 @@ namespace {
 // Narrower windows hide the side bar: the list then shows its own back button.
 constexpr int kNarrowBelow = Constants::kSideBarMinWidth;
 constexpr int kSearchFrom = 2;
+constexpr int kGridMargin = 5;
 
 using Action = PermissionHelper::Action;
 
@@ -68,7 +69,7 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     , m_title(new QLabel(tr("Customers"), this))
     , m_search(new QLineEdit(this))
     , m_searchToggle(new QToolButton(this))
-    , m_add(new QPushButton(tr("Add"), this))
+    , m_add(controls::actionButton(controls::Action::Add, this))
     , m_body(new QStackedWidget(this))
     , m_grid(new RecordGridView(m_body))
     , m_empty(new QLabel(tr("Empty customer list"), m_body))
@@ -79,21 +80,14 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
 
     m_back->setObjectName(QStringLiteral("back"));
     controls::setIconKind(m_back, app_icons::Role::ArrowBack, tr("Back"));
-    QFont titleFont = m_title->font();
-    titleFont.setPixelSize(24);
-    titleFont.setWeight(QFont::DemiBold);
-    m_title->setFont(titleFont);
+    controls::setScreenTitle(m_title);
     m_search->setObjectName(QStringLiteral("searchCustomer"));
     m_search->setAccessibleName(tr("Search by customer name..."));
     m_search->setPlaceholderText(tr("Search by customer name..."));
     m_search->hide();
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
-    m_searchToggle->setAccessibleName(tr("Search"));
-    m_searchToggle->setText(tr("Search"));
-    controls::setKind(m_searchToggle, ButtonKind::Secondary);
+    controls::setSearchToggle(m_searchToggle, false);
     m_add->setObjectName(QStringLiteral("addCustomer"));
-    m_add->setAccessibleName(tr("Add"));
-    controls::setKind(m_add, ButtonKind::Primary);
     controls::setField(m_search);
 
     auto *bar = new QHBoxLayout;
@@ -108,7 +102,7 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_grid->setObjectName(QStringLiteral("customerGrid"));
     m_grid->setAccessibleName(tr("Customers"));
     m_grid->setRule(GridRule(grid_columns::recordsThreeAt801(), WidthTable::constant(16),
-                             WidthTable::constant(CustomerItem::cardHeight()), 5));
+                             WidthTable::constant(CustomerItem::cardHeight()), kGridMargin));
     m_grid->setCardWidgets(
         [this](QWidget *parent) { return makeCard(parent); },
         [this](QWidget *card, const QModelIndex &index) { bindCard(card, index); });
@@ -124,6 +118,8 @@ CustomersScreen::CustomersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_body->addWidget(m_grid);
 
     auto *column = new QVBoxLayout(this);
+    // The grid's margin stands above the first card too.
+    column->setSpacing(controls::kTitleGap - kGridMargin);
     column->addLayout(bar);
     auto *body = new QHBoxLayout;
     body->setContentsMargins(16, 0, 16, 0);
@@ -210,8 +206,7 @@ void CustomersScreen::toggleSearch()
     ++m_searchSerial; // an answer still on its way is not shown any more
     m_search->setVisible(m_searching);
     m_add->setVisible(!m_searching);
-    m_searchToggle->setText(m_searching ? tr("Close") : tr("Search"));
-    m_searchToggle->setAccessibleName(m_searching ? tr("Close search") : tr("Search"));
+    controls::setSearchToggle(m_searchToggle, m_searching);
     if (m_searching) {
         m_search->setFocus();
     } else {

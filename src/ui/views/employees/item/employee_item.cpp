@@ -3,7 +3,9 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "helper/accessibility.h"
+#include "views/components/contact_card_header.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/cover_image.h"
 
 #include <QHBoxLayout>
@@ -35,7 +37,7 @@ EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     , m_name(new QLabel(this))
     , m_permission(
           chip(QStringLiteral("permissionButton"), QStringLiteral("Change permission"), this))
-    , m_edit(chip(QStringLiteral("editButton"), QStringLiteral("Edit"), this))
+    , m_edit(new QToolButton(this))
     , m_rule(new QWidget(this))
     , m_photo(new CoverImage(this))
 {
@@ -49,24 +51,22 @@ EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     m_rule->setAttribute(Qt::WA_StyledBackground, true);
     m_photo->setObjectName(QStringLiteral("employeePhoto"));
     m_photo->setFixedSize(100, 100);
+    m_edit->setObjectName(QStringLiteral("editButton"));
+    controls::setAction(m_edit, controls::Action::Edit);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_name, 1);
     top->addWidget(m_permission);
     top->addWidget(m_edit);
-    m_address = line(int(Role::Place), QStringLiteral("employeeAddress"));
-    m_mobile = line(int(Role::Phone), QStringLiteral("employeeMobile"));
-    m_email = line(int(Role::Mail), QStringLiteral("employeeEmail"));
+    m_address = line(QStringLiteral("employeeAddress"));
+    m_mobile = line(QStringLiteral("employeeMobile"));
+    m_email = line(QStringLiteral("employeeEmail"));
+    m_lines = {new ContactLine(ContactLine::Kind::Address, m_address),
+               new ContactLine(ContactLine::Kind::Mobile, m_mobile),
+               new ContactLine(ContactLine::Kind::Email, m_email)};
     auto *lines = new QVBoxLayout;
-    for (QLabel *label : {m_address, m_mobile, m_email}) {
-        auto *row = new QHBoxLayout;
-        for (const auto &[icon, role] : std::as_const(m_icons)) {
-            if (icon->property("line").value<QObject *>() == label)
-                row->addWidget(icon);
-        }
-        row->addWidget(label, 1);
+    for (ContactLine *row : std::as_const(m_lines))
         lines->addLayout(row);
-    }
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(12);
     bottom->addWidget(m_photo, 0, Qt::AlignTop);
@@ -88,16 +88,11 @@ EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     applyTheme();
 }
 
-QLabel *EmployeeItem::line(int icon, const QString &name)
+QLabel *EmployeeItem::line(const QString &name)
 {
     auto *label = new QLabel(this);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    auto *iconLabel = new QLabel(this);
-    iconLabel->setFixedSize(26, 26);
-    iconLabel->setAlignment(Qt::AlignCenter);
-    iconLabel->setProperty("line", QVariant::fromValue<QObject *>(label));
-    m_icons.append({iconLabel, icon});
     return label;
 }
 
@@ -142,8 +137,8 @@ void EmployeeItem::applyTheme()
 {
     const ThemeData &theme = m_theme.getTheme();
     const bool dark = m_theme.getMode();
-    const QColor text = dark ? theme.mediumTitleColor : theme.smallTitleColor;
-    const QColor card = dark ? theme.primaryColor : theme.backgroundColor;
+    const QColor text = theme_style::pageTextColor(theme);
+    const QColor card = theme_style::color(theme, theme_style::Role::Card);
     const QColor iconColour = dark ? theme.iconColor : theme.primaryIconColor;
     setStyleSheet(
         QStringLiteral("EmployeeItem { background: %1; border-radius: 8px; }"
@@ -151,7 +146,6 @@ void EmployeeItem::applyTheme()
             .arg(card.name(), text.name(),
                  theme_style::css(theme_style::color(theme, theme_style::Role::Outline))));
     m_permission->setIcon(app_icons::icon(Role::LockOpen, iconColour, 18));
-    m_edit->setIcon(app_icons::icon(Role::Edit, iconColour, 18));
-    for (const auto &[label, role] : std::as_const(m_icons))
-        label->setPixmap(app_icons::icon(Role(role), iconColour, 18).pixmap(18, 18));
+    for (ContactLine *row : std::as_const(m_lines))
+        row->applyTheme(text);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class ContactLine;
 class CoverImage;
 class QLabel;
 class QToolButton;
@@ -38,7 +39,7 @@ signals:
     void permissionRequested(const QString &employeeID);
 
 private:
-    QLabel *line(int icon, const QString &name);
+    QLabel *line(const QString &name);
 
     const ThemeProvider &m_theme;
     std::shared_ptr<EmployeeSchema> m_employee;
@@ -47,7 +48,7 @@ private:
     QToolButton *m_edit;
     QWidget *m_rule;
     CoverImage *m_photo;
-    QList<QPair<QLabel *, int>> m_icons;
+    QList<ContactLine *> m_lines;
     QLabel *m_address;
     QLabel *m_mobile;
     QLabel *m_email;

@@ -32,6 +32,7 @@ namespace {
 
 using Action = PermissionHelper::Action;
 const QString kEmployee = PermissionHelper::kEmployee;
+constexpr int kGridMargin = 10;
 
 QString idOf(const EmployeeSchema &e)
 {
@@ -76,14 +77,11 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     controls::setIconKind(m_back, QIcon(), QStringLiteral("Back"));
     m_title->setObjectName(QStringLiteral("screenTitle"));
     m_title->setTextFormat(Qt::PlainText);
-    theme_style::setFont(m_title, 24, 600);
+    controls::setScreenTitle(m_title);
     m_add->setObjectName(QStringLiteral("addButton"));
-    m_add->setText(QStringLiteral("Add"));
-    m_add->setAccessibleName(QStringLiteral("Add"));
-    controls::setKind(m_add, ButtonKind::Primary);
-    controls::setIcon(m_add, app_icons::Role::Add);
+    controls::setAction(m_add, controls::Action::Add);
     auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(8, 8, 16, 8);
+    bar->setContentsMargins(8, 8, 16, 0);
     bar->addWidget(m_back);
     bar->addWidget(m_title, 1);
     bar->addWidget(m_add);
@@ -94,7 +92,7 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     theme_style::setFont(m_empty, 22);
     m_grid->setObjectName(QStringLiteral("employeeGrid"));
     m_grid->setRule(GridRule(grid_columns::records(), WidthTable::constant(10),
-                             WidthTable::constant(kCardHeight), 10));
+                             WidthTable::constant(kCardHeight), kGridMargin));
     m_grid->setLogicalWidthSource([this] { return hostWindow(this)->width(); });
     m_grid->setCardWidgets(
         [this](QWidget *parent) { return makeCard(parent); },
@@ -108,6 +106,8 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The grid's margin stands above the first card too.
+    layout->setSpacing(controls::kTitleGap - kGridMargin);
     layout->addLayout(bar);
     layout->addWidget(m_body, 1);
 

@@ -83,7 +83,8 @@ void InvoiceItem::setInvoice(InvoicePtr invoice, const QString &currency, const 
 
     const bool due = balance > 0;
     using theme_style::Role;
-    const QColor badge = theme_style::color(theme, due ? Role::InvoiceDue : Role::InvoicePaid);
+    // The one look of money due or paid, as on the dashboard and the customers.
+    const QColor badge = theme_style::color(theme, due ? Role::ChipDue : Role::ChipGood);
     const QColor card = theme_style::color(theme, Role::Card);
     const QColor text = theme_style::pageTextColor(theme);
     m_face->setStyleSheet(QStringLiteral("#invoiceItemFace { background: %1; border-radius: 8px; }"

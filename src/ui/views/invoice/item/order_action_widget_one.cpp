@@ -201,6 +201,8 @@ QDialog *OrderActionWidgetOne::confirmation(const QString &title, const QString 
     QPushButton *no = dialog->addButton(ButtonKind::Secondary, QStringLiteral("NO"),
                                         QStringLiteral("confirmNoButton"));
     dialog->addButton(yesKind, QStringLiteral("YES"), QStringLiteral("confirmYesButton"));
+    // Enter answers "NO", as in every question: the step takes a deliberate press.
+    no->setDefault(true);
     connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     m_dialog = dialog;
     return dialog;

@@ -61,14 +61,12 @@ InvoiceDetailScreen::InvoiceDetailScreen(Providers &providers, ChangeRoute chang
     auto *bar = qobject_cast<QHBoxLayout *>(m_titleBar->layout());
     m_edit = new QToolButton(m_titleBar);
     m_edit->setObjectName(QStringLiteral("editInvoiceButton"));
-    m_edit->setAccessibleName(QStringLiteral("Edit"));
+    controls::setAction(m_edit, controls::Action::Edit);
+    bar->addWidget(m_edit);
     m_print = new QToolButton(m_titleBar);
     m_print->setObjectName(QStringLiteral("printInvoiceButton"));
-    m_print->setAccessibleName(QStringLiteral("Print"));
-    for (QToolButton *button : {m_edit, m_print}) {
-        controls::setIconKind(button, QIcon(), button->accessibleName());
-        bar->addWidget(button);
-    }
+    controls::setIconKind(m_print, QIcon(), QStringLiteral("Print"));
+    bar->addWidget(m_print);
     connect(m_edit, &QToolButton::clicked, this, [this] { edit(); });
     connect(m_print, &QToolButton::clicked, this, [this] { print(); });
     layout->addWidget(m_titleBar);
@@ -141,7 +139,6 @@ void InvoiceDetailScreen::refresh()
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     m_titleBar->applyTheme(theme);
     const QColor ink = theme_style::pageTextColor(theme);
-    m_edit->setIcon(app_icons::icon(app_icons::Role::Edit, ink));
     m_print->setIcon(app_icons::icon(app_icons::Role::Print, ink));
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, #invoicePaperFrame { background: %1; }")
                                 .arg(theme_style::css(theme_style::pageColor(theme))));

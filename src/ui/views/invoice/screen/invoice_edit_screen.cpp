@@ -62,7 +62,7 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
         if (text.isEmpty())
             return QStringLiteral("Enter new payment");
         // Text that is not an amount is refused under the field, never ignored.
-        return parsePayment(text, currency()) ? QString() : QStringLiteral("Enter a valid amount");
+        return payment().error;
     });
     m_submit = new QPushButton(QStringLiteral("Update invoice"), column);
     m_submit->setObjectName(QStringLiteral("updateInvoiceButton"));
@@ -89,10 +89,12 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
     if (m_invoice) {
         const InvoiceSchema &inv = *m_invoice;
         m_name->edit()->setText(inv.customer ? inv.customer->name.value_or(QString()) : QString());
-        // Shown as every other screen shows money; the payment starts as the whole due.
-        const QString due = money_format::format(inv.balanceLeft.value_or(0.0), currency());
-        m_amountDue->edit()->setText(due);
-        m_payment->edit()->setText(due);
+        // Shown as every other screen shows money; the payment starts as the
+        // whole due, which it pays exactly while left as it is.
+        m_due = Money::parse(inv.balanceLeft.value_or(0.0));
+        m_prefilled = money_format::format(m_due, currency());
+        m_amountDue->edit()->setText(m_prefilled);
+        m_payment->edit()->setText(m_prefilled);
     } else {
         // Nothing to pay on: back to the list once the route is in place.
         QTimer::singleShot(0, this, [this] { onBackPressed(); });
@@ -107,13 +109,12 @@ QString InvoiceEditScreen::currency() const
     return store ? store->currency.value_or(QString()) : QString();
 }
 
-std::optional<double> InvoiceEditScreen::parsePayment(const QString &text, const QString &currency)
+money_format::TypedAmount InvoiceEditScreen::payment() const
 {
-    bool ok = false;
-    const double value = money_format::plainAmount(text, currency).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    const QString text = m_payment->text();
+    if (!m_prefilled.isEmpty() && text.trimmed() == m_prefilled)
+        return {m_due, QString()};
+    return money_format::readTyped(text, currency());
 }
 
 void InvoiceEditScreen::onBackPressed()
@@ -138,9 +139,9 @@ QCoro::Task<> InvoiceEditScreen::submitForm()
         co_return;
     if (!m_payment->validate())
         co_return;
-    const std::optional<double> payment = parsePayment(m_payment->text(), currency());
+    const std::optional<Money> payment = this->payment().amount;
     if (!payment)
-        co_return; // not a number: nothing is sent
+        co_return; // not an amount: nothing is sent
     QPointer<InvoiceEditScreen> self(this);
     Providers &providers = m_providers;
     const std::shared_ptr<StoreSchema> store = providers.storeProvider().fetchCacheStore();
@@ -155,7 +156,7 @@ QCoro::Task<> InvoiceEditScreen::submitForm()
         co_return;
     }
     const InvoicePtr invoice = m_invoice;
-    const double amount = *payment;
+    const double amount = payment->toDouble();
     const auto send = [this, invoice, amount]() -> QCoro::Task<bool> {
         return recordPayment(this, invoice, amount);
     };

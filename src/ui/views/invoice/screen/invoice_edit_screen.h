@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helper/money_format.h"
 #include "models/invoice_model.h"
 #include "views/components/screen.h"
 
@@ -25,9 +26,10 @@ public:
     InvoicePtr invoice() const { return m_invoice; }
     QPushButton *submitButton() const { return m_submit; }
 
-    // The typed payment, with or without the currency text the form shows
-    // ("$1,250.00", "1250"); none when it is no decimal number.
-    static std::optional<double> parsePayment(const QString &text, const QString &currency);
+    // The payment the field holds: the whole due while it shows the due as
+    // pre-filled (exactly, whatever its decimals), else the amount typed, read
+    // as money_format::readTyped reads it.
+    money_format::TypedAmount payment() const;
 
 protected:
     void refresh() override;
@@ -48,5 +50,8 @@ private:
     FormField *m_name;
     FormField *m_amountDue;
     FormField *m_payment;
+    // The due as stored and as the field was pre-filled with it.
+    Money m_due;
+    QString m_prefilled;
     QPushButton *m_submit;
 };

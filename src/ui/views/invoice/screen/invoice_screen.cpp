@@ -58,10 +58,15 @@ InvoiceScreen::InvoiceScreen(Providers &providers, ChangeRoute changeRoute, QWid
     connect(m_search, &QLineEdit::textChanged, this, &InvoiceScreen::onSearchText);
     m_searchButton = new QToolButton(m_titleBar);
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
-    controls::setIconKind(m_searchButton, QIcon(), QStringLiteral("Search"));
+    controls::setSearchToggle(m_searchButton, false);
     connect(m_searchButton, &QToolButton::clicked, this, &InvoiceScreen::toggleSearch);
     bar->addWidget(m_search);
     bar->addWidget(m_searchButton);
+    // The grid's inset is the room between the title bar and the first card.
+    static_assert(kCardInset == controls::kTitleGap);
+    QMargins barMargins = m_titleBar->layout()->contentsMargins();
+    barMargins.setBottom(0);
+    m_titleBar->layout()->setContentsMargins(barMargins);
     layout->addWidget(m_titleBar);
 
     m_body = new QStackedWidget(this);
@@ -143,8 +148,7 @@ void InvoiceScreen::refresh()
     m_titleBar->applyTheme(theme);
     const QColor text = theme_style::pageTextColor(theme);
     m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(theme_style::css(text)));
-    m_searchButton->setIcon(
-        app_icons::icon(m_isSearching ? app_icons::Role::Close : app_icons::Role::Search, text));
+    controls::setSearchToggle(m_searchButton, m_isSearching);
     // The cards stand out from the page they lie on (a view fills with Base).
     QPalette ground = m_grid->palette();
     ground.setColor(QPalette::Base, theme_style::pageColor(theme));

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 ChatBubbleDelegate::ChatBubbleDelegate(QAbstractItemView *view, std::function<QString()> ownUid)
     : QStyledItemDelegate(view)
     , m_view(view)
@@ -97,10 +99,22 @@ ChatBubbleDelegate::Fonts ChatBubbleDelegate::fonts(const QFont &base) const
     return f;
 }
 
-int ChatBubbleDelegate::boxWidth(int rowWidth, bool own) const
+int ChatBubbleDelegate::boxWidth(const ChatEntry &entry, const Fonts &f, int rowWidth,
+                                 bool own) const
 {
     const int beside = own ? 0 : avatarSize() + kAvatarGap;
-    return qMax(40, qMin(bubbleWidth(windowWidth()), rowWidth - kFreeSide - beside));
+    const int widest =
+        qMax(kMinWidth, qMin(bubbleWidth(windowWidth()), rowWidth - kFreeSide - beside));
+    // As wide as its longest line (the message wrapped at the widest bubble,
+    // the name, the time), never wider than the widest bubble.
+    const int inner = widest - 2 * kPadding;
+    const QRect text = QFontMetrics(f.text).boundingRect(
+        QRect(0, 0, inner, 100000), Qt::TextWordWrap | Qt::TextWrapAnywhere, entry.text);
+    const int used =
+        std::max({text.width(), QFontMetrics(f.name).horizontalAdvance(entry.user.name),
+                  QFontMetrics(f.time).horizontalAdvance(timeLine(entry))});
+    // A pixel spare keeps rounding from wrapping a line that fits.
+    return qBound(kMinWidth, used + 2 * kPadding + 1, widest);
 }
 
 int ChatBubbleDelegate::textHeight(const ChatEntry &entry, const Fonts &f, int width) const
@@ -118,9 +132,9 @@ QRect ChatBubbleDelegate::boxRect(const QRect &row, const QModelIndex &index) co
     if (!entry)
         return {};
     const bool own = isOwn(*entry);
-    const int width = boxWidth(row.width(), own);
-    const int top = row.top() + (showsDateLine(index) ? kDateLine : 0);
     const Fonts f = fonts(QFont());
+    const int width = boxWidth(*entry, f, row.width(), own);
+    const int top = row.top() + (showsDateLine(index) ? kDateLine : 0);
     const int height = textHeight(*entry, f, width - 2 * kPadding) + 2 * kPadding;
     const int left = own ? row.right() + 1 - width : row.left() + avatarSize() + kAvatarGap;
     return QRect(left, top, width, height);

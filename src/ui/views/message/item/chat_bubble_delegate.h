@@ -22,12 +22,14 @@ public:
     static constexpr int kBelow = 10;    // under a bubble
     static constexpr int kDateLine = 30; // the height of a date line
     static constexpr int kAvatarGap = 6;
+    static constexpr int kMinWidth = 40; // the narrowest bubble
 
     // Rows as wide as the view's viewport; widths by the logical width of the
     // view's window. `ownUid` gives the signed-in store's identifier.
     ChatBubbleDelegate(QAbstractItemView *view, std::function<QString()> ownUid);
 
-    // 400 from the side bar's width on, else the window less 150.
+    // The widest a bubble grows: 400 from the side bar's width on, else the
+    // window less 150. A shorter message's bubble fits its text.
     static int bubbleWidth(int windowWidth);
     int avatarSize() const;
     bool isOwn(const ChatEntry &entry) const;
@@ -51,7 +53,7 @@ private:
         QFont name, text, time, date;
     };
     Fonts fonts(const QFont &base) const;
-    int boxWidth(int rowWidth, bool own) const;
+    int boxWidth(const ChatEntry &entry, const Fonts &f, int rowWidth, bool own) const;
     int textHeight(const ChatEntry &entry, const Fonts &f, int width) const;
     static const ChatEntry *entryAt(const QModelIndex &index);
 

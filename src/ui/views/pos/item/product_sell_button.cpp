@@ -363,6 +363,8 @@ FinalSaleCheck::FinalSaleCheck(Providers &providers, InvoicePtr pendingSale, Cus
             [this] { pay(m_providers.productProvider().totalPrice()); });
     connect(m_due, &QPushButton::clicked, this, [this] { pay(Money()); });
     connect(m_add, &QPushButton::clicked, this, &FinalSaleCheck::payPart);
+    // Enter in the field pays the part typed, as "Add" does; never the whole sum.
+    connect(m_part, &QLineEdit::returnPressed, this, &FinalSaleCheck::payPart);
 }
 
 void FinalSaleCheck::setCustomer(const QString &customerID)
@@ -382,16 +384,18 @@ void FinalSaleCheck::setCustomer(const QString &customerID)
 void FinalSaleCheck::payPart()
 {
     const QString text = m_part->text().trimmed();
-    if (text.isEmpty()) {
-        m_message->setText(QStringLiteral("Enter amount the customer paid"));
+    bool ok = false;
+    const double amount = text.toDouble(&ok);
+    // An amount beyond what money holds would be read as 0: refused too.
+    const Money part = Money::parse(text);
+    if (text.isEmpty() || !ok || !std::isfinite(amount) || (part == Money() && amount != 0)) {
+        // Nothing is recorded and the dialog stays; the field says why.
+        m_message->setText(text.isEmpty() ? QStringLiteral("Enter amount the customer paid")
+                                          : QStringLiteral("Enter a valid amount"));
         m_message->show();
         return;
     }
-    bool ok = false;
-    const double amount = text.toDouble(&ok);
-    if (!ok || !std::isfinite(amount))
-        return; // not a number: nothing is recorded and the dialog stays
-    pay(Money::parse(text));
+    pay(part);
 }
 
 void FinalSaleCheck::pay(Money amountPaid)

@@ -4,8 +4,8 @@
 #include "controllers/theme_provider.h"
 #include "helper/accessibility.h"
 #include "helper/fire_and_forget.h"
-#include "widget/app_icons.h"
 #include "widget/confirm_delete_dialog.h"
+#include "widget/controls.h"
 #include "widget/swipe_to_delete_card.h"
 
 #include <QHBoxLayout>
@@ -21,7 +21,7 @@ UnitItem::UnitItem(const ThemeProvider &theme, std::function<void(UnitPtr)> onEd
     , m_onEdit(std::move(onEdit))
     , m_onDelete(std::move(onDelete))
     , m_card(new SwipeToDeleteCard(this))
-    , m_edit(new QPushButton(QStringLiteral("Edit")))
+    , m_edit(controls::actionButton(controls::Action::Edit))
     , m_name(new QLabel)
     , m_description(new QLabel)
 {
@@ -34,9 +34,6 @@ UnitItem::UnitItem(const ThemeProvider &theme, std::function<void(UnitPtr)> onEd
     face->setObjectName(QStringLiteral("unitFace"));
     face->setAutoFillBackground(true);
     m_edit->setObjectName(QStringLiteral("unitEditButton"));
-    m_edit->setAccessibleName(QStringLiteral("Edit"));
-    m_edit->setCursor(Qt::PointingHandCursor);
-    theme_style::setFont(m_edit, 12);
     connect(m_edit, &QPushButton::clicked, this, [this] {
         if (m_onEdit && m_unit)
             m_onEdit(m_unit);
@@ -101,11 +98,5 @@ void UnitItem::applyTheme()
 {
     const ThemeData &theme = m_theme.getTheme();
     m_card->setRevealColor(theme.errorColor);
-    // White on the primary colour in both modes.
-    const QColor ink = ThemeData::lightTheme().primaryColorLight;
-    m_edit->setIcon(app_icons::icon(app_icons::Role::Edit, ink, 12));
-    m_edit->setStyleSheet(QStringLiteral("QPushButton#unitEditButton { background: %1; color: %2; "
-                                         "border-radius: 10px; padding: 4px 10px; }")
-                              .arg(theme_style::css(theme.primaryColor), theme_style::css(ink)));
     theme_style::setBackground(m_card->content(), theme_style::pageColor(theme));
 }

@@ -79,12 +79,10 @@ void TitleRow::paint()
 }
 
 AddProductButton::AddProductButton(QWidget *parent)
-    : QPushButton(QStringLiteral("Add"), parent)
+    : QPushButton(parent)
 {
     setObjectName(QStringLiteral("addProductButton"));
-    setAccessibleName(QStringLiteral("Add"));
-    controls::setKind(this, ButtonKind::Primary);
-    controls::setIcon(this, app_icons::Role::Add);
+    controls::setAction(this, controls::Action::Add);
 }
 
 ProductItem::ProductItem(Providers &providers, ChangeRoute changeRoute, QWidget *parent)

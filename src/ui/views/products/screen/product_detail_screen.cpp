@@ -76,10 +76,10 @@ ProductDetailScreen::ProductDetailScreen(Providers &providers, ChangeRoute chang
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setAccessibleName(QStringLiteral("Back"));
     m_edit->setObjectName(QStringLiteral("editProductButton"));
-    m_edit->setAccessibleName(QStringLiteral("Edit"));
+    controls::setAction(m_edit, controls::Action::Edit);
     m_delete->setObjectName(QStringLiteral("deleteProductButton"));
     m_delete->setAccessibleName(QStringLiteral("Delete"));
-    for (QToolButton *b : {m_back, m_edit, m_delete})
+    for (QToolButton *b : {m_back, m_delete})
         controls::setIconKind(b, QIcon(), b->accessibleName());
     m_title->setObjectName(QStringLiteral("screenTitle"));
     connect(m_back, &QToolButton::clicked, this,
@@ -332,7 +332,6 @@ void ProductDetailScreen::applyTheme()
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     const QColor icon = theme.dark ? theme.iconColor : theme.primaryIconColor;
     m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack, icon));
-    m_edit->setIcon(app_icons::icon(app_icons::Role::Edit, icon, 18));
     m_delete->setIcon(app_icons::icon(app_icons::Role::Delete, theme.errorColor, 18));
     theme_style::setBackground(this, theme_style::pageColor(theme));
     QPalette p = m_lowStock->palette();

@@ -63,7 +63,7 @@ ProductScreen::ProductScreen(Providers &providers, ChangeRoute changeRoute, QWid
 {
     setObjectName(QStringLiteral("productScreen"));
     m_search->setObjectName(QStringLiteral("searchButton"));
-    controls::setIconKind(m_search, QIcon(), QStringLiteral("Search"));
+    controls::setSearchToggle(m_search, false);
     connect(m_search, &QToolButton::clicked, this,
             [this] { m_changeRoute(QStringLiteral("/product_search"), {}); });
     connect(m_add, &QPushButton::clicked, this,
@@ -121,7 +121,5 @@ void ProductScreen::applyTheme()
 {
     ListScreen::applyTheme();
     const ThemeData &theme = m_providers.themeProvider().getTheme();
-    const QColor icon = theme.dark ? theme.iconColor : theme.primaryIconColor;
-    m_search->setIcon(app_icons::icon(app_icons::Role::Search, icon));
     theme_style::setBackground(this, theme_style::pageColor(theme));
 }

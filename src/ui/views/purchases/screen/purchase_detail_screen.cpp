@@ -65,7 +65,7 @@ PurchaseDetailScreen::PurchaseDetailScreen(Providers &providers, ChangeRoute cha
     , m_store(providers.storeProvider().fetchCacheStore())
     , m_back(new QToolButton(this))
     , m_title(new QLabel(tr("Stock Details"), this))
-    , m_edit(new QPushButton(tr("Edit"), this))
+    , m_edit(controls::actionButton(controls::Action::Edit, this))
     , m_body(new QStackedWidget(this))
     , m_sheet(new QWidget)
     , m_sheetLayout(new QVBoxLayout(m_sheet))
@@ -83,11 +83,8 @@ PurchaseDetailScreen::PurchaseDetailScreen(Providers &providers, ChangeRoute cha
     m_back->setObjectName(QStringLiteral("back"));
     controls::setIconKind(m_back, app_icons::Role::ArrowBack, tr("Back"));
     m_title->setObjectName(QStringLiteral("title"));
-    theme_style::setFont(m_title, 24, 600);
+    controls::setScreenTitle(m_title);
     m_edit->setObjectName(QStringLiteral("editPurchase"));
-    m_edit->setAccessibleName(tr("Edit"));
-    controls::setKind(m_edit, ButtonKind::Secondary);
-    controls::setIcon(m_edit, app_icons::Role::Edit);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_back);

@@ -70,7 +70,7 @@ PurchaseScreen::PurchaseScreen(Providers &providers, ChangeRoute changeRoute, QW
           [](const PurchaseProductSchema &p) { return p.purchaseID.value_or(QString()); }, this))
     , m_search(new QLineEdit(this))
     , m_searchToggle(new QToolButton(this))
-    , m_add(new QPushButton(tr("Add"), this))
+    , m_add(controls::actionButton(controls::Action::Add, this))
     , m_grid(new RecordGridView(body()))
     , m_empty(new QLabel(tr("Empty stock list"), body()))
 {
@@ -84,11 +84,8 @@ PurchaseScreen::PurchaseScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_search->setPlaceholderText(tr("Search by invoice..."));
     m_search->hide();
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
-    controls::setIconKind(m_searchToggle, app_icons::Role::Search, tr("Search"));
+    controls::setSearchToggle(m_searchToggle, false);
     m_add->setObjectName(QStringLiteral("addPurchase"));
-    m_add->setAccessibleName(tr("Add"));
-    controls::setKind(m_add, ButtonKind::Primary);
-    controls::setIcon(m_add, app_icons::Role::Add);
     controls::setField(m_search);
 
     QHBoxLayout *bar = titleBar();
@@ -322,10 +319,7 @@ void PurchaseScreen::applyTheme()
     ListScreen::applyTheme();
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     theme_style::setBackground(this, theme_style::pageColor(theme));
-    controls::setIcon(m_searchToggle,
-                      m_searching ? app_icons::Role::Close : app_icons::Role::Search);
-    m_searchToggle->setAccessibleName(m_searching ? tr("Close search") : tr("Search"));
-    m_searchToggle->setToolTip(m_searchToggle->accessibleName());
+    controls::setSearchToggle(m_searchToggle, m_searching);
     for (QWidget *card : m_grid->cards()) {
         if (auto *item = qobject_cast<PurchaseItem *>(card))
             item->applyTheme(theme);

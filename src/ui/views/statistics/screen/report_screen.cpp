@@ -84,7 +84,6 @@ ReportScreen::ReportScreen(Providers &providers, ChangeRoute changeRoute, Texts 
     m_titleBar = new TitleBar(
         m_texts.title, [this] { m_changeRoute(QStringLiteral("/"), {}); }, this);
     m_titleBar->titleLabel()->setTextFormat(Qt::PlainText);
-    theme_style::setFont(m_titleBar->titleLabel(), 20, 600);
     m_print = new QToolButton(m_titleBar);
     m_print->setObjectName(QStringLiteral("printReportButton"));
     controls::setIconKind(m_print, QIcon(), QStringLiteral("Print"));

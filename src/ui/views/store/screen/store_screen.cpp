@@ -17,6 +17,7 @@
 #include "helper/settings.h"
 #include "views/store/screen/store_counts.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 #include "widget/store_logo.h"
 #include "widget/toggle_switch.h"
 
@@ -85,7 +86,7 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     , m_header(new QWidget(this))
     , m_title(plainLabel(textOf(m_store->storeName), m_header))
     , m_logout(new QToolButton(m_header))
-    , m_edit(new QPushButton(QStringLiteral("Edit"), m_header))
+    , m_edit(controls::actionButton(controls::Action::Edit, m_header))
     , m_scroll(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("storeScreen"));
@@ -114,11 +115,7 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_logout->setIconSize(QSize(20, 20));
     m_logout->setIcon(app_icons::icon(Role::SignOut, Qt::white, 20));
     m_edit->setObjectName(QStringLiteral("editStoreButton"));
-    m_edit->setAccessibleName(QStringLiteral("Edit"));
-    m_edit->setIcon(app_icons::icon(Role::Edit, Qt::white));
-    m_edit->setFlat(true);
-    m_edit->setCursor(Qt::PointingHandCursor);
-    m_edit->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; }"));
+    controls::setOnPicture(m_edit);
     barLayout->addWidget(m_title, 1, Qt::AlignBottom);
     barLayout->addWidget(m_logout, 0, Qt::AlignTop);
     barLayout->addSpacing(30);
@@ -450,7 +447,7 @@ void StorePage::applyTheme()
     const ThemeData &theme = themes.getTheme();
     const bool dark = themes.getMode();
     const QColor text = theme_style::pageTextColor(theme);
-    const QColor card = dark ? theme.primaryColor : theme.backgroundColor;
+    const QColor card = theme_style::color(theme, theme_style::Role::Card);
     theme_style::setBackground(this, theme_style::pageColor(theme));
     setStyleSheet(QStringLiteral("QLabel { color: %1; } #countRow { background: transparent; }"
                                  " QWidget[objectName$=\"CountCard\"] { background: %2;"

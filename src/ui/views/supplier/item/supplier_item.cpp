@@ -1,10 +1,8 @@
 #include "views/supplier/item/supplier_item.h"
 
-#include "constants/constants.h"
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "views/components/contact_card_header.h"
-#include "widget/app_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,19 +17,6 @@ QLabel *plainLabel(const QString &name, QWidget *parent)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-QHBoxLayout *contactLine(QLabel *icon, QLabel *text)
-{
-    auto *row = new QHBoxLayout;
-    icon->setFixedSize(24, 24);
-    icon->setAlignment(Qt::AlignCenter);
-    QFont font = text->font();
-    font.setWeight(QFont::Medium);
-    text->setFont(font);
-    row->addWidget(icon);
-    row->addWidget(text, 1);
-    return row;
 }
 
 } // namespace
@@ -50,11 +35,11 @@ SupplierItem::SupplierItem(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
     column->addWidget(m_header);
-    for (int i = 0; i < 3; ++i)
-        m_icons.append(new QLabel(this));
-    column->addLayout(contactLine(m_icons.at(0), m_address));
-    column->addLayout(contactLine(m_icons.at(1), m_mobile));
-    column->addLayout(contactLine(m_icons.at(2), m_email));
+    m_lines = {new ContactLine(ContactLine::Kind::Address, m_address),
+               new ContactLine(ContactLine::Kind::Mobile, m_mobile),
+               new ContactLine(ContactLine::Kind::Email, m_email)};
+    for (ContactLine *line : std::as_const(m_lines))
+        column->addLayout(line);
     column->addStretch(1);
 
     connect(m_header, &ContactCardHeader::editClicked, this, [this] {
@@ -89,19 +74,10 @@ int SupplierItem::cardHeight()
 
 void SupplierItem::applyTheme(const ThemeData &theme)
 {
-    QPalette page = palette();
-    page.setColor(QPalette::Window, theme.dark ? theme.primaryColorDark : Constants::kWhite);
-    page.setColor(QPalette::WindowText,
-                  theme.dark ? theme.mediumTitleColor : theme.smallTitleColor);
-    setPalette(page);
+    contact_card::paint(this, theme);
     m_header->applyTheme(theme);
-    const app_icons::Role roles[] = {app_icons::Role::Place, app_icons::Role::Phone,
-                                     app_icons::Role::Mail};
-    for (int i = 0; i < m_icons.size(); ++i) {
-        m_icons.at(i)->setPixmap(app_icons::icon(roles[i], theme.primaryColor, 16).pixmap(16, 16));
-        m_icons.at(i)->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                                         .arg(theme_style::css(theme.backgroundColor)));
-    }
+    for (ContactLine *line : std::as_const(m_lines))
+        line->applyTheme(theme_style::pageTextColor(theme));
 }
 
 QPushButton *SupplierItem::editButton() const

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class ContactCardHeader;
+class ContactLine;
 class QLabel;
 class QPushButton;
 struct ThemeData;
@@ -37,5 +38,5 @@ private:
     QLabel *m_address;
     QLabel *m_mobile;
     QLabel *m_email;
-    QList<QLabel *> m_icons;
+    QList<ContactLine *> m_lines;
 };

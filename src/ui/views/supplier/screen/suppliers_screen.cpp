@@ -63,7 +63,7 @@ SuppliersScreen::SuppliersScreen(Providers &providers, ChangeRoute changeRoute, 
           new Model([](const SupplierSchema &s) { return s.supplierID.value_or(QString()); }, this))
     , m_search(new QLineEdit(this))
     , m_searchToggle(new QToolButton(this))
-    , m_add(new QPushButton(tr("Add"), this))
+    , m_add(controls::actionButton(controls::Action::Add, this))
     , m_grid(new RecordGridView(body()))
     , m_empty(new QLabel(tr("Empty supplier list"), body()))
 {
@@ -75,12 +75,8 @@ SuppliersScreen::SuppliersScreen(Providers &providers, ChangeRoute changeRoute, 
     m_search->setPlaceholderText(tr("Search by supplier name..."));
     m_search->hide();
     m_searchToggle->setObjectName(QStringLiteral("searchToggle"));
-    m_searchToggle->setAccessibleName(tr("Search"));
-    m_searchToggle->setText(tr("Search"));
-    controls::setKind(m_searchToggle, ButtonKind::Secondary);
+    controls::setSearchToggle(m_searchToggle, false);
     m_add->setObjectName(QStringLiteral("addSupplier"));
-    m_add->setAccessibleName(tr("Add"));
-    controls::setKind(m_add, ButtonKind::Primary);
     controls::setField(m_search);
 
     QHBoxLayout *bar = titleBar();
@@ -156,8 +152,7 @@ void SuppliersScreen::toggleSearch()
     m_searching = !m_searching;
     m_search->setVisible(m_searching);
     m_add->setVisible(!m_searching);
-    m_searchToggle->setText(m_searching ? tr("Close") : tr("Search"));
-    m_searchToggle->setAccessibleName(m_searching ? tr("Close search") : tr("Search"));
+    controls::setSearchToggle(m_searchToggle, m_searching);
     if (m_searching)
         m_search->setFocus();
     else

@@ -1,0 +1,231 @@
+#include "await.h"
+#include "service_double.h"
+#include "service_fixture.h"
+#include "test_env.h"
+
+#include "helper/db_helper.h"
+#include "helper/db_schema.h"
+#include "helper/func_helper.h"
+#include "models/customer_model.h"
+#include "models/login_model.h"
+#include "models/product_model.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using vantro_test::await;
+
+namespace {
+
+const QString kStoreA = QStringLiteral("store-A");
+const QString kStoreB = QStringLiteral("store-B");
+
+// dataID -> the store its queue entry keeps ("" for none).
+QMap<QString, QString> queuedStores()
+{
+    QMap<QString, QString> stores;
+    for (const QVariantMap &row :
+         await(DBHelper::rawQuery("SELECT dataID, storeID FROM sync_history")))
+        stores.insert(row.value("dataID").toString(), row.value("storeID").toString());
+    return stores;
+}
+
+// Writes a file of schema version 4, whose queue entries have no store, with
+// the given statements run on it; the next database operation opens it.
+void writeVersionFourFile(const QStringList &statements)
+{
+    vantro_test::resetData();
+    const QString connection = QStringLiteral("version-four");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(DBHelper::databasePath());
+        QVERIFY(db.open());
+        QStringList all;
+        for (const db_schema::Table &table : db_schema::tables()) {
+            if (table.name != QLatin1String("sync_history"))
+                all.append(table.createStatement());
+        }
+        all.append("CREATE TABLE IF NOT EXISTS sync_history (syncID INTEGER PRIMARY KEY "
+                   "AUTOINCREMENT, tableName TEXT, dataID TEXT, action TEXT, createdAt TEXT)");
+        all.append("PRAGMA user_version = 4");
+        all += statements;
+        for (const QString &sql : std::as_const(all)) {
+            QSqlQuery query(db);
+            QVERIFY2(query.exec(sql), qPrintable(sql + ": " + query.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+QString queueRow(const QString &table, const QString &dataID, const QString &action)
+{
+    return QString("INSERT INTO sync_history (tableName, dataID, action, createdAt) "
+                   "VALUES ('%1', '%2', '%3', 'May 2, 2024 9:15 AM')")
+        .arg(table, dataID, action);
+}
+
+} // namespace
+
+class TestSyncStores : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+
+    void signIn(const QString &storeID)
+    {
+        await(LoginModel::insertDB("store", storeID, m_service->issueToken(storeID)));
+    }
+    void signOut() { await(LoginModel::deleteDB()); }
+    void goOffline() { qunsetenv("VANTRO_SERVICE_URL"); }
+    void goOnline() { m_service->install(); }
+
+    // The requests to `path`, each as "storeID sent/store of the token".
+    QStringList sentTo(const QString &path) const
+    {
+        QStringList sent;
+        for (const auto &request : m_service->requestsTo(path))
+            sent.append(request.form.value("storeID").toString() + "/" +
+                        m_service->tokenUser(request.header("token")));
+        return sent;
+    }
+
+private slots:
+    void init() { m_service = vantro_test::startService(this); }
+    void cleanup()
+    {
+        delete m_service;
+        m_service = nullptr;
+    }
+
+    // Store A deletes a product and adds a customer while offline and signs
+    // out; store B signs in online. B's pass sends nothing of A's, and A's
+    // changes wait for A, who then sends each once, for A, with A's session.
+    void eachStoresChangesWaitForItsOwnPass()
+    {
+        const QVariantMap product{
+            {"productID", "P1"}, {"storeID", kStoreA}, {"productName", "Rice"}, {"itemsLeft", 3}};
+        m_service->records["products"].insert("P1", product);
+        await(DBHelper::insert("products", product));
+        signIn(kStoreA);
+        goOffline();
+        QVERIFY(await(ProductModel::deleteDB(kStoreA, "P1")));
+        CustomerSchema customer;
+        customer.storeID = kStoreA;
+        customer.name = "Ann Lee";
+        QVERIFY(await(CustomerModel::insertDB(customer)).value("status").toBool());
+        const QString customerID = await(DBHelper::rawQuery("SELECT customerID FROM customers"))
+                                       .first()
+                                       .value("customerID")
+                                       .toString();
+        QCOMPARE(queuedStores(), (QMap<QString, QString>{{"P1", kStoreA}, {customerID, kStoreA}}));
+        signOut();
+
+        goOnline();
+        signIn(kStoreB);
+        await(func_helper::syncData(kStoreB));
+        QVERIFY(m_service->requestsTo("product/delete").isEmpty());
+        QVERIFY(m_service->requestsTo("add_customer").isEmpty());
+        QCOMPARE(vantro_test::queuedEntries(),
+                 QStringList({"products/P1/delete", "customers/" + customerID + "/insert"}));
+        signOut();
+
+        signIn(kStoreA);
+        await(func_helper::syncData(kStoreA));
+        await(func_helper::syncData(kStoreA));
+        QCOMPARE(sentTo("product/delete"), QStringList{kStoreA + "/" + kStoreA});
+        QCOMPARE(m_service->requestsTo("product/delete").first().form.value("productID"),
+                 QVariant("P1"));
+        QCOMPARE(sentTo("add_customer"), QStringList{kStoreA + "/" + kStoreA});
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
+        QVERIFY(!m_service->records["products"].contains("P1"));
+        QCOMPARE(m_service->records["customers"].value(customerID).value("storeID"),
+                 QVariant(kStoreA));
+    }
+
+    // A write of store A whose answer comes after A signed out and B signed
+    // in is queued for A: its entry takes the store of the record it wrote.
+    void aWriteFinishingAfterSignOutStaysWithItsStore()
+    {
+        signIn(kStoreA);
+        m_service->setMode(ServiceDouble::Mode::Hold, "add_customer");
+        CustomerSchema customer;
+        customer.storeID = kStoreA;
+        customer.name = "Ann Lee";
+        auto write = CustomerModel::insertDB(customer);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        signOut();
+        signIn(kStoreB);
+        m_service->records["refusals"]["add_customer"] = {{"message", "Try again later"}};
+        m_service->releaseHeld();
+        await(std::move(write));
+        const QMap<QString, QString> stores = queuedStores();
+        QCOMPARE(stores.size(), 1);
+        QCOMPARE(stores.first(), kStoreA);
+    }
+
+    // A file of the earlier version opens with its queue whole: each entry
+    // takes the store of its record's row, a store's entry its own store,
+    // and an entry without a row the file's one store when only one store
+    // has rows here; with several it keeps none (and is replayed by the next
+    // pass of whichever store, as before).
+    void anEarlierFileKeepsItsEntriesWithTheirStores_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("queued");
+        QTest::addColumn<QStringList>("stores"); // dataID=store, in queue order
+        const QStringList queued{"products/P1/update", "customers/C1/insert",
+                                 "employee_profiles/E1/update", "stores/store-A/update",
+                                 "products/GONE/delete"};
+        QTest::newRow("two stores on the device")
+            << QStringList{"INSERT INTO products (productID, storeID) VALUES ('P1', 'store-A')",
+                           "INSERT INTO customers (customerID, storeID) VALUES ('C1', 'store-B')",
+                           "INSERT INTO employees (employeeID, storeID) VALUES ('E1', 'store-B')",
+                           "INSERT INTO stores (storeID) VALUES ('store-B')"}
+            << queued
+            << QStringList{"P1=store-A", "C1=store-B", "E1=store-B", "store-A=store-A", "GONE="};
+        QTest::newRow("one store on the device")
+            << QStringList{"INSERT INTO products (productID, storeID) VALUES ('P1', 'store-A')",
+                           "INSERT INTO stores (storeID) VALUES ('store-A')"}
+            << queued
+            << QStringList{"P1=store-A", "C1=store-A", "E1=store-A", "store-A=store-A",
+                           "GONE=store-A"};
+    }
+    void anEarlierFileKeepsItsEntriesWithTheirStores()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, queued);
+        QFETCH(QStringList, stores);
+        QStringList statements = rows;
+        for (const QString &entry : queued) {
+            const QStringList p = entry.split('/');
+            statements.append(queueRow(p[0], p[1], p[2]));
+        }
+        writeVersionFourFile(statements);
+
+        QCOMPARE(vantro_test::queuedEntries(), queued);
+        const auto entries =
+            await(DBHelper::rawQuery("SELECT * FROM sync_history ORDER BY syncID"));
+        QStringList kept;
+        for (int i = 0; i < entries.size(); ++i) {
+            QCOMPARE(entries[i].value("syncID").toInt(), i + 1);
+            QCOMPARE(entries[i].value("createdAt").toString(), QString("May 2, 2024 9:15 AM"));
+            kept.append(entries[i].value("dataID").toString() + "=" +
+                        entries[i].value("storeID").toString());
+        }
+        QCOMPARE(kept, stores);
+        QCOMPARE(entries.first().keys().size(), db_schema::table("sync_history")->columns.size());
+        QCOMPARE(
+            await(DBHelper::rawQuery("PRAGMA user_version")).first().value("user_version").toInt(),
+            db_schema::kVersion);
+
+        // Opened again, the upgraded file is left as it is.
+        DBHelper::closeForTesting();
+        QCOMPARE(vantro_test::queuedEntries(), queued);
+    }
+};
+
+VANTRO_TEST_MAIN(TestSyncStores)
+#include "test_sync_stores.moc"

@@ -1,0 +1,455 @@
+// The Enter key, as a keyboard user meets it: in a field it does that
+// field's own action or nothing (never a dialog's default button, never a
+// payment not asked for); on a focused button it presses the button, on every
+// screen as in dialogs; and the date dialog returns the day it highlights,
+// however the day was picked.
+#include "app_fixture.h"
+#include "await.h"
+#include "customer_fixture.h"
+#include "product_fixture.h"
+#include "screen_fixture.h"
+#include "service_double.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "app/home.h"
+#include "app/page_stack.h"
+#include "app/start_screen.h"
+#include "controllers/product_provider.h"
+#include "controllers/providers.h"
+#include "controllers/theme_provider.h"
+#include "helper/db_helper.h"
+#include "helper/delay.h"
+#include "views/components/sidebar_entry.h"
+#include "views/components/sidebar_menu.h"
+#include "views/invoice/screen/invoice_edit_screen.h"
+#include "views/pos/item/customer_picker_item.h"
+#include "views/pos/item/product_sell_button.h"
+#include "views/products/screen/product_edit_screen.h"
+#include "views/purchases/item/purchase_line_card.h"
+#include "views/purchases/screen/purchase_edit_screen.h"
+#include "widget/confirm_dialog.h"
+#include "widget/date_picker_dialog.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+
+using vantro_test::AppFixture;
+using vantro_test::await;
+using vantro_test::kProductStore;
+using vantro_test::waitUntil;
+
+namespace {
+
+// Shows the widget as an active window, ready for the keyboard.
+void showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// Focuses the widget, types the text (over what was there) and presses Enter.
+void typeAndEnter(QWidget *field, const QString &text)
+{
+    field->setFocus(Qt::TabFocusReason);
+    QVERIFY(waitUntil([&] { return field->hasFocus(); }));
+    if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// Every press of a button of the window, by object name.
+class Presses
+{
+public:
+    explicit Presses(QWidget *window)
+    {
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            QObject::connect(button, &QAbstractButton::clicked, &m_context,
+                             [this, button] { names << button->objectName(); });
+        }
+    }
+    QStringList names;
+
+private:
+    QObject m_context;
+};
+
+QList<QVariantMap> invoices()
+{
+    return await(DBHelper::rawQuery("SELECT totalPaid, balanceLeft FROM invoices"));
+}
+
+} // namespace
+
+class TestEnterKey : public QObject
+{
+    Q_OBJECT
+    vantro_test::ScreenFixture f{QStringLiteral("$")};
+    bool m_started = false;
+
+    void startScreens()
+    {
+        f.start(this);
+        m_started = true;
+    }
+
+    // The point of sale's payment dialog over a cart of one Cola at 10.00.
+    FinalSaleCheck *openPayment(QWidget &host)
+    {
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        vantro_test::seedProduct(f.service,
+                                 vantro_test::productRow("cola", "c1", "Cola", "9", "10"));
+        const QList<QVariantMap> people{vantro_test::customerRow("C1", kProductStore, "Ada")};
+        vantro_test::seedServiceCustomers(*f.service, people);
+        vantro_test::seedLocalCustomers(people);
+        auto cola = std::make_shared<ProductSchema>(
+            ProductSchema::fromMap(vantro_test::localProduct("cola")));
+        f.providers->productProvider().addToCart(1, cola);
+        auto *bar = new ProductSellButton(*f.providers, &host);
+        showActive(host);
+        QTest::mouseClick(bar->sellButton(), Qt::LeftButton);
+        FinalSaleCheck *check = bar->finalCheck();
+        if (!check || !QTest::qWaitForWindowActive(check) ||
+            !waitUntil([&] { return check->picker()->isLoaded(); }))
+            return nullptr;
+        return check;
+    }
+
+    // The purchase form with one line (no supplier chosen yet).
+    std::unique_ptr<PurchaseEditScreen> openPurchase()
+    {
+        vantro_test::seedProduct(f.service, vantro_test::productRow("p1", "c1", "Rice", "7", "9"));
+        auto form = std::make_unique<PurchaseEditScreen>(*f.providers, f.recorder(), QVariantMap());
+        form->resize(1000, 900);
+        showActive(*form);
+        auto *products = form->findChild<QComboBox *>("productList");
+        const bool listed = waitUntil([&] {
+            products = form->findChild<QComboBox *>("productList");
+            return products && products->isVisible() && products->count() == 1;
+        });
+        if (!listed)
+            return nullptr;
+        products->setFocus();
+        QTest::keyClick(products, Qt::Key_Down);
+        if (!waitUntil([&] { return form->cardOf("p1") && form->cardOf("p1")->isVisible(); }))
+            return nullptr;
+        return form;
+    }
+
+private slots:
+    void init()
+    {
+        delay::setMode(delay::Mode::Immediate);
+        vantro_test::resetData();
+    }
+    void cleanup()
+    {
+        if (m_started) {
+            QVERIFY(vantro_test::waitForLoadsToEnd());
+            f.stop();
+            m_started = false;
+        }
+        delay::setMode(delay::Mode::Real);
+    }
+
+    // --- Enter in a field ---
+
+    // The payment dialog of a 10.00 sale: Enter in "Part Payment" pays the
+    // part typed, as "Add" does; with nothing or no number typed, or on the
+    // customer list, it records nothing and the dialog stays. It is never
+    // "FULLY PAID", the dialog's default button. Each row ends by paying 4
+    // with Enter: one sale, 4 paid, 6 owed, whatever Enter did before.
+    void paymentDialog_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // null: the sale is recorded at once
+        QTest::newRow("part typed") << "part"
+                                    << "4" << QString();
+        QTest::newRow("nothing typed") << "part"
+                                       << ""
+                                       << "Enter amount the customer paid";
+        QTest::newRow("not a number") << "part"
+                                      << "four"
+                                      << "Enter a valid amount";
+        QTest::newRow("comma for a point") << "part"
+                                           << "4,5"
+                                           << "Enter a valid amount";
+        QTest::newRow("beyond any sum") << "part"
+                                        << "1e20"
+                                        << "Enter a valid amount";
+        QTest::newRow("customer list") << "customer"
+                                       << ""
+                                       << "";
+    }
+    void paymentDialog()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        startScreens();
+        QWidget host;
+        host.resize(800, 600);
+        QPointer<FinalSaleCheck> check = openPayment(host);
+        QVERIFY(check);
+        Presses presses(check);
+        QWidget *target = field == "part" ? static_cast<QWidget *>(check->partField())
+                                          : check->picker()->dropDown();
+        typeAndEnter(target, typed);
+        QCOMPARE(presses.names, QStringList());
+        if (!message.isNull()) {
+            // Nothing recorded: the dialog stays with the field's message.
+            QVERIFY(check && check->isVisible());
+            QVERIFY(!pos::SaleState::of(f.providers->productProvider()).isRecording());
+            QCOMPARE(check->messageLabel()->isVisible(), !message.isEmpty());
+            if (!message.isEmpty())
+                QCOMPARE(check->messageLabel()->text(), message);
+            typeAndEnter(check->partField(), "4");
+            QCOMPARE(presses.names, QStringList());
+        }
+        QVERIFY(waitUntil([&] {
+            return invoices().size() == 1 &&
+                   !pos::SaleState::of(f.providers->productProvider()).isRecording();
+        }));
+        const auto rows = invoices();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("totalPaid").toString(), QString("4.0"));
+        QCOMPARE(rows.first().value("balanceLeft").toString(), QString("6.0"));
+        QVERIFY(!check || !check->isVisible());
+    }
+
+    // The forms around money: Enter in a field submits only where that is
+    // the field's action, and text the field refuses submits nothing; no
+    // button of the form is pressed on the way.
+    void moneyFields_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("later payment, not a number") << "later payment";
+        QTest::newRow("purchase, amount paid") << "purchase";
+    }
+    void moneyFields()
+    {
+        QFETCH(QString, form);
+        startScreens();
+        std::unique_ptr<Screen> screen;
+        if (form == "later payment") {
+            InvoicePtr sale =
+                vantro_test::oneLineSale(kProductStore, kProductStore, "p1", "Tea", "10", "5", "2");
+            sale->balanceLeft = 20.0;
+            screen = std::make_unique<InvoiceEditScreen>(
+                *f.providers, f.recorder(), QVariantMap{{"invoice", QVariant::fromValue(sale)}});
+            screen->resize(1000, 900);
+            showActive(*screen);
+            Presses presses(screen.get());
+            typeAndEnter(screen->findChild<QLineEdit *>("newPayment"), "abc");
+            QCOMPARE(presses.names, QStringList());
+            QCOMPARE(screen->findChild<QLabel *>("newPaymentError")->text(),
+                     QString("Enter a valid amount"));
+        } else {
+            auto purchase = openPurchase();
+            QVERIFY(purchase);
+            Presses presses(purchase.get());
+            // Enter in the line's amount paid is no submission: a submission
+            // would say at once that no supplier was chosen.
+            auto *paid = purchase->cardOf("p1")->findChild<QLineEdit *>("amountPaid");
+            QVERIFY(paid);
+            typeAndEnter(paid, "20");
+            QCOMPARE(presses.names, QStringList());
+            QCOMPARE(vantro_test::messages(), QStringList());
+            QCOMPARE(paid->text(), QString("20"));
+            screen = std::move(purchase);
+        }
+        QVERIFY(!screen->isBusy());
+        QCOMPARE(f.switched.count, 0);
+    }
+
+    // --- Enter on a focused button ---
+
+    // Enter presses the focused button, as Space does: on the entry screen,
+    // in the side bar, on a form's save button and in a question.
+    void buttonsOfTheWindow()
+    {
+        vantro_test::resetData();
+        AppFixture app;
+        QVERIFY(app.waitForState(Home::State::Entry));
+        showActive(app.window());
+        auto press = [&](const QString &name) {
+            auto *button = app.find<QAbstractButton>(name);
+            QVERIFY2(button, qPrintable(name));
+            button->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitUntil([&] { return button->hasFocus(); }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        press("createStoreButton");
+        QVERIFY(waitUntil([&] { return app.pages().depth() == 2; }));
+        QCOMPARE(app.pages().pageNames().last(), QString("store_registration_form"));
+        app.pages().pop();
+
+        app.setStore(kProductStore, "Corner Shop");
+        QVERIFY(app.waitForState(Home::State::Shell));
+        press("sideBar_categories");
+        QVERIFY(waitUntil([&] { return app.home()->route() == "/category"; }));
+
+        // A held key presses once, as Space does.
+        auto *suppliers = app.find<QAbstractButton>("sideBar_suppliers");
+        QSignalSpy pressed(suppliers, &QAbstractButton::clicked);
+        press("sideBar_suppliers");
+        QVERIFY(suppliers->hasFocus());
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(suppliers, &held);
+        QCOMPARE(pressed.count(), 1);
+        QVERIFY(waitUntil([&] { return app.home()->route() == "/suppliers"; }));
+    }
+
+    void saveButtonOfAForm()
+    {
+        startScreens();
+        ProductEditScreen form(*f.providers, f.recorder(), {{"page", "product"}});
+        form.resize(1000, 900);
+        showActive(form);
+        auto *save = form.findChild<QPushButton *>("saveProductButton");
+        QVERIFY(save);
+        save->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return save->hasFocus(); }));
+        QTest::keyClick(save, Qt::Key_Return);
+        // Pressed: the empty form says what it misses.
+        QVERIFY(waitUntil([&] { return vantro_test::messages().contains("Pick a unit"); }));
+    }
+
+    // A question: Enter presses the focused answer; "NO" is the default.
+    void question_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("as opened") << "" << false;
+        QTest::newRow("on YES") << "yesButton" << true;
+        QTest::newRow("on NO") << "noButton" << false;
+    }
+    void question()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, answer);
+        QWidget host;
+        host.resize(600, 400);
+        showActive(host);
+        ThemeProvider theme;
+        auto asked = confirm_dialog::ask(&host, theme, "Delete Tea?");
+        QDialog *dialog = nullptr;
+        QVERIFY(waitUntil([&] {
+            dialog = host.findChild<QDialog *>("confirmDialog");
+            return dialog && dialog->isActiveWindow();
+        }));
+        if (!focus.isEmpty()) {
+            auto *button = dialog->findChild<QPushButton *>(focus);
+            button->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitUntil([&] { return button->hasFocus(); }));
+        }
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                    : static_cast<QWidget *>(dialog),
+                        Qt::Key_Return);
+        QCOMPARE(await(std::move(asked)), answer);
+    }
+
+    // --- the date dialog ---
+
+    // The day a cell shows is the day returned, picked with the pointer,
+    // the keyboard, a screen reader's Toggle on the day cell, or a selection
+    // of the day table; a pick that is no day of the range changes nothing.
+    void datePicked_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QDate>("returned");
+        const QDate end(2024, 12, 31);
+        const QDate day(2024, 5, 20);
+        const QDate opened(2024, 5, 15);
+        QTest::newRow("pointer, OK") << "pointer" << end << false << day;
+        QTest::newRow("keyboard, Enter") << "keyboard" << end << true << day;
+        QTest::newRow("cell toggle, OK") << "toggle" << end << false << day;
+        QTest::newRow("cell toggle, Enter") << "toggle" << end << true << day;
+        QTest::newRow("table selection, OK") << "selection" << end << false << day;
+        QTest::newRow("toggle past the last day")
+            << "toggle" << QDate(2024, 5, 17) << false << opened;
+        QTest::newRow("toggle on a week-day name") << "weekday" << end << true << opened;
+    }
+    void datePicked()
+    {
+        QFETCH(QString, how);
+        QFETCH(QDate, last);
+        QFETCH(bool, byEnter);
+        QFETCH(QDate, returned);
+        QWidget host;
+        host.resize(800, 700);
+        showActive(host);
+        DatePickerDialog dialog(QDate(2024, 5, 15), QDate(2024, 1, 1), last, &host);
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *days = dialog.calendar()->findChild<QTableView *>();
+        QVERIFY(days);
+        QVERIFY2(waitUntil([&] { return days->hasFocus(); }),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : "nothing"));
+        // The cell showing the 20th (the only one in May's six weeks), and a week-day name.
+        QModelIndex twentieth;
+        for (int row = 1; row < days->model()->rowCount(); ++row) {
+            for (int column = 0; column < days->model()->columnCount(); ++column) {
+                const QModelIndex cell = days->model()->index(row, column);
+                if (days->model()->data(cell).toInt() == 20)
+                    twentieth = cell;
+            }
+        }
+        QVERIFY(twentieth.isValid());
+        const QModelIndex target = how == "weekday" ? days->model()->index(0, 2) : twentieth;
+
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(days);
+        QVERIFY(table && table->tableInterface());
+        if (how == "pointer") {
+            QTest::mouseClick(days->viewport(), Qt::LeftButton, {},
+                              days->visualRect(target).center());
+        } else if (how == "keyboard") {
+            for (int i = 0; i < 5; ++i)
+                QTest::keyClick(days, Qt::Key_Right);
+        } else if (how == "selection") {
+            days->selectionModel()->select(target, QItemSelectionModel::ClearAndSelect);
+        } else {
+            QAccessibleInterface *cell =
+                table->tableInterface()->cellAt(target.row(), target.column());
+            QVERIFY(cell && cell->actionInterface());
+            QVERIFY(cell->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::toggleAction()));
+            cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
+        // What a screen reader hears as picked is the day that comes back.
+        const QList<QAccessibleInterface *> picked = table->tableInterface()->selectedCells();
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(picked.first()->text(QAccessible::Name), QString::number(returned.day()));
+
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        if (byEnter) {
+            QVERIFY(days->hasFocus());
+            QTest::keyClick(days, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(dialog.findChild<QPushButton *>("datePickerOk"), Qt::LeftButton);
+        }
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(dialog.selectedDate(), returned);
+    }
+};
+
+VANTRO_TEST_MAIN(TestEnterKey)
+#include "test_enter_key.moc"
