@@ -301,4 +301,19 @@ QStringList contrastFindings(QWidget *root, const QImage &picture, const PaintRe
     return found;
 }
 
+QRgb commonColor(const QImage &picture, const QRect &area)
+{
+    return mostFrequent(picture, area & picture.rect());
+}
+
+QRgb colorAround(const QImage &picture, const QRect &rect, int width)
+{
+    return ringGround(picture, rect, width);
+}
+
+bool showsAt(const QWidget *w, QWidget *root, const QPoint &at)
+{
+    return ownsPoint(w, root, at);
+}
+
 } // namespace vantro_test

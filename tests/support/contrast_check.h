@@ -24,4 +24,12 @@ double contrastRatio(const QColor &a, const QColor &b);
 // covers.
 QStringList contrastFindings(QWidget *root, const QImage &picture, const PaintRecord &record);
 
+// What the checks measure a picture (RGB32, unscaled) by, for checks of their own:
+// the colour most pixels of the area show, close colours counted as one;
+QRgb commonColor(const QImage &picture, const QRect &area);
+// the colour most pixels of a ring `width` pixels wide just outside the rectangle show;
+QRgb colorAround(const QImage &picture, const QRect &rect, int width = 2);
+// whether what `w` drew at `at` (in root's pixels) shows there, no other widget over it.
+bool showsAt(const QWidget *w, QWidget *root, const QPoint &at);
+
 } // namespace vantro_test

@@ -4,6 +4,7 @@
 #include "app/start_screen.h"
 #include "app_fixture.h"
 #include "await.h"
+#include "button_check.h"
 #include "contrast_check.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -148,7 +149,8 @@ QStringList pictureFindings(QWidget *root, const QImage &picture)
 {
     const PaintRecord record = recordPainting(root);
     return contrastFindings(root, picture, record) + layoutFindings(root, record) +
-           wayOutFindings(root, record) + edgeFindings(root, picture) + focusFindings(root);
+           wayOutFindings(root, record) + edgeFindings(root, picture) + focusFindings(root) +
+           buttonFindings(root, picture);
 }
 
 QImage renderGallery(AppFixture &f, const QString &name)

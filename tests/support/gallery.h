@@ -9,9 +9,10 @@ class QWidget;
 // Pictures of screens for review, written to build/gallery. Every picture
 // is checked as it is written: every text, icon and mark must read against
 // its ground, and no text may be cut, no laid-out widgets overlap, nothing
-// stick out of its window, buttons of one kind share one height, and every
-// screen offers a way back or to the menu (see contrast_check.h,
-// layout_check.h and way_out_check.h); every control known by its edge
+// stick out of its window, buttons of one kind share one height, no
+// working button looks disabled or lost on its ground, and every screen
+// offers a way back or to the menu (see contrast_check.h, layout_check.h,
+// button_check.h and way_out_check.h); every control known by its edge
 // must show that edge, and every focusable control its focus (see
 // edge_check.h). A finding fails the test, naming the
 // picture, the widget and what was measured; with VANTRO_GALLERY_CHECKS=report

@@ -122,6 +122,41 @@ private slots:
         }
     }
 
+    // On a sheet that stays white in the dark theme (a report), a primary
+    // button of the page's kind fades into it; set on a light ground it takes
+    // the light look and stands out, and a ground set later takes effect.
+    void buttonsOnAWhiteSheetInTheDarkTheme()
+    {
+        auto page = themedPage(true);
+        page->setObjectName("sheet");
+        page->setStyleSheet("#sheet { background: white; }");
+        page->setAttribute(Qt::WA_StyledBackground, true);
+        auto *row = new QHBoxLayout(page.get());
+        auto *plain = controls::button(ButtonKind::Primary, QStringLiteral("Print"), page.get());
+        auto *onSheet = controls::button(ButtonKind::Primary, QStringLiteral("View"), page.get());
+        controls::setGround(onSheet, ButtonGround::Light);
+        auto *later = controls::button(ButtonKind::Secondary, QStringLiteral("Share"), page.get());
+        row->addWidget(plain);
+        row->addWidget(onSheet);
+        row->addWidget(later);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        controls::setGround(later, ButtonGround::Light);
+        const QColor white(Qt::white);
+        QVERIFY(contrastRatio(mostFrequent(plain->grab().toImage()), white) < 3.0);
+        QCOMPARE(mostFrequent(onSheet->grab().toImage()),
+                 theme_style::color(theme_style::Role::Action, false));
+        // The outline in the light look's blue, at the button's middle row.
+        const QImage outlined = later->grab().toImage();
+        QCOMPARE(outlined.pixelColor(0, outlined.height() / 2),
+                 theme_style::color(theme_style::Role::Action, false));
+        // The picture check finds the faded one, and only that one.
+        const QStringList found = pictureFindings(page.get(), page->grab().toImage());
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found.first().contains("[Print]") && found.first().contains("face contrast"),
+                 qPrintable(found.first()));
+    }
+
     // An icon button is a 44 px target named by its tool tip, and its icon
     // reads on the page in either theme, after a switch of theme too.
     void iconButtonFollowsTheTheme()

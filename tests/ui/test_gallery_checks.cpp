@@ -157,6 +157,20 @@ Fill screenWith(const QString &wayName, const Spoil &spoil)
     };
 }
 
+// A working button in its own colours: `sheet` is its style sheet, `kind`
+// its kind for the shared controls (none when empty).
+QPushButton *paintedButton(const QString &name, const QString &kind, const QString &sheet,
+                           QWidget *parent)
+{
+    auto *button = new QPushButton(name, parent);
+    button->setObjectName(name);
+    if (!kind.isEmpty())
+        button->setProperty("control", kind);
+    button->setFixedHeight(44);
+    button->setStyleSheet(sheet);
+    return button;
+}
+
 } // namespace
 
 // The picture checks find each fault they are for, name where it is, and
@@ -310,6 +324,34 @@ private slots:
                                   "QPushButton:focus { border-color: #F8F8FB; }");
             c->addWidget(button);
         }) << "QPushButton#signIn [Sign in]: focus contrast 1.09 < 3";
+        // A working status button in the grey of a disabled one, its caption readable.
+        QTest::newRow("grey working button")
+            << Fill([](QWidget *w, QVBoxLayout *c) {
+                   c->addWidget(paintedButton("Mark as Paid", QString(),
+                                              "QPushButton { background: #616161; color: white;"
+                                              " border: none; }",
+                                              w));
+               })
+            << "QPushButton#Mark as Paid [Mark as Paid]: working button drawn grey like a disabled "
+               "one (face #616161)";
+        // The dark theme's primary fill on a sheet that stays white.
+        QTest::newRow("primary lost on its ground") << Fill([](QWidget *w, QVBoxLayout *c) {
+            c->addWidget(paintedButton("View", "primary",
+                                       "QPushButton { background: #90CAF9; color: black;"
+                                       " border: none; }",
+                                       w));
+        }) << "QPushButton#View [View]: face contrast 1.75 < 3 against #FFFFFF around it";
+        // An outlined button whose edge has the disabled grey, its caption readable.
+        QTest::newRow("grey outline")
+            << Fill([](QWidget *w, QVBoxLayout *c) {
+                   c->addWidget(
+                       paintedButton("Take picture", "secondary",
+                                     "QPushButton { background: transparent; color: #616161;"
+                                     " border: 2px solid #9E9E9E; border-radius: 4px; }",
+                                     w));
+               })
+            << "QPushButton#Take picture [Take picture]: working button outlined grey like a "
+               "disabled one (edge #9E9E9E)";
     }
     void findsPlantedFaults()
     {
@@ -347,6 +389,10 @@ private slots:
             toggle->setAccessibleName("Dark Mode");
             c->addWidget(toggle);
             c->addWidget(kindButton("Save", 44, w));
+            c->addWidget(paintedButton("Print", "secondary",
+                                       "QPushButton { background: transparent; color: #0D47A1;"
+                                       " border: 2px solid #0D47A1; border-radius: 4px; }",
+                                       w));
             auto *off = new QPushButton("Delete", w);
             off->setStyleSheet("color: #EEEEEE; background: white; border: none;");
             off->setEnabled(false);

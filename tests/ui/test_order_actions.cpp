@@ -24,7 +24,8 @@ namespace {
 
 const QString kStore = QStringLiteral("st7-store");
 const QString kGreen = QStringLiteral("#4caf50");
-const QString kGrey = QStringLiteral("#616161");
+// A step still to do is a working button of the secondary kind.
+const QString kOpen = QStringLiteral("secondary");
 const QStringList kButtons{"dispatchButton", "deliveryButton", "paymentButton",
                            "cancelOrderButton"};
 
@@ -37,6 +38,13 @@ QVariantMap orderObject(int dispatched, int delivered, int paid)
             {"paid", paid},
             {"store", QVariantMap{{"storeID", kStore}}},
             {"customer", QVariantMap{{"name", "Ada <b>Obi</b>"}}}};
+}
+
+// How a status button shows its step: its green when done, else its kind.
+QString look(const QPushButton *button)
+{
+    const QString kind = button->property("control").toString();
+    return kind.isEmpty() ? button->property("tint").toString() : kind;
 }
 
 QString lastError()
@@ -112,10 +120,10 @@ private slots:
         QTest::addColumn<bool>("cancel");
         QTest::newRow("nothing done")
             << 0 << 0 << 0 << QStringList{"Mark as Dispatched", "Mark as Delivered", "Mark as Paid"}
-            << QStringList{kGrey, kGrey, kGrey} << false;
+            << QStringList{kOpen, kOpen, kOpen} << false;
         QTest::newRow("dispatched")
             << 1 << 0 << 0 << QStringList{"Reverse Dispatch", "Mark as Delivered", "Mark as Paid"}
-            << QStringList{kGreen, kGrey, kGrey} << false;
+            << QStringList{kGreen, kOpen, kOpen} << false;
         QTest::newRow("all done") << 1 << 1 << 1
                                   << QStringList{"Reverse Dispatch", "Reverse Delivery",
                                                  "Reverse Payment"}
@@ -123,10 +131,10 @@ private slots:
         QTest::newRow("payment open: cancellable")
             << 0 << 1 << -1
             << QStringList{"Mark as Dispatched", "Reverse Delivery", "Reverse Payment"}
-            << QStringList{kGrey, kGreen, kGreen} << true;
+            << QStringList{kOpen, kGreen, kGreen} << true;
         QTest::newRow("any non-zero flag counts as set")
             << 2 << 0 << 0 << QStringList{"Reverse Dispatch", "Mark as Delivered", "Mark as Paid"}
-            << QStringList{kGreen, kGrey, kGrey} << false;
+            << QStringList{kGreen, kOpen, kOpen} << false;
     }
     void labelsAndColours()
     {
@@ -140,7 +148,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(button(kButtons[i])->text(), labels[i]);
             QCOMPARE(button(kButtons[i])->accessibleName(), labels[i]);
-            QCOMPARE(button(kButtons[i])->property("tint").toString(), tints[i]);
+            QCOMPARE(look(button(kButtons[i])), tints[i]);
         }
         QCOMPARE(button("cancelOrderButton")->isVisible(), cancel);
     }
@@ -165,7 +173,7 @@ private slots:
         clickAndWaitForIdle("dispatchButton");
         QCOMPARE(m_order->dispatched, 1);
         QCOMPARE(button("dispatchButton")->text(), QString("Reverse Dispatch"));
-        QCOMPARE(button("dispatchButton")->property("tint").toString(), kGreen);
+        QCOMPARE(look(button("dispatchButton")), kGreen);
         const auto sent = m_service->requestsTo("order/dispatched");
         QCOMPARE(sent.last().form.value("dispatched"), QVariant("1"));
 

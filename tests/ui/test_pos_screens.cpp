@@ -499,6 +499,10 @@ private slots:
         const int body = panel->parentWidget()->height();
         QCOMPARE(panel->openHeight(body), body / 2);
         QVERIFY(waitUntil([&] { return panel->height() == body / 2; }));
+        // The cart shows whole lines, never a sliver of the next.
+        const int pitch = pos::ProductItem::kHeight + 16;
+        QVERIFY(waitUntil([&] { return (panel->grid()->height() + 16) % pitch == 0; }));
+        QVERIFY(panel->grid()->height() >= pos::ProductItem::kHeight);
         RecordGridView *grid = screen->tab(0)->grid();
         QVERIFY2(waitUntil([&] {
                      return grid->viewport()->height() >= 2 * pos::ProductItem::kHeight + 16;

@@ -253,6 +253,8 @@ private slots:
         if (widget->source() == StoreLogo::Source::Network)
             QTRY_VERIFY(!widget->showsPlaceholder());
         QCOMPARE(widget->showsPlaceholder(), placeholder);
+        // Only the placeholder is fitted whole; a logo covers its box.
+        QCOMPARE(widget->isFitted(), placeholder);
         QVERIFY(!widget->image().isNull());
         store_logo::setNetworkLoader({});
     }
@@ -262,6 +264,13 @@ private slots:
         std::unique_ptr<StoreLogo> none(store_logo::getStoreLogo(nullptr));
         QVERIFY(none->showsPlaceholder());
         QCOMPARE(none->image().size(), QImage(":/assets/images/placeholder.jpg").size());
+        // Across a wide banner the square placeholder shows whole, centred on
+        // its own corner colour, not blown up to the banner's width.
+        none->resize(600, 100);
+        const QImage banner = none->grab().toImage();
+        const QColor corner = none->image().pixelColor(0, 0);
+        for (const int x : {0, 100, 499, 599})
+            QCOMPARE(banner.pixelColor(x, 50), corner);
 
         // A failed download keeps the placeholder.
         store_logo::setNetworkLoader(failingDownload);

@@ -148,22 +148,63 @@ QColor color(Role role, bool dark)
 }
 
 namespace {
-// The rules of a filled button of one kind.
-QString filledButton(const QString &kind, const QColor &fill, const QColor &focus, bool dark)
+// The rules of a filled button of one kind; `ground` narrows them to the
+// buttons that stand on that ground (see buttonRules).
+QString filledButton(const QString &kind, const QColor &fill, const QColor &focus, bool dark,
+                     const QString &ground = QString())
 {
     QString rules;
     for (const char *type : {"QPushButton", "QToolButton"}) {
-        rules += QStringLiteral("%8[control=\"%1\"] { background: %2; color: %3;"
+        rules += QStringLiteral("%8[control=\"%1\"]%9 { background: %2; color: %3;"
                                 " border: 2px solid %2; border-radius: 4px; padding: 0px 12px; }"
-                                " %8[control=\"%1\"]:hover { background: %4; border-color: %4; }"
-                                " %8[control=\"%1\"]:focus { border-color: %5; }"
-                                " %8[control=\"%1\"]:disabled { background: %6; color: %7;"
+                                " %8[control=\"%1\"]%9:hover { background: %4; border-color: %4; }"
+                                " %8[control=\"%1\"]%9:focus { border-color: %5; }"
+                                " %8[control=\"%1\"]%9:disabled { background: %6; color: %7;"
                                 " border-color: %6; }\n")
                      .arg(kind, css(fill), css(readableInk(fill)),
                           css(dark ? fill.lighter(110) : fill.darker(115)),
                           css(contrast(focus, fill) >= 3 ? focus : readableInk(fill)),
                           css(color(Role::DisabledFill, dark)), css(color(Role::DisabledInk, dark)),
-                          QLatin1String(type));
+                          QLatin1String(type), ground);
+    }
+    return rules;
+}
+
+// The focus outline stands apart from both the fill and the page.
+QColor focusColor(bool dark)
+{
+    return dark ? QColor(0xFFFFFFFF) : QColor(0xFF000000);
+}
+
+QColor hoverTint(bool dark)
+{
+    QColor tint = color(Role::Action, dark);
+    tint.setAlpha(dark ? 40 : 24);
+    return tint;
+}
+
+// The three captioned kinds in the colours of a light or a dark ground.
+QString buttonRules(bool dark, const QString &ground)
+{
+    const QColor action = color(Role::Action, dark);
+    const QColor focus = focusColor(dark);
+    QString rules =
+        filledButton(QStringLiteral("primary"), action, focus, dark, ground) +
+        filledButton(QStringLiteral("destructive"), color(Role::Danger, dark), focus, dark, ground);
+    for (const char *type : {"QPushButton", "QToolButton"}) {
+        const QString selector =
+            QStringLiteral("%1[control=\"secondary\"]%2").arg(QLatin1String(type), ground);
+        rules += QStringLiteral("%1 { background: transparent; color: %2;"
+                                " border: 2px solid %2; border-radius: 4px; padding: 0px 12px; }"
+                                " %1:hover { background: %3; }"
+                                " %1:checked { background: %2; color: %6; }"
+                                " %1:focus { border: 4px solid %4; padding: 0px 10px; }"
+                                // on its fill the ring keeps to an ink that shows there
+                                " %1:checked:focus { border-color: %7; }"
+                                " %1:disabled { color: %5; border-color: %5; }\n")
+                     .arg(selector, css(action), css(hoverTint(dark)), css(focus),
+                          css(color(Role::DisabledInk, dark)), css(readableInk(action)),
+                          css(contrast(focus, action) >= 3 ? focus : readableInk(action)));
     }
     return rules;
 }
@@ -174,38 +215,24 @@ QString styleSheet(const ThemeData &theme)
     const bool dark = theme.dark;
     const QColor action = color(Role::Action, dark);
     const QColor text = pageTextColor(theme);
-    // The focus outline stands apart from both the fill and the page.
-    const QColor focus = dark ? QColor(0xFFFFFFFF) : QColor(0xFF000000);
-    QColor hoverTint = action;
-    hoverTint.setAlpha(dark ? 40 : 24);
+    const QColor focus = focusColor(dark);
+    const QColor hover = hoverTint(dark);
     const QString tick = readableInk(action) == color(Role::Paper)
                              ? QStringLiteral(":/assets/images/tick_white.png")
                              : QStringLiteral(":/assets/images/tick_black.png");
-    QString sheet;
-    sheet += filledButton(QStringLiteral("primary"), action, focus, dark);
-    sheet += filledButton(QStringLiteral("destructive"), color(Role::Danger, dark), focus, dark);
-    for (const char *type : {"QPushButton", "QToolButton"}) {
-        sheet +=
-            QStringLiteral("%1[control=\"secondary\"] { background: transparent; color: %2;"
-                           " border: 2px solid %2; border-radius: 4px; padding: 0px 12px; }"
-                           " %1[control=\"secondary\"]:hover { background: %3; }"
-                           " %1[control=\"secondary\"]:checked { background: %2; color: %6; }"
-                           " %1[control=\"secondary\"]:focus { border: 4px solid %4;"
-                           " padding: 0px 10px; }"
-                           // on its fill the ring keeps to an ink that shows there
-                           " %1[control=\"secondary\"]:checked:focus { border-color: %7; }"
-                           " %1[control=\"secondary\"]:disabled { color: %5; border-color: %5; }\n")
-                .arg(QLatin1String(type), css(action), css(hoverTint), css(focus),
-                     css(color(Role::DisabledInk, dark)), css(readableInk(action)),
-                     css(contrast(focus, action) >= 3 ? focus : readableInk(action)));
-    }
+    QString sheet = buttonRules(dark, QString());
+    // A button on a ground that is light or dark in both themes (a white
+    // sheet, the entry page) takes that ground's colours: later and more
+    // particular, these rules win over the page's.
+    sheet += buttonRules(false, QStringLiteral("[ground=\"light\"]"));
+    sheet += buttonRules(true, QStringLiteral("[ground=\"dark\"]"));
     for (const char *type : {"QPushButton", "QToolButton"}) {
         sheet +=
             QStringLiteral("%1[control=\"icon\"] { background: transparent; color: %4;"
                            " border: 2px solid transparent; border-radius: 22px; padding: 0px; }"
                            " %1[control=\"icon\"]:hover { background: %2; }"
                            " %1[control=\"icon\"]:focus { border-color: %3; }\n")
-                .arg(QLatin1String(type), css(hoverTint), css(focus), css(text));
+                .arg(QLatin1String(type), css(hover), css(focus), css(text));
     }
     sheet +=
         QStringLiteral(
@@ -229,7 +256,7 @@ QString styleSheet(const ThemeData &theme)
                             // the arrows that scroll a long strip of tabs
                             " QTabBar QToolButton { background: %4; color: %1; border: none; }"
                             " QTabBar QToolButton:hover { background: %3; }\n")
-                 .arg(css(text), css(action), css(hoverTint), css(pageColor(theme)), css(focus));
+                 .arg(css(text), css(action), css(hover), css(pageColor(theme)), css(focus));
     sheet +=
         QStringLiteral(
             "QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }"

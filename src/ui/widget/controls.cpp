@@ -240,6 +240,18 @@ void setKind(QAbstractButton *button, ButtonKind kind)
     repolish(button);
 }
 
+void setGround(QAbstractButton *button, ButtonGround ground)
+{
+    const char *name = ground == ButtonGround::Light  ? "light"
+                       : ground == ButtonGround::Dark ? "dark"
+                                                      : "";
+    button->setProperty("ground", QString::fromLatin1(name));
+    repolish(button);
+    // The sheet may be the button's already: its rules are read again.
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+}
+
 QPushButton *iconButton(const QIcon &icon, const QString &toolTip, QWidget *parent)
 {
     auto *b = new QPushButton(parent);

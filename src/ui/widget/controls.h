@@ -20,6 +20,16 @@ enum class ButtonKind {
     Destructive, // deletes or cancels something: filled red
 };
 
+// What a captioned button stands on. Most stand on the page and take their
+// kind's colours in the theme in force; one on a ground that is light or dark
+// in both themes (a white report sheet, the entry page) takes the colours its
+// kind has on that ground, so that it stands out from it in either theme.
+enum class ButtonGround {
+    Page,
+    Light,
+    Dark,
+};
+
 namespace controls {
 
 // One height for every captioned button, and the side of an icon button's target.
@@ -37,6 +47,8 @@ inline constexpr char kFieldFocusProperty[] = "focusWithin";
 QPushButton *button(ButtonKind kind, const QString &text, QWidget *parent = nullptr);
 // Turns an existing push or tool button into a themed button of the kind.
 void setKind(QAbstractButton *button, ButtonKind kind);
+// Sets the ground a themed button of a kind stands on.
+void setGround(QAbstractButton *button, ButtonGround ground);
 // A button showing only an icon: a kButtonHeight square target, named for
 // screen readers (and shown as a tool tip) by toolTip.
 QPushButton *iconButton(const QIcon &icon, const QString &toolTip, QWidget *parent = nullptr);

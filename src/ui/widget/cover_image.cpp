@@ -21,6 +21,15 @@ void CoverImage::setCircular(bool circular)
     update();
 }
 
+void CoverImage::setFitted(bool fitted)
+{
+    if (fitted == m_fitted)
+        return;
+    m_fitted = fitted;
+    m_scaled = QPixmap();
+    update();
+}
+
 void CoverImage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -33,7 +42,16 @@ void CoverImage::paintEvent(QPaintEvent *)
         return;
     const qreal dpr = devicePixelRatioF();
     const QSize target = size() * dpr;
-    if (m_scaled.isNull()) {
+    if (m_scaled.isNull() && m_fitted) {
+        // The whole picture, centred on the colour of its corner.
+        QImage box(target, QImage::Format_ARGB32_Premultiplied);
+        box.fill(m_image.pixelColor(0, 0));
+        const QImage whole = m_image.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter(&box).drawImage((target.width() - whole.width()) / 2,
+                                 (target.height() - whole.height()) / 2, whole);
+        m_scaled = QPixmap::fromImage(box);
+        m_scaled.setDevicePixelRatio(dpr);
+    } else if (m_scaled.isNull()) {
         // Scale once per size: fill the box, then crop the overflow evenly.
         const QImage filled =
             m_image.scaled(target, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);

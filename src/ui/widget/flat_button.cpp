@@ -12,9 +12,11 @@ FlatButton::FlatButton(const QString &text, QWidget *parent)
     setFlat(true);
 }
 
-void FlatButton::setColors(const QColor &fill, const QColor &ink, const QColor &focusBorder)
+void FlatButton::setColors(const QColor &fill, const QColor &ink, const QColor &focusBorder,
+                           const QColor &outline)
 {
     m_fill = fill;
+    m_outline = outline;
     m_ink = ink;
     m_focusBorder = focusBorder;
     update();
@@ -38,15 +40,24 @@ void FlatButton::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, kRadius, kRadius);
-    painter.fillPath(shape, underMouse() && isEnabled() ? m_fill.lighter(115) : m_fill);
-    if (hasFocus()) {
+    QColor fill = m_fill;
+    if (underMouse() && isEnabled()) {
+        // An outlined button takes a tint of its outline, a filled one a lighter fill.
+        fill = m_outline.isValid() ? m_outline : m_fill.lighter(115);
+        if (m_outline.isValid())
+            fill.setAlpha(40);
+    }
+    painter.fillPath(shape, fill);
+    // The focus border takes the outline's place.
+    const QColor edge = hasFocus() ? m_focusBorder : m_outline;
+    if (edge.isValid()) {
         const qreal inset = kFocusWidth / 2.0;
-        // The ring shows on the fill: the given colour when it stands out
-        // from it, else black or white.
-        const QColor ring =
-            theme_style::contrast(theme_style::over(m_focusBorder, m_fill), m_fill) >= 3
-                ? m_focusBorder
-                : theme_style::readableInk(m_fill);
+        // On a fill the focus ring shows in the given colour when it stands
+        // out from the fill, else in black or white. An outline keeps its colour.
+        const bool faint =
+            hasFocus() && m_fill.alpha() > 0 &&
+            theme_style::contrast(theme_style::over(edge, m_fill), m_fill) < 3;
+        const QColor ring = faint ? theme_style::readableInk(m_fill) : edge;
         painter.setPen(QPen(ring, kFocusWidth));
         painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
     }

@@ -39,6 +39,7 @@ StoreLogo::StoreLogo(const StoreSchema *store, QWidget *parent)
         const QImage image = record_picture::imageFromBase64(*store->logo);
         if (!image.isNull()) {
             setImage(image);
+            setFitted(false);
             m_placeholder = false;
         }
     } else if (m_source == Source::Network && networkLoader()) {
@@ -62,6 +63,7 @@ StoreLogo::Source StoreLogo::sourceOf(const StoreSchema *store)
 void StoreLogo::showPlaceholder()
 {
     setImage(placeholderImage());
+    setFitted(true);
     m_placeholder = true;
 }
 
@@ -76,6 +78,7 @@ QCoro::Task<> StoreLogo::loadFromNetwork(QString url)
     if (image.isNull())
         co_return; // the placeholder stays
     setImage(image);
+    setFitted(false);
     m_placeholder = false;
     emit loaded();
 }

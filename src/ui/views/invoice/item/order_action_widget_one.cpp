@@ -31,20 +31,26 @@ QString customerName(const InvoiceSchema &order)
     return order.customer ? order.customer->name.value_or(QString()) : QString();
 }
 
-// A status button: its tint tells the step's state; its text takes the ink
-// that reads on the tint, and it is as high as every other button.
-void paint(QPushButton *button, const QColor &tint, const QColor &text, int padding)
+// A status button. A step still to do is a working secondary button like
+// any other; a step done is green (pressing it reverses the step). The
+// green is the button's own: it takes no kind of the shared controls.
+void showStep(QPushButton *button, bool done, const QColor &text)
 {
+    if (!done) {
+        button->setProperty("tint", QVariant());
+        controls::setKind(button, ButtonKind::Secondary);
+        return;
+    }
+    button->setProperty(controls::kControlProperty, QVariant());
+    const QColor tint = theme_style::color(theme_style::Role::StatusDone);
     button->setProperty("tint", tint.name());
-    const QColor ink = theme_style::inkOn(tint, text);
     button->setFixedHeight(controls::kButtonHeight);
-    theme_style::setFont(button, 15, 600);
+    theme_style::setFont(button, 16, 500);
     button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %1;"
-                       " border-radius: 4px; padding: 0 %3px; }"
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %1;"
+                       " border-radius: 4px; padding: 0 12px; }"
                        " QPushButton:disabled { color: %2; }")
-            .arg(tint.name(), ink.name())
-            .arg(padding));
+            .arg(tint.name(), theme_style::inkOn(tint, text).name()));
 }
 
 } // namespace
@@ -64,6 +70,7 @@ OrderActionWidgetOne::OrderActionWidgetOne(Providers &providers, OrderPtr order,
     m_delivery = makeButton(QStringLiteral("deliveryButton"));
     m_payment = makeButton(QStringLiteral("paymentButton"));
     m_cancel = makeButton(QStringLiteral("cancelOrderButton"));
+    controls::setKind(m_cancel, ButtonKind::Destructive);
     row->addWidget(m_dispatch);
     row->addSpacing(10);
     row->addWidget(m_delivery);
@@ -118,14 +125,9 @@ void OrderActionWidgetOne::refresh()
         face.button->setAccessibleName(face.button->text());
         face.button->setEnabled(!m_busy);
     }
-    const auto status = [](bool done) {
-        return theme_style::color(done ? theme_style::Role::StatusDone
-                                       : theme_style::Role::StatusOpen);
-    };
-    paint(m_dispatch, status(dispatched), theme.mediumTitleColor, 8);
-    paint(m_delivery, status(delivered), theme.mediumTitleColor, 8);
-    paint(m_payment, status(paid), theme.mediumTitleColor, 8);
-    paint(m_cancel, theme.errorColor, theme.mediumTitleColor, 20);
+    showStep(m_dispatch, dispatched, theme.mediumTitleColor);
+    showStep(m_delivery, delivered, theme.mediumTitleColor);
+    showStep(m_payment, paid, theme.mediumTitleColor);
     // Only an order that is not yet paid for (paid below 0) can be cancelled.
     m_cancel->setVisible(order.paid.value_or(0) < 0);
 }

@@ -24,6 +24,7 @@ FlatButton *button(const QString &text, const QString &name, QWidget *parent)
     b->setObjectName(name);
     b->setFixedWidth(300);
     b->setMinimumHeight(44);
+    theme_style::setFont(b, 16, 500);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -137,10 +138,14 @@ void Entry::refresh()
     QPalette text = m_already->palette();
     text.setColor(QPalette::WindowText, theme.mediumTitleColor);
     m_already->setPalette(text);
-    // "Create Store Account" in the primary colour, the sign-in buttons in the background colour.
+    // The page is dark in both themes (blue 900, black): the buttons take the
+    // looks their kinds have on a dark ground, "Create Store Account" the
+    // primary one, the two sign-in buttons the secondary one. The theme's own
+    // primary and background colours read as part of the page there (1.5:1,
+    // 1.3:1) or as disabled grey.
     const QColor focus = theme_style::color(theme_style::Role::FocusBorder);
-    m_createStore->setColors(theme.primaryColor, theme.primaryColorLight, focus);
-    const QColor ink = theme.dark ? theme.mediumTitleColor : theme.smallTitleColor;
-    m_loginOwner->setColors(theme.backgroundColor, ink, focus);
-    m_loginEmployee->setColors(theme.backgroundColor, ink, focus);
+    const QColor action = theme_style::color(theme_style::Role::Action, true);
+    m_createStore->setColors(action, theme_style::readableInk(action), focus);
+    for (FlatButton *signIn : {m_loginOwner, m_loginEmployee})
+        signIn->setColors(Qt::transparent, action, focus, action);
 }

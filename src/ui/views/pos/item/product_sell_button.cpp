@@ -11,6 +11,7 @@
 #include "helper/money_format.h"
 #include "views/pos/item/customer_picker_item.h"
 #include "views/pos/item/product_item.h"
+#include "widget/controls.h"
 #include "widget/host_window.h"
 #include "widget/loading_dialog.h"
 #include "widget/truthy_snackbar.h"
@@ -425,12 +426,14 @@ ProductSellButton::ProductSellButton(Providers &providers, QWidget *parent)
     theme_style::setFont(m_total, 24);
     m_sell->setObjectName(QStringLiteral("sellButton"));
     m_sell->setAccessibleName(QStringLiteral("Sell"));
-    m_sell->setFixedWidth(kButtonWidth);
-    m_sell->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // The screen's main action, in the primary look, inside the bar: a slab
+    // as high as the bar ran into the cart panel above it, of the same blue.
+    controls::setKind(m_sell, ButtonKind::Primary);
+    m_sell->setFixedSize(kButtonWidth, kHeight - 2 * kInset);
     theme_style::setFont(m_sell, 20);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 0, 0, 0);
+    row->setContentsMargins(16, kInset, kInset, kInset);
     row->addWidget(m_total, 1, Qt::AlignVCenter);
     row->addWidget(m_sell);
 
@@ -461,9 +464,6 @@ void ProductSellButton::refresh()
     m_total->setText(money_format::format(total, currency));
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     theme_style::setBackground(this, theme_style::color(theme, theme_style::Role::Card));
-    m_sell->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; }")
-            .arg(theme_style::css(theme.primaryColor)));
 }
 
 void ProductSellButton::sell()

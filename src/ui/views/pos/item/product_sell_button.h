@@ -133,6 +133,8 @@ class ProductSellButton : public QFrame
 public:
     static constexpr int kHeight = 90;
     static constexpr int kButtonWidth = 150;
+    // The room around "Sell" inside the bar.
+    static constexpr int kInset = 12;
 
     ProductSellButton(Providers &providers, QWidget *parent = nullptr);
 

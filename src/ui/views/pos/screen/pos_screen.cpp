@@ -134,6 +134,7 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     column->setSpacing(10);
     column->addWidget(m_handle);
     column->addWidget(m_grid, 1);
+    column->addStretch(0);
 
     connect(&providers.productProvider(), &ChangeNotifier::changed, this, &SlidingPanel::refresh);
     connect(&providers.themeProvider(), &ChangeNotifier::changed, this, &SlidingPanel::refresh);
@@ -207,6 +208,19 @@ bool SlidingPanel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void SlidingPanel::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // The grid shows whole rows only (at least one): the room left over
+    // stays empty below it instead of showing a sliver of the next line.
+    const QMargins margins = layout()->contentsMargins();
+    const int room = height() - margins.top() - margins.bottom() - kHandleHeight -
+                     layout()->spacing() - 2 * m_grid->frameWidth();
+    const int pitch = ProductItem::kHeight + kCellSpacing;
+    const int rows = qMax(1, (room + kCellSpacing) / pitch);
+    m_grid->setMaximumHeight(rows * pitch - kCellSpacing + 2 * m_grid->frameWidth());
 }
 
 void SlidingPanel::paintEvent(QPaintEvent *event)

@@ -65,6 +65,7 @@ protected:
     SlidingPanel(Providers &providers, QWidget *parent);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Providers &m_providers;

@@ -152,6 +152,8 @@ QWidget *ReportScreen::buildReportArea()
     controls::setField(m_fromButton);
     controls::setField(m_toButton);
     controls::setKind(m_view, ButtonKind::Primary);
+    // The sheet is white in both themes.
+    controls::setGround(m_view, ButtonGround::Light);
     auto *dash = new QLabel(QStringLiteral("-"), area);
     dates->addWidget(m_fromButton);
     dates->addWidget(dash);
