@@ -54,9 +54,8 @@ void FlatButton::paintEvent(QPaintEvent *)
         const qreal inset = kFocusWidth / 2.0;
         // On a fill the focus ring shows in the given colour when it stands
         // out from the fill, else in black or white. An outline keeps its colour.
-        const bool faint =
-            hasFocus() && m_fill.alpha() > 0 &&
-            theme_style::contrast(theme_style::over(edge, m_fill), m_fill) < 3;
+        const bool faint = hasFocus() && m_fill.alpha() > 0 &&
+                           theme_style::contrast(theme_style::over(edge, m_fill), m_fill) < 3;
         const QColor ring = faint ? theme_style::readableInk(m_fill) : edge;
         painter.setPen(QPen(ring, kFocusWidth));
         painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
