@@ -1,4 +1,5 @@
 #include "await.h"
+#include "customer_fixture.h"
 #include "product_fixture.h"
 #include "service_double.h"
 #include "service_fixture.h"
@@ -173,13 +174,14 @@ class TestWritesDuringRestore : public QObject
     }
 
     // Invoice I1 of 5.0: 1.0 paid, 4.0 due.
-    static void storePartPaidInvoice()
+    static void storePartPaidInvoice(const QString &customerID = InvoiceModel::kWalkInID,
+                                     const QString &customerName = InvoiceModel::kWalkInName)
     {
         DbBatch batch;
         batch.insert("invoices", {{"invoiceID", "I1"},
                                   {"storeID", kStore},
-                                  {"customerID", InvoiceModel::kWalkInID},
-                                  {"customerName", InvoiceModel::kWalkInName},
+                                  {"customerID", customerID},
+                                  {"customerName", customerName},
                                   {"amount", "5.0"},
                                   {"totalPaid", "1.0"},
                                   {"balanceLeft", "4.0"},
@@ -199,6 +201,18 @@ class TestWritesDuringRestore : public QObject
                                           {"genInvoiceID", "G-1"},
                                           {"dateRecord", "2024-03-01"}});
         await(DBHelper::transaction(batch));
+    }
+
+    // Product A under another name and price, on the device and the service,
+    // before the restore puts back the file's; the service's record.
+    QVariantMap &renameApples()
+    {
+        await(DBHelper::update("products", {{"productName", "Old apples"}, {"sellingPrice", "4.0"}},
+                               "productID = ?", {"A"}));
+        QVariantMap &served = m_service->records["products"]["A"];
+        served.insert("productName", "Old apples");
+        served.insert("sellingPrice", "4.0");
+        return served;
     }
 
     static InvoicePtr storedInvoice()
@@ -334,8 +348,8 @@ private slots:
 
     // A later payment builds on the invoice as the restore left it: issued
     // while the restore runs, it waits and reads the restored row; overtaken
-    // by the restore between its read and its write, it is refused and
-    // nothing of it is stored (its totals would undo the restore).
+    // by the restore after it was sent, it is added to the restored row and
+    // the service is brought to the device's totals.
     void aLaterPaymentBuildsOnTheRestoredInvoice_data()
     {
         QTest::addColumn<bool>("overtaken");
@@ -359,6 +373,10 @@ private slots:
         const auto restore = std::make_shared<Started>();
         const auto payment = std::make_shared<Started>();
         if (overtaken) {
+            m_service->records["invoices"].insert("I1", {{"invoiceID", "I1"},
+                                                         {"storeID", kStore},
+                                                         {"totalPaid", "3.0"},
+                                                         {"balanceLeft", "2.0"}});
             m_service->setMode(ServiceDouble::Mode::Hold, "update");
             watch(invoices.update(shown, 1.0, nullptr), payment);
             QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
@@ -379,23 +397,61 @@ private slots:
         QVERIFY(!restore->error);
         const QVariantMap row = rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").value(0);
         if (overtaken) {
-            QVERIFY(payment->error);
-            try {
-                std::rethrow_exception(payment->error);
-            } catch (const RestoredMeanwhileError &e) {
-                QVERIFY(e.message().contains("restored"));
-            } catch (const std::exception &e) {
-                QFAIL(e.what());
-            }
-            QCOMPARE(Money::parse(row.value("totalPaid")), Money::parse("1.0"));
-            QCOMPARE(Money::parse(row.value("balanceLeft")), Money::parse("4.0"));
-            QCOMPARE(vantro_test::syncQueue(), QStringList{});
+            // The service took the totals built on the rows from before; the
+            // payment is added to the restored row and the service brought to it.
+            QVERIFY(!payment->error);
+            QCOMPARE(Money::parse(row.value("totalPaid")), Money::parse("2.0"));
+            QCOMPARE(Money::parse(row.value("balanceLeft")), Money::parse("3.0"));
+            QCOMPARE(shown->balanceLeft.value_or(-1), 3.0);
+            const QVariantMap &served = m_service->records["invoices"]["I1"];
+            const auto agrees = [&served] {
+                return Money::parse(served.value("totalPaid")) == Money::parse("2.0") &&
+                       Money::parse(served.value("balanceLeft")) == Money::parse("3.0");
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(
+                agrees() || vantro_test::syncQueue().contains("invoices/I1/update"), 20000);
         } else {
             QVERIFY(!payment->error);
             QCOMPARE(Money::parse(row.value("totalPaid")), Money::parse("2.0"));
             QCOMPARE(Money::parse(row.value("balanceLeft")), Money::parse("3.0"));
             QCOMPARE(shown->balanceLeft.value_or(-1), 3.0);
         }
+    }
+
+    // A deletion issued while an invoices restore runs takes the customer's
+    // totals down by what the restored invoice holds, not the row before.
+    void aDeleteBuildsOnTheRestoredInvoice()
+    {
+        const QVariantMap ann = vantro_test::customerRow("C1", kStore, "Ann"); // owes 5
+        vantro_test::seedLocalCustomers({ann});
+        vantro_test::seedServiceCustomers(*m_service, {ann});
+        // The backup holds I1 with 4.0 due; 2.0 more was paid since.
+        storePartPaidInvoice("C1", "Ann");
+        qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
+        const std::optional<QString> file = await(backup::exportSet(
+            *m_providers, backup::DataSet::Invoices, kStore, "Shop", QDate::currentDate()));
+        m_service->install();
+        QVERIFY(file);
+        await(DBHelper::update("invoices", {{"totalPaid", "3.0"}, {"balanceLeft", "2.0"}},
+                               "invoiceID = ?", {"I1"}));
+        const InvoiceSchema invoice = *storedInvoice();
+
+        const auto restore = std::make_shared<Started>();
+        startHeldRestore(restore, backup::DataSet::Invoices, *file);
+        if (QTest::currentTestFailed())
+            return;
+        const auto deleted = std::make_shared<Started>();
+        watch(InvoiceModel::deleteDB(kStore, invoice), deleted);
+        QTRY_VERIFY_WITH_TIMEOUT(DBHelper::waitingForRestore() > 0, 20000);
+        m_goOn.release();
+        vantro_test::detail::spinUntil(restore->done, 20000);
+        vantro_test::detail::spinUntil(deleted->done, 20000);
+        QVERIFY(!restore->error);
+        QVERIFY(!deleted->error);
+        QVERIFY(rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").isEmpty());
+        const QVariantMap customer =
+            rowsOf("SELECT debt FROM customers WHERE customerID = 'C1'").value(0);
+        QCOMPARE(Money::parse(customer.value("debt")), Money::parse("1"));
     }
 
     // A cart begun before a products restore holds the products as they were
@@ -412,11 +468,7 @@ private slots:
     {
         QFETCH(bool, during);
         // The catalogue the cart reads, before the restore.
-        await(DBHelper::update("products", {{"productName", "Old apples"}, {"sellingPrice", "4.0"}},
-                               "productID = ?", {"A"}));
-        QVariantMap &served = m_service->records["products"]["A"];
-        served.insert("productName", "Old apples");
-        served.insert("sellingPrice", "4.0");
+        QVariantMap &served = renameApples();
         ProductProvider &cart = m_providers->productProvider();
         const ProductList shown = await(cart.fetchProductsByCategory(kStore, "c1"));
         QCOMPARE(shown.size(), 1);
@@ -448,12 +500,87 @@ private slots:
         QCOMPARE(apples.value("productName").toString(), "Apples");
         QCOMPARE(Money::parse(apples.value("sellingPrice")), Money::parse("2.5"));
         QCOMPARE(apples.value("itemsLeft").toString(), "20");
-        QVERIFY(m_service->requestsTo("update_product").isEmpty());
+        // A write-back under way sends the product as restored; one after the
+        // restore finds the cart emptied and sends nothing.
+        QCOMPARE(m_service->requestsTo("update_product").size(), during ? 1 : 0);
+        if (during) {
+            QCOMPARE(served.value("productName").toString(), "Apples");
+            QCOMPARE(served.value("itemsLeft").toString(), "20");
+        }
         QCOMPARE(vantro_test::syncQueue(), QStringList{});
         QVERIFY(cart.cart().isEmpty());
         // The next cart reads the restored products.
         const ProductList restored = await(cart.fetchProductsByCategory(kStore, "c1"));
         QVERIFY(!restored.isEmpty());
+    }
+
+    // A sale recorded while a products restore runs lowers the stock of the
+    // restored row; its write-back sends that row (never the cart's record
+    // from before), whether the restore emptied the cart meanwhile or failed
+    // and left it as it was.
+    void aRecordedSaleStockReachesTheService_data()
+    {
+        QTest::addColumn<bool>("restoreFails");
+        QTest::newRow("restore stored") << false;
+        QTest::newRow("restore failed") << true;
+    }
+    void aRecordedSaleStockReachesTheService()
+    {
+        QFETCH(bool, restoreFails);
+        QVariantMap &served = renameApples();
+        const int stockBefore = vantro_test::localProduct("A").value("itemsLeft").toInt();
+
+        const auto restore = std::make_shared<Started>();
+        if (restoreFails) {
+            m_reached = false;
+            DBHelper::setRestoreMidwayForTesting([this] {
+                m_reached = true;
+                m_goOn.acquire();
+                throw DbError(QStringLiteral("The disk is full"));
+            });
+            watch(backup::restoreSet(*m_providers, backup::DataSet::Products, kStore, m_file),
+                  restore);
+            QTRY_VERIFY_WITH_TIMEOUT(m_reached, 20000);
+        } else {
+            startHeldRestore(restore);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The cart is begun, and the sale recorded, while the restore runs.
+        ProductProvider &cart = m_providers->productProvider();
+        const ProductList shown = await(cart.fetchProductsByCategory(kStore, "c1"));
+        QCOMPARE(shown.size(), 1);
+        cart.addToCart(2, shown.first());
+        QCOMPARE(cart.cart().size(), 1);
+        InvoiceProvider invoices;
+        const InvoicePtr sale = partPaidSale();
+        const auto recorded = std::make_shared<Started>();
+        watch(invoices.insert(sale), recorded);
+        QTRY_VERIFY_WITH_TIMEOUT(DBHelper::waitingForRestore() > 0, 20000);
+        m_goOn.release();
+        vantro_test::detail::spinUntil(restore->done, 20000);
+        vantro_test::detail::spinUntil(recorded->done, 20000);
+        if (!restoreFails)
+            QVERIFY(!restore->error);
+        QVERIFY(!recorded->error);
+        m_service->clearLog();
+
+        ProductList lines;
+        for (const ProductSchema &line : sale->products) {
+            lines.append(std::make_shared<ProductSchema>(line));
+            lines.last()->storeID = kStore; // as the sell button keeps them
+        }
+        await(cart.resetProducts(cart, {{"A", 2}}, lines));
+
+        const QVariantMap apples = vantro_test::localProduct("A");
+        QCOMPARE(apples.value("itemsLeft").toInt(), (restoreFails ? stockBefore : 20) - 2);
+        QCOMPARE(apples.value("productName").toString(), restoreFails ? "Old apples" : "Apples");
+        // Sent once, as stored: the sale's stock on the row the restore left.
+        QCOMPARE(m_service->requestsTo("update_product").size(), 1);
+        QCOMPARE(served.value("itemsLeft").toString(), apples.value("itemsLeft").toString());
+        QCOMPARE(served.value("productName").toString(), apples.value("productName").toString());
+        QCOMPARE(vantro_test::syncQueue(), QStringList{});
+        QVERIFY(cart.cart().isEmpty());
     }
 
     // Writes issued during a restore run after it in the order they were

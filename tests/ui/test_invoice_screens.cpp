@@ -588,6 +588,11 @@ private slots:
                                           << "2.505"
                                           << "Enter at most 2 decimals"
                                           << "20";
+        const QString aboveZero = "Enter an amount above zero";
+        QTest::newRow("negative") << "20"
+                                  << "-$3.00" << aboveZero << "20";
+        QTest::newRow("zero") << "20"
+                              << "0.00" << aboveZero << "20";
     }
     void paymentAmounts()
     {
@@ -617,8 +622,10 @@ private slots:
                     .value("balanceLeft"));
         };
         if (!refusal.isEmpty()) {
-            QCOMPARE(form->findChild<QLabel *>("newPaymentError")->text(), refusal);
-            vantro_test::settle();
+            // Refused under the field before anything is sent or stored.
+            QVERIFY(waitUntil(
+                [&] { return form->findChild<QLabel *>("newPaymentError")->text() == refusal; }));
+            QVERIFY(!form->isBusy());
             QVERIFY(m_shown->routes.isEmpty());
         } else {
             QVERIFY(waitUntil([&] { return m_shown->routes == QStringList{"/invoice"}; }));

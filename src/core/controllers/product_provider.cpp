@@ -334,6 +334,7 @@ void ProductProvider::forgetRestored()
         m_totalPrice = Money();
         m_amountPaid = Money();
         m_isCleared = true;
+        ++m_cartsEmptied;
     }
     clearAllProducts();
 }
@@ -569,20 +570,45 @@ QCoro::Task<QHash<QString, QString>> ProductProvider::storedStock(ProductList li
 }
 
 QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
-                                             QHash<QString, qint64> sold)
+                                             QHash<QString, qint64> sold, ProductList recorded)
 {
     const bool wholeCart = sold.isEmpty();
+    const session_guard::Guard session = session_guard::take(this);
+    // Whether a restore replaced the products the cart holds is known once
+    // the running one has ended (it may yet store nothing).
+    if (DBHelper::restoreRunning())
+        co_await DBHelper::restoreEnded();
+    if (!session)
+        co_return;
+    // The lines (and the cached records) are the products as they were at
+    // this mark. After a restore of the products they are not written: the
+    // sold products are written as the restored rows store them (the sale's
+    // stock included), and so is a sold product the cart no longer holds.
+    const quint64 readAt = m_cartMark;
+    const bool cartRestored = restore_marks::of(kProducts) != readAt;
+    ProductList fromStored;
+    QSet<QString> sellable; // the cart's products, when its lines may be written
+    for (const ProductPtr &line : std::as_const(m_cart)) {
+        const QString productID = line->productID.value_or(QString());
+        if (!cartRestored) {
+            sellable.insert(productID);
+        } else if (wholeCart || sold.contains(productID)) {
+            if (textform::toInt(line->itemsSelected.value_or(QString())) > 0)
+                fromStored.append(line);
+        }
+    }
+    for (const ProductPtr &line : std::as_const(recorded)) {
+        const QString productID = line->productID.value_or(QString());
+        if (!sellable.contains(productID) && indexOf(fromStored, productID) < 0)
+            fromStored.append(line);
+    }
     // Every sold line is written, whether or not its product is still cached:
     // the product as the catalogue holds it (the price changed for the sale
     // included), else the line, with the line's new stock.
     ProductList soldLines;
     QList<qint64> keptQuantities; // what each sold line keeps in the cart beyond the sale
     std::vector<QCoro::Task<QVariantMap>> writes;
-    const ProductList lines = m_cart;
-    // The lines (and the cached records) are the products as they were at
-    // this mark: a restore since replaced them, and its rows stand.
-    const quint64 readAt = m_cartMark;
-    const session_guard::Guard session = session_guard::take(this);
+    const ProductList lines = cartRestored ? ProductList() : m_cart;
     // The recorded sale has lowered the stored stock already: that figure is
     // written and shown, so that a retry neither undoes nor repeats the sale.
     const QHash<QString, QString> stored = co_await storedStock(lines);
@@ -656,15 +682,30 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
                 m_cart.removeAll(line);
             }
         } catch (const RestoredMeanwhileError &) {
-            // Nothing was written: the restored product stands as restored,
-            // and the line goes with the cart the restore emptied.
-            if (session)
-                m_cart.removeAll(line);
+            // Nothing was written over the restored product: it is written as
+            // stored, and its line (read before) goes with the cart.
+            fromStored.append(line);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
         }
     }
+    if (!fromStored.isEmpty()) {
+        try {
+            co_await writeStored(fromStored, true);
+            for (const ProductPtr &line : std::as_const(fromStored)) {
+                written.insert(line->productID.value_or(QString()));
+                if (session)
+                    m_cart.removeAll(line);
+            }
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    // A cart read before a restore is not sold on.
+    if (session && cartRestored && !m_cart.isEmpty())
+        m_cart.clear();
     // The cart and the caches below are the next session's now.
     if (!session && failure)
         std::rethrow_exception(failure);
@@ -707,46 +748,67 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
 
 QCoro::Task<> ProductProvider::writeBackLines(ProductList lines)
 {
-    // The product as stored now (the sale lowered its stock there already),
-    // so that nothing changed since the sale is written over; read after a
-    // running restore, and not written over one that overtakes the write.
-    if (DBHelper::restoreRunning())
-        co_await DBHelper::restoreEnded();
-    const quint64 readAt = restore_marks::of(kProducts);
-    QHash<QString, QStringList> idsByStore;
-    for (const ProductPtr &line : std::as_const(lines))
-        idsByStore[line->storeID.value_or(QString())].append(line->productID.value_or(QString()));
-    QHash<QString, ProductPtr> stored;
-    for (auto it = idsByStore.cbegin(); it != idsByStore.cend(); ++it) {
-        const QList<QVariantMap> rows =
-            co_await ProductModel::fetchByIDsLocal(it.key(), it.value().join(QStringLiteral(", ")));
-        for (const QVariantMap &row : rows)
-            stored.insert(row.value(QStringLiteral("productID")).toString(), toRecord(row));
-    }
-    std::vector<QCoro::Task<QVariantMap>> writes;
-    for (const ProductPtr &line : std::as_const(lines)) {
-        const ProductPtr held = stored.value(line->productID.value_or(QString()));
-        auto record = std::make_shared<ProductSchema>(held ? *held : *line);
-        record->oldItemsLeft = record->itemsLeft;
-        record->itemsSelected = QStringLiteral("0");
-        // The caches were read after the sale was stored: they are right already.
-        writes.push_back(ProductModel::updateDB(*record, kPos, readAt));
-    }
-    std::exception_ptr failure;
-    for (auto &write : writes) {
-        try {
-            const QVariantMap result = co_await write;
-            if (!result.value(QStringLiteral("status")).toBool())
-                throw DbError(result.value(QStringLiteral("response")).toString());
-        } catch (const RestoredMeanwhileError &) {
-            // The restored rows stand: there is nothing of the sale to write.
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
+    co_await writeStored(std::move(lines), false);
+}
+
+QCoro::Task<> ProductProvider::writeStored(ProductList lines, bool heldOnly)
+{
+    // A restore that overtakes a write leaves its rows: they are read and
+    // written again, a few times at most.
+    constexpr int kTries = 3;
+    for (int attempt = 1;; ++attempt) {
+        // The product as stored now (the sale lowered its stock there already),
+        // so that nothing changed since the sale is written over; read after a
+        // running restore.
+        if (DBHelper::restoreRunning())
+            co_await DBHelper::restoreEnded();
+        const quint64 readAt = restore_marks::of(kProducts);
+        QHash<QString, QStringList> idsByStore;
+        for (const ProductPtr &line : std::as_const(lines))
+            idsByStore[line->storeID.value_or(QString())].append(
+                line->productID.value_or(QString()));
+        QHash<QString, ProductPtr> stored;
+        for (auto it = idsByStore.cbegin(); it != idsByStore.cend(); ++it) {
+            const QList<QVariantMap> rows = co_await ProductModel::fetchByIDsLocal(
+                it.key(), it.value().join(QStringLiteral(", ")));
+            for (const QVariantMap &row : rows)
+                stored.insert(row.value(QStringLiteral("productID")).toString(), toRecord(row));
         }
+        ProductList sent;
+        std::vector<QCoro::Task<QVariantMap>> writes;
+        for (const ProductPtr &line : std::as_const(lines)) {
+            const ProductPtr held = stored.value(line->productID.value_or(QString()));
+            if (!held && heldOnly)
+                continue; // the restore left no such product: nothing to write
+            auto record = std::make_shared<ProductSchema>(held ? *held : *line);
+            record->oldItemsLeft = record->itemsLeft;
+            record->itemsSelected = QStringLiteral("0");
+            sent.append(line);
+            // The caches were read after the sale was stored: they are right already.
+            writes.push_back(ProductModel::updateDB(*record, kPos, readAt));
+        }
+        std::exception_ptr failure;
+        ProductList overtaken;
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            try {
+                const QVariantMap result = co_await writes[i];
+                if (!result.value(QStringLiteral("status")).toBool())
+                    throw DbError(result.value(QStringLiteral("response")).toString());
+            } catch (const RestoredMeanwhileError &) {
+                if (attempt >= kTries && !failure)
+                    failure = std::current_exception();
+                overtaken.append(sent.at(qsizetype(i)));
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        if (overtaken.isEmpty())
+            co_return;
+        lines = overtaken;
     }
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 void ProductProvider::setIsCleared()

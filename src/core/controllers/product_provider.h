@@ -95,6 +95,8 @@ public:
     // prices, pictures, stock): it is emptied, as a sale not made, and
     // nothing of it is written back.
     void forgetRestored() override;
+    // How many carts a restore has emptied so far.
+    int cartsEmptiedByRestore() const { return m_cartsEmptied; }
     // Gives the product a new identifier and stores it. {"status", "response"}.
     QCoro::Task<QVariantMap> insert(ProductPtr product, ProductProvider &productProvider);
     // `source`: "pos" for a sold product's stock, else the category the product
@@ -132,9 +134,13 @@ public:
     // holds when the cart may have changed since: only those quantities leave
     // the cart; other lines, and what a line holds beyond its sold quantity,
     // stay as a sale not recorded (the cart then is not emptied). Empty: the
-    // whole cart was sold. A line whose products a restore replaced since the
-    // cart began is not written (the restored row stands) and leaves the cart.
-    QCoro::Task<> resetProducts(ProductProvider &productProvider, QHash<QString, qint64> sold = {});
+    // whole cart was sold. `recorded`: the sale's lines as recorded.
+    // After a restore of the products since the cart began, no line of the
+    // cart is written: each sold product (and any of `recorded` the cart no
+    // longer holds) is written as stored now, the sale's stock included, and
+    // the cart is emptied.
+    QCoro::Task<> resetProducts(ProductProvider &productProvider, QHash<QString, qint64> sold = {},
+                                ProductList recorded = {});
     // The stock write-back of a recorded sale whose cart is gone (its session
     // ended first): each line's product is written with its stock as stored
     // (the line's own figure for a product not held locally). The cart is not
@@ -144,6 +150,9 @@ public:
     void setIsCleared();
 
 private:
+    // As writeBackLines; `heldOnly`: a product the device does not hold is
+    // not written at all.
+    QCoro::Task<> writeStored(ProductList lines, bool heldOnly);
     // The stored stock of the lines' products, by identifier (products not held
     // locally are left out).
     static QCoro::Task<QHash<QString, QString>> storedStock(ProductList lines);
@@ -155,6 +164,7 @@ private:
     ProductList m_cart;
     // The products' restore mark when the cart's first line was made.
     quint64 m_cartMark = 0;
+    int m_cartsEmptied = 0;
     // Searched records that stood in for a product not cached, by identifier.
     QHash<QString, std::weak_ptr<ProductSchema>> m_standIns;
     QMap<QString, ProductList> m_productsByCategory;

@@ -78,13 +78,14 @@ struct RestoreRunning
         : m_tables(std::move(tables))
     {
         ++g_gate.running;
-        moveMarks(true);
     }
     ~RestoreRunning()
     {
         --g_gate.running;
-        // Rows read before a restore that stored nothing are still the rows.
-        moveMarks(committed);
+        // Only a restore that stored its rows replaces the rows read before
+        // it: one that failed leaves them, and writes built on them stand.
+        if (committed)
+            moveMarks();
         while (g_gate.running == 0 && !g_gate.waiting.empty()) {
             const std::coroutine_handle<> waiter = g_gate.waiting.front();
             g_gate.waiting.pop_front();
@@ -98,12 +99,10 @@ struct RestoreRunning
     bool committed = false;
 
 private:
-    void moveMarks(bool forward)
+    void moveMarks()
     {
-        for (const QString &table : std::as_const(m_tables)) {
-            quint64 &mark = g_gate.marks[table];
-            mark = forward ? mark + 1 : mark - 1;
-        }
+        for (const QString &table : std::as_const(m_tables))
+            ++g_gate.marks[table];
     }
     QStringList m_tables;
 };

@@ -22,8 +22,10 @@ public:
 // it, and a read made while a restore runs still sees the rows from before.
 namespace restore_marks {
 
-// Changes when a restore of the table's rows starts and again when it ends;
-// rows read at one mark are the rows of the table while the mark stays.
+// Moves on when a restore of the table's rows has stored them (not when one
+// starts, nor for one that fails): rows read at one mark, while a restore
+// runs too, are the rows of the table while the mark stays. A check is only
+// sound once the running restores have ended.
 quint64 of(const QString &table);
 
 struct Check

@@ -261,6 +261,30 @@ QCoro::Task<> commit(DbBatch batch, QList<restore_marks::Check> checks, bool cus
         fireAndForget(func_helper::syncData(storeID), "queue pass after an invoice change");
 }
 
+struct Committed
+{
+    bool stored = false; // false: a restore overtook the batch and nothing was run
+    std::optional<CustomerSchema> customer;
+};
+
+// Adds the customer's change, when there is one, and runs the batch; a
+// restore that overtakes it leaves nothing stored, for the caller to build
+// the batch again on the rows the restore left.
+QCoro::Task<Committed> commitUnlessRestored(DbBatch batch, QList<restore_marks::Check> checks,
+                                            std::optional<CustomerChange> change, QString storeID)
+{
+    Committed done;
+    if (change)
+        done.customer = co_await addCustomerChange(&batch, *change, &checks);
+    try {
+        co_await commit(batch, checks, done.customer.has_value(), storeID);
+        done.stored = true;
+    } catch (const RestoredMeanwhileError &) {
+        done.customer.reset();
+    }
+    co_return done;
+}
+
 // The customer of a stored or read invoice: the record's, else the row's.
 QString customerIdOf(const InvoiceSchema &invoice, const std::optional<QVariantMap> &row)
 {
@@ -278,6 +302,17 @@ QCoro::Task<std::optional<QVariantMap>> storedInvoiceRow(QString invoiceID, QStr
     if (rows.isEmpty())
         co_return std::nullopt;
     co_return rows.first();
+}
+
+// The invoice's row once the running restores have ended, with the check
+// that no restore replaces it before the write built on it.
+QCoro::Task<std::optional<QVariantMap>> invoiceAfterRestores(QString invoiceID, QString storeID,
+                                                             QList<restore_marks::Check> *checks)
+{
+    if (DBHelper::restoreRunning())
+        co_await DBHelper::restoreEnded();
+    checks->append({kInvoices, restore_marks::of(kInvoices), kRestoredMeanwhile});
+    co_return co_await storedInvoiceRow(invoiceID, storeID);
 }
 
 // The service's invoices when it answered with success and a list of
@@ -484,22 +519,28 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
 {
     const QString invoiceID = text(invoice->invoiceID);
     const QString storeID = text(invoice->storeID);
+    const Money amount = moneyOf(payment);
     // The new totals build on what is stored; the record stands in when the
     // device does not hold the invoice. A payment made while a restore runs
-    // builds on the restored rows; one that a restore overtakes between this
-    // read and the write is refused (the totals would undo the restore).
-    if (DBHelper::restoreRunning())
-        co_await DBHelper::restoreEnded();
-    QList<restore_marks::Check> checks{
-        {kInvoices, restore_marks::of(kInvoices), kRestoredMeanwhile}};
-    const std::optional<QVariantMap> before = co_await storedInvoiceRow(invoiceID, storeID);
-    const Money paid = before ? Money::parse(before->value(QStringLiteral("totalPaid")))
-                              : moneyOf(invoice->totalPaid.value_or(0.0));
-    const Money balance = before ? Money::parse(before->value(QStringLiteral("balanceLeft")))
-                                 : moneyOf(invoice->balanceLeft.value_or(0.0));
-    const Money amount = moneyOf(payment);
-    const QString newPaid = (paid + amount).text();
-    const QString newBalance = (balance - amount).text();
+    // builds on the restored rows, and one that a restore overtakes before
+    // it is sent is built again on them.
+    std::optional<QVariantMap> before;
+    for (;;) {
+        if (DBHelper::restoreRunning())
+            co_await DBHelper::restoreEnded();
+        const quint64 mark = restore_marks::of(kInvoices);
+        before = co_await storedInvoiceRow(invoiceID, storeID);
+        if (!DBHelper::restoreRunning() && restore_marks::of(kInvoices) == mark)
+            break;
+    }
+    const auto totalsFrom = [&](const std::optional<QVariantMap> &row) {
+        const Money paid = row ? Money::parse(row->value(QStringLiteral("totalPaid")))
+                               : moneyOf(invoice->totalPaid.value_or(0.0));
+        const Money balance = row ? Money::parse(row->value(QStringLiteral("balanceLeft")))
+                                  : moneyOf(invoice->balanceLeft.value_or(0.0));
+        return QVariantMap{{QStringLiteral("totalPaid"), (paid + amount).text()},
+                           {QStringLiteral("balanceLeft"), (balance - amount).text()}};
+    };
 
     const QString customerID = customerIdOf(*invoice, before);
     const bool walkIn =
@@ -510,35 +551,52 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
     if (!walkIn && !fallback && !(co_await storedCustomer(storeID, customerID)))
         fallback = co_await serviceCustomer(storeID, customerID);
 
-    const QVariantMap totals{{QStringLiteral("totalPaid"), newPaid},
-                             {QStringLiteral("balanceLeft"), newBalance}};
+    const QVariantMap sent = totalsFrom(before);
     const QVariantMap args{
         {QStringLiteral("invoiceID"), invoiceID},
         {QStringLiteral("customerID"), customerID.isEmpty() ? storeID : customerID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("update"), totals, args);
+    const QVariantMap result = co_await KHTTP::post(QStringLiteral("update"), sent, args);
     const bool accepted = KHTTP::isSuccess(result);
 
-    const bool held = (co_await storedInvoiceRow(invoiceID, storeID)).has_value();
-    if (!accepted && !held) {
-        co_return QVariantMap{{QStringLiteral("status"), false},
-                              {QStringLiteral("response"),
-                               QStringLiteral("An error occured while updating invoice")}};
-    }
-    DbBatch batch;
-    if (held)
-        batch.update(kInvoices, totals, kByInvoice, {invoiceID, storeID});
-    record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID, QStringLiteral("update"),
-                                    record_access::Pictures::No);
+    // Once sent, the payment is stored: a restore that overtakes the send (or
+    // this write) leaves its rows, the payment is added to them again, and
+    // the service is brought to the device's totals through the queue.
+    QVariantMap totals;
     std::optional<CustomerSchema> stored;
-    if (!walkIn) {
-        const CustomerChange change{storeID,          customerID, Money(),
-                                    Money() - amount, fallback,   false};
-        stored = co_await addCustomerChange(&batch, change, &checks);
+    for (;;) {
+        QList<restore_marks::Check> checks;
+        const std::optional<QVariantMap> row =
+            co_await invoiceAfterRestores(invoiceID, storeID, &checks);
+        if (!accepted && !row) {
+            co_return QVariantMap{{QStringLiteral("status"), false},
+                                  {QStringLiteral("response"),
+                                   QStringLiteral("An error occured while updating invoice")}};
+        }
+        totals = row ? totalsFrom(row) : sent;
+        DbBatch batch;
+        if (row)
+            batch.update(kInvoices, totals, kByInvoice, {invoiceID, storeID});
+        if (accepted && totals != sent)
+            func_helper::setSync(batch, kInvoices, invoiceID, QStringLiteral("update"), storeID);
+        else
+            record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID,
+                                            QStringLiteral("update"), record_access::Pictures::No);
+        std::optional<CustomerChange> change;
+        if (!walkIn)
+            change =
+                CustomerChange{storeID, customerID, Money(), Money() - amount, fallback, false};
+        const Committed done = co_await commitUnlessRestored(batch, checks, change, storeID);
+        if (done.stored) {
+            stored = done.customer;
+            break;
+        }
     }
-    co_await commit(batch, checks, stored.has_value(), storeID);
+    if (accepted && totals != sent && !stored)
+        fireAndForget(func_helper::syncData(storeID), "queue pass after a restored invoice");
 
-    invoice->totalPaid = textform::toDouble(newPaid);
-    invoice->balanceLeft = textform::toDouble(newBalance);
+    invoice->totalPaid = textform::toDouble(totals.value(QStringLiteral("totalPaid")).toString());
+    invoice->balanceLeft =
+        textform::toDouble(totals.value(QStringLiteral("balanceLeft")).toString());
     if (customer && stored) {
         customer->totalSpent = stored->totalSpent;
         customer->debt = stored->debt;
@@ -554,6 +612,8 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
     // Quantities that do not parse stop the deletion before the service is asked.
     const QList<QPair<QString, qint64>> restock = quantitiesByProduct(invoice.products);
 
+    if (DBHelper::restoreRunning())
+        co_await DBHelper::restoreEnded();
     const std::optional<QVariantMap> before = co_await storedInvoiceRow(invoiceID, storeID);
     const QString customerID = customerIdOf(invoice, before);
     const bool walkIn =
@@ -566,32 +626,38 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
                               {QStringLiteral("invoiceID"), invoiceID}};
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("invoice/delete"), request);
 
-    // The customer's totals drop by what the stored invoice says it added.
-    const std::optional<QVariantMap> row = co_await storedInvoiceRow(invoiceID, storeID);
-    const Money amount = row ? Money::parse(row->value(QStringLiteral("amount")))
-                             : moneyOf(invoice.amount.value_or(0.0));
-    const Money balance = row ? Money::parse(row->value(QStringLiteral("balanceLeft")))
-                              : moneyOf(invoice.balanceLeft.value_or(0.0));
+    // The customer's totals drop by what the stored invoice says it added,
+    // read after a running restore; one that overtakes the write leaves its
+    // rows, and the deletion is built again on them.
+    for (;;) {
+        QList<restore_marks::Check> checks;
+        const std::optional<QVariantMap> row =
+            co_await invoiceAfterRestores(invoiceID, storeID, &checks);
+        const Money amount = row ? Money::parse(row->value(QStringLiteral("amount")))
+                                 : moneyOf(invoice.amount.value_or(0.0));
+        const Money balance = row ? Money::parse(row->value(QStringLiteral("balanceLeft")))
+                                  : moneyOf(invoice.balanceLeft.value_or(0.0));
 
-    DbBatch batch;
-    QList<restore_marks::Check> checks;
-    batch.delete_(kInvoices, kByInvoice, {invoiceID, storeID});
-    batch.delete_(kLines, kByInvoice, {invoiceID, storeID});
-    for (const auto &[productID, quantity] : restock) {
-        batch.raw(QStringLiteral("UPDATE products SET itemsLeft = COALESCE(itemsLeft, 0) + ?, "
-                                 "oldItemsLeft = COALESCE(itemsLeft, 0) + ? "
-                                 "WHERE productID = ? AND storeID = ?"),
-                  {quantity, quantity, productID, storeID});
-    }
-    record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID, QStringLiteral("delete"),
-                                    record_access::Pictures::No, storeID);
-    std::optional<CustomerSchema> stored;
-    if (!walkIn) {
-        const CustomerChange change{storeID,           customerID, Money() - amount,
+        DbBatch batch;
+        batch.delete_(kInvoices, kByInvoice, {invoiceID, storeID});
+        batch.delete_(kLines, kByInvoice, {invoiceID, storeID});
+        for (const auto &[productID, quantity] : restock) {
+            batch.raw(QStringLiteral("UPDATE products SET itemsLeft = COALESCE(itemsLeft, 0) + ?, "
+                                     "oldItemsLeft = COALESCE(itemsLeft, 0) + ? "
+                                     "WHERE productID = ? AND storeID = ?"),
+                      {quantity, quantity, productID, storeID});
+        }
+        record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID,
+                                        QStringLiteral("delete"), record_access::Pictures::No,
+                                        storeID);
+        std::optional<CustomerChange> change;
+        if (!walkIn) {
+            change = CustomerChange{storeID,           customerID, Money() - amount,
                                     Money() - balance, fallback,   false};
-        stored = co_await addCustomerChange(&batch, change, &checks);
+        }
+        if ((co_await commitUnlessRestored(batch, checks, change, storeID)).stored)
+            co_return;
     }
-    co_await commit(batch, checks, stored.has_value(), storeID);
 }
 
 // --- replay ---

@@ -329,8 +329,12 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
     Q_UNUSED(source);
     QList<restore_marks::Check> checks;
     if (readAt) {
+        // A stale record is not sent either; a running restore may yet store
+        // nothing, and then the record is sound.
+        if (DBHelper::restoreRunning())
+            co_await DBHelper::restoreEnded();
         checks.append({kTable, *readAt, kRestoredMeanwhile});
-        restore_marks::check(checks.first()); // a stale record is not sent either
+        restore_marks::check(checks.first());
     }
     QVariantMap row;
     putProductFields(row, product, false);

@@ -297,7 +297,7 @@ QCoro::Task<> BackupTile::onRestore()
     // A products restore empties a cart begun before it (its lines are the
     // products as they were): the cashier is told.
     const ProductProvider &cart = m_providers.productProvider();
-    const bool hadCart = !cart.cart().isEmpty();
+    const int emptiedBefore = cart.cartsEmptiedByRestore();
     try {
         done = co_await restoreData(progress);
     } catch (const std::exception &error) {
@@ -312,7 +312,7 @@ QCoro::Task<> BackupTile::onRestore()
     if (!self)
         co_return;
     QString message = done ? info.restoreDone : refusal;
-    if (done && hadCart && cart.cart().isEmpty())
+    if (done && cart.cartsEmptiedByRestore() != emptiedBefore)
         message += kCartEmptied;
     truthy_snackbar::show(this, theme, message, done);
 }

@@ -113,7 +113,11 @@ money_format::TypedAmount InvoiceEditScreen::payment() const
     const QString text = m_payment->text();
     if (!m_prefilled.isEmpty() && text.trimmed() == m_prefilled)
         return {m_due, QString()};
-    return money_format::readTyped(text, currency());
+    money_format::TypedAmount typed = money_format::readTyped(text, currency());
+    // A payment lowers what is due: nothing, or less than nothing, is no payment.
+    if (typed.amount && *typed.amount <= Money())
+        typed = {std::nullopt, QStringLiteral("Enter an amount above zero")};
+    return typed;
 }
 
 void InvoiceEditScreen::onBackPressed()
@@ -161,12 +165,36 @@ QCoro::Task<> InvoiceEditScreen::submitForm()
     };
     auto request = guardedRequest("updating the invoice", send, kRequestPause);
     const std::optional<bool> updated = co_await request;
-    if (!updated)
-        co_return;
-    if (*updated)
+    if (updated && *updated) {
         onBackPressed();
-    else
+        co_return;
+    }
+    if (updated)
         showMessage(QStringLiteral("Invoice could not be updated"), false);
+    // Another try pays on the invoice as it is stored now (a restore may have
+    // replaced it meanwhile), not on the due the form opened with.
+    if (self)
+        co_await reloadDue(self);
+}
+
+QCoro::Task<> InvoiceEditScreen::reloadDue(QPointer<InvoiceEditScreen> self)
+{
+    const InvoicePtr invoice = m_invoice;
+    const std::optional<QVariantMap> row =
+        co_await InvoiceModel::selectLocal(invoice->invoiceID.value_or(QString()));
+    if (!self || !row)
+        co_return;
+    const Money due = Money::parse(row->value(QStringLiteral("balanceLeft")));
+    invoice->balanceLeft = due.toDouble();
+    invoice->totalPaid = Money::parse(row->value(QStringLiteral("totalPaid"))).toDouble();
+    if (due == m_due)
+        co_return;
+    const bool untouched = m_payment->text().trimmed() == m_prefilled;
+    m_due = due;
+    m_prefilled = money_format::format(m_due, currency());
+    m_amountDue->edit()->setText(m_prefilled);
+    if (untouched)
+        m_payment->edit()->setText(m_prefilled);
 }
 
 QCoro::Task<bool> InvoiceEditScreen::recordPayment(QPointer<InvoiceEditScreen> self,

@@ -29,7 +29,7 @@ public:
 
     // The payment the field holds: the whole due while it shows the due as
     // pre-filled (exactly, whatever its decimals), else the amount typed, read
-    // as money_format::readTyped reads it.
+    // as money_format::readTyped reads it; an amount of zero or below is refused.
     money_format::TypedAmount payment() const;
 
 protected:
@@ -38,6 +38,8 @@ protected:
 private:
     QString currency() const;
     QCoro::Task<> submitForm();
+    // The due (and the pre-filled payment, when left as it was) as stored now.
+    QCoro::Task<> reloadDue(QPointer<InvoiceEditScreen> self);
     QCoro::Task<CustomerPtr> customerRecord();
     void onBackPressed();
     static QCoro::Task<bool> recordPayment(QPointer<InvoiceEditScreen> self, InvoicePtr invoice,

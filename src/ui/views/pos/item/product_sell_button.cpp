@@ -96,6 +96,10 @@ void SaleState::setRecorded(const QString &storeID, const InvoiceSchema &invoice
     m_storeID = storeID;
     m_recordedLines = quantitiesOf(invoice);
     m_soldLines = linesOf(invoice);
+    for (const ProductPtr &line : std::as_const(m_soldLines)) {
+        if (!line->storeID || line->storeID->isEmpty())
+            line->storeID = storeID;
+    }
 }
 
 void SaleState::clearRecorded()
@@ -158,7 +162,7 @@ QCoro::Task<bool> writeBack(Providers *providers, QPointer<QWidget> context, pos
     const ProductList lines = state->soldLines();
     bool written = true;
     try {
-        co_await cart.resetProducts(cart, state->recordedLines());
+        co_await cart.resetProducts(cart, state->recordedLines(), lines);
     } catch (const std::exception &e) {
         qWarning().noquote() << "writing back the sold stock failed:" << e.what();
         written = false;
