@@ -253,6 +253,9 @@ private slots:
                                     ? static_cast<QWidget *>(check->picker()->dropDown())
                                     : check->partField();
             QCOMPARE(opened, expected);
+            // Nor does any button answer Enter for the dialog.
+            for (QPushButton *button : check->findChildren<QPushButton *>())
+                QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
             QTest::keyClick(opened, Qt::Key_Return);
         } else if (field == "named") {
             auto *dropDown = check->picker()->dropDown();
