@@ -20,16 +20,23 @@
 #include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
+#include "views/backup/item/backup_tile.h"
+#include "views/backup/screen/backup_screen.h"
+#include "views/components/record_grid_view.h"
 #include "views/components/sidebar_entry.h"
 #include "views/components/sidebar_menu.h"
+#include "views/customers/screen/customers_screen.h"
+#include "views/invoice/screen/invoice_delete_dialog.h"
 #include "views/invoice/screen/invoice_edit_screen.h"
 #include "views/pos/item/customer_picker_item.h"
 #include "views/pos/item/product_sell_button.h"
 #include "views/products/screen/product_edit_screen.h"
 #include "views/purchases/item/purchase_line_card.h"
 #include "views/purchases/screen/purchase_edit_screen.h"
+#include "widget/confirm_delete_dialog.h"
 #include "widget/confirm_dialog.h"
 #include "widget/date_picker_dialog.h"
+#include "widget/swipe_to_delete_card.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -107,15 +114,21 @@ class TestEnterKey : public QObject
         m_started = true;
     }
 
-    // The point of sale's payment dialog over a cart of one Cola at 10.00.
-    FinalSaleCheck *openPayment(QWidget &host)
+    // The point of sale's payment dialog over a cart of one Cola at 10.00,
+    // for a store whose customers are: "one" (Ada, owing 5 of 1500 spent),
+    // "none", or "held" (Ada, but the service holds the list's reply).
+    FinalSaleCheck *openPayment(QWidget &host, const QString &customers = "one")
     {
         vantro_test::seedCategory(f.service, "c1", "Drinks");
         vantro_test::seedProduct(f.service,
                                  vantro_test::productRow("cola", "c1", "Cola", "9", "10"));
-        const QList<QVariantMap> people{vantro_test::customerRow("C1", kProductStore, "Ada")};
-        vantro_test::seedServiceCustomers(*f.service, people);
-        vantro_test::seedLocalCustomers(people);
+        if (customers != "none") {
+            const QList<QVariantMap> people{vantro_test::customerRow("C1", kProductStore, "Ada")};
+            vantro_test::seedServiceCustomers(*f.service, people);
+            vantro_test::seedLocalCustomers(people);
+        }
+        if (customers == "held")
+            f.service->setMode(ServiceDouble::Mode::Hold, "select_store_customers");
         auto cola = std::make_shared<ProductSchema>(
             ProductSchema::fromMap(vantro_test::localProduct("cola")));
         f.providers->productProvider().addToCart(1, cola);
@@ -123,10 +136,12 @@ class TestEnterKey : public QObject
         showActive(host);
         QTest::mouseClick(bar->sellButton(), Qt::LeftButton);
         FinalSaleCheck *check = bar->finalCheck();
-        if (!check || !QTest::qWaitForWindowActive(check) ||
-            !waitUntil([&] { return check->picker()->isLoaded(); }))
+        if (!check || !QTest::qWaitForWindowActive(check))
             return nullptr;
-        return check;
+        const bool ready = customers == "held"
+                               ? waitUntil([&] { return f.service->heldCount() == 1; })
+                               : waitUntil([&] { return check->picker()->isLoaded(); });
+        return ready ? check : nullptr;
     }
 
     // The purchase form with one line (no supplier chosen yet).
@@ -175,49 +190,104 @@ private slots:
     // with Enter: one sale, 4 paid, 6 owed, whatever Enter did before.
     void paymentDialog_data()
     {
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("customers");
+        QTest::addColumn<QString>("field"); // "opened": wherever the dialog put the keyboard
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message"); // null: the sale is recorded at once
-        QTest::newRow("part typed") << "part"
+        QTest::newRow("part typed") << "one"
+                                    << "part"
                                     << "4" << QString();
-        QTest::newRow("nothing typed") << "part"
+        QTest::newRow("nothing typed") << "one"
+                                       << "part"
                                        << ""
                                        << "Enter amount the customer paid";
-        QTest::newRow("not a number") << "part"
+        QTest::newRow("not a number") << "one"
+                                      << "part"
                                       << "four"
                                       << "Enter a valid amount";
-        QTest::newRow("comma for a point") << "part"
+        QTest::newRow("comma for a point") << "one"
+                                           << "part"
                                            << "4,5"
                                            << "Enter a valid amount";
-        QTest::newRow("beyond any sum") << "part"
+        QTest::newRow("beyond any sum") << "one"
+                                        << "part"
                                         << "1e20"
                                         << "Enter a valid amount";
-        QTest::newRow("customer list") << "customer"
+        QTest::newRow("customer list") << "one"
+                                       << "customer"
                                        << ""
                                        << "";
+        QTest::newRow("as opened, customers listed") << "one"
+                                                     << "opened"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("as opened, no customers") << "none"
+                                                 << "opened"
+                                                 << ""
+                                                 << "Enter amount the customer paid";
+        QTest::newRow("as opened, list loading") << "held"
+                                                 << "opened"
+                                                 << ""
+                                                 << "Enter amount the customer paid";
+        QTest::newRow("named customer, part typed") << "one"
+                                                    << "named"
+                                                    << "4" << QString();
     }
     void paymentDialog()
     {
+        QFETCH(QString, customers);
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, message);
         startScreens();
         QWidget host;
         host.resize(800, 600);
-        QPointer<FinalSaleCheck> check = openPayment(host);
+        QPointer<FinalSaleCheck> check = openPayment(host, customers);
         QVERIFY(check);
         Presses presses(check);
-        QWidget *target = field == "part" ? static_cast<QWidget *>(check->partField())
-                                          : check->picker()->dropDown();
-        typeAndEnter(target, typed);
+        if (field == "opened") {
+            // The keyboard starts on the customer, or on "Part Payment" while
+            // there is none to pick; never on a button that records the sale.
+            QWidget *opened = QApplication::focusWidget();
+            QWidget *expected = customers == "one"
+                                    ? static_cast<QWidget *>(check->picker()->dropDown())
+                                    : check->partField();
+            QCOMPARE(opened, expected);
+            // Nor does any button answer Enter for the dialog.
+            for (QPushButton *button : check->findChildren<QPushButton *>())
+                QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
+            QTest::keyClick(opened, Qt::Key_Return);
+        } else if (field == "named") {
+            auto *dropDown = check->picker()->dropDown();
+            dropDown->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitUntil([&] { return dropDown->hasFocus(); }));
+            QTest::keyClick(dropDown, Qt::Key_Down);
+            QVERIFY(check->chosenCustomer());
+            QCOMPARE(check->chosenCustomer()->name.value_or(QString()), QString("Ada"));
+            typeAndEnter(check->partField(), typed);
+        } else {
+            QWidget *target = field == "part" ? static_cast<QWidget *>(check->partField())
+                                              : check->picker()->dropDown();
+            typeAndEnter(target, typed);
+        }
         QCOMPARE(presses.names, QStringList());
         if (!message.isNull()) {
             // Nothing recorded: the dialog stays with the field's message.
             QVERIFY(check && check->isVisible());
             QVERIFY(!pos::SaleState::of(f.providers->productProvider()).isRecording());
+            QCOMPARE(invoices().size(), 0);
             QCOMPARE(check->messageLabel()->isVisible(), !message.isEmpty());
             if (!message.isEmpty())
                 QCOMPARE(check->messageLabel()->text(), message);
+            if (customers == "held") {
+                // The list arriving leaves the keyboard in a field typed in.
+                QTest::keyClicks(check->partField(), "4");
+                f.service->resetMode();
+                QCOMPARE(f.service->releaseHeld(), 1);
+                QVERIFY(waitUntil([&] { return check->picker()->isLoaded(); }));
+                QVERIFY(check->partField()->hasFocus());
+                QCOMPARE(check->picker()->dropDown()->count(), 1);
+            }
             typeAndEnter(check->partField(), "4");
             QCOMPARE(presses.names, QStringList());
         }
@@ -230,6 +300,16 @@ private slots:
         QCOMPARE(rows.first().value("totalPaid").toString(), QString("4.0"));
         QCOMPARE(rows.first().value("balanceLeft").toString(), QString("6.0"));
         QVERIFY(!check || !check->isVisible());
+        if (field == "named") {
+            // The 6.00 left unpaid is Ada's debt; the 10.00 is her spending.
+            QList<QVariantMap> ada;
+            QVERIFY(waitUntil([&] {
+                ada = await(DBHelper::rawQuery(
+                    "SELECT debt, totalSpent FROM customers WHERE customerID = 'C1'"));
+                return ada.size() == 1 && ada.first().value("debt").toDouble() == 11.0;
+            }));
+            QCOMPARE(ada.first().value("totalSpent").toDouble(), 1510.0);
+        }
     }
 
     // The forms around money: Enter in a field submits only where that is
@@ -280,7 +360,8 @@ private slots:
     // --- Enter on a focused button ---
 
     // Enter presses the focused button, as Space does: on the entry screen,
-    // in the side bar, on a form's save button and in a question.
+    // in the side bar (the Light/Dark switch too), on a form's save button
+    // and in a question.
     void buttonsOfTheWindow()
     {
         vantro_test::resetData();
@@ -313,6 +394,12 @@ private slots:
         QApplication::sendEvent(suppliers, &held);
         QCOMPARE(pressed.count(), 1);
         QVERIFY(waitUntil([&] { return app.home()->route() == "/suppliers"; }));
+
+        // The Light/Dark switch switches on Enter, as on Space.
+        const bool dark = app.providers().themeProvider().getMode();
+        press("themeSwitch");
+        QVERIFY(waitUntil([&] { return app.providers().themeProvider().getMode() != dark; }));
+        QCOMPARE(app.find<QAbstractButton>("themeSwitch")->isChecked(), !dark);
     }
 
     void saveButtonOfAForm()
@@ -330,38 +417,121 @@ private slots:
         QVERIFY(waitUntil([&] { return vantro_test::messages().contains("Pick a unit"); }));
     }
 
-    // A question: Enter presses the focused answer; "NO" is the default.
+    // The questions before a deletion: Enter presses the focused answer, and
+    // where the keyboard is as a question opens it answers "NO". The order
+    // status questions are asked the same way in test_order_actions.
     void question_data()
     {
-        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("focus"); // the answer focused first; empty: as opened
         QTest::addColumn<bool>("answer");
-        QTest::newRow("as opened") << "" << false;
-        QTest::newRow("on YES") << "yesButton" << true;
-        QTest::newRow("on NO") << "noButton" << false;
+        for (const QString question : {"question", "delete question", "invoice delete"}) {
+            const QByteArray name = question.toUtf8();
+            QTest::newRow(name + ", as opened") << question << "" << false;
+            QTest::newRow(name + ", on YES") << question << "YES" << true;
+            QTest::newRow(name + ", on NO") << question << "NO" << false;
+        }
+        QTest::newRow("customer delete, as opened") << "customer delete"
+                                                    << "" << false;
+        QTest::newRow("customer delete, on YES") << "customer delete"
+                                                 << "YES" << true;
     }
     void question()
     {
+        QFETCH(QString, question);
         QFETCH(QString, focus);
         QFETCH(bool, answer);
         QWidget host;
-        host.resize(600, 400);
-        showActive(host);
+        host.resize(800, 600);
         ThemeProvider theme;
-        auto asked = confirm_dialog::ask(&host, theme, "Delete Tea?");
-        QDialog *dialog = nullptr;
-        QVERIFY(waitUntil([&] {
-            dialog = host.findChild<QDialog *>("confirmDialog");
-            return dialog && dialog->isActiveWindow();
-        }));
+        std::optional<QCoro::Task<bool>> asked;
+        std::unique_ptr<CustomersScreen> customers;
+        QPointer<QDialog> dialog;
+        if (question == "customer delete") {
+            startScreens();
+            const QList<QVariantMap> people{vantro_test::customerRow("C1", kProductStore, "Ada")};
+            vantro_test::seedServiceCustomers(*f.service, people);
+            customers = std::make_unique<CustomersScreen>(*f.providers, f.recorder());
+            customers->resize(1000, 800);
+            showActive(*customers);
+            QVERIFY(waitUntil([&] { return customers->model()->find("C1") != nullptr; }));
+            auto *card = qobject_cast<SwipeToDeleteCard *>(
+                customers->grid()->cardFor(customers->model()->indexOf("C1")));
+            QVERIFY(card);
+            card->requestDelete();
+            QVERIFY(waitUntil([&] { return customers->deleteDialog() != nullptr; }));
+            dialog = customers->deleteDialog();
+        } else {
+            showActive(host);
+            if (question == "question") {
+                asked = confirm_dialog::ask(&host, theme, "Delete Tea?");
+            } else if (question == "delete question") {
+                asked = ConfirmDeleteDialog::ask(&host, theme, "Delete Tea?");
+            } else {
+                InvoiceSchema invoice;
+                invoice.genInvoiceID = QStringLiteral("INV-1");
+                dialog = new InvoiceDeleteDialog(&host, theme.getTheme(), invoice);
+                dialog->open();
+            }
+            QVERIFY(waitUntil([&] {
+                if (!dialog)
+                    dialog = host.findChild<QDialog *>();
+                return dialog != nullptr;
+            }));
+        }
+        QSignalSpy finished(dialog.data(), &QDialog::finished);
+        QVERIFY(waitUntil([&] { return dialog->isActiveWindow(); }));
         if (!focus.isEmpty()) {
-            auto *button = dialog->findChild<QPushButton *>(focus);
+            QPushButton *button = nullptr;
+            for (QPushButton *candidate : dialog->findChildren<QPushButton *>()) {
+                if (candidate->text() == focus)
+                    button = candidate;
+            }
+            QVERIFY(button);
             button->setFocus(Qt::TabFocusReason);
             QVERIFY(waitUntil([&] { return button->hasFocus(); }));
         }
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
                                                     : static_cast<QWidget *>(dialog),
                         Qt::Key_Return);
-        QCOMPARE(await(std::move(asked)), answer);
+        QVERIFY(waitUntil([&] { return finished.count() == 1; }));
+        QCOMPARE(finished.first().first().toInt() == QDialog::Accepted, answer);
+        if (asked)
+            QCOMPARE(await(std::move(*asked)), answer);
+        if (customers) {
+            // A "YES" goes on to delete; wait until it has, so that nothing is left running.
+            QVERIFY(
+                waitUntil([&] { return (customers->model()->find("C1") == nullptr) == answer; }));
+            QVERIFY(vantro_test::waitForLoadsToEnd());
+        }
+    }
+
+    // The backup screen has no field: Enter where the keyboard is as it
+    // opens, or on a backup, never starts a restore.
+    void backupScreen()
+    {
+        startScreens();
+        int picks = 0;
+        BackupTile::setFilePicker([&picks](QWidget *) -> QCoro::Task<std::optional<QString>> {
+            ++picks;
+            co_return std::nullopt;
+        });
+        auto screen = std::make_unique<BackupScreen>(*f.providers, f.recorder());
+        screen->resize(1000, 800);
+        showActive(*screen);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                    : static_cast<QWidget *>(screen.get()),
+                        Qt::Key_Return);
+        // The restore chip itself, focused, is its own action: it asks for the file.
+        auto *restore = screen->findChild<QPushButton *>("restoreChip");
+        QVERIFY(restore);
+        QCOMPARE(picks, 0);
+        restore->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return restore->hasFocus(); }));
+        QTest::keyClick(restore, Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return picks == 1; }));
+        QVERIFY(vantro_test::waitForLoadsToEnd());
+        BackupTile::setFilePicker({});
     }
 
     // --- the date dialog ---

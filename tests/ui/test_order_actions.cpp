@@ -14,6 +14,7 @@
 #include "views/invoice/item/order_action_widget_one.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -241,10 +242,11 @@ private slots:
         QVERIFY(!m_bar->isBusy());
         vantro_test::settle();
         QVERIFY(m_service->requests.isEmpty());
-        // Enter on the question itself answers its default, "NO".
+        // Enter where the keyboard is as the question opens answers "NO".
         QTest::mouseClick(button(buttonName), Qt::LeftButton);
         waitForDialog();
-        QTest::keyClick(dialog(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog()->isActiveWindow() && QApplication::focusWidget(), 5000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!m_bar->isBusy());
         QTRY_VERIFY(!dialog());
 

@@ -1,7 +1,5 @@
 #include "widget/enter_key.h"
 
-#include "widget/toggle_switch.h"
-
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -14,13 +12,13 @@
 namespace enter_key {
 namespace {
 
-// A button that Enter presses: not a check box, radio button or switch,
-// whose Enter stays with the dialog or form around them.
+// A button that Enter presses, as Space does: a push button or an on/off
+// switch; not a check box or radio button, whose Enter stays with the dialog
+// or form around them.
 QAbstractButton *pressable(QObject *object)
 {
     auto *button = qobject_cast<QAbstractButton *>(object);
-    if (!button || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button) ||
-        qobject_cast<ToggleSwitch *>(button))
+    if (!button || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
         return nullptr;
     return button;
 }

@@ -67,4 +67,5 @@ QCoro::Task<> CustomerPicker::load(QString storeID)
     m_ring->hide();
     m_dropDown->show();
     m_loaded = true;
+    emit loaded();
 }

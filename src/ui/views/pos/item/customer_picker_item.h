@@ -30,6 +30,10 @@ public:
     // The customers listed, in list order.
     const CustomerList &customers() const { return m_customers; }
 
+signals:
+    // The list has arrived and the drop-down shows.
+    void loaded();
+
 private:
     QCoro::Task<> load(QString storeID);
 

@@ -369,6 +369,31 @@ FinalSaleCheck::FinalSaleCheck(Providers &providers, InvoicePtr pendingSale, Cus
     connect(m_add, &QPushButton::clicked, this, &FinalSaleCheck::payPart);
     // Enter in the field pays the part typed, as "Add" does; never the whole sum.
     connect(m_part, &QLineEdit::returnPressed, this, &FinalSaleCheck::payPart);
+
+    // No button answers Enter for the dialog: each pays only when pressed
+    // or focused, so a stray Enter never records the sale.
+    for (QPushButton *button : {m_paid, m_due, m_add}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(m_picker, &CustomerPicker::loaded, this, &FinalSaleCheck::placeFocus);
+    placeFocus();
+}
+
+void FinalSaleCheck::placeFocus()
+{
+    QComboBox *dropDown = m_picker->dropDown();
+    const bool canPick = m_picker->isLoaded() && dropDown->isEnabled();
+    QWidget *focus = focusWidget();
+    // Once the list arrives the focus moves to it only from where the dialog
+    // put it, an empty "Part Payment"; a field typed in or a button tabbed to keeps it.
+    const bool untouched = !focus || focus == this || (focus == m_part && m_part->text().isEmpty());
+    if (!untouched)
+        return;
+    if (canPick)
+        dropDown->setFocus(Qt::OtherFocusReason);
+    else
+        m_part->setFocus(Qt::OtherFocusReason);
 }
 
 void FinalSaleCheck::setCustomer(const QString &customerID)

@@ -111,6 +111,9 @@ public:
 private:
     void pay(Money amountPaid);
     void payPart();
+    // The keyboard starts on the customer, or on "Part Payment" while there
+    // is no customer to pick; never on a button that records the sale.
+    void placeFocus();
 
     Providers &m_providers;
     InvoicePtr m_pendingSale;
