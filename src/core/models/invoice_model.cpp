@@ -252,13 +252,15 @@ QCoro::Task<std::optional<CustomerSchema>> addCustomerChange(DbBatch *batch, Cus
 }
 
 // Runs the batch; a changed customer reaches the service through the queue,
-// whose pass starts once the change is stored.
+// whose pass starts once the change is stored, unless the session the write
+// began in (`session`) has ended meanwhile.
 QCoro::Task<> commit(DbBatch batch, QList<restore_marks::Check> checks, bool customerQueued,
-                     QString storeID)
+                     QString storeID, quint64 session)
 {
     co_await restore_marks::transaction(batch, checks);
     if (customerQueued)
-        fireAndForget(func_helper::syncData(storeID), "queue pass after an invoice change");
+        fireAndForget(func_helper::syncData(storeID, session),
+                      "queue pass after an invoice change");
 }
 
 // The customer of a stored or read invoice: the record's, else the row's.
@@ -345,6 +347,7 @@ std::optional<double> storedAmount(const QVariantMap &row, const QString &key)
 
 QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID, QString invoiceID)
 {
+    const quint64 session = func_helper::syncSession();
     const QString storeID = text(invoice->storeID);
     const InvoiceKeys keys{invoiceID, storeID, genInvoiceID};
     const QString today = todayText();
@@ -410,7 +413,7 @@ QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID
                                     true};
         stored = co_await addCustomerChange(&batch, change, &checks);
     }
-    co_await commit(batch, checks, stored.has_value(), storeID);
+    co_await commit(batch, checks, stored.has_value(), storeID, session);
     if (stored)
         invoice->customer = stored;
     co_return 1;
@@ -482,6 +485,7 @@ QCoro::Task<std::optional<QVariantMap>> InvoiceModel::selectLocal(QString invoic
 QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment,
                                               CustomerPtr customer)
 {
+    const quint64 session = func_helper::syncSession();
     const QString invoiceID = text(invoice->invoiceID);
     const QString storeID = text(invoice->storeID);
     // The new totals build on what is stored; the record stands in when the
@@ -535,7 +539,7 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
                                     Money() - amount, fallback,   false};
         stored = co_await addCustomerChange(&batch, change, &checks);
     }
-    co_await commit(batch, checks, stored.has_value(), storeID);
+    co_await commit(batch, checks, stored.has_value(), storeID, session);
 
     invoice->totalPaid = textform::toDouble(newPaid);
     invoice->balanceLeft = textform::toDouble(newBalance);
@@ -550,6 +554,7 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
 
 QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
 {
+    const quint64 session = func_helper::syncSession();
     const QString invoiceID = text(invoice.invoiceID);
     // Quantities that do not parse stop the deletion before the service is asked.
     const QList<QPair<QString, qint64>> restock = quantitiesByProduct(invoice.products);
@@ -591,7 +596,7 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
                                     Money() - balance, fallback,   false};
         stored = co_await addCustomerChange(&batch, change, &checks);
     }
-    co_await commit(batch, checks, stored.has_value(), storeID);
+    co_await commit(batch, checks, stored.has_value(), storeID, session);
 }
 
 // --- replay ---
