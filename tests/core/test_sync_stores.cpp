@@ -280,7 +280,7 @@ private slots:
                                {"password", "secret"}});
         StoreProvider provider;
         const auto signInAs = [&](const QString &id) {
-            QCOMPARE(await(provider.login(id + "@shop.test", "secret")), 1);
+            QCOMPARE(await(provider.login(id + "@shop.test", "secret", 0)), 1);
         };
         const auto signOutOf = [&] {
             await(LoginProvider().delete_());

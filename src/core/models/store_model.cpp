@@ -250,10 +250,9 @@ QCoro::Task<qint64> StoreModel::insertDB(StoreSchema store)
 QCoro::Task<bool> StoreModel::changeWaiting(QString storeID)
 {
     const QVariantList args{kTable, storeID};
-    co_return !(
-        co_await DBHelper::rawQuery(
-            QStringLiteral("SELECT 1 FROM sync_history WHERE tableName = ? AND dataID = ?"), args))
-        .isEmpty();
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT 1 FROM sync_history WHERE tableName = ? AND dataID = ?"), args);
+    co_return !rows.isEmpty();
 }
 
 QCoro::Task<qint64> StoreModel::refreshStoreDB(StoreSchema store)
@@ -262,8 +261,10 @@ QCoro::Task<qint64> StoreModel::refreshStoreDB(StoreSchema store)
     const Rows previous = co_await syncGetStore(storeID);
     // A change made here that the service has not had yet is newer than the
     // service's copy: the row keeps it, and its replay sends it.
-    QVariantMap row =
-        previous && co_await changeWaiting(storeID) ? previous->first() : signInColumns(store);
+    bool keepLocal = false;
+    if (previous)
+        keepLocal = co_await changeWaiting(storeID);
+    QVariantMap row = keepLocal ? previous->first() : signInColumns(store);
     if (hasPassword(store)) {
         row.insert(QStringLiteral("password"), passwords::hash(*store.password));
     } else {
