@@ -365,6 +365,42 @@ private slots:
         }
     }
 
+    // A sale whose answer comes after its store signed out and another
+    // signed in starts no pass for its store in the new session (that pass
+    // would send with the new session's token); the new store's own pass
+    // runs and sends the new store's change, and the sale's customer change
+    // waits for its store.
+    void aSaleEndingAfterItsSessionStartsNoPassForItsStore()
+    {
+        const QString otherStore = "store-2";
+        seedStock();
+        seedCustomer(customer("C1", "Ada", "100", "5.0"));
+        CustomerSchema other = customer("C2", "Bea", "10", "0");
+        other.storeID = otherStore;
+        seedCustomer(other);
+        for (const CustomerSchema &c : {customer("C1", "Ada", "100", "5.0"), other})
+            m_service->records["customers"].insert(
+                *c.customerID, {{"customerID", *c.customerID}, {"storeID", *c.storeID}});
+        m_service->setMode(ServiceDouble::Mode::Hold, "add");
+        InvoiceProvider provider;
+        auto insert = provider.insert(
+            sale({line("A", "1", "30")}, 30, 10, customer("C1", "Ada", "130.0", "25.0")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        await(LoginModel::deleteDB());
+        await(LoginModel::insertDB("store", otherStore, m_service->issueToken(otherStore)));
+        await(func_helper::setSync("customers", "C2", "update"));
+        m_service->resetMode();
+        m_service->releaseHeld();
+        await(std::move(insert));
+
+        await(func_helper::syncData(otherStore));
+        const auto updates = sent("update_customer");
+        QCOMPARE(updates.size(), 1);
+        QCOMPARE(updates.first().form.value("customerID").toString(), QString("C2"));
+        QCOMPARE(m_service->tokenUser(updates.first().header("token")), otherStore);
+        QVERIFY(syncQueue().contains("customers/C1/update"));
+    }
+
     void customerCases()
     {
         seedStock();

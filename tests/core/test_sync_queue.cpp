@@ -209,9 +209,11 @@ private slots:
         QCOMPARE(queuedWithStores(), QStringList{"units/d/insert@A"});
     }
 
-    // Once the session of a pass ends (sign-out) or another store's pass is
-    // asked for, the pass sends nothing more: the rest of its store's
-    // changes wait, and the other store's pass runs next.
+    // Once the session of a pass ends (sign-out, then maybe another store's
+    // sign-in), the pass sends nothing more: the change it was sending counts
+    // as not sent (its request may have gone with the next session's
+    // token), the rest of its store's changes wait, and the other store's
+    // pass runs next.
     void aPassStopsWhenItsSessionMovesOn_data()
     {
         QTest::addColumn<QString>("next"); // the store signed in next, if any
@@ -228,13 +230,15 @@ private slots:
             if (dataID != "a")
                 return;
             func_helper::syncSessionEnded();
-            if (!next.isEmpty())
+            if (!next.isEmpty()) {
+                func_helper::syncSessionStarted();
                 await(func_helper::syncData(next));
+            }
         };
         await(func_helper::syncData("A"));
         QCOMPARE(g_fake.stores, stores);
+        QVERIFY(queuedWithStores().contains("units/a/update@A"));
         QVERIFY(queuedWithStores().contains("units/b/update@A"));
-        QVERIFY(!queuedWithStores().contains("units/a/update@A"));
     }
 
     void replayPass_data()

@@ -3,10 +3,13 @@
 #include "service_fixture.h"
 #include "test_env.h"
 
+#include "controllers/login_provider.h"
+#include "controllers/store_provider.h"
 #include "helper/db_helper.h"
 #include "helper/db_schema.h"
 #include "helper/func_helper.h"
 #include "models/customer_model.h"
+#include "models/employee_model.h"
 #include "models/login_model.h"
 #include "models/product_model.h"
 
@@ -82,6 +85,17 @@ class TestSyncStores : public QObject
     void goOffline() { qunsetenv("VANTRO_SERVICE_URL"); }
     void goOnline() { m_service->install(); }
 
+    // A product of `storeID`, on the service and on this device.
+    void addProduct(const QString &productID, const QString &storeID)
+    {
+        const QVariantMap product{{"productID", productID},
+                                  {"storeID", storeID},
+                                  {"productName", "Rice"},
+                                  {"itemsLeft", 3}};
+        m_service->records["products"].insert(productID, product);
+        await(DBHelper::insert("products", product));
+    }
+
     // The requests to `path`, each as "storeID sent/store of the token".
     QStringList sentTo(const QString &path) const
     {
@@ -105,10 +119,7 @@ private slots:
     // changes wait for A, who then sends each once, for A, with A's session.
     void eachStoresChangesWaitForItsOwnPass()
     {
-        const QVariantMap product{
-            {"productID", "P1"}, {"storeID", kStoreA}, {"productName", "Rice"}, {"itemsLeft", 3}};
-        m_service->records["products"].insert("P1", product);
-        await(DBHelper::insert("products", product));
+        addProduct("P1", kStoreA);
         signIn(kStoreA);
         goOffline();
         QVERIFY(await(ProductModel::deleteDB(kStoreA, "P1")));
@@ -123,15 +134,19 @@ private slots:
         QCOMPARE(queuedStores(), (QMap<QString, QString>{{"P1", kStoreA}, {customerID, kStoreA}}));
         signOut();
 
-        goOnline();
+        // B has a change of its own waiting, which its pass does send.
         signIn(kStoreB);
+        addProduct("P2", kStoreB);
+        QVERIFY(await(ProductModel::deleteDB(kStoreB, "P2")));
+        goOnline();
         await(func_helper::syncData(kStoreB));
-        QVERIFY(m_service->requestsTo("product/delete").isEmpty());
+        QCOMPARE(sentTo("product/delete"), QStringList{kStoreB + "/" + kStoreB});
         QVERIFY(m_service->requestsTo("add_customer").isEmpty());
         QCOMPARE(vantro_test::queuedEntries(),
                  QStringList({"products/P1/delete", "customers/" + customerID + "/insert"}));
         signOut();
 
+        m_service->clearLog();
         signIn(kStoreA);
         await(func_helper::syncData(kStoreA));
         await(func_helper::syncData(kStoreA));
@@ -166,32 +181,175 @@ private slots:
         QCOMPARE(stores.first(), kStoreA);
     }
 
+    // The real sign-out (settings, session row, token) while A's pass waits
+    // for the service, with screens rebuilt meanwhile asking for A's pass
+    // again: nothing of A's goes out after the sign-out began, not with B's
+    // session nor with none; the change that was out stays queued for A,
+    // and B's pass sends B's own change.
+    void aSignOutDuringAPassSendsNothingMoreOfTheLeavingStore()
+    {
+        signIn(kStoreA);
+        addProduct("P1", kStoreA);
+        addProduct("P3", kStoreA);
+        addProduct("P2", kStoreB);
+        goOffline();
+        QVERIFY(await(ProductModel::deleteDB(kStoreA, "P1")));
+        QVERIFY(await(ProductModel::deleteDB(kStoreA, "P3")));
+        QVERIFY(await(ProductModel::deleteDB(kStoreB, "P2")));
+        goOnline();
+
+        m_service->setMode(ServiceDouble::Mode::Hold, "product/delete");
+        auto pass = func_helper::syncData(kStoreA);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        LoginProvider login;
+        auto signingOut = login.delete_();
+        await(func_helper::syncData(kStoreA)); // a rebuild while signing out
+        await(std::move(signingOut));
+        await(func_helper::syncData(kStoreA)); // before the shown store is cleared
+        signIn(kStoreB);
+        m_service->resetMode();
+        m_service->releaseHeld();
+        await(std::move(pass));
+        await(func_helper::syncData(kStoreB));
+
+        QCOMPARE(sentTo("product/delete"),
+                 QStringList({kStoreA + "/" + kStoreA, kStoreB + "/" + kStoreB}));
+        QCOMPARE(m_service->requestsTo("product/delete").first().form.value("productID"),
+                 QVariant("P1"));
+        QCOMPARE(queuedStores(), (QMap<QString, QString>{{"P1", kStoreA}, {"P3", kStoreA}}));
+    }
+
+    // A's queued profile save of its employee reads the staff list, then
+    // sends the save. A signs out and B signs in while the list is read: the
+    // save neither goes out with B's session nor counts the employee as
+    // deleted elsewhere; it waits for A, whose next pass sends it.
+    void aProfileSaveWhoseSessionEndsMidwayWaits_data()
+    {
+        QTest::addColumn<bool>("listed"); // the employee on A's list on the service
+        QTest::newRow("on the service's list") << true;
+        QTest::newRow("not on the list read") << false;
+    }
+    void aProfileSaveWhoseSessionEndsMidwayWaits()
+    {
+        QFETCH(bool, listed);
+        m_service->records["stores"].insert(kStoreA, {{"storeID", kStoreA}});
+        m_service->records["stores"].insert(kStoreB, {{"storeID", kStoreB}});
+        const QVariantMap employee{
+            {"employeeID", "E1"}, {"storeID", kStoreA}, {"employee", "Ann Senior"}};
+        if (listed)
+            m_service->records["employees"].insert("E1", employee);
+        await(DBHelper::insert("employees", employee));
+        signIn(kStoreA);
+        await(func_helper::setSync(EmployeeModel::kProfileQueue, "E1", "update"));
+        QCOMPARE(queuedStores(), (QMap<QString, QString>{{"E1", kStoreA}}));
+
+        m_service->setMode(ServiceDouble::Mode::Hold, "select_store_employees");
+        auto pass = func_helper::syncData(kStoreA);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        signOut();
+        signIn(kStoreB);
+        m_service->resetMode();
+        m_service->releaseHeld();
+        await(std::move(pass));
+        QVERIFY(m_service->requestsTo("employee/update").isEmpty());
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"employee_profiles/E1/update"});
+        QCOMPARE(queuedStores(), (QMap<QString, QString>{{"E1", kStoreA}}));
+        if (!listed)
+            return;
+
+        signOut();
+        signIn(kStoreA);
+        await(func_helper::syncData(kStoreA));
+        const auto saves = m_service->requestsTo("employee/update");
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(m_service->tokenUser(saves.first().header("token")), kStoreA);
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
+    }
+
+    // Store A renames itself offline and signs out; store B signs in, its
+    // row taking the place of A's. A's change keeps its content: when A signs
+    // in online, A sees its own name, and A's pass sends that name, not the
+    // service's older one.
+    void aStoreProfileChangeOutlastsAnotherStoresSignIn()
+    {
+        auto &stores = m_service->records["stores"];
+        for (const QString &id : {kStoreA, kStoreB})
+            stores.insert(id, {{"storeID", id},
+                               {"storeName", "Corner Shop"},
+                               {"email", id + "@shop.test"},
+                               {"password", "secret"}});
+        StoreProvider provider;
+        const auto signInAs = [&](const QString &id) {
+            QCOMPARE(await(provider.login(id + "@shop.test", "secret", 0)), 1);
+        };
+        const auto signOutOf = [&] {
+            await(LoginProvider().delete_());
+            provider.clearSession();
+        };
+        signInAs(kStoreA);
+        goOffline();
+        auto renamed = std::make_shared<StoreSchema>(*provider.store);
+        renamed->storeName = "Corner Shop & Cafe";
+        QCOMPARE(await(provider.update(renamed)), 1);
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"stores/" + kStoreA + "/update"});
+        signOutOf();
+
+        goOnline();
+        signInAs(kStoreB);
+        QCOMPARE(provider.store->storeName, QString("Corner Shop"));
+        await(func_helper::syncData(kStoreB));
+        QVERIFY(m_service->requestsTo("store/update").isEmpty());
+        signOutOf();
+
+        signInAs(kStoreA);
+        QCOMPARE(provider.store->storeName, QString("Corner Shop & Cafe"));
+        await(func_helper::syncData(kStoreA));
+        QCOMPARE(sentTo("store/update"), QStringList{kStoreA + "/" + kStoreA});
+        QCOMPARE(stores[kStoreA].value("storeName"), QVariant("Corner Shop & Cafe"));
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
+        const auto rows = await(DBHelper::rawQuery("SELECT storeID, storeName FROM stores"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("storeName"), QVariant("Corner Shop & Cafe"));
+    }
+
     // A file of the earlier version opens with its queue whole: each entry
-    // takes the store of its record's row, a store's entry its own store,
-    // and an entry without a row the file's one store when only one store
-    // has rows here; with several it keeps none (and is replayed by the next
-    // pass of whichever store, as before).
+    // takes the store of its record's row (a purchase line's, its
+    // purchase's), a store's entry its own store, a deleted invoice's or
+    // purchase's the store of a line still naming it; any other entry
+    // without a row keeps none, even with one store on the device (and is
+    // replayed by the next pass of whichever store, as before).
     void anEarlierFileKeepsItsEntriesWithTheirStores_data()
     {
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QStringList>("queued");
         QTest::addColumn<QStringList>("stores"); // dataID=store, in queue order
-        const QStringList queued{"products/P1/update", "customers/C1/insert",
+        const QStringList queued{"products/P1/update",          "customers/C1/insert",
                                  "employee_profiles/E1/update", "stores/store-A/update",
-                                 "products/GONE/delete"};
+                                 "products/GONE/delete",        "purchase_products/PU1/update",
+                                 "invoices/I9/delete",          "purchases/G7/delete"};
         QTest::newRow("two stores on the device")
             << QStringList{"INSERT INTO products (productID, storeID) VALUES ('P1', 'store-A')",
                            "INSERT INTO customers (customerID, storeID) VALUES ('C1', 'store-B')",
                            "INSERT INTO employees (employeeID, storeID) VALUES ('E1', 'store-B')",
-                           "INSERT INTO stores (storeID) VALUES ('store-B')"}
-            << queued
-            << QStringList{"P1=store-A", "C1=store-B", "E1=store-B", "store-A=store-A", "GONE="};
+                           "INSERT INTO stores (storeID) VALUES ('store-B')",
+                           // a purchase line's entry names its purchase
+                           "INSERT INTO purchases (purchaseID, storeID) VALUES ('PU1', 'store-B')",
+                           "INSERT INTO purchase_products (ppID, genID, storeID) "
+                           "VALUES ('L1', 'G1', 'store-A')",
+                           // deleted records whose lines still name them
+                           "INSERT INTO invoice_products (invoiceProductID, invoiceID, storeID) "
+                           "VALUES ('X9', 'I9', 'store-B')",
+                           "INSERT INTO purchase_products (ppID, genID, storeID) "
+                           "VALUES ('L7', 'G7', 'store-A')"}
+            << queued << QStringList{"P1=store-A", "C1=store-B",  "E1=store-B", "store-A=store-A",
+                                     "GONE=",      "PU1=store-B", "I9=store-B", "G7=store-A"};
+        // The one store with rows here need not be the deleted record's: its
+        // store row may have been replaced at a sign-in since.
         QTest::newRow("one store on the device")
             << QStringList{"INSERT INTO products (productID, storeID) VALUES ('P1', 'store-A')",
                            "INSERT INTO stores (storeID) VALUES ('store-A')"}
-            << queued
-            << QStringList{"P1=store-A", "C1=store-A", "E1=store-A", "store-A=store-A",
-                           "GONE=store-A"};
+            << queued << QStringList{"P1=store-A", "C1=",  "E1=", "store-A=store-A",
+                                     "GONE=",      "PU1=", "I9=", "G7="};
     }
     void anEarlierFileKeepsItsEntriesWithTheirStores()
     {

@@ -3,6 +3,7 @@
 #include "await.h"
 #include "helper/credentials.h"
 #include "helper/db_helper.h"
+#include "helper/func_helper.h"
 #include "helper/settings.h"
 #include "models/login_model.h"
 
@@ -53,6 +54,8 @@ void resetData()
         QFile::remove(path + suffix);
     settings::clear();
     await(LoginModel::deleteDB()); // the token and its in-memory copy
+    // As at a fresh start, no sign-out is under way: passes may run.
+    func_helper::syncSessionStarted();
     DBHelper::closeForTesting();
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);

@@ -72,7 +72,15 @@ QCoro::Task<> StoreProvider::getStore()
     const StoreModel::Rows rows = co_await StoreModel::getStore();
     if (!session || !rows)
         co_return;
-    store = std::make_shared<StoreSchema>(buildStore(rows->first(), false));
+    // Local rows may hold another store whose change waits: the signed-in
+    // store's row is the one shown.
+    const QVariantMap *shown = &rows->first();
+    for (const QVariantMap &row : *rows) {
+        if (store && store->storeID &&
+            row.value(QStringLiteral("storeID")).toString() == *store->storeID)
+            shown = &row;
+    }
+    store = std::make_shared<StoreSchema>(buildStore(*shown, false));
     notifyListeners();
 }
 
@@ -96,6 +104,18 @@ QCoro::Task<int> StoreProvider::login(QString email, QString password, int mode)
     StoreSchema withTyped = signedIn;
     withTyped.password = password;
     co_await StoreModel::refreshStoreDB(withTyped);
+    if (co_await StoreModel::changeWaiting(storeID)) {
+        // The row kept the change made here: it is what the store shows.
+        if (const StoreModel::Rows kept = co_await StoreModel::syncGetStore(storeID)) {
+            QVariantMap shown = map;
+            const QVariantMap &row = kept->first();
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                if (!it.value().isNull() && it.key() != QLatin1String("password"))
+                    shown.insert(it.key(), it.value());
+            }
+            signedIn = buildStore(shown, true);
+        }
+    }
     store = std::make_shared<StoreSchema>(signedIn);
 
     const QString jwt = signedIn.jwt.value_or(QString()).trimmed();

@@ -234,6 +234,9 @@ std::optional<QueuedRecord> queuedRecord(const QString &queueName)
 {
     if (queueName == QLatin1String(kEmployeeProfileQueue))
         return QueuedRecord{QStringLiteral("employees"), QStringLiteral("employeeID")};
+    // A purchase line's entry names its purchase, whose replay sends the lines.
+    if (queueName == QLatin1String("purchase_products"))
+        return QueuedRecord{QStringLiteral("purchases"), QStringLiteral("purchaseID")};
     const Table *t = table(queueName);
     if (!t || t->name == QLatin1String("sync_history") || !t->hasColumn(QStringLiteral("storeID")))
         return std::nullopt;

@@ -60,13 +60,26 @@ void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, co
              const QString &storeID = {});
 // A pass for the signed-in store: replays that store's entries (and those
 // kept from before entries knew their store); other stores' entries wait for
-// their own passes. Stops before its next entry once the session ends or
-// another store's pass is asked for.
+// their own passes. A pass belongs to the session it started in: once that
+// session ends, the change being replayed stays queued and nothing more is
+// sent. Asked for between a sign-out's start and the next sign-in, it does
+// nothing.
 QCoro::Task<> syncData(QString storeID);
+// The session a piece of work starts in, for the pass it asks for when it
+// ends: syncData(storeID, session) does nothing once that session has ended
+// (its store is no longer the signed-in one).
+quint64 syncSession();
+QCoro::Task<> syncData(QString storeID, quint64 session);
 // The store of the queued change being replayed now: a queued delete has
 // lost its local row and is sent for this store.
 QString syncStoreID();
-// Sign-out: a pass under way sends nothing more for the session that ends.
+// The store of the pass under way while its session lasts; none once that
+// session has ended (a replay that makes several requests asks between them).
+std::optional<QString> syncPassStore();
+// Sign-out (at its start): a pass under way sends nothing more, and none
+// starts until the next sign-in.
 void syncSessionEnded();
+// Sign-in: passes may run again, for the new session only.
+void syncSessionStarted();
 
 } // namespace func_helper

@@ -17,9 +17,17 @@ struct PassState
 {
     bool running = false;
     bool again = false;
-    // The store whose pass was asked for last: the signed-in one. Empty once
-    // its session has ended.
+    // The store whose pass was asked for last: the signed-in one.
     QString storeID;
+    // Changes at every sign-in and sign-out: a pass belongs to the session it
+    // started in and ends once that session has.
+    quint64 session = 0;
+    // From the start of a sign-out until the next sign-in: no pass starts,
+    // whatever store is still shown.
+    bool signedOut = false;
+    // The pass under way: its store and its session.
+    QString passStore;
+    quint64 passSession = 0;
     // The store of the queued change being replayed now.
     QString entryStore;
 };
@@ -92,12 +100,14 @@ QCoro::Task<bool> tryRecordArrival(QString dataID)
     co_return false;
 }
 
-// Whether the pass for `storeID` may go on: its session is still the one
-// asked for. Once it ended (sign-out) or another store's pass was asked for,
-// requests carry another session's token, so the rest waits.
-bool passStillFor(const QString &storeID)
+// Whether the pass under way may go on: its session is still the signed-in
+// one. Once it ended (sign-out, another sign-in), requests carry another
+// session's token, so the rest waits for the pass of its own session.
+bool passCurrent()
 {
-    return passState().storeID == storeID;
+    const PassState &state = passState();
+    return state.running && !state.signedOut && state.session == state.passSession &&
+           state.storeID == state.passStore;
 }
 
 // One pass for one store: its own queued changes, and those kept from before
@@ -116,7 +126,7 @@ QCoro::Task<> replayQueue(QString storeID)
                        "ORDER BY syncID"),
         store);
     for (const QVariantMap &row : rows) {
-        if (!passStillFor(storeID))
+        if (!passCurrent())
             co_return;
         const QString tableName = row.value(QStringLiteral("tableName")).toString();
         const auto replay = sync_registry::find(tableName);
@@ -135,8 +145,14 @@ QCoro::Task<> replayQueue(QString storeID)
         } catch (const std::exception &e) {
             qWarning().noquote() << "replay of" << tableName << "failed:" << e.what();
         }
-        if (!done) {
+        // A session that ended while the replay ran may have lent its
+        // successor's token to one of its requests: the change counts as not
+        // sent, stays queued, and nothing more goes out in this pass.
+        const bool sessionLasted = passCurrent();
+        if (!done || !sessionLasted) {
             inFlight().remove(dataID);
+            if (!sessionLasted)
+                co_return;
             continue;
         }
         delivered().insert(dataID,
@@ -208,16 +224,46 @@ QString syncStoreID()
     return passState().entryStore;
 }
 
+std::optional<QString> syncPassStore()
+{
+    if (!passCurrent())
+        return std::nullopt;
+    return passState().passStore;
+}
+
 void syncSessionEnded()
 {
-    passState().storeID.clear();
+    PassState &state = passState();
+    ++state.session;
+    state.signedOut = true;
+    state.storeID.clear();
+}
+
+void syncSessionStarted()
+{
+    PassState &state = passState();
+    ++state.session;
+    state.signedOut = false;
+}
+
+quint64 syncSession()
+{
+    return passState().session;
+}
+
+QCoro::Task<> syncData(QString storeID, quint64 session)
+{
+    if (session == passState().session)
+        co_await syncData(storeID);
 }
 
 QCoro::Task<> syncData(QString storeID)
 {
-    if (storeID.isEmpty())
-        co_return;
     PassState &state = passState();
+    // A screen rebuilt while a sign-out is under way still names the store
+    // that is leaving: its pass would run with no session, then the next.
+    if (storeID.isEmpty() || state.signedOut)
+        co_return;
     state.storeID = storeID;
     if (state.running) {
         state.again = true; // one more pass once this one ends
@@ -226,11 +272,13 @@ QCoro::Task<> syncData(QString storeID)
     state.running = true;
     do {
         state.again = false;
-        // The store asked for last: a pass asked for by another session
-        // while this one ran is for that session's store.
-        const QString passStore = state.storeID;
-        if (passStore.isEmpty())
+        // The store and session asked for last: a pass asked for by another
+        // session while this one ran is for that session's store.
+        if (state.signedOut || state.storeID.isEmpty())
             break; // its session ended meanwhile
+        state.passStore = state.storeID;
+        state.passSession = state.session;
+        const QString passStore = state.passStore;
         std::exception_ptr failure;
         try {
             // A pass does not start while a restore holds the file; it

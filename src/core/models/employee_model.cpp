@@ -369,7 +369,10 @@ QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
     // The profile fields as stored now, the rights as the service holds them now.
     const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
     const Rows listed = KHTTP::isSuccess(answer) ? dataList(answer) : std::nullopt;
-    if (!listed)
+    // The list is the staff of the pass's session only while that session
+    // lasts: after a sign-out it may be the next store's, read with its token.
+    const std::optional<QString> passStore = func_helper::syncPassStore();
+    if (!listed || !passStore)
         co_return false;
     co_await keepServiceRights(*listed);
     const std::optional<QVariantMap> current = rowOf(*listed, dataID);
@@ -377,7 +380,7 @@ QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
         // The list names the signed-in store's staff only: an employee of
         // another store of this device waits for that store's sign-in.
         const QString storeID = rows->first().value(QStringLiteral("storeID")).toString();
-        if (storeID != func_helper::syncStoreID())
+        if (storeID != *passStore)
             co_return false;
         // Deleted on another device: the save can never be sent, and waiting
         // would read the whole list again at every pass.
@@ -385,6 +388,8 @@ QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
                              << "is dropped: the service has no such employee";
         co_return true;
     }
+    if (!func_helper::syncPassStore())
+        co_return false; // the session ended while the rights were kept
     EmployeeSchema record = replayRecord(rows->first());
     takeFlags(record, *current);
     co_return co_await syncUpdate(record);

@@ -252,13 +252,15 @@ QCoro::Task<std::optional<CustomerSchema>> addCustomerChange(DbBatch *batch, Cus
 }
 
 // Runs the batch; a changed customer reaches the service through the queue,
-// whose pass starts once the change is stored.
+// whose pass starts once the change is stored, unless the session the write
+// began in (`session`) has ended meanwhile.
 QCoro::Task<> commit(DbBatch batch, QList<restore_marks::Check> checks, bool customerQueued,
-                     QString storeID)
+                     QString storeID, quint64 session)
 {
     co_await restore_marks::transaction(batch, checks);
     if (customerQueued)
-        fireAndForget(func_helper::syncData(storeID), "queue pass after an invoice change");
+        fireAndForget(func_helper::syncData(storeID, session),
+                      "queue pass after an invoice change");
 }
 
 struct Committed
@@ -271,13 +273,14 @@ struct Committed
 // restore that overtakes it leaves nothing stored, for the caller to build
 // the batch again on the rows the restore left.
 QCoro::Task<Committed> commitUnlessRestored(DbBatch batch, QList<restore_marks::Check> checks,
-                                            std::optional<CustomerChange> change, QString storeID)
+                                            std::optional<CustomerChange> change, QString storeID,
+                                            quint64 session)
 {
     Committed done;
     if (change)
         done.customer = co_await addCustomerChange(&batch, *change, &checks);
     try {
-        co_await commit(batch, checks, done.customer.has_value(), storeID);
+        co_await commit(batch, checks, done.customer.has_value(), storeID, session);
         done.stored = true;
     } catch (const RestoredMeanwhileError &) {
         done.customer.reset();
@@ -380,6 +383,7 @@ std::optional<double> storedAmount(const QVariantMap &row, const QString &key)
 
 QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID, QString invoiceID)
 {
+    const quint64 session = func_helper::syncSession();
     const QString storeID = text(invoice->storeID);
     const InvoiceKeys keys{invoiceID, storeID, genInvoiceID};
     const QString today = todayText();
@@ -445,7 +449,7 @@ QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID
                                     true};
         stored = co_await addCustomerChange(&batch, change, &checks);
     }
-    co_await commit(batch, checks, stored.has_value(), storeID);
+    co_await commit(batch, checks, stored.has_value(), storeID, session);
     if (stored)
         invoice->customer = stored;
     co_return 1;
@@ -517,6 +521,7 @@ QCoro::Task<std::optional<QVariantMap>> InvoiceModel::selectLocal(QString invoic
 QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment,
                                               CustomerPtr customer)
 {
+    const quint64 session = func_helper::syncSession();
     const QString invoiceID = text(invoice->invoiceID);
     const QString storeID = text(invoice->storeID);
     const Money amount = moneyOf(payment);
@@ -585,14 +590,16 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
         if (!walkIn)
             change =
                 CustomerChange{storeID, customerID, Money(), Money() - amount, fallback, false};
-        const Committed done = co_await commitUnlessRestored(batch, checks, change, storeID);
+        const Committed done =
+            co_await commitUnlessRestored(batch, checks, change, storeID, session);
         if (done.stored) {
             stored = done.customer;
             break;
         }
     }
     if (accepted && totals != sent && !stored)
-        fireAndForget(func_helper::syncData(storeID), "queue pass after a restored invoice");
+        fireAndForget(func_helper::syncData(storeID, session),
+                      "queue pass after a restored invoice");
 
     invoice->totalPaid = textform::toDouble(totals.value(QStringLiteral("totalPaid")).toString());
     invoice->balanceLeft =
@@ -608,6 +615,7 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
 
 QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
 {
+    const quint64 session = func_helper::syncSession();
     const QString invoiceID = text(invoice.invoiceID);
     // Quantities that do not parse stop the deletion before the service is asked.
     const QList<QPair<QString, qint64>> restock = quantitiesByProduct(invoice.products);
@@ -655,7 +663,7 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
             change = CustomerChange{storeID,           customerID, Money() - amount,
                                     Money() - balance, fallback,   false};
         }
-        if ((co_await commitUnlessRestored(batch, checks, change, storeID)).stored)
+        if ((co_await commitUnlessRestored(batch, checks, change, storeID, session)).stored)
             co_return;
     }
 }

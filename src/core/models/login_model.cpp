@@ -34,6 +34,9 @@ QCoro::Task<qint64> LoginModel::insertDB(QString userType, QString userID, QStri
         std::rethrow_exception(failure);
     }
     session_token::setCached(jwt);
+    // A pass under way belongs to the session just replaced; the next one
+    // runs for this session.
+    func_helper::syncSessionStarted();
     co_return results.last().toLongLong();
 }
 
@@ -53,7 +56,8 @@ QCoro::Task<QString> LoginModel::selectToken()
 
 QCoro::Task<int> LoginModel::deleteDB()
 {
-    // A replay pass under way must not go on with the next session's token.
+    // A replay pass under way must not go on with the next session's token,
+    // nor one start for the store still shown until the sign-out is over.
     func_helper::syncSessionEnded();
     const int count = co_await DBHelper::delete_(QStringLiteral("login"));
     session_token::setCached(std::nullopt);

@@ -106,12 +106,19 @@ QVariantMap signInColumns(const StoreSchema &store)
             {QStringLiteral("updatedAt"), orNull(store.updatedAt)}};
 }
 
-// The one store row is replaced as a whole: nobody ever reads an empty table.
-// A registration the service has not had yet is queued with it.
+// The signed-in store's row is replaced as a whole: nobody ever reads an
+// empty table. Other stores' rows go with it, except those whose change is
+// still queued: their content is on this device only, and their replay
+// sends it once that store signs in again. A registration the service has
+// not had yet is queued with it.
 QCoro::Task<qint64> replaceRow(QVariantMap row, bool queueInsert = false)
 {
     DbBatch batch;
-    batch.delete_(kTable);
+    batch.delete_(kTable,
+                  QStringLiteral("storeID IS ? OR storeID IS NULL OR storeID NOT IN "
+                                 "(SELECT dataID FROM sync_history WHERE tableName = ? "
+                                 "AND dataID IS NOT NULL)"),
+                  {row.value(QStringLiteral("storeID")), kTable});
     batch.insert(kTable, row);
     if (queueInsert)
         func_helper::setSync(batch, kTable, row.value(QStringLiteral("storeID")).toString(),
@@ -164,7 +171,11 @@ QCoro::Task<StoreModel::Rows> StoreModel::login(QString email, QString password,
         // word; the local row only stands in while it cannot be reached.
         if (!isOffline(result))
             co_return std::nullopt;
-        co_return co_await selectDB();
+        // The row of the saved session's store: the file may keep another
+        // store's row whose change waits.
+        co_return rowsOrNone(co_await DBHelper::rawQuery(
+            QStringLiteral("SELECT * FROM stores WHERE storeID = "
+                           "(SELECT userID FROM login WHERE userType = 'store' LIMIT 1)")));
     }
 
     const QVariantMap body{{QStringLiteral("email"), email},
@@ -236,14 +247,28 @@ QCoro::Task<qint64> StoreModel::insertDB(StoreSchema store)
     co_return co_await replaceRow(row, queued);
 }
 
+QCoro::Task<bool> StoreModel::changeWaiting(QString storeID)
+{
+    const QVariantList args{kTable, storeID};
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT 1 FROM sync_history WHERE tableName = ? AND dataID = ?"), args);
+    co_return !rows.isEmpty();
+}
+
 QCoro::Task<qint64> StoreModel::refreshStoreDB(StoreSchema store)
 {
-    QVariantMap row = signInColumns(store);
+    const QString storeID = text(store.storeID);
+    const Rows previous = co_await syncGetStore(storeID);
+    // A change made here that the service has not had yet is newer than the
+    // service's copy: the row keeps it, and its replay sends it.
+    bool keepLocal = false;
+    if (previous)
+        keepLocal = co_await changeWaiting(storeID);
+    QVariantMap row = keepLocal ? previous->first() : signInColumns(store);
     if (hasPassword(store)) {
         row.insert(QStringLiteral("password"), passwords::hash(*store.password));
     } else {
         // The saved sign-in has no password: keep the stored form it had.
-        const Rows previous = co_await syncGetStore(text(store.storeID));
         row.insert(QStringLiteral("password"),
                    previous ? previous->first().value(QStringLiteral("password"))
                             : orNull(std::optional<QString>()));

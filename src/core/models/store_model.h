@@ -34,8 +34,11 @@ public:
     // Registration. Completes with the local rowid, or 0 when the service
     // refused it (then nothing changes here).
     static QCoro::Task<qint64> insertDB(StoreSchema store);
-    // After a sign-in: the row now holds this store.
+    // After a sign-in: the row now holds this store, as the service has it
+    // unless a change of it made here still waits in the queue.
     static QCoro::Task<qint64> refreshStoreDB(StoreSchema store);
+    // Whether a change of the store's own record waits in the queue.
+    static QCoro::Task<bool> changeWaiting(QString storeID);
     // Profile save; completes with the number of local rows updated.
     static QCoro::Task<int> updateDB(StoreSchema store);
     // The row a restored record becomes (a restore of a backup file writes it
