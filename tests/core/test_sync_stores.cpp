@@ -3,7 +3,9 @@
 #include "service_fixture.h"
 #include "test_env.h"
 
+#include "app/session_actions.h"
 #include "controllers/login_provider.h"
+#include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
 #include "helper/db_schema.h"
@@ -310,6 +312,47 @@ private slots:
         const auto rows = await(DBHelper::rawQuery("SELECT storeID, storeName FROM stores"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value("storeName"), QVariant("Corner Shop & Cafe"));
+    }
+
+    // A sign-out is over once the store is no longer shown: the next
+    // sign-in's passes run, also after an offline sign-in that gives no token
+    // (and so never writes a session row).
+    void passesRunAgainAfterASignOut()
+    {
+        addProduct("P1", kStoreA);
+        signIn(kStoreA);
+        Providers providers;
+        auto shown = std::make_shared<StoreSchema>();
+        shown->storeID = kStoreA;
+        providers.storeProvider().store = shown;
+        await(session_actions::signOut(providers, {}));
+        QVERIFY(!providers.storeProvider().store);
+
+        goOffline();
+        QVERIFY(await(ProductModel::deleteDB(kStoreA, "P1")));
+        goOnline();
+        await(func_helper::syncData(kStoreA));
+        const auto sent = m_service->requestsTo("product/delete");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().form.value("storeID"), QVariant(kStoreA));
+    }
+
+    // Rows of two stores on the device (one kept for its waiting change): an
+    // employee signing in offline gets the row of the employee's own store.
+    void anEmployeesStoreIsItsOwnRow()
+    {
+        goOffline();
+        for (const QString &id : {kStoreA, kStoreB})
+            await(DBHelper::insert("stores", {{"storeID", id}, {"storeName", "Shop " + id}}));
+        StoreProvider provider;
+        await(provider.getStore(kStoreB));
+        QVERIFY(provider.store);
+        QCOMPARE(provider.store->storeID, kStoreB);
+        QCOMPARE(provider.store->storeName, QString("Shop " + kStoreB));
+        // A store with no row here shows none in its place.
+        StoreProvider other;
+        await(other.getStore(QStringLiteral("store-C")));
+        QVERIFY(!other.store);
     }
 
     // A file of the earlier version opens with its queue whole: each entry

@@ -182,11 +182,11 @@ QCoro::Task<bool> EmployeeProvider::login(QString email, QString password,
 
     LoginProvider session;
     co_await session.insert(QStringLiteral("employee"), employeeID, token);
+    const QString storeID = employee->storeID.value_or(QString());
     if (storeProvider)
-        co_await storeProvider->getStore();
+        co_await storeProvider->getStore(storeID);
 
     EmployeeProvider *cacheHolder = employeeProvider ? employeeProvider : this;
-    const QString storeID = employee->storeID.value_or(QString());
     const Sellers list = co_await cacheHolder->fetchSellers(storeID);
     if (cacheHolder != this)
         setSellers(list, storeID);

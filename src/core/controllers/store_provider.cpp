@@ -66,20 +66,23 @@ QCoro::Task<> StoreProvider::fetchStore()
     }
 }
 
-QCoro::Task<> StoreProvider::getStore()
+QCoro::Task<> StoreProvider::getStore(QString storeID)
 {
     const session_guard::Guard session = session_guard::take(this);
+    if (storeID.isEmpty() && store && store->storeID)
+        storeID = *store->storeID;
     const StoreModel::Rows rows = co_await StoreModel::getStore();
-    if (!session || !rows)
+    if (!session || !rows || rows->isEmpty())
         co_return;
-    // Local rows may hold another store whose change waits: the signed-in
-    // store's row is the one shown.
-    const QVariantMap *shown = &rows->first();
+    // Local rows may hold another store whose change waits: only the
+    // signed-in store's row is shown, never another store's in its place.
+    const QVariantMap *shown = storeID.isEmpty() ? &rows->first() : nullptr;
     for (const QVariantMap &row : *rows) {
-        if (store && store->storeID &&
-            row.value(QStringLiteral("storeID")).toString() == *store->storeID)
+        if (!storeID.isEmpty() && row.value(QStringLiteral("storeID")).toString() == storeID)
             shown = &row;
     }
+    if (!shown)
+        co_return;
     store = std::make_shared<StoreSchema>(buildStore(*shown, false));
     notifyListeners();
 }

@@ -31,7 +31,9 @@ public:
     // Reloads the current store from its local row; nothing while nobody is signed in.
     QCoro::Task<> fetchStore();
     // The store of the session's token (else the local row) becomes current.
-    QCoro::Task<> getStore();
+    // Reads the store again: the row of `storeID` (an employee signing in),
+    // else of the store shown.
+    QCoro::Task<> getStore(QString storeID = {});
     // Owner sign-in: mode 0 from the form, mode 1 with "loggedIn" and no
     // password for the saved sign-in. 1 when signed in, 0 when not.
     QCoro::Task<int> login(QString email, QString password, int mode);

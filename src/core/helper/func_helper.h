@@ -81,5 +81,9 @@ std::optional<QString> syncPassStore();
 void syncSessionEnded();
 // Sign-in: passes may run again, for the new session only.
 void syncSessionStarted();
+// The sign-out is over (the session's store is no longer shown), or it
+// failed and the session goes on: passes may start again, each for the store
+// asked for then. A pass of the session that ended stays ended.
+void syncSignOutOver();
 
 } // namespace func_helper

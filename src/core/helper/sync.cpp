@@ -246,6 +246,11 @@ void syncSessionStarted()
     state.signedOut = false;
 }
 
+void syncSignOutOver()
+{
+    passState().signedOut = false;
+}
+
 quint64 syncSession()
 {
     return passState().session;

@@ -5,6 +5,7 @@
 #include "controllers/providers.h"
 #include "controllers/session_guard.h"
 #include "controllers/store_provider.h"
+#include "helper/func_helper.h"
 
 #include <QSet>
 
@@ -36,15 +37,22 @@ QCoro::Task<> signOut(Providers &providers, QPointer<PageStack> pages)
         co_await providers.loginProvider().delete_();
     } catch (...) {
         signingOut().remove(&providers);
+        // Still signed in: the queue is replayed again.
+        func_helper::syncSignOutOver();
         throw;
     }
     signingOut().remove(&providers);
     // A session ended meanwhile by another path is not ended twice: the one
     // running now may already belong to the next sign-in.
-    if (!session.current())
+    if (!session.current()) {
+        func_helper::syncSignOutOver();
         co_return;
+    }
     // Nothing of the previous session stays in memory.
     providers.clearSession();
+    // No store is shown now: the next pass is the next sign-in's, however it
+    // signs in (also offline, without a token).
+    func_helper::syncSignOutOver();
     if (pages)
         pages->removeAllAndPushNamed(QStringLiteral("/"));
 }
