@@ -49,12 +49,26 @@ QRectF ToggleSwitch::thumbRect() const
     return {x, a.center().y() - d / 2, d, d};
 }
 
+QColor ToggleSwitch::groundColor() const
+{
+    // A style sheet on a parent stops its palette from passing down to the
+    // switch: the ground is the window colour of the nearest widget that
+    // fills its background, unless the switch was given a palette itself.
+    if (!testAttribute(Qt::WA_SetPalette)) {
+        for (const QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            if (up->autoFillBackground())
+                return up->palette().color(QPalette::Window);
+        }
+    }
+    return palette().color(QPalette::Window);
+}
+
 void ToggleSwitch::paintEvent(QPaintEvent *)
 {
     using theme_style::Role;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ground = palette().color(QPalette::Window);
+    const QColor ground = groundColor();
     // The theme's line colour of the ground's mode: grey 600 on light, grey 400 on dark.
     const bool darkGround = theme_style::readableInk(ground) == theme_style::color(Role::Paper);
     const QColor line = theme_style::color(Role::ControlLine, darkGround);
