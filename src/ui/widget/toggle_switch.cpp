@@ -51,16 +51,7 @@ QRectF ToggleSwitch::thumbRect() const
 
 QColor ToggleSwitch::groundColor() const
 {
-    // A style sheet on a parent stops its palette from passing down to the
-    // switch: the ground is the window colour of the nearest widget that
-    // fills its background, unless the switch was given a palette itself.
-    if (!testAttribute(Qt::WA_SetPalette)) {
-        for (const QWidget *up = parentWidget(); up; up = up->parentWidget()) {
-            if (up->autoFillBackground())
-                return up->palette().color(QPalette::Window);
-        }
-    }
-    return palette().color(QPalette::Window);
+    return theme_style::groundOf(this);
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent *)
