@@ -96,18 +96,8 @@ void checkPicture(QWidget *root, const QImage &image, const QString &name)
     if (mode == "off")
         return;
     QStringList found;
-    for (const QString &line : pictureFindings(root, image)) {
-        // A few controls still hide their focus (the calendar's month
-        // arrows, the store page's switch and the cart handle in dark mode):
-        // until they are mended the focus findings are printed, and fail the
-        // picture only with VANTRO_FOCUS_CHECKS=fail.
-        if (line.contains(QLatin1String(": focus contrast ")) &&
-            qgetenv("VANTRO_FOCUS_CHECKS") != "fail") {
-            qInfo().noquote() << "gallery focus finding:" << name + QStringLiteral(": ") + line;
-            continue;
-        }
+    for (const QString &line : pictureFindings(root, image))
         found << name + QStringLiteral(": ") + line;
-    }
     for (QWidget *page : scaledPages(root)) {
         for (const QString &line : pictureFindings(page, page->grab().toImage()))
             found << name + QStringLiteral(" (unscaled): ") + line;

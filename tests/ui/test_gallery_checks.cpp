@@ -116,7 +116,8 @@ QWidget *titledPage(const QString &name, const QString &wayName)
     way->setObjectName("wayButton");
     way->setAccessibleName(wayName);
     way->setAutoRaise(true);
-    way->setStyleSheet("QToolButton { border: none; background: white; }");
+    way->setStyleSheet("QToolButton { border: 2px solid white; background: white; }"
+                       "QToolButton:focus { border-color: black; }");
     way->setIcon(app_icons::icon(app_icons::Role::ArrowBack, QColor(0xFF424242)));
     way->setIconSize(QSize(24, 24));
     row->addWidget(way);
@@ -391,12 +392,40 @@ private slots:
             c->addWidget(kindButton("Save", 44, w));
             c->addWidget(paintedButton("Print", "secondary",
                                        "QPushButton { background: transparent; color: #0D47A1;"
-                                       " border: 2px solid #0D47A1; border-radius: 4px; }",
+                                       " border: 2px solid #0D47A1; border-radius: 4px; }"
+                                       "QPushButton:focus { border: 4px solid black; }",
                                        w));
             auto *off = new QPushButton("Delete", w);
             off->setStyleSheet("color: #EEEEEE; background: white; border: none;");
             off->setEnabled(false);
             c->addWidget(off);
+        });
+        const QStringList found = pictureFindings(window.get(), window->grab().toImage());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // A switch on a dark page that has a style sheet of its own (which keeps
+    // the page's palette from the switch) still rings its focus in the
+    // page's ink, on and off.
+    void switchFocusShowsOnAStyledDarkPage()
+    {
+        const auto window = fixture([](QWidget *w, QVBoxLayout *c) {
+            auto *page = new QWidget(w);
+            page->setObjectName("darkPage");
+            QPalette palette = page->palette();
+            palette.setColor(QPalette::Window, Qt::black);
+            page->setPalette(palette);
+            page->setAutoFillBackground(true);
+            page->setStyleSheet("QLabel { color: white; }");
+            auto *row = new QHBoxLayout(page);
+            for (bool on : {true, false}) {
+                auto *toggle = new ToggleSwitch(page);
+                toggle->setObjectName(on ? "on" : "off");
+                toggle->setAccessibleName("Dark Mode");
+                toggle->setChecked(on);
+                row->addWidget(toggle);
+            }
+            c->addWidget(page);
         });
         const QStringList found = pictureFindings(window.get(), window->grab().toImage());
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));

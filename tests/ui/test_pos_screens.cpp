@@ -542,6 +542,52 @@ private slots:
         QCOMPARE(panel.currentHeight(800), 760);
     }
 
+    // The products end on a whole row above the closed cart: no row is cut
+    // where the sheet begins, and scrolled to the end the last product shows
+    // whole above it.
+    void productRowsEndAboveTheCart_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("600x900") << QSize(600, 900);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1000x700") << QSize(1000, 700);
+    }
+    void productRowsEndAboveTheCart()
+    {
+        QFETCH(QSize, size);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        seedProducts("c1", 14);
+        auto screen = openPos(size.width(), size.height());
+        pos::TabViewList *tab = screen->tab(0);
+        QVERIFY(waitUntil([&] { return tab->isLoaded() && tab->model()->rowCount() == 14; }));
+        pos::SlidingPanel *panel = screen->cartPanel();
+        QVERIFY(waitUntil([&] { return panel->height() == 150; }));
+        RecordGridView *grid = tab->grid();
+        QWidget *body = panel->parentWidget();
+        const auto bottomInBody = [&](const QRect &rect) {
+            return grid->viewport()->mapTo(body, rect.bottomLeft()).y();
+        };
+        const auto check = [&](int row) {
+            const QRect cell = grid->visualRect(tab->model()->index(row, 0));
+            QVERIFY2(cell.bottom() < grid->viewport()->height(),
+                     qPrintable(QString("row %1 ends at %2 in a viewport of %3")
+                                    .arg(row)
+                                    .arg(cell.bottom())
+                                    .arg(grid->viewport()->height())));
+            QVERIFY2(bottomInBody(cell) < panel->y(),
+                     qPrintable(QString("row %1 ends at %2, the cart begins at %3")
+                                    .arg(row)
+                                    .arg(bottomInBody(cell))
+                                    .arg(panel->y())));
+        };
+        QCOMPARE(grid->verticalScrollBar()->value(), 0);
+        QVERIFY(grid->lastVisibleRow() < 13);
+        check(grid->lastVisibleRow());
+        scrollToEnd(tab);
+        QCOMPARE(grid->lastVisibleRow(), 13);
+        check(13);
+    }
+
     // --- the sale ---
 
     void emptyCartSelectsAnItem()

@@ -384,6 +384,17 @@ void setBackground(QWidget *widget, const QColor &color)
     widget->setAutoFillBackground(true);
 }
 
+QColor groundOf(const QWidget *widget)
+{
+    if (!widget->testAttribute(Qt::WA_SetPalette)) {
+        for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+            if (up->autoFillBackground())
+                return up->palette().color(QPalette::Window);
+        }
+    }
+    return widget->palette().color(QPalette::Window);
+}
+
 void setFont(QWidget *widget, int pixelSize, int weight)
 {
     QFont font = widget->font();

@@ -109,6 +109,10 @@ QColor pageTextColor(const ThemeData &theme);
 QPalette palette(const ThemeData &theme);
 // Sets a widget's background colour (and turns its background filling on).
 void setBackground(QWidget *widget, const QColor &color);
+// The colour a widget is drawn on: the window colour of the nearest widget
+// above it that fills its background (a style sheet on a parent stops its
+// palette from passing down), unless the widget was given a palette itself.
+QColor groundOf(const QWidget *widget);
 // A pixel font size and weight on top of the widget's font.
 void setFont(QWidget *widget, int pixelSize, int weight = 400);
 

@@ -5,9 +5,11 @@
 #include "widget/app_icons.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -20,9 +22,33 @@ QIcon mirrored(const QIcon &icon, int size)
     return QIcon(icon.pixmap(size, size).transformed(QTransform().scale(-1, 1)));
 }
 
+// The calendar paints its month arrows as if they never had the keyboard
+// focus; while one has it, it carries kKeyFocus for the style sheet to ring it.
+constexpr char kKeyFocus[] = "keyFocus";
+
+class FocusMark : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+            auto *button = static_cast<QWidget *>(watched);
+            button->setProperty(kKeyFocus, type == QEvent::FocusIn);
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+            button->update();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // The calendar's own month buttons, named for keyboard and screen-reader users.
 void nameMonthButton(QCalendarWidget *calendar, const char *qtName, const QString &objectName,
-                     const QString &caption, const QIcon &icon)
+                     const QString &caption, const QIcon &icon, QObject *focusMark)
 {
     auto *button = calendar->findChild<QToolButton *>(QLatin1String(qtName));
     if (!button)
@@ -33,6 +59,7 @@ void nameMonthButton(QCalendarWidget *calendar, const char *qtName, const QStrin
     button->setIcon(icon);
     button->setIconSize(QSize(20, 20));
     button->setFocusPolicy(Qt::StrongFocus);
+    button->installEventFilter(focusMark);
 }
 
 } // namespace
@@ -59,10 +86,11 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     m_calendar->setDateRange(first, last);
     m_calendar->setSelectedDate(initial);
     const QIcon back = app_icons::icon(app_icons::Role::ArrowBack, barInk, 20);
+    auto *focusMark = new FocusMark(this);
     nameMonthButton(m_calendar, "qt_calendar_prevmonth", QStringLiteral("datePickerPrevious"),
-                    QStringLiteral("Previous month"), back);
+                    QStringLiteral("Previous month"), back, focusMark);
     nameMonthButton(m_calendar, "qt_calendar_nextmonth", QStringLiteral("datePickerNext"),
-                    QStringLiteral("Next month"), mirrored(back, 20));
+                    QStringLiteral("Next month"), mirrored(back, 20), focusMark);
     m_days = m_calendar->findChild<QTableView *>();
     if (m_days) {
         m_days->setAccessibleName(QStringLiteral("Days"));
@@ -85,7 +113,8 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
             " #qt_calendar_navigationbar QToolButton { color: %2; background: transparent;"
             " border: 2px solid transparent; border-radius: 4px; padding: 4px;"
             " font-size: 15px; font-weight: 600; }"
-            " #qt_calendar_navigationbar QToolButton:focus { border-color: %2; }"
+            " #qt_calendar_navigationbar QToolButton:focus,"
+            " #qt_calendar_navigationbar QToolButton[keyFocus=\"true\"] { border-color: %2; }"
             " #qt_calendar_navigationbar QToolButton::menu-indicator { image: none; width: 0; }"
             " #qt_calendar_calendarview { background: %4; color: %3; font-size: 14px;"
             " selection-background-color: %6; selection-color: %7; outline: 0; }"

@@ -48,8 +48,12 @@ void FlatButton::paintEvent(QPaintEvent *)
             fill.setAlpha(40);
     }
     painter.fillPath(shape, fill);
-    // The focus border takes the outline's place.
-    const QColor edge = hasFocus() ? m_focusBorder : m_outline;
+    // The focus border takes the outline's place; an outlined button keeps
+    // its outline and takes the focus ring just inside it, where the ground
+    // showed (a ring in the outline's place alone could hardly differ from it).
+    const bool ringInside =
+        hasFocus() && m_outline.isValid() && m_fill.alpha() == 0 && m_focusBorder.isValid();
+    const QColor edge = hasFocus() && !ringInside ? m_focusBorder : m_outline;
     if (edge.isValid()) {
         const qreal inset = kFocusWidth / 2.0;
         // On a fill the focus ring shows in the given colour when it stands
@@ -58,6 +62,13 @@ void FlatButton::paintEvent(QPaintEvent *)
                            theme_style::contrast(theme_style::over(edge, m_fill), m_fill) < 3;
         const QColor ring = faint ? theme_style::readableInk(m_fill) : edge;
         painter.setPen(QPen(ring, kFocusWidth));
+        painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
+    }
+    if (ringInside) {
+        // In the ink of the ground it stands on, so that it shows there.
+        const QColor ring = theme_style::readableInk(theme_style::groundOf(this));
+        const qreal inset = kFocusWidth * 1.25;
+        painter.setPen(QPen(ring, kFocusWidth * 2));
         painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
     }
     QColor ink = m_ink;

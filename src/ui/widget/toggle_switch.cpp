@@ -49,12 +49,17 @@ QRectF ToggleSwitch::thumbRect() const
     return {x, a.center().y() - d / 2, d, d};
 }
 
+QColor ToggleSwitch::groundColor() const
+{
+    return theme_style::groundOf(this);
+}
+
 void ToggleSwitch::paintEvent(QPaintEvent *)
 {
     using theme_style::Role;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor ground = palette().color(QPalette::Window);
+    const QColor ground = groundColor();
     // The theme's line colour of the ground's mode: grey 600 on light, grey 400 on dark.
     const bool darkGround = theme_style::readableInk(ground) == theme_style::color(Role::Paper);
     const QColor line = theme_style::color(Role::ControlLine, darkGround);

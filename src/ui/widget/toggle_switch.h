@@ -5,7 +5,8 @@
 
 // An on/off switch: a rounded track with a round thumb. Off, the track and
 // the thumb's rim are drawn in a line colour that stands out from the ground
-// the switch sits on (its palette's window colour), the thumb filled with
+// the switch sits on (the window colour of the nearest widget that fills its
+// background), the thumb filled with
 // that ground; on, in the colours given. The thumb is rimmed in the track's
 // colour, so that it shows where it overhangs the track. With the keyboard
 // focus a ring in the ground's ink surrounds the whole switch.
@@ -22,6 +23,8 @@ public:
     // Where the track and the thumb are drawn, in the switch's pixels.
     QRectF trackRect() const;
     QRectF thumbRect() const;
+    // The colour the switch is drawn on.
+    QColor groundColor() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

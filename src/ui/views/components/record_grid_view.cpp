@@ -318,9 +318,33 @@ void RecordGridView::applyRule()
     emit layoutChanged();
 }
 
+void RecordGridView::setWholeRows(bool wholeRows)
+{
+    m_wholeRows = wholeRows;
+    if (!wholeRows)
+        setViewportMargins(0, 0, 0, 0);
+    updateGeometries();
+}
+
+void RecordGridView::fitWholeRows()
+{
+    if (!m_wholeRows)
+        return;
+    const int room = height() - 2 * frameWidth();
+    const int pitch = m_cellHeight + m_rowSpacing;
+    const int rows = qMax(1, (room - m_rule.margin + m_rowSpacing) / pitch);
+    const int shown = qMin(room, m_rule.margin + rows * pitch - m_rowSpacing);
+    const int bottom = qMax(0, room - shown);
+    // Setting the margins resizes the viewport, which lays the view out
+    // again: only when they change.
+    if (viewportMargins().bottom() != bottom)
+        setViewportMargins(0, 0, 0, bottom);
+}
+
 void RecordGridView::updateGeometries()
 {
     applyRule();
+    fitWholeRows();
     QScrollBar *bar = verticalScrollBar();
     bar->setRange(0, qMax(0, contentHeight() - viewport()->height()));
     bar->setPageStep(viewport()->height());

@@ -67,6 +67,13 @@ public:
     void setEndCell(QWidget *widget);
     QWidget *endCell() const { return m_endCell; }
 
+    // Whole rows only: the viewport ends below the last row that fits whole,
+    // and the rest of the view's height stays empty in the ground's colour, so
+    // that what lies below the view (a sheet over the page) never cuts a row
+    // at rest. Scrolled to the end, the last row shows whole too.
+    void setWholeRows(bool wholeRows);
+    bool wholeRows() const { return m_wholeRows; }
+
     // The rows that intersect the viewport (first > last when none).
     int firstVisibleRow() const;
     int lastVisibleRow() const;
@@ -116,6 +123,7 @@ private:
     void watchWindow();
     void layoutCards();
     void placeEndCell();
+    void fitWholeRows();
 
     GridRule m_rule;
     std::function<int()> m_widthSource;
@@ -124,6 +132,7 @@ private:
     int m_spacing = 0;
     int m_rowSpacing = 0;
     int m_cellHeight = 100;
+    bool m_wholeRows = false;
 
     CardFactory m_makeCard;
     CardBinder m_bindCard;

@@ -85,6 +85,8 @@ TabViewList::TabViewList(Providers &providers, QString categoryID, QWidget *pare
           },
           parent)
 {
+    // The cart sheet begins where the grid ends: no row is cut there.
+    grid()->setWholeRows(true);
 }
 
 // --- cart panel ---
@@ -100,10 +102,6 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     // A grip drawn on the panel's own colour, not one of the title's buttons.
     m_handle->setProperty("control", QStringLiteral("handle"));
     m_handle->setProperty("themedSheet", false);
-    m_handle->setStyleSheet(
-        QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent;"
-                       " border-radius: 4px; }"
-                       " QToolButton:focus { border-color: palette(window-text); }"));
     m_handle->setFixedHeight(kHandleHeight);
     m_handle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_handle->setIconSize(QSize(30, 30));
@@ -164,6 +162,12 @@ void SlidingPanel::refresh()
         m_model->setRecords(cart, true);
     m_grid->setVisible(!cart.isEmpty());
     const ThemeData &theme = m_providers.themeProvider().getTheme();
+    // The focus ring in the ink of the panel's own colour, in both themes.
+    m_handle->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent;"
+                       " border-radius: 4px; }"
+                       " QToolButton:focus { border-color: %1; }")
+            .arg(theme_style::css(theme_style::readableInk(fill(theme)))));
     m_handle->setIcon(app_icons::icon(app_icons::Role::Menu,
                                       theme.dark
                                           ? theme_style::color(theme, theme_style::Role::Outline)
@@ -223,12 +227,14 @@ void SlidingPanel::resizeEvent(QResizeEvent *event)
     m_grid->setMaximumHeight(rows * pitch - kCellSpacing + 2 * m_grid->frameWidth());
 }
 
+QColor SlidingPanel::fill(const ThemeData &theme)
+{
+    return theme.dark ? theme_style::color(theme, theme_style::Role::SaleCell) : theme.primaryColor;
+}
+
 void SlidingPanel::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
-    const ThemeData &theme = m_providers.themeProvider().getTheme();
-    const QColor fill =
-        theme.dark ? theme_style::color(theme, theme_style::Role::SaleCell) : theme.primaryColor;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -236,7 +242,7 @@ void SlidingPanel::paintEvent(QPaintEvent *event)
     const QRectF box = QRectF(rect()).adjusted(8, 0, -8, 0);
     path.addRoundedRect(box.adjusted(0, 0, 0, 8), 8, 8);
     painter.setClipRect(box);
-    painter.fillPath(path, fill);
+    painter.fillPath(path, fill(m_providers.themeProvider().getTheme()));
 }
 
 DesktopSlidingPanel::DesktopSlidingPanel(Providers &providers, QWidget *parent)

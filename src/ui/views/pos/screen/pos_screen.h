@@ -17,6 +17,7 @@ class QLabel;
 class QStackedWidget;
 class QToolButton;
 class RecordGridView;
+struct ThemeData;
 class ThemeProvider;
 
 namespace pos {
@@ -68,6 +69,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The panel's colour.
+    static QColor fill(const ThemeData &theme);
+
     Providers &m_providers;
     QToolButton *m_handle;
     RecordGridView *m_grid;
