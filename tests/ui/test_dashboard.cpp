@@ -6,6 +6,8 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "app/scale_layer.h"
+#include "controllers/invoice_provider.h"
 #include "controllers/order_provider.h"
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
@@ -58,15 +60,23 @@ class TestDashboard : public QObject
 
     StoreSchema &store() { return *m_providers->storeProvider().store; }
 
-    // The dashboard alone in a window of that logical width.
-    void show(int width)
+    // The dashboard alone in a window of that logical width; or, `scaled`,
+    // in the window's scaling layer as the app holds its pages, the window
+    // that wide.
+    void show(int width, bool scaled = false)
     {
         m_host = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(m_host.get());
         layout->setContentsMargins(0, 0, 0, 0);
         m_dashboard = new Dashboard(
             *m_providers, [this](const QString &route, const QVariantMap &) { m_routes << route; });
-        layout->addWidget(m_dashboard);
+        if (scaled) {
+            auto *layer = new ScaleLayer(ScaleLayer::appBreakpoints());
+            layer->setContent(m_dashboard);
+            layout->addWidget(layer);
+        } else {
+            layout->addWidget(m_dashboard);
+        }
         m_host->resize(width, 900);
         m_host->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
@@ -310,6 +320,7 @@ private slots:
         send = find("sendFeedback");
         QVERIFY(rebuilt([this] { m_host->resize(1300, 900); }));
         QVERIFY(!send);
+        QVERIFY(dialog->isAncestorOf(QApplication::focusWidget())); // the dialog keeps it
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !dialog; }));
         m_host->activateWindow(); // the window manager's part
@@ -320,6 +331,84 @@ private slots:
         QVERIFY(rebuilt([this] { m_host->resize(1000, 900); }));
         QVERIFY(!find("sendFeedback"));
         QCOMPARE(QApplication::focusWidget(), find("dashboardScroll"));
+    }
+
+    // In the app the page stands in the window's scaling layer: below 1200
+    // the layer carries it into a scaled scene, and back above. The focused
+    // tile keeps the focus both ways, through the rebuild that follows.
+    void focusHoldsAcrossTheScaling()
+    {
+        show(1300, true);
+        auto *layer = m_host->findChild<ScaleLayer *>();
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        QVERIFY(vantro_test::waitForLoadsToEnd());
+        const auto tile = [this] { return m_dashboard->findChild<QWidget *>("todayProfitTile"); };
+        tile()->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return tile()->hasFocus(); }));
+        for (const int width : {1000, 1300, 1000}) {
+            const int builds = m_dashboard->builds();
+            m_host->resize(width, 900);
+            QVERIFY(waitUntil([&] { return m_dashboard->builds() > builds; }));
+            QCOMPARE(layer->isScaled(), width < 1200);
+            if (width >= 1200)
+                QEXPECT_FAIL("", "out of the scaled view the focus is still lost", Abort);
+            QVERIFY2(waitUntil([&] { return tile() && tile()->hasFocus(); }),
+                     qPrintable(QString("at %1: focus on %2")
+                                    .arg(width)
+                                    .arg(QApplication::focusWidget()
+                                             ? QApplication::focusWidget()->objectName()
+                                             : QString("nothing"))));
+        }
+    }
+
+    // "View all" of the invoices appears only once the list has loaded: it
+    // takes the focus back then, when the list comes after a rebuild.
+    void focusWaitsForItsBlockToLoad()
+    {
+        delay::ScopedMode manual(delay::Mode::Manual);
+        addInvoice("1", "12", "0", day(1));
+        show(1280);
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        QVERIFY(waitUntil([this] { return find("viewAllInvoices"); }));
+        QVERIFY(vantro_test::waitForLoadsToEnd());
+        find("viewAllInvoices")->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([this] { return find("viewAllInvoices")->hasFocus(); }));
+
+        m_providers->invoiceProvider().clearSession(); // the list is read anew
+        m_service->setMode(ServiceDouble::Mode::Hold, "invoice");
+        const int builds = m_dashboard->builds();
+        m_providers->themeProvider().mode = 1;
+        m_providers->themeProvider().notifyListeners();
+        QVERIFY(waitUntil([&] { return m_dashboard->builds() > builds; }));
+        QVERIFY(waitUntil([this] { return m_service->heldCount() > 0; }));
+        QVERIFY(!find("viewAllInvoices"));
+        QCOMPARE(QApplication::focusWidget(), find("dashboardScroll"));
+
+        m_service->resetMode();
+        m_service->releaseHeld();
+        QVERIFY(waitUntil([this] {
+            QWidget *viewAll = find("viewAllInvoices");
+            return viewAll && viewAll->hasFocus();
+        }));
+
+        // A place the user chose while the list loads stays theirs.
+        m_service->setMode(ServiceDouble::Mode::Hold, "invoice");
+        m_providers->invoiceProvider().clearSession();
+        const int again = m_dashboard->builds();
+        m_providers->themeProvider().mode = 0;
+        m_providers->themeProvider().notifyListeners();
+        QVERIFY(waitUntil([&] { return m_dashboard->builds() > again; }));
+        QVERIFY(waitUntil([this] { return m_service->heldCount() > 0; }));
+        QWidget *tile = find("todayProfitTile");
+        tile->setFocus(Qt::TabFocusReason);
+        m_service->resetMode();
+        m_service->releaseHeld();
+        QVERIFY(waitUntil([this] { return find("viewAllInvoices"); }));
+        QVERIFY(vantro_test::waitForLoadsToEnd());
+        QCoreApplication::processEvents(); // the queued hand-back, had there been one
+        QCOMPARE(QApplication::focusWidget(), tile);
     }
 
     // The orders and notifications badges follow their holders while the

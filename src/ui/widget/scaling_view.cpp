@@ -3,6 +3,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace scaling_view {
@@ -34,18 +35,31 @@ QGraphicsView *create(QWidget *parent, const QString &objectName)
 
 QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
 {
-    const bool hadFocus = holder->isAncestorOf(host->focusWidget());
+    // Taking the holder out of the window clears the window's focus; the
+    // control that had it keeps it as the holder's own (content shown anew may
+    // rebuild itself and look for it), and has it inside the scene.
+    QWidget *focus = host->window()->focusWidget();
+    const QPointer<QWidget> focused = holder->isAncestorOf(focus) ? focus : nullptr;
     holder->setParent(nullptr);
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
     QGraphicsProxyWidget *proxy = view->scene()->addWidget(holder);
     holder->show();
     view->show();
-    if (hadFocus)
-        view->setFocus();
+    if (focused) {
+        view->setFocus(Qt::OtherFocusReason);
+        if (QWidget *now = holder->focusWidget())
+            now->setFocus(Qt::OtherFocusReason); // through the proxy
+    }
     return proxy;
 }
 
 void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, QWidget *host)
 {
+    // The control focused in the scene (while the window's focus is on the
+    // view) has it again once the holder is back in the window.
+    const bool hadFocus = host->window()->focusWidget() == view;
+    const QPointer<QWidget> focused = hadFocus ? holder->focusWidget() : nullptr;
     // Unembedding leaves the widget alive and parentless; the proxy goes.
     proxy->setWidget(nullptr);
     view->scene()->removeItem(proxy);
@@ -53,7 +67,15 @@ void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, Q
     view->hide();
     holder->dropNativeWindow();
     holder->setParent(host);
+    // Before the content is shown again (it may rebuild itself then and look
+    // for the focus), and once more after.
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
     holder->show();
+    if (focused) {
+        if (QWidget *now = host->window()->focusWidget(); now && holder->isAncestorOf(now))
+            now->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 } // namespace scaling_view

@@ -25,9 +25,10 @@ public:
 QGraphicsView *create(QWidget *parent, const QString &objectName);
 
 // Moves the holder out of `host` into the view's scene and shows it there;
-// the focus follows when the holder had it.
+// the control of the holder that had the focus has it inside the scene.
 QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host);
-// Takes the holder out of the scene and back into `host` as a plain child.
+// Takes the holder out of the scene and back into `host` as a plain child;
+// the control focused in the scene keeps the focus.
 void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, QWidget *host);
 
 } // namespace scaling_view

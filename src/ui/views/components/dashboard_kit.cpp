@@ -19,6 +19,12 @@ int pendingLoads()
     return pendingCounter();
 }
 
+Loads &Loads::instance()
+{
+    static Loads loads;
+    return loads;
+}
+
 detail::PendingLoad::PendingLoad()
 {
     ++pendingCounter();

@@ -33,6 +33,17 @@ inline bool isNarrow(const QWidget *widget)
 // until then; tests wait for 0 before they take the holders down).
 int pendingLoads();
 
+// Tells when a block has shown the figures it waited for: the dashboard gives
+// the keyboard focus back to a control that appears only then.
+class Loads : public QObject
+{
+    Q_OBJECT
+public:
+    static Loads &instance();
+signals:
+    void applied(QObject *block);
+};
+
 namespace detail {
 struct PendingLoad
 {
@@ -47,8 +58,11 @@ QCoro::Task<> applyWhenReady(QPointer<QObject> guard, QCoro::Task<T> task, Apply
 {
     PendingLoad pending;
     T value = co_await task;
-    if (guard)
+    if (guard) {
         apply(value);
+        if (guard)
+            emit Loads::instance().applied(guard);
+    }
 }
 } // namespace detail
 

@@ -126,6 +126,7 @@ Dashboard::Dashboard(Providers &providers, ChangeRoute changeRoute, QWidget *par
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
+    connect(&Loads::instance(), &Loads::applied, this, &Dashboard::blockLoaded);
     m_resizeSettled.setSingleShot(true);
     m_resizeSettled.setInterval(150);
     connect(&m_resizeSettled, &QTimer::timeout, this, [this] {
@@ -213,7 +214,10 @@ void Dashboard::build()
     // The badge and its poll stay; everything else is made anew. The control
     // that holds the keyboard focus (or gets it back when a dialog over the
     // window closes) is found again on the new page.
-    const FocusPlace focus = focusPlace();
+    FocusPlace focus = focusPlace();
+    if (focus.index < 0 && focusWaits())
+        focus = m_waitedFocus; // its block did not load before this build
+    m_waitedFocus = {};
     m_messageCount->setParent(this);
     m_messageCount->hide();
 
@@ -334,8 +338,42 @@ void Dashboard::restoreFocus(const FocusPlace &place)
     // place among its namesakes, else the first. A control the new page
     // lacks (this width does not show it, or its block is still loading)
     // leaves the focus on the page's scroll area, so that Tab goes on from
-    // the dashboard rather than from the top of the window.
+    // the dashboard rather than from the top of the window; the control
+    // takes it once its block has loaded.
     const QList<QWidget *> found = reachableNamed(m_page, place.name);
+    if (found.isEmpty())
+        m_waitedFocus = place;
     QWidget *target = found.isEmpty() ? m_scroll : found.value(place.index, found.first());
     target->setFocus(Qt::OtherFocusReason);
+}
+
+bool Dashboard::focusWaits() const
+{
+    if (m_waitedFocus.index < 0)
+        return false;
+    QWidget *focus = window()->focusWidget();
+    return !focus || focus == m_scroll;
+}
+
+void Dashboard::blockLoaded(QObject *block)
+{
+    if (m_waitedFocus.index < 0 || !m_page || !m_page->isAncestorOf(qobject_cast<QWidget *>(block)))
+        return;
+    // The block's new controls are shown once the events queued with them
+    // have run.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_page || !focusWaits()) {
+                m_waitedFocus = {}; // the user has chosen another place
+                return;
+            }
+            const QList<QWidget *> found = reachableNamed(m_page, m_waitedFocus.name);
+            if (found.isEmpty())
+                return; // another block holds it
+            QWidget *target = found.value(m_waitedFocus.index, found.first());
+            m_waitedFocus = {};
+            target->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }

@@ -59,6 +59,10 @@ private:
     };
     FocusPlace focusPlace() const;
     void restoreFocus(const FocusPlace &place);
+    // Once a block has loaded: the control still waited for takes the focus,
+    // unless the user has put it elsewhere meanwhile.
+    void blockLoaded(QObject *block);
+    bool focusWaits() const;
     void build();
     // A row of tiles, `inset` from its sides (the main column insets its own).
     QWidget *tileStrip(const QList<QWidget *> &tiles, int width, int inset = 0);
@@ -67,6 +71,9 @@ private:
     QPointer<QWidget> m_page;
     MessageCount *m_messageCount;
     QTimer m_resizeSettled;
+    // The control that had the focus before a build, while its block loads
+    // (index -1: none waited for).
+    FocusPlace m_waitedFocus;
     int m_builtWidth = -1;
     int m_builds = 0;
 };
