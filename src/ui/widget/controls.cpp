@@ -362,14 +362,16 @@ void setField(QWidget *field)
     }
     // The selector names the field alone: the widgets inside keep their own looks.
     // Its edge stands out from the page in both modes; with the keyboard focus
-    // in it the edge turns black and thicker (the inside keeps its place).
+    // in it the edge turns blue 800 and thicker (the inside keeps its place):
+    // that blue shows on the light field and on the light and dark pages alike.
     const bool frame = qobject_cast<QFrame *>(field) && field->layout();
     const QString type = QLatin1String(field->metaObject()->className());
     field->setStyleSheet(
-        QStringLiteral("%1[control=\"field\"] { background: %2; %6"
-                       " border: 1px solid %7; border-radius: 5px; padding: %4;"
-                       " selection-background-color: %5; selection-color: %3; }"
-                       " %1[control=\"field\"][%8=\"true\"] { border: 2px solid %3; padding: %9; }")
+        QStringLiteral(
+            "%1[control=\"field\"] { background: %2; %6"
+            " border: 1px solid %7; border-radius: 5px; padding: %4;"
+            " selection-background-color: %5; selection-color: %3; }"
+            " %1[control=\"field\"][%8=\"true\"] { border: 2px solid %10; padding: %9; }")
             .arg(type, theme_style::css(theme_style::color(Role::Field)),
                  theme_style::css(theme_style::color(Role::FieldText)),
                  frame ? QStringLiteral("1px") : QStringLiteral("5px 11px"),
@@ -379,7 +381,8 @@ void setField(QWidget *field)
                              .arg(theme_style::css(theme_style::color(Role::FieldText))),
                  theme_style::css(theme_style::color(Role::FieldEdge)),
                  QLatin1String(kFieldFocusProperty),
-                 frame ? QStringLiteral("0px") : QStringLiteral("4px 10px")) +
+                 frame ? QStringLiteral("0px") : QStringLiteral("4px 10px"),
+                 theme_style::css(theme_style::color(Role::Action, false))) +
         // A drop-down's arrow inside the field, not Qt's own box beside it.
         (qobject_cast<QComboBox *>(field)
              ? QStringLiteral(" %1[control=\"field\"]::drop-down { border: none; width: 32px; }"
