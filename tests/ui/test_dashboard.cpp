@@ -351,15 +351,43 @@ private slots:
             m_host->resize(width, 900);
             QVERIFY(waitUntil([&] { return m_dashboard->builds() > builds; }));
             QCOMPARE(layer->isScaled(), width < 1200);
-            if (width >= 1200)
-                QEXPECT_FAIL("", "out of the scaled view the focus is still lost", Abort);
             QVERIFY2(waitUntil([&] { return tile() && tile()->hasFocus(); }),
                      qPrintable(QString("at %1: focus on %2")
                                     .arg(width)
                                     .arg(QApplication::focusWidget()
                                              ? QApplication::focusWidget()->objectName()
                                              : QString("nothing"))));
+            // Keys go where the focus is shown: to the tile, or in the scaled
+            // view to the view that hands them to the tile.
+            QCOMPARE(QApplication::focusWidget(),
+                     width < 1200 ? find("scaleView") : static_cast<QWidget *>(tile()));
         }
+
+        // In the scaled view (of a 4K window: the tablet's has no third
+        // column) the feedback dialog opens from the keyboard with its field
+        // ready for typing.
+        const int builds = m_dashboard->builds();
+        m_host->resize(2600, 900);
+        QVERIFY(waitUntil([&] { return m_dashboard->builds() > builds; }));
+        QVERIFY(layer->isScaled());
+        // Out of the window, in the scene: found from the dashboard.
+        const auto send = [this] { return m_dashboard->findChild<QWidget *>("sendFeedback"); };
+        QVERIFY(waitUntil([&] { return send(); }));
+        send()->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return send()->hasFocus(); }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        // The dialog stands in the scene too (found from the scene's window).
+        QPointer<Feedback> dialog;
+        QVERIFY(waitUntil([&] {
+            dialog = m_dashboard->window()->findChild<Feedback *>();
+            return dialog && dialog->isActiveWindow() &&
+                   dialog->findChild<QWidget *>("feedbackField")->hasFocus();
+        }));
+        QTest::keyClicks(QApplication::focusWidget(), "Receipts");
+        QCOMPARE(dialog->findChild<QPlainTextEdit *>("feedbackField")->toPlainText(),
+                 QString("Receipts"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !dialog; }));
     }
 
     // "View all" of the invoices appears only once the list has loaded: it

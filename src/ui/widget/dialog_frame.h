@@ -54,6 +54,10 @@ protected:
     // Enter in a field does the field's own action or nothing: it never
     // presses the default button (see enter_key).
     void keyPressEvent(QKeyEvent *event) override;
+    // Opened inside a scaled scene, the dialog is not activated as a window
+    // and none of its controls would have the focus: it takes it as a window
+    // does.
+    void showEvent(QShowEvent *event) override;
 
 private:
     ThemeData m_theme;

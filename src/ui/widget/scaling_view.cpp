@@ -37,16 +37,17 @@ QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
 {
     // Taking the holder out of the window clears the window's focus; the
     // control that had it keeps it as the holder's own (content shown anew may
-    // rebuild itself and look for it), and has it inside the scene.
+    // rebuild itself, delete that control and give its successor the focus),
+    // and the holder's focused control has it inside the scene.
     QWidget *focus = host->window()->focusWidget();
-    const QPointer<QWidget> focused = holder->isAncestorOf(focus) ? focus : nullptr;
+    const bool hadFocus = holder->isAncestorOf(focus);
     holder->setParent(nullptr);
-    if (focused)
-        focused->setFocus(Qt::OtherFocusReason);
+    if (hadFocus)
+        focus->setFocus(Qt::OtherFocusReason);
     QGraphicsProxyWidget *proxy = view->scene()->addWidget(holder);
     holder->show();
     view->show();
-    if (focused) {
+    if (hadFocus) {
         view->setFocus(Qt::OtherFocusReason);
         if (QWidget *now = holder->focusWidget())
             now->setFocus(Qt::OtherFocusReason); // through the proxy
@@ -58,8 +59,9 @@ void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, Q
 {
     // The control focused in the scene (while the window's focus is on the
     // view) has it again once the holder is back in the window.
-    const bool hadFocus = host->window()->focusWidget() == view;
-    const QPointer<QWidget> focused = hadFocus ? holder->focusWidget() : nullptr;
+    const QPointer<QWidget> focused =
+        host->window()->focusWidget() == view ? holder->focusWidget() : nullptr;
+    const bool hadFocus = focused;
     // Unembedding leaves the widget alive and parentless; the proxy goes.
     proxy->setWidget(nullptr);
     view->scene()->removeItem(proxy);
@@ -68,11 +70,11 @@ void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, Q
     holder->dropNativeWindow();
     holder->setParent(host);
     // Before the content is shown again (it may rebuild itself then and look
-    // for the focus), and once more after.
+    // for the focus), and once more after, on the control that has it then.
     if (focused)
         focused->setFocus(Qt::OtherFocusReason);
     holder->show();
-    if (focused) {
+    if (hadFocus) {
         if (QWidget *now = host->window()->focusWidget(); now && holder->isAncestorOf(now))
             now->setFocus(Qt::OtherFocusReason);
     }
