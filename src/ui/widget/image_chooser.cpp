@@ -1,6 +1,6 @@
 #include "widget/image_chooser.h"
+#include "widget/dialog_answer.h"
 
-#include <QCoro/QCoroSignal>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QPointer>
@@ -54,10 +54,9 @@ QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString titl
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->open();
-    QFileDialog *shown = dialog.data();
     // Deleted once answered, not on close: the answer reaches this coroutine
     // through the dialog after it has closed.
-    const int result = co_await qCoro(shown, &QDialog::finished);
+    const int result = co_await dialogAnswer(dialog.data());
     if (!dialog)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();

@@ -10,12 +10,12 @@
 #include "views/components/record_grid_view.h"
 #include "views/customers/item/customer_item.h"
 #include "widget/controls.h"
+#include "widget/dialog_answer.h"
 #include "widget/dialog_frame.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_circular_progress_indicator.h"
 #include "widget/swipe_to_delete_card.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -288,9 +288,9 @@ QCoro::Task<bool> CustomersScreen::confirmDelete(CustomerPtr customer)
     connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
     m_deleteDialog = dialog;
     dialog->open();
-    // Deleted here, not on close: the awaited signal must reach us first.
-    auto finished = qCoro(dialog, &QDialog::finished);
-    const int answer = co_await std::move(finished);
+    // Deleted here, not on close: the answer must reach us first. A dialog
+    // closed with the screen counts as NO.
+    const int answer = co_await dialogAnswer(dialog);
     if (!self)
         co_return false;
     dialog->deleteLater();

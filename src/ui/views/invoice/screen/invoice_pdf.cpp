@@ -4,9 +4,9 @@
 #include "helper/modules.h"
 #include "helper/money_format.h"
 #include "views/invoice/item/line_totals.h"
+#include "widget/dialog_answer.h"
 
 #include <QBuffer>
-#include <QCoro/QCoroSignal>
 #include <QDialog>
 #include <QDir>
 #include <QFont>
@@ -209,7 +209,7 @@ public:
         // here. It is deleted only after answering: a dialog that deleted
         // itself on closing would be gone before its answer arrived.
         QPointer<QDialog> dialog = open(parent, job.jobName, job.suggestedLayout, job.render);
-        const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+        const int result = co_await dialogAnswer(dialog.data());
         if (dialog)
             dialog->deleteLater();
         co_return result == QDialog::Accepted;
