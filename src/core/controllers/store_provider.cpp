@@ -106,18 +106,14 @@ QCoro::Task<int> StoreProvider::login(QString email, QString password, int mode)
     // The local row takes the stored form of the password just typed.
     StoreSchema withTyped = signedIn;
     withTyped.password = password;
-    co_await StoreModel::refreshStoreDB(withTyped);
-    if (co_await StoreModel::changeWaiting(storeID)) {
+    if (const std::optional<QVariantMap> kept = co_await StoreModel::refreshStoreDB(withTyped)) {
         // The row kept the change made here: it is what the store shows.
-        if (const StoreModel::Rows kept = co_await StoreModel::syncGetStore(storeID)) {
-            QVariantMap shown = map;
-            const QVariantMap &row = kept->first();
-            for (auto it = row.cbegin(); it != row.cend(); ++it) {
-                if (!it.value().isNull() && it.key() != QLatin1String("password"))
-                    shown.insert(it.key(), it.value());
-            }
-            signedIn = buildStore(shown, true);
+        QVariantMap shown = map;
+        for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
+            if (!it.value().isNull() && it.key() != QLatin1String("password"))
+                shown.insert(it.key(), it.value());
         }
+        signedIn = buildStore(shown, true);
     }
     store = std::make_shared<StoreSchema>(signedIn);
 
