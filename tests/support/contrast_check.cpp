@@ -28,14 +28,6 @@ double luminance(const QColor &c)
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
-int distance(QRgb a, QRgb b)
-{
-    const int r = qRed(a) - qRed(b);
-    const int g = qGreen(a) - qGreen(b);
-    const int bl = qBlue(a) - qBlue(b);
-    return int(std::sqrt(double(r * r + g * g + bl * bl)));
-}
-
 // A colour laid over an opaque ground with its alpha.
 QColor over(const QColor &ink, const QColor &ground)
 {
@@ -86,7 +78,7 @@ QRgb farthest(const QImage &picture, const QRect &area, QRgb from)
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
-            const int d = distance(line[x], from);
+            const int d = colorDistance(line[x], from);
             if (d > far) {
                 far = d;
                 best = line[x];
@@ -144,7 +136,7 @@ void checkTexts(QWidget *root, const QImage &picture, const PaintRecord &record,
         if (text.solid && text.ink.alphaF() > 0.5) {
             const QRgb pen = text.ink.rgb();
             ground = mostFrequent(picture, box, [&](int x, int y) {
-                return distance(picture.pixel(x, y), pen) > 40;
+                return colorDistance(picture.pixel(x, y), pen) > 40;
             });
         }
         if (ground == 0)
@@ -154,8 +146,8 @@ void checkTexts(QWidget *root, const QImage &picture, const PaintRecord &record,
         const double ratio = contrastRatio(ink, QColor(ground));
         // Drawn but covered by something painted later: the picture shows
         // nothing near the pen's colour there.
-        const int gap = distance(ink.rgb(), ground);
-        if (ratio >= 1.5 && distance(farthest(picture, box, ground), ground) < gap / 2)
+        const int gap = colorDistance(ink.rgb(), ground);
+        if (ratio >= 1.5 && colorDistance(farthest(picture, box, ground), ground) < gap / 2)
             continue;
         if (ratio < kTextMinimum)
             found << finding(text.widget, root, box.center(), text.text, QStringLiteral("text"),
@@ -195,7 +187,7 @@ std::optional<QColor> glyphColor(const QImage &image)
     }
     int near = 0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (distance(it.key(), main) <= 48)
+        if (colorDistance(it.key(), main) <= 48)
             near += it.value();
     }
     if (near < solid * 9 / 10)
@@ -309,6 +301,14 @@ QRgb commonColor(const QImage &picture, const QRect &area)
 QRgb colorAround(const QImage &picture, const QRect &rect, int width)
 {
     return ringGround(picture, rect, width);
+}
+
+int colorDistance(QRgb a, QRgb b)
+{
+    const int r = qRed(a) - qRed(b);
+    const int g = qGreen(a) - qGreen(b);
+    const int bl = qBlue(a) - qBlue(b);
+    return int(std::sqrt(double(r * r + g * g + bl * bl)));
 }
 
 bool showsAt(const QWidget *w, QWidget *root, const QPoint &at)
