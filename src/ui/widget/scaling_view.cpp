@@ -67,15 +67,11 @@ void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, Q
     view->hide();
     holder->dropNativeWindow();
     holder->setParent(host);
-    // Before the content is shown again (it may rebuild itself then and look
-    // for the focus), and once more after.
+    // Before the content is shown again: it may rebuild itself then and look
+    // for the focus.
     if (focused)
         focused->setFocus(Qt::OtherFocusReason);
     holder->show();
-    if (focused) {
-        if (QWidget *now = host->window()->focusWidget(); now && holder->isAncestorOf(now))
-            now->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 } // namespace scaling_view
