@@ -42,6 +42,16 @@ StoreSchema buildStore(const QVariantMap &map, bool forSignIn)
     return s;
 }
 
+// The row of that store among the local rows, or nullptr.
+const QVariantMap *rowOf(const QList<QVariantMap> &rows, const QString &storeID)
+{
+    for (const QVariantMap &row : rows) {
+        if (row.value(QStringLiteral("storeID")).toString() == storeID)
+            return &row;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void StoreProvider::clearSession()
@@ -57,12 +67,9 @@ QCoro::Task<> StoreProvider::fetchStore()
     // signs anyone in by being read.
     if (!session || !rows || !store || !store->storeID)
         co_return;
-    for (const QVariantMap &row : *rows) {
-        if (row.value(QStringLiteral("storeID")).toString() == *store->storeID) {
-            store = std::make_shared<StoreSchema>(buildStore(row, false));
-            notifyListeners();
-            co_return;
-        }
+    if (const QVariantMap *row = rowOf(*rows, *store->storeID)) {
+        store = std::make_shared<StoreSchema>(buildStore(*row, false));
+        notifyListeners();
     }
 }
 
@@ -76,11 +83,7 @@ QCoro::Task<> StoreProvider::getStore(QString storeID)
         co_return;
     // Local rows may hold another store whose change waits: only the
     // signed-in store's row is shown, never another store's in its place.
-    const QVariantMap *shown = storeID.isEmpty() ? &rows->first() : nullptr;
-    for (const QVariantMap &row : *rows) {
-        if (!storeID.isEmpty() && row.value(QStringLiteral("storeID")).toString() == storeID)
-            shown = &row;
-    }
+    const QVariantMap *shown = storeID.isEmpty() ? &rows->first() : rowOf(*rows, storeID);
     if (!shown)
         co_return;
     store = std::make_shared<StoreSchema>(buildStore(*shown, false));
