@@ -215,6 +215,15 @@ class TestWritesDuringRestore : public QObject
         return served;
     }
 
+    // Two of product A, as the catalogue shows it now, in the cart.
+    static void putTwoApplesIn(ProductProvider &cart)
+    {
+        const ProductList shown = await(cart.fetchProductsByCategory(kStore, "c1"));
+        QCOMPARE(shown.size(), 1);
+        cart.addToCart(2, shown.first());
+        QCOMPARE(cart.cart().size(), 1);
+    }
+
     static InvoicePtr storedInvoice()
     {
         return InvoiceProvider::setInvoice({*await(InvoiceModel::selectLocal("I1"))}).first();
@@ -470,10 +479,9 @@ private slots:
         // The catalogue the cart reads, before the restore.
         QVariantMap &served = renameApples();
         ProductProvider &cart = m_providers->productProvider();
-        const ProductList shown = await(cart.fetchProductsByCategory(kStore, "c1"));
-        QCOMPARE(shown.size(), 1);
-        cart.addToCart(2, shown.first());
-        QCOMPARE(cart.cart().size(), 1);
+        putTwoApplesIn(cart);
+        if (QTest::currentTestFailed())
+            return;
         m_service->clearLog();
 
         const auto restore = std::make_shared<Started>();
@@ -548,10 +556,9 @@ private slots:
         }
         // The cart is begun, and the sale recorded, while the restore runs.
         ProductProvider &cart = m_providers->productProvider();
-        const ProductList shown = await(cart.fetchProductsByCategory(kStore, "c1"));
-        QCOMPARE(shown.size(), 1);
-        cart.addToCart(2, shown.first());
-        QCOMPARE(cart.cart().size(), 1);
+        putTwoApplesIn(cart);
+        if (QTest::currentTestFailed())
+            return;
         InvoiceProvider invoices;
         const InvoicePtr sale = partPaidSale();
         const auto recorded = std::make_shared<Started>();

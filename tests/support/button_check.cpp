@@ -12,7 +12,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vantro_test {
 namespace {
@@ -24,14 +23,6 @@ constexpr double kOtherFaceMinimum = 2.0;
 // A face this close to its ground has none of its own: the button is
 // outlined or bare text.
 constexpr int kOwnFace = 12;
-
-int distance(QRgb a, QRgb b)
-{
-    const int r = qRed(a) - qRed(b);
-    const int g = qGreen(a) - qGreen(b);
-    const int bl = qBlue(a) - qBlue(b);
-    return int(std::sqrt(double(r * r + g * g + bl * bl)));
-}
 
 // A grey between near-black and near-white: the disabled looks of the
 // theme (grey 300 and grey 500 in light mode, grey 900 and grey 700 in dark
@@ -75,7 +66,7 @@ QRgb edgeColor(const QImage &picture, const QRect &rect, QRgb ground)
     QHash<QRgb, int> counts;
     const auto take = [&](int x, int y) {
         const QRgb c = picture.pixel(x, y) | 0xFF000000;
-        if (distance(c, ground) > 24)
+        if (colorDistance(c, ground) > 24)
             ++counts[c];
     };
     for (int x = rect.left() + corner; x <= rect.right() - corner; ++x) {
@@ -122,7 +113,7 @@ QStringList buttonFindings(QWidget *root, const QImage &picture)
         const QString kind = button->property("control").toString();
         const bool themed =
             kind == QLatin1String("primary") || kind == QLatin1String("destructive");
-        const bool filled = themed || (kind.isEmpty() && distance(face, ground) > kOwnFace);
+        const bool filled = themed || (kind.isEmpty() && colorDistance(face, ground) > kOwnFace);
         const QString name = describeWidget(button, root);
         if (filled) {
             if (isGrey(face))

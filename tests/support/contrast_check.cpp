@@ -28,14 +28,6 @@ double luminance(const QColor &c)
     return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
 }
 
-int distance(QRgb a, QRgb b)
-{
-    const int r = qRed(a) - qRed(b);
-    const int g = qGreen(a) - qGreen(b);
-    const int bl = qBlue(a) - qBlue(b);
-    return int(std::sqrt(double(r * r + g * g + bl * bl)));
-}
-
 // A colour laid over an opaque ground with its alpha.
 QColor over(const QColor &ink, const QColor &ground)
 {
@@ -86,7 +78,7 @@ QRgb farthest(const QImage &picture, const QRect &area, QRgb from)
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
         for (int x = area.left(); x <= area.right(); ++x) {
-            const int d = distance(line[x], from);
+            const int d = colorDistance(line[x], from);
             if (d > far) {
                 far = d;
                 best = line[x];
@@ -96,21 +88,22 @@ QRgb farthest(const QImage &picture, const QRect &area, QRgb from)
     return best;
 }
 
-// The colours of a ring `width` pixels wide just outside the rectangle.
-QRgb ringGround(const QImage &picture, const QRect &rect, int width = 2)
+} // namespace
+
+QRgb colorAround(const QImage &picture, const QRect &rect, int width)
 {
     const QRect outer = rect.adjusted(-width, -width, width, width) & picture.rect();
     return mostFrequent(picture, outer, [&](int x, int y) { return !rect.contains(x, y); });
 }
 
-// True when what the widget drew at the point is what shows there: no other
-// widget lies over it.
-bool ownsPoint(const QWidget *w, QWidget *root, const QPoint &at)
+bool showsAt(const QWidget *w, QWidget *root, const QPoint &at)
 {
     QWidget *top = root->window();
     const QWidget *hit = top->childAt(root == top ? at : root->mapTo(top, at));
     return !hit || hit == w || w->isAncestorOf(hit) || hit->isAncestorOf(w);
 }
+
+namespace {
 
 bool exempt(const QWidget *w)
 {
@@ -136,7 +129,7 @@ void checkTexts(QWidget *root, const QImage &picture, const PaintRecord &record,
         if (!text.clip.isNull())
             area &= text.clip;
         const QRect box = area.toAlignedRect() & visibleRectIn(text.widget, root) & picture.rect();
-        if (box.width() < 3 || box.height() < 5 || !ownsPoint(text.widget, root, box.center()))
+        if (box.width() < 3 || box.height() < 5 || !showsAt(text.widget, root, box.center()))
             continue;
         // The ground is what most of the box shows once the ink's own pixels
         // are set aside (a bold text may outnumber each row of a gradient).
@@ -144,7 +137,7 @@ void checkTexts(QWidget *root, const QImage &picture, const PaintRecord &record,
         if (text.solid && text.ink.alphaF() > 0.5) {
             const QRgb pen = text.ink.rgb();
             ground = mostFrequent(picture, box, [&](int x, int y) {
-                return distance(picture.pixel(x, y), pen) > 40;
+                return colorDistance(picture.pixel(x, y), pen) > 40;
             });
         }
         if (ground == 0)
@@ -154,8 +147,8 @@ void checkTexts(QWidget *root, const QImage &picture, const PaintRecord &record,
         const double ratio = contrastRatio(ink, QColor(ground));
         // Drawn but covered by something painted later: the picture shows
         // nothing near the pen's colour there.
-        const int gap = distance(ink.rgb(), ground);
-        if (ratio >= 1.5 && distance(farthest(picture, box, ground), ground) < gap / 2)
+        const int gap = colorDistance(ink.rgb(), ground);
+        if (ratio >= 1.5 && colorDistance(farthest(picture, box, ground), ground) < gap / 2)
             continue;
         if (ratio < kTextMinimum)
             found << finding(text.widget, root, box.center(), text.text, QStringLiteral("text"),
@@ -195,7 +188,7 @@ std::optional<QColor> glyphColor(const QImage &image)
     }
     int near = 0;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (distance(it.key(), main) <= 48)
+        if (colorDistance(it.key(), main) <= 48)
             near += it.value();
     }
     if (near < solid * 9 / 10)
@@ -215,7 +208,7 @@ void checkIcons(QWidget *root, const QImage &picture, const PaintRecord &record,
         QRect area = target & visibleRectIn(drawn.widget, root) & picture.rect();
         if (!drawn.clip.isNull())
             area &= drawn.clip.toAlignedRect();
-        if (area.width() < 4 || area.height() < 4 || !ownsPoint(drawn.widget, root, area.center()))
+        if (area.width() < 4 || area.height() < 4 || !showsAt(drawn.widget, root, area.center()))
             continue;
         // What shows through the icon's transparent pixels is its ground.
         const QImage scaled =
@@ -226,7 +219,7 @@ void checkIcons(QWidget *root, const QImage &picture, const PaintRecord &record,
         };
         QRgb ground = mostFrequent(picture, area, clear);
         if (ground == 0)
-            ground = ringGround(picture, area);
+            ground = colorAround(picture, area);
         QColor ink = *color;
         ink.setAlphaF(drawn.opacity);
         const double ratio = contrastRatio(over(ink, QColor(ground)), QColor(ground));
@@ -263,9 +256,9 @@ void checkMarks(QWidget *root, const QImage &picture, QStringList &found)
         }
         mark.translate(button->mapTo(root, QPoint(0, 0)));
         mark &= visibleRectIn(button, root) & picture.rect();
-        if (mark.width() < 4 || mark.height() < 4 || !ownsPoint(button, root, mark.center()))
+        if (mark.width() < 4 || mark.height() < 4 || !showsAt(button, root, mark.center()))
             continue;
-        const QRgb ground = ringGround(picture, mark);
+        const QRgb ground = colorAround(picture, mark);
         double ratio = contrastRatio(QColor(farthest(picture, mark, ground)), QColor(ground));
         // A ticked box shows it by a fill that stands out from the ground or
         // by a tick that stands out from the fill.
@@ -306,14 +299,12 @@ QRgb commonColor(const QImage &picture, const QRect &area)
     return mostFrequent(picture, area & picture.rect());
 }
 
-QRgb colorAround(const QImage &picture, const QRect &rect, int width)
+int colorDistance(QRgb a, QRgb b)
 {
-    return ringGround(picture, rect, width);
-}
-
-bool showsAt(const QWidget *w, QWidget *root, const QPoint &at)
-{
-    return ownsPoint(w, root, at);
+    const int r = qRed(a) - qRed(b);
+    const int g = qGreen(a) - qGreen(b);
+    const int bl = qBlue(a) - qBlue(b);
+    return int(std::sqrt(double(r * r + g * g + bl * bl)));
 }
 
 } // namespace vantro_test

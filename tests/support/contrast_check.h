@@ -29,6 +29,8 @@ QStringList contrastFindings(QWidget *root, const QImage &picture, const PaintRe
 QRgb commonColor(const QImage &picture, const QRect &area);
 // the colour most pixels of a ring `width` pixels wide just outside the rectangle show;
 QRgb colorAround(const QImage &picture, const QRect &rect, int width = 2);
+// how far apart two colours lie: the straight distance of their red, green and blue;
+int colorDistance(QRgb a, QRgb b);
 // whether what `w` drew at `at` (in root's pixels) shows there, no other widget over it.
 bool showsAt(const QWidget *w, QWidget *root, const QPoint &at);
 

@@ -42,6 +42,16 @@ StoreSchema buildStore(const QVariantMap &map, bool forSignIn)
     return s;
 }
 
+// The row of that store among the local rows, or nullptr.
+const QVariantMap *rowOf(const QList<QVariantMap> &rows, const QString &storeID)
+{
+    for (const QVariantMap &row : rows) {
+        if (row.value(QStringLiteral("storeID")).toString() == storeID)
+            return &row;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void StoreProvider::clearSession()
@@ -57,12 +67,9 @@ QCoro::Task<> StoreProvider::fetchStore()
     // signs anyone in by being read.
     if (!session || !rows || !store || !store->storeID)
         co_return;
-    for (const QVariantMap &row : *rows) {
-        if (row.value(QStringLiteral("storeID")).toString() == *store->storeID) {
-            store = std::make_shared<StoreSchema>(buildStore(row, false));
-            notifyListeners();
-            co_return;
-        }
+    if (const QVariantMap *row = rowOf(*rows, *store->storeID)) {
+        store = std::make_shared<StoreSchema>(buildStore(*row, false));
+        notifyListeners();
     }
 }
 
@@ -76,11 +83,7 @@ QCoro::Task<> StoreProvider::getStore(QString storeID)
         co_return;
     // Local rows may hold another store whose change waits: only the
     // signed-in store's row is shown, never another store's in its place.
-    const QVariantMap *shown = storeID.isEmpty() ? &rows->first() : nullptr;
-    for (const QVariantMap &row : *rows) {
-        if (!storeID.isEmpty() && row.value(QStringLiteral("storeID")).toString() == storeID)
-            shown = &row;
-    }
+    const QVariantMap *shown = storeID.isEmpty() ? &rows->first() : rowOf(*rows, storeID);
     if (!shown)
         co_return;
     store = std::make_shared<StoreSchema>(buildStore(*shown, false));
@@ -106,18 +109,14 @@ QCoro::Task<int> StoreProvider::login(QString email, QString password, int mode)
     // The local row takes the stored form of the password just typed.
     StoreSchema withTyped = signedIn;
     withTyped.password = password;
-    co_await StoreModel::refreshStoreDB(withTyped);
-    if (co_await StoreModel::changeWaiting(storeID)) {
+    if (const std::optional<QVariantMap> kept = co_await StoreModel::refreshStoreDB(withTyped)) {
         // The row kept the change made here: it is what the store shows.
-        if (const StoreModel::Rows kept = co_await StoreModel::syncGetStore(storeID)) {
-            QVariantMap shown = map;
-            const QVariantMap &row = kept->first();
-            for (auto it = row.cbegin(); it != row.cend(); ++it) {
-                if (!it.value().isNull() && it.key() != QLatin1String("password"))
-                    shown.insert(it.key(), it.value());
-            }
-            signedIn = buildStore(shown, true);
+        QVariantMap shown = map;
+        for (auto it = kept->cbegin(); it != kept->cend(); ++it) {
+            if (!it.value().isNull() && it.key() != QLatin1String("password"))
+                shown.insert(it.key(), it.value());
         }
+        signedIn = buildStore(shown, true);
     }
     store = std::make_shared<StoreSchema>(signedIn);
 

@@ -168,19 +168,22 @@ void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, co
 {
     if (inFlight().contains(dataID))
         inFlight()[dataID] = true;
-    // A store's own entry names its store.
+    // The store the change was made in: the one given (a store's own entry
+    // names its store), else that of the record's row as this batch leaves it
+    // (a write stores its row before its entry), else that of the entry it
+    // replaces.
     const QString givenStore =
         storeID.isEmpty() && tableName == QLatin1String("stores") ? dataID : storeID;
-    // The store the change was made in: the one given, else that of the
-    // record's row as this batch leaves it (a write stores its row before its
-    // entry), else that of the entry it replaces.
-    QString recordStore = QStringLiteral("NULL");
-    QVariantList storeArgs{givenStore.isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                                : QVariant(givenStore)};
-    if (const std::optional<db_schema::QueuedRecord> record = db_schema::queuedRecord(tableName)) {
-        recordStore = QStringLiteral("(SELECT r.storeID FROM %1 AS r WHERE r.%2 = ? "
-                                     "AND r.storeID != '' LIMIT 1)")
-                          .arg(record->table, record->keyColumn);
+    QString store = QStringLiteral("queued.storeID");
+    QVariantList storeArgs;
+    if (!givenStore.isEmpty()) {
+        store = QStringLiteral("?");
+        storeArgs.append(givenStore);
+    } else if (const std::optional<db_schema::QueuedRecord> record =
+                   db_schema::queuedRecord(tableName)) {
+        store = QStringLiteral("COALESCE((SELECT r.storeID FROM %1 AS r WHERE r.%2 = ? "
+                               "AND r.storeID != '' LIMIT 1), queued.storeID)")
+                    .arg(record->table, record->keyColumn);
         storeArgs.append(dataID);
     }
     // The merge with the entry already queued runs inside the transaction, so
@@ -189,26 +192,24 @@ void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, co
     // the record: the replay sends it whole), and an insert then a delete need
     // nothing at all. Any other pair leaves the newer action.
     const QVariantList args = QVariantList{tableName, dataID, action, action, nowText()} +
-                              storeArgs + QVariantList{dataID, dataID, action};
+                              storeArgs + QVariantList{dataID, action};
     batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt, "
                              "storeID) "
                              "SELECT ?, ?, CASE WHEN queued.action = 'insert' AND ? = 'update' "
-                             "THEN 'insert' ELSE ? END, ?, COALESCE(?, %1, queued.storeID) "
-                             "FROM (SELECT (SELECT action FROM sync_history WHERE dataID = ? "
-                             "ORDER BY syncID DESC LIMIT 1) AS action, "
-                             "(SELECT storeID FROM sync_history WHERE dataID = ? "
-                             "ORDER BY syncID DESC LIMIT 1) AS storeID) AS queued "
+                             "THEN 'insert' ELSE ? END, ?, %1 "
+                             "FROM (SELECT 1) LEFT JOIN (SELECT action, storeID FROM sync_history "
+                             "WHERE dataID = ? ORDER BY syncID DESC LIMIT 1) AS queued ON 1 "
                              "WHERE NOT (queued.action IS 'insert' AND ? = 'delete')")
-                  .arg(recordStore),
+                  .arg(store),
               args);
     // One entry per record: the newest.
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND syncID < "
                              "(SELECT MAX(syncID) FROM sync_history WHERE dataID = ?)"),
               {dataID, dataID});
     // An insert merged away by this delete: the insert's entry goes too.
-    batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND action = 'insert' "
-                             "AND ? = 'delete'"),
-              {dataID, action});
+    if (action == QLatin1String("delete"))
+        batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND action = 'insert'"),
+                  {dataID});
 }
 
 QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action, QString storeID)

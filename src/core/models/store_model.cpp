@@ -158,6 +158,15 @@ StoreSchema replayRecord(const QVariantMap &row)
     return r;
 }
 
+// Whether a change of the store's own record waits in the queue.
+QCoro::Task<bool> changeWaiting(QString storeID)
+{
+    const QVariantList args{kTable, storeID};
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT 1 FROM sync_history WHERE tableName = ? AND dataID = ?"), args);
+    co_return !rows.isEmpty();
+}
+
 } // namespace
 
 QCoro::Task<StoreModel::Rows> StoreModel::login(QString email, QString password, int mode)
@@ -247,15 +256,7 @@ QCoro::Task<qint64> StoreModel::insertDB(StoreSchema store)
     co_return co_await replaceRow(row, queued);
 }
 
-QCoro::Task<bool> StoreModel::changeWaiting(QString storeID)
-{
-    const QVariantList args{kTable, storeID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT 1 FROM sync_history WHERE tableName = ? AND dataID = ?"), args);
-    co_return !rows.isEmpty();
-}
-
-QCoro::Task<qint64> StoreModel::refreshStoreDB(StoreSchema store)
+QCoro::Task<std::optional<QVariantMap>> StoreModel::refreshStoreDB(StoreSchema store)
 {
     const QString storeID = text(store.storeID);
     const Rows previous = co_await syncGetStore(storeID);
@@ -273,7 +274,10 @@ QCoro::Task<qint64> StoreModel::refreshStoreDB(StoreSchema store)
                    previous ? previous->first().value(QStringLiteral("password"))
                             : orNull(std::optional<QString>()));
     }
-    co_return co_await replaceRow(row);
+    co_await replaceRow(row);
+    if (!keepLocal)
+        co_return std::nullopt;
+    co_return row;
 }
 
 QCoro::Task<int> StoreModel::updateDB(StoreSchema store)

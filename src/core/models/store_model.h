@@ -35,10 +35,9 @@ public:
     // refused it (then nothing changes here).
     static QCoro::Task<qint64> insertDB(StoreSchema store);
     // After a sign-in: the row now holds this store, as the service has it
-    // unless a change of it made here still waits in the queue.
-    static QCoro::Task<qint64> refreshStoreDB(StoreSchema store);
-    // Whether a change of the store's own record waits in the queue.
-    static QCoro::Task<bool> changeWaiting(QString storeID);
+    // unless a change of it made here still waits in the queue. Completes
+    // with the row as stored when it kept such a change; none otherwise.
+    static QCoro::Task<std::optional<QVariantMap>> refreshStoreDB(StoreSchema store);
     // Profile save; completes with the number of local rows updated.
     static QCoro::Task<int> updateDB(StoreSchema store);
     // The row a restored record becomes (a restore of a backup file writes it

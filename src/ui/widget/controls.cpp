@@ -195,9 +195,7 @@ private:
                 continue;
             if (widget->property(kFieldFocusProperty).toBool() != focused) {
                 widget->setProperty(kFieldFocusProperty, focused);
-                widget->style()->unpolish(widget);
-                widget->style()->polish(widget);
-                widget->update();
+                reapplyStyle(widget);
             }
             return;
         }
@@ -209,11 +207,16 @@ void repolish(QWidget *widget)
 {
     if (ThemeHook::instance().adopt(widget))
         return;
+    reapplyStyle(widget);
+}
+} // namespace
+
+void reapplyStyle(QWidget *widget)
+{
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
     widget->update();
 }
-} // namespace
 
 void useTheme(const ThemeData &theme)
 {
@@ -248,8 +251,7 @@ void setGround(QAbstractButton *button, ButtonGround ground)
     button->setProperty("ground", QString::fromLatin1(name));
     repolish(button);
     // The sheet may be the button's already: its rules are read again.
-    button->style()->unpolish(button);
-    button->style()->polish(button);
+    reapplyStyle(button);
 }
 
 QPushButton *iconButton(const QIcon &icon, const QString &toolTip, QWidget *parent)

@@ -99,6 +99,10 @@ void useTheme(const ThemeData &theme);
 // shows a picked value (a date), a bare drop-down, or a text box.
 void setField(QWidget *field);
 
+// Reads the widget's style sheet rules again, after a property that one of
+// its selectors names has changed.
+void reapplyStyle(QWidget *widget);
+
 // Counts a box that styles itself as a field: the picture checks look at its
 // edge, and it carries kFieldFocusProperty while the focus is in it.
 void markAsField(QWidget *box);

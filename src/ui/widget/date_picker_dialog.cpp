@@ -3,13 +3,13 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "widget/app_icons.h"
+#include "widget/controls.h"
 
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -38,9 +38,7 @@ protected:
         if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
             auto *button = static_cast<QWidget *>(watched);
             button->setProperty(kKeyFocus, type == QEvent::FocusIn);
-            button->style()->unpolish(button);
-            button->style()->polish(button);
-            button->update();
+            controls::reapplyStyle(button);
         }
         return QObject::eventFilter(watched, event);
     }

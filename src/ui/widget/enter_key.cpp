@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 namespace enter_key {
@@ -54,11 +55,11 @@ protected:
 
 void install()
 {
-    const QString name = QStringLiteral("enterKeyButtonPress");
-    if (!qApp || qApp->findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+    // Goes with the application: a later application gets its own.
+    static QPointer<ButtonPress> filter;
+    if (!qApp || filter)
         return;
-    auto *filter = new ButtonPress(qApp);
-    filter->setObjectName(name);
+    filter = new ButtonPress(qApp);
     qApp->installEventFilter(filter);
 }
 

@@ -61,7 +61,6 @@ void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, Q
     // view) has it again once the holder is back in the window.
     const QPointer<QWidget> focused =
         host->window()->focusWidget() == view ? holder->focusWidget() : nullptr;
-    const bool hadFocus = focused;
     // Unembedding leaves the widget alive and parentless; the proxy goes.
     proxy->setWidget(nullptr);
     view->scene()->removeItem(proxy);
@@ -69,15 +68,11 @@ void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, Q
     view->hide();
     holder->dropNativeWindow();
     holder->setParent(host);
-    // Before the content is shown again (it may rebuild itself then and look
-    // for the focus), and once more after, on the control that has it then.
+    // Before the content is shown again: it may rebuild itself then and look
+    // for the focus.
     if (focused)
         focused->setFocus(Qt::OtherFocusReason);
     holder->show();
-    if (hadFocus) {
-        if (QWidget *now = host->window()->focusWidget(); now && holder->isAncestorOf(now))
-            now->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 } // namespace scaling_view
