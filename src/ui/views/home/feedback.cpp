@@ -60,6 +60,8 @@ Feedback::Feedback(Providers &providers, QWidget *parent)
     m_error->hide();
     m_submit = addButton(ButtonKind::Primary, QStringLiteral("Submit feedback"),
                          QStringLiteral("submitFeedback"));
+    // Closing sends nothing, as Escape or a tap beside the dialog.
+    addCloseButton();
 
     connect(m_field, &QPlainTextEdit::textChanged, this,
             [this] { m_message = m_field->toPlainText(); });
