@@ -166,10 +166,14 @@ private slots:
         QCOMPARE(strips.first()->findChildren<QPushButton *>().size(), topTiles);
         // Narrow: two tiles share the page's width within its insets (no
         // sideways scrolling); wide: 200, narrower where five would not fit.
+        // Neighbours stand one gap apart.
         const int inset = Dashboard::kPageInset;
+        const int gap = Dashboard::kTileGap;
         const int room = m_dashboard->page()->width() - 2 * inset;
-        const int tileWidth = narrow ? room / 2 : qBound(Dashboard::kNarrowestTile, room / 5, 200);
+        const int tileWidth = narrow ? (room - gap) / 2
+                                     : qBound(Dashboard::kNarrowestTile, (room - 4 * gap) / 5, 200);
         QVERIFY(qAbs(find("posTile")->width() - tileWidth) <= 1);
+        QCOMPARE(find("todayProfitTile")->x() - find("posTile")->geometry().right() - 1, gap);
         // Every row of tiles starts as far from the side bar or window edge as
         // the blocks below it.
         for (QWidget *strip : strips) {
@@ -500,6 +504,19 @@ private slots:
         QVERIFY(!find("updateNotice"));
         QVERIFY(!find("webStoreLink"));
         QVERIFY(!NameAndGreeting::webStoreUrl("..").isValid());
+
+        // Narrow: the owner's name alone above the date; a store without one
+        // leaves no empty line there.
+        for (const QString owner : {"Ama Owusu", ""}) {
+            store().owner = owner;
+            const int builds = m_dashboard->builds();
+            m_providers->storeProvider().notifyListeners();
+            QVERIFY(waitUntil([&] { return m_dashboard->builds() > builds; }));
+            auto *name = find<QLabel>("ownerName");
+            QCOMPARE(name->isVisibleTo(m_host.get()), !owner.isEmpty());
+            QCOMPARE(name->text(), owner);
+            QVERIFY(!find("greeting"));
+        }
     }
 
     void invoicePanelRowsAndDueChips_data()
@@ -542,6 +559,28 @@ private slots:
         QCOMPARE(dialog->findChild<QLabel *>("feedbackError")->text(),
                  QString("feedback is too short"));
         QVERIFY(m_service->requestsTo("feedback").isEmpty());
+
+        // Closed by its cross, by Escape, or sent: a closed dialog sends nothing.
+        auto *close = dialog->findChild<QPushButton *>("dialogClose");
+        QVERIFY(close && close->isVisible());
+        QCOMPARE(close->accessibleName(), QString("Close"));
+        for (const bool escape : {false, true}) {
+            QPointer<Feedback> closing(dialog);
+            field->setPlainText(QString(25, 'c'));
+            if (escape)
+                QTest::keyClick(field, Qt::Key_Escape);
+            else
+                QTest::mouseClick(dialog->findChild<QPushButton *>("dialogClose"), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return !closing; }));
+            QVERIFY(m_service->requestsTo("feedback").isEmpty());
+            QTest::mouseClick(find<QPushButton>("sendFeedback"), Qt::LeftButton);
+            QVERIFY(waitUntil([this] { return m_host->findChild<Feedback *>() != nullptr; }));
+            dialog = m_host->findChild<Feedback *>();
+            field = dialog->findChild<QPlainTextEdit *>("feedbackField");
+            submit = dialog->findChild<QPushButton *>("submitFeedback");
+            QVERIFY(field->toPlainText().isEmpty());
+        }
+        QVERIFY(truthy_snackbar::lastMessages().isEmpty());
 
         // Unreachable: the dialog stays with its text.
         m_service->setMode(ServiceDouble::Mode::Refuse, "feedback");

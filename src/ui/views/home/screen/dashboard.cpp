@@ -171,7 +171,7 @@ QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width, int inse
         row->setFixedHeight(100);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(inset, 5, inset, 5);
-        layout->setSpacing(0);
+        layout->setSpacing(kTileGap);
         for (QWidget *tile : tiles) {
             tile->setMinimumWidth(0);
             layout->addWidget(tile, 1);
@@ -186,12 +186,12 @@ QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width, int inse
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(inset, 5, inset, 5);
-    layout->setSpacing(0);
+    layout->setSpacing(kTileGap);
     // 200 wide; a page a little short of room narrows them (to kNarrowestTile)
     // rather than lose height to a sideways scroll bar.
-    const int room = m_scroll->viewport()->width() - 2 * inset;
-    const int tileWidth = qBound(kNarrowestTile, room / int(qMax(qsizetype(1), tiles.size())),
-                                 DashboardTile::tileWidth(width));
+    const int count = int(qMax(qsizetype(1), tiles.size()));
+    const int room = m_scroll->viewport()->width() - 2 * inset - (count - 1) * kTileGap;
+    const int tileWidth = qBound(kNarrowestTile, room / count, DashboardTile::tileWidth(width));
     for (QWidget *tile : tiles) {
         tile->setFixedWidth(tileWidth);
         layout->addWidget(tile);
