@@ -325,6 +325,10 @@ private slots:
             << QColor(0xFFFFCDD2) << QColor(0xFFB71C1C) << QColor(0xFFB71C1C);
         QTest::newRow("white on teal accent") << QColor(0xFF64FFDA) << white << black;
         QTest::newRow("white on grey 500") << QColor(0xFF9E9E9E) << white << black;
+        // A conversation's unread mark keeps its white "1" in both themes.
+        for (const bool dark : {false, true})
+            QTest::addRow("white on the unread mark, %s", dark ? "dark" : "light")
+                << theme_style::color(theme_style::Role::UnreadBadge, dark) << white << white;
         QTest::newRow("red on grey 600") << QColor(0xFF757575) << QColor(0xFFD32F2F) << white;
         QTest::newRow("none on red 700") << QColor(0xFFD32F2F) << QColor() << white;
         QTest::newRow("none on green 500") << QColor(0xFF4CAF50) << QColor() << black;
