@@ -337,6 +337,26 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), find("dashboardScroll"));
     }
 
+    // Out of the scaled view the page is shown again before the window has
+    // laid it out: the top tiles still take the width the page gets.
+    void tilesFitThePageOutOfTheScaling()
+    {
+        show(1000, true);
+        QVERIFY(vantro_test::waitForLoadsToEnd());
+        m_host->resize(1300, 900);
+        const auto fitted = [this] {
+            const int room =
+                m_dashboard->page()->width() - 2 * Dashboard::kPageInset - 4 * Dashboard::kTileGap;
+            QWidget *tile = find("posTile");
+            return tile && m_dashboard->page()->width() > 1000 &&
+                   tile->width() == qBound(Dashboard::kNarrowestTile, room / 5, 200);
+        };
+        QVERIFY2(waitUntil(fitted),
+                 qPrintable(QString("tile %1 on a page %2 wide")
+                                .arg(find("posTile") ? find("posTile")->width() : -1)
+                                .arg(m_dashboard->page()->width())));
+    }
+
     // In the app the page stands in the window's scaling layer: below 1200
     // the layer carries it into a scaled scene, and back above. The focused
     // tile keeps the focus both ways, through the rebuild that follows.

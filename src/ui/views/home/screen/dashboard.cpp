@@ -132,8 +132,13 @@ Dashboard::Dashboard(Providers &providers, ChangeRoute changeRoute, QWidget *par
     connect(&m_resizeSettled, &QTimer::timeout, this, [this] {
         if (windowWidth(this) != m_builtWidth)
             build();
-        else if (m_page)
+        else if (m_page) {
+            // The same band: the page, and the tiles of its wide strip, take
+            // the width the window now gives (it was shown before its layout).
             m_page->setFixedWidth(m_scroll->viewport()->width());
+            for (auto *strip : m_page->findChildren<QScrollArea *>(QStringLiteral("tileStrip")))
+                fitTiles(strip, m_builtWidth);
+        }
     });
     watch(providers.storeProvider());
     watch(providers.themeProvider());
@@ -187,19 +192,32 @@ QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width, int inse
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(inset, 5, inset, 5);
     layout->setSpacing(kTileGap);
-    // 200 wide; a page a little short of room narrows them (to kNarrowestTile)
-    // rather than lose height to a sideways scroll bar.
-    const int count = int(qMax(qsizetype(1), tiles.size()));
-    const int room = m_scroll->viewport()->width() - 2 * inset - (count - 1) * kTileGap;
-    const int tileWidth = qBound(kNarrowestTile, room / count, DashboardTile::tileWidth(width));
-    for (QWidget *tile : tiles) {
-        tile->setFixedWidth(tileWidth);
+    for (QWidget *tile : tiles)
         layout->addWidget(tile);
-    }
     layout->addStretch(1);
     strip->setWidget(row);
     strip->setWidgetResizable(true);
+    fitTiles(strip, width);
     return strip;
+}
+
+void Dashboard::fitTiles(QScrollArea *strip, int width)
+{
+    // 200 wide; a page a little short of room narrows them (to kNarrowestTile)
+    // rather than lose height to a sideways scroll bar.
+    QLayout *layout = strip->widget()->layout();
+    QList<QWidget *> tiles;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QWidget *tile = layout->itemAt(i)->widget())
+            tiles << tile;
+    }
+    const int count = int(qMax(qsizetype(1), tiles.size()));
+    const QMargins insets = layout->contentsMargins();
+    const int room = m_scroll->viewport()->width() - insets.left() - insets.right() -
+                     (count - 1) * layout->spacing();
+    const int tileWidth = qBound(kNarrowestTile, room / count, DashboardTile::tileWidth(width));
+    for (QWidget *tile : tiles)
+        tile->setFixedWidth(tileWidth);
 }
 
 void Dashboard::build()

@@ -69,6 +69,8 @@ private:
     void build();
     // A row of tiles, `inset` from its sides (the main column insets its own).
     QWidget *tileStrip(const QList<QWidget *> &tiles, int width, int inset = 0);
+    // Sizes the tiles of a wide strip to the page's present width.
+    void fitTiles(QScrollArea *strip, int width);
 
     QScrollArea *m_scroll;
     QPointer<QWidget> m_page;
