@@ -102,9 +102,10 @@ QColor color(Role role, bool dark)
     case Role::Badge:
         return QColor(0xFFD32F2F); // red 700: its white count reads on it
     case Role::UnreadBadge:
-        // Deep enough for its white "1" in both themes (the bright teal accent
-        // held it at 1.25:1): blue 800, teal 700.
-        return dark ? QColor(0xFF00796B) : QColor(0xFF1565C0);
+        // Teal accent, blue 800: 3:1 or more from the card they mark, the ink
+        // of the "1" chosen by contrast (no fill under white text stands 3:1
+        // from the dark card).
+        return dark ? QColor(0xFF64FFDA) : QColor(0xFF1565C0);
     case Role::NeutralChip:
         return dark ? QColor(0xFF616161) : QColor(0xFFEDEEF5);
     case Role::DueChip:

@@ -56,7 +56,7 @@ enum class Role {
     ChipDue,         // a chip or badge of money still due: red 800 in both modes
     ChipCount,       // a chip of a quantity: blue 800
     Badge,           // the count pill over a dashboard icon: red 700
-    UnreadBadge,     // the unread mark of a conversation: blue 800, teal 700 in dark
+    UnreadBadge,     // the unread mark of a conversation: the primary colour, teal accent in dark
     NeutralChip,     // a chip of a plain figure: the theme's background, grey 700 in dark
     DueChip,         // the ground of a "Due" chip or an order's amount: red 100, red 900 in dark
     DueInk,          // the text of a "Due" chip: red 900, white in dark mode

@@ -80,7 +80,7 @@ void MessageTile::setConversation(const MessageSchema &conversation, const Theme
     m_name->setStyleSheet(ink);
     m_message->setStyleSheet(ink);
     m_time->setStyleSheet(ink);
-    m_badge->setColors(theme_style::color(theme, theme_style::Role::UnreadBadge), Qt::white);
+    m_badge->setColors(theme_style::color(theme, theme_style::Role::UnreadBadge));
     elideMessage();
 }
 
