@@ -567,7 +567,15 @@ private slots:
 
     void feedbackIsSentFromTwentyCharacters()
     {
+        addInvoice("1", "12", "0", day(1));
         show(1201);
+        // The feedback link looks as the invoices' "View all" does.
+        QVERIFY(waitUntil([this] { return find("viewAllInvoices"); }));
+        auto *link = find<QPushButton>("sendFeedback");
+        auto *viewAll = find<QPushButton>("viewAllInvoices");
+        QCOMPARE(link->property("control"), viewAll->property("control"));
+        QCOMPARE(link->font(), viewAll->font());
+        QVERIFY(link->font().underline());
         QTest::mouseClick(find<QPushButton>("sendFeedback"), Qt::LeftButton);
         QVERIFY(waitUntil([this] { return m_host->findChild<Feedback *>() != nullptr; }));
         Feedback *dialog = m_host->findChild<Feedback *>();

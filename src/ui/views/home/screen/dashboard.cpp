@@ -14,6 +14,7 @@
 #include "views/components/side_bar_drawer.h"
 #include "views/home/feedback.h"
 #include "widget/asset_image.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QBoxLayout>
@@ -93,11 +94,7 @@ DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin
     auto *send = new QPushButton(QStringLiteral("Send us your feedback"));
     send->setObjectName(QStringLiteral("sendFeedback"));
     send->setAccessibleName(send->text());
-    send->setFlat(true);
-    send->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: 2px solid transparent;"
-                       " border-radius: 3px; } QPushButton:focus { border-color: %1; }")
-            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Link))));
+    controls::setLink(send);
     connect(send, &QPushButton::clicked, this, &DashboardThirdColumn::openFeedback);
     card->addWidget(send, 0, Qt::AlignLeft);
     column->addSpacing(16);
