@@ -592,25 +592,29 @@ private slots:
         auto *close = dialog->findChild<QPushButton *>("dialogClose");
         QVERIFY(close && close->isVisible());
         QCOMPARE(close->accessibleName(), QString("Close"));
+        const auto reopen = [&] {
+            QTest::mouseClick(find<QPushButton>("sendFeedback"), Qt::LeftButton);
+            QVERIFY(waitUntil([this] { return m_host->findChild<Feedback *>() != nullptr; }));
+            dialog = m_host->findChild<Feedback *>();
+            field = dialog->findChild<QPlainTextEdit *>("feedbackField");
+            submit = dialog->findChild<QPushButton *>("submitFeedback");
+            close = dialog->findChild<QPushButton *>("dialogClose");
+            QVERIFY(field->toPlainText().isEmpty());
+        };
         for (const bool escape : {false, true}) {
             QPointer<Feedback> closing(dialog);
             field->setPlainText(QString(25, 'c'));
             if (escape)
                 QTest::keyClick(field, Qt::Key_Escape);
             else
-                QTest::mouseClick(dialog->findChild<QPushButton *>("dialogClose"), Qt::LeftButton);
+                QTest::mouseClick(close, Qt::LeftButton);
             QVERIFY(waitUntil([&] { return !closing; }));
             QVERIFY(m_service->requestsTo("feedback").isEmpty());
-            QTest::mouseClick(find<QPushButton>("sendFeedback"), Qt::LeftButton);
-            QVERIFY(waitUntil([this] { return m_host->findChild<Feedback *>() != nullptr; }));
-            dialog = m_host->findChild<Feedback *>();
-            field = dialog->findChild<QPlainTextEdit *>("feedbackField");
-            submit = dialog->findChild<QPushButton *>("submitFeedback");
-            QVERIFY(field->toPlainText().isEmpty());
+            reopen();
         }
         QVERIFY(truthy_snackbar::lastMessages().isEmpty());
 
-        // Unreachable: the dialog stays with its text.
+        // Unreachable: the dialog stays with its text, and closes again.
         m_service->setMode(ServiceDouble::Mode::Refuse, "feedback");
         field->setPlainText(QString(20, 'b'));
         QTest::mouseClick(submit, Qt::LeftButton);
@@ -618,10 +622,27 @@ private slots:
         QCOMPARE(submit->text(), QString("Submit feedback"));
         QVERIFY(dialog->isVisible());
         QVERIFY(truthy_snackbar::lastMessages().isEmpty());
+        QPointer<Feedback> closing(dialog);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !closing; }));
+        reopen();
 
-        m_service->resetMode();
+        // While the send is on its way neither the cross nor Escape closes
+        // the dialog; its answer does.
+        m_service->setMode(ServiceDouble::Mode::Hold, "feedback");
         QPointer<Feedback> guard(dialog);
+        field->setPlainText(QString(20, 'b'));
         QTest::mouseClick(submit, Qt::LeftButton);
+        QVERIFY(waitUntil([this] { return m_service->heldCount() == 1; }));
+        QVERIFY(dialog->isSending());
+        QCOMPARE(submit->text(), QString("Sending..."));
+        QVERIFY(!submit->isEnabled());
+        QVERIFY(!close->isEnabled());
+        QTest::keyClick(field, Qt::Key_Escape);
+        dialog->close();
+        QVERIFY(guard && dialog->isVisible());
+        m_service->resetMode();
+        QCOMPARE(m_service->releaseHeld(), 1);
         QVERIFY(waitUntil([] { return !truthy_snackbar::lastMessages().isEmpty(); }));
         QCOMPARE(truthy_snackbar::lastMessages().last().text,
                  QString("Feedback sent successfully"));
