@@ -105,6 +105,7 @@ void AppFixture::setStore(const QString &storeID, const QString &storeName) cons
     auto store = std::make_shared<StoreSchema>();
     store->storeID = storeID;
     store->storeName = storeName;
+    store->owner = QStringLiteral("Ama Owusu");
     StoreProvider &holder = providers().storeProvider();
     holder.store = store;
     holder.notifyListeners();

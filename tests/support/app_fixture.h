@@ -40,7 +40,7 @@ public:
     void resize(int width, int height);
     // Runs the event loop until the home page is in the state.
     bool waitForState(Home::State state, int timeoutMs = 5000) const;
-    // Acts out a sign-in: sets the current store and notifies.
+    // Acts out a sign-in: sets the current store, with its owner's name, and notifies.
     void setStore(const QString &storeID, const QString &storeName) const;
 
     // A widget of the interface by object name (the pages may live in a scaled scene).

@@ -166,10 +166,14 @@ private slots:
         QCOMPARE(strips.first()->findChildren<QPushButton *>().size(), topTiles);
         // Narrow: two tiles share the page's width within its insets (no
         // sideways scrolling); wide: 200, narrower where five would not fit.
+        // Neighbours stand one gap apart.
         const int inset = Dashboard::kPageInset;
+        const int gap = Dashboard::kTileGap;
         const int room = m_dashboard->page()->width() - 2 * inset;
-        const int tileWidth = narrow ? room / 2 : qBound(Dashboard::kNarrowestTile, room / 5, 200);
+        const int tileWidth = narrow ? (room - gap) / 2
+                                     : qBound(Dashboard::kNarrowestTile, (room - 4 * gap) / 5, 200);
         QVERIFY(qAbs(find("posTile")->width() - tileWidth) <= 1);
+        QCOMPARE(find("todayProfitTile")->x() - find("posTile")->geometry().right() - 1, gap);
         // Every row of tiles starts as far from the side bar or window edge as
         // the blocks below it.
         for (QWidget *strip : strips) {
@@ -331,6 +335,26 @@ private slots:
         QVERIFY(rebuilt([this] { m_host->resize(1000, 900); }));
         QVERIFY(!find("sendFeedback"));
         QCOMPARE(QApplication::focusWidget(), find("dashboardScroll"));
+    }
+
+    // Out of the scaled view the page is shown again before the window has
+    // laid it out: the top tiles still take the width the page gets.
+    void tilesFitThePageOutOfTheScaling()
+    {
+        show(1000, true);
+        QVERIFY(vantro_test::waitForLoadsToEnd());
+        m_host->resize(1300, 900);
+        const auto fitted = [this] {
+            const int room =
+                m_dashboard->page()->width() - 2 * Dashboard::kPageInset - 4 * Dashboard::kTileGap;
+            QWidget *tile = find("posTile");
+            return tile && m_dashboard->page()->width() > 1000 &&
+                   tile->width() == qBound(Dashboard::kNarrowestTile, room / 5, 200);
+        };
+        QVERIFY2(waitUntil(fitted),
+                 qPrintable(QString("tile %1 on a page %2 wide")
+                                .arg(find("posTile") ? find("posTile")->width() : -1)
+                                .arg(m_dashboard->page()->width())));
     }
 
     // In the app the page stands in the window's scaling layer: below 1200
@@ -528,6 +552,19 @@ private slots:
         QVERIFY(!find("updateNotice"));
         QVERIFY(!find("webStoreLink"));
         QVERIFY(!NameAndGreeting::webStoreUrl("..").isValid());
+
+        // Narrow: the owner's name alone above the date; a store without one
+        // leaves no empty line there.
+        for (const QString owner : {"Ama Owusu", ""}) {
+            store().owner = owner;
+            const int builds = m_dashboard->builds();
+            m_providers->storeProvider().notifyListeners();
+            QVERIFY(waitUntil([&] { return m_dashboard->builds() > builds; }));
+            auto *name = find<QLabel>("ownerName");
+            QCOMPARE(name->isVisibleTo(m_host.get()), !owner.isEmpty());
+            QCOMPARE(name->text(), owner);
+            QVERIFY(!find("greeting"));
+        }
     }
 
     void invoicePanelRowsAndDueChips_data()
@@ -558,7 +595,15 @@ private slots:
 
     void feedbackIsSentFromTwentyCharacters()
     {
+        addInvoice("1", "12", "0", day(1));
         show(1201);
+        // The feedback link looks as the invoices' "View all" does.
+        QVERIFY(waitUntil([this] { return find("viewAllInvoices"); }));
+        auto *link = find<QPushButton>("sendFeedback");
+        auto *viewAll = find<QPushButton>("viewAllInvoices");
+        QCOMPARE(link->property("control"), viewAll->property("control"));
+        QCOMPARE(link->font(), viewAll->font());
+        QVERIFY(link->font().underline());
         QTest::mouseClick(find<QPushButton>("sendFeedback"), Qt::LeftButton);
         QVERIFY(waitUntil([this] { return m_host->findChild<Feedback *>() != nullptr; }));
         Feedback *dialog = m_host->findChild<Feedback *>();
@@ -571,7 +616,33 @@ private slots:
                  QString("feedback is too short"));
         QVERIFY(m_service->requestsTo("feedback").isEmpty());
 
-        // Unreachable: the dialog stays with its text.
+        // Closed by its cross, by Escape, or sent: a closed dialog sends nothing.
+        auto *close = dialog->findChild<QPushButton *>("dialogClose");
+        QVERIFY(close && close->isVisible());
+        QCOMPARE(close->accessibleName(), QString("Close"));
+        const auto reopen = [&] {
+            QTest::mouseClick(find<QPushButton>("sendFeedback"), Qt::LeftButton);
+            QVERIFY(waitUntil([this] { return m_host->findChild<Feedback *>() != nullptr; }));
+            dialog = m_host->findChild<Feedback *>();
+            field = dialog->findChild<QPlainTextEdit *>("feedbackField");
+            submit = dialog->findChild<QPushButton *>("submitFeedback");
+            close = dialog->findChild<QPushButton *>("dialogClose");
+            QVERIFY(field->toPlainText().isEmpty());
+        };
+        for (const bool escape : {false, true}) {
+            QPointer<Feedback> closing(dialog);
+            field->setPlainText(QString(25, 'c'));
+            if (escape)
+                QTest::keyClick(field, Qt::Key_Escape);
+            else
+                QTest::mouseClick(close, Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return !closing; }));
+            QVERIFY(m_service->requestsTo("feedback").isEmpty());
+            reopen();
+        }
+        QVERIFY(truthy_snackbar::lastMessages().isEmpty());
+
+        // Unreachable: the dialog stays with its text, and closes again.
         m_service->setMode(ServiceDouble::Mode::Refuse, "feedback");
         field->setPlainText(QString(20, 'b'));
         QTest::mouseClick(submit, Qt::LeftButton);
@@ -579,10 +650,27 @@ private slots:
         QCOMPARE(submit->text(), QString("Submit feedback"));
         QVERIFY(dialog->isVisible());
         QVERIFY(truthy_snackbar::lastMessages().isEmpty());
+        QPointer<Feedback> closing(dialog);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !closing; }));
+        reopen();
 
-        m_service->resetMode();
+        // While the send is on its way neither the cross nor Escape closes
+        // the dialog; its answer does.
+        m_service->setMode(ServiceDouble::Mode::Hold, "feedback");
         QPointer<Feedback> guard(dialog);
+        field->setPlainText(QString(20, 'b'));
         QTest::mouseClick(submit, Qt::LeftButton);
+        QVERIFY(waitUntil([this] { return m_service->heldCount() == 1; }));
+        QVERIFY(dialog->isSending());
+        QCOMPARE(submit->text(), QString("Sending..."));
+        QVERIFY(!submit->isEnabled());
+        QVERIFY(!close->isEnabled());
+        QTest::keyClick(field, Qt::Key_Escape);
+        dialog->close();
+        QVERIFY(guard && dialog->isVisible());
+        m_service->resetMode();
+        QCOMPARE(m_service->releaseHeld(), 1);
         QVERIFY(waitUntil([] { return !truthy_snackbar::lastMessages().isEmpty(); }));
         QCOMPARE(truthy_snackbar::lastMessages().last().text,
                  QString("Feedback sent successfully"));

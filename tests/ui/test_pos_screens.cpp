@@ -793,6 +793,38 @@ private slots:
         QCOMPARE(rows.first().value("totalSpent").toString(), QString("1510.0"));
     }
 
+    void closingTheCheckRecordsNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("close button") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void closingTheCheckRecordsNothing()
+    {
+        QFETCH(bool, escape);
+        auto screen = openShop();
+        QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        FinalSaleCheck *check = openCheck(*screen);
+        QVERIFY(check);
+        auto *close = check->findChild<QPushButton *>("dialogClose");
+        QVERIFY(close && close->isVisible());
+        QCOMPARE(close->accessibleName(), QString("Close"));
+        QVERIFY(!close->isDefault() && !close->autoDefault());
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !screen->sellBar()->finalCheck(); }));
+        // A sale starts recording the moment it is paid: none started.
+        ProductProvider &cart = m_providers->productProvider();
+        QVERIFY(!pos::SaleState::of(cart).isRecording());
+        QVERIFY(await(DBHelper::rawQuery("SELECT invoiceID FROM invoices")).isEmpty());
+        QCOMPARE(cartQuantity(cart, "cola"), 1);
+        QVERIFY(messages().isEmpty());
+        // The next "Sell" asks again.
+        QVERIFY(openCheck(*screen));
+    }
+
     void checkClosesWithTheScreen()
     {
         auto screen = openShop();

@@ -317,17 +317,26 @@ private slots:
         QTest::addColumn<QColor>("fill");
         QTest::addColumn<QColor>("preferred"); // invalid: none
         QTest::addColumn<QColor>("ink");
+        QTest::addColumn<QColor>("card"); // the card the chip marks, 3:1 from it; invalid: none
         const QColor black(0xFF000000);
         const QColor white(0xFFFFFFFF);
+        const QColor none;
         QTest::newRow("error red on red 100 falls back")
-            << QColor(0xFFFFCDD2) << QColor(0xFFD32F2F) << black;
+            << QColor(0xFFFFCDD2) << QColor(0xFFD32F2F) << black << none;
         QTest::newRow("red 900 on red 100 is kept")
-            << QColor(0xFFFFCDD2) << QColor(0xFFB71C1C) << QColor(0xFFB71C1C);
-        QTest::newRow("white on teal accent") << QColor(0xFF64FFDA) << white << black;
-        QTest::newRow("white on grey 500") << QColor(0xFF9E9E9E) << white << black;
-        QTest::newRow("red on grey 600") << QColor(0xFF757575) << QColor(0xFFD32F2F) << white;
-        QTest::newRow("none on red 700") << QColor(0xFFD32F2F) << QColor() << white;
-        QTest::newRow("none on green 500") << QColor(0xFF4CAF50) << QColor() << black;
+            << QColor(0xFFFFCDD2) << QColor(0xFFB71C1C) << QColor(0xFFB71C1C) << none;
+        QTest::newRow("white on teal accent") << QColor(0xFF64FFDA) << white << black << none;
+        QTest::newRow("white on grey 500") << QColor(0xFF9E9E9E) << white << black << none;
+        // A conversation's unread mark stands out from its card: its "1"
+        // black on the teal accent in dark, white on blue 800 in light.
+        for (const bool dark : {true, false})
+            QTest::addRow("the unread mark, %s", dark ? "dark" : "light")
+                << theme_style::color(theme_style::Role::UnreadBadge, dark) << none
+                << (dark ? black : white) << theme_style::color(theme_style::Role::Card, dark);
+        QTest::newRow("red on grey 600")
+            << QColor(0xFF757575) << QColor(0xFFD32F2F) << white << none;
+        QTest::newRow("none on red 700") << QColor(0xFFD32F2F) << none << white << none;
+        QTest::newRow("none on green 500") << QColor(0xFF4CAF50) << none << black << none;
     }
 
     // A chip keeps the ink it prefers only where it reads on the fill.
@@ -336,12 +345,16 @@ private slots:
         QFETCH(QColor, fill);
         QFETCH(QColor, preferred);
         QFETCH(QColor, ink);
+        QFETCH(QColor, card);
         Chip chip(QStringLiteral("chip"));
         chip.setText(QStringLiteral("Due $5.00"));
         chip.setColors(fill, preferred);
         QCOMPARE(chip.ink(), ink);
+        QVERIFY(theme_style::contrast(fill, ink) >= theme_style::kMinContrast);
         chip.ensurePolished();
         QCOMPARE(chip.palette().color(QPalette::WindowText), ink);
+        if (card.isValid())
+            QVERIFY2(theme_style::contrast(fill, card) >= 3.0, qPrintable(fill.name()));
     }
 
     // Whatever the fill, the chosen ink stands at least 4.5:1 from it.

@@ -102,7 +102,10 @@ QColor color(Role role, bool dark)
     case Role::Badge:
         return QColor(0xFFD32F2F); // red 700: its white count reads on it
     case Role::UnreadBadge:
-        return dark ? QColor(0xFF64FFDA) : QColor(0xFF1565C0); // teal accent, blue 800
+        // Teal accent, blue 800: 3:1 or more from the card they mark, the ink
+        // of the "1" chosen by contrast (no fill under white text stands 3:1
+        // from the dark card).
+        return dark ? QColor(0xFF64FFDA) : QColor(0xFF1565C0);
     case Role::NeutralChip:
         return dark ? QColor(0xFF616161) : QColor(0xFFEDEEF5);
     case Role::DueChip:
@@ -234,6 +237,14 @@ QString styleSheet(const ThemeData &theme)
                            " %1[control=\"icon\"]:focus { border-color: %3; }\n")
                 .arg(QLatin1String(type), css(hover), css(focus), css(text));
     }
+    // A link: a caption in the link colour, underlined, that rings its focus.
+    const QColor link = color(Role::Link, dark);
+    sheet += QStringLiteral("QPushButton[control=\"link\"] { background: transparent; color: %1;"
+                            " border: 2px solid transparent; border-radius: 3px;"
+                            " padding: 2px 6px; }"
+                            " QPushButton[control=\"link\"]:hover { background: %2; }"
+                            " QPushButton[control=\"link\"]:focus { border-color: %1; }\n")
+                 .arg(css(link), css(hover));
     sheet +=
         QStringLiteral(
             "QCheckBox { color: %1; spacing: 10px; border: 2px solid transparent;"

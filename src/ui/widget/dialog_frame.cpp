@@ -19,6 +19,7 @@ DialogFrame::DialogFrame(QWidget *parent, const ThemeData &theme, const QString 
     : QDialog(parent)
     , m_theme(theme)
     , m_title(new QLabel(title, this))
+    , m_header(new QHBoxLayout)
     , m_body(new QVBoxLayout)
     , m_buttons(new QHBoxLayout)
 {
@@ -57,7 +58,9 @@ DialogFrame::DialogFrame(QWidget *parent, const ThemeData &theme, const QString 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kSpacing);
-    column->addWidget(m_title);
+    m_header->setSpacing(8);
+    m_header->addWidget(m_title, 1);
+    column->addLayout(m_header);
     column->addLayout(m_body);
     column->addLayout(m_buttons);
 }
@@ -104,6 +107,19 @@ QPushButton *DialogFrame::bodyButton(ButtonKind kind, const QString &text,
     button->setAccessibleName(text);
     button->setMinimumWidth(88);
     return button;
+}
+
+QPushButton *DialogFrame::addCloseButton()
+{
+    QPushButton *close =
+        controls::iconButton(app_icons::Role::Close, QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("dialogClose"));
+    // Pressed, never the answer to Enter.
+    close->setAutoDefault(false);
+    close->setDefault(false);
+    m_header->addWidget(close, 0, Qt::AlignTop);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    return close;
 }
 
 void DialogFrame::styleField(QWidget *field)

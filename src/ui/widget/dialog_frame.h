@@ -45,6 +45,10 @@ public:
     QPushButton *addButton(ButtonKind kind, const QString &text, const QString &objectName);
     // A button of the dialog's body (not in the foot row).
     QPushButton *bodyButton(ButtonKind kind, const QString &text, const QString &objectName);
+    // Puts a close button (a cross, named "Close") at the right of the title:
+    // it closes the dialog as Escape does, answering nothing. Added last, it
+    // comes last in the Tab order too.
+    QPushButton *addCloseButton();
     // Themes a field of the body (line edit, text box or drop-down) as the
     // forms' fields are: dark text on a light grey box in both modes.
     static void styleField(QWidget *field);
@@ -62,6 +66,7 @@ protected:
 private:
     ThemeData m_theme;
     QLabel *m_title;
+    QHBoxLayout *m_header;
     QVBoxLayout *m_body;
     QHBoxLayout *m_buttons;
 };

@@ -7,6 +7,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/money_format.h"
 #include "views/components/dashboard_kit.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 #include "widget/widget_args.h"
 
@@ -82,13 +83,7 @@ DashboardInvoice::DashboardInvoice(Providers &providers, ChangeRoute changeRoute
             auto *viewAll = new QPushButton(QStringLiteral("View all"));
             viewAll->setObjectName(QStringLiteral("viewAllInvoices"));
             viewAll->setAccessibleName(viewAll->text());
-            viewAll->setFlat(true);
-            viewAll->setCursor(Qt::PointingHandCursor);
-            viewAll->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 2px solid"
-                                                  " transparent; border-radius: 4px;"
-                                                  " padding: 2px 6px; font-weight: 600; }"
-                                                  " QPushButton:focus { border-color: %1; }")
-                                       .arg(theme_style::css(text)));
+            controls::setLink(viewAll);
             connect(viewAll, &QPushButton::clicked, this, [this] {
                 if (m_changeRoute)
                     m_changeRoute(QStringLiteral("/invoice"), {});

@@ -172,6 +172,11 @@ NameAndGreeting::NameAndGreeting(Providers &providers, bool narrow, QWidget *par
     auto *owner = dashboard_kit::plainLabel(store->owner.value_or(QString()), nullptr, 25, 600);
     owner->setObjectName(QStringLiteral("ownerName"));
     colour(owner);
+    // A store without an owner's name leaves no empty line above the date.
+    // (Only ever hidden here: shown while it has no parent yet, it would
+    // open as a window of its own.)
+    if (owner->text().isEmpty())
+        owner->hide();
     line->addWidget(owner);
     if (!narrow && !isPhone() && updateDue) {
         line->addSpacing(16);

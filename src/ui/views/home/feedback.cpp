@@ -39,6 +39,7 @@ Feedback::Feedback(Providers &providers, QWidget *parent)
     , m_field(new QPlainTextEdit(this))
     , m_error(nullptr)
     , m_submit(nullptr)
+    , m_close(nullptr)
 {
     setObjectName(QStringLiteral("feedbackDialog"));
     titleLabel()->setObjectName(QStringLiteral("feedbackTitle"));
@@ -60,6 +61,8 @@ Feedback::Feedback(Providers &providers, QWidget *parent)
     m_error->hide();
     m_submit = addButton(ButtonKind::Primary, QStringLiteral("Submit feedback"),
                          QStringLiteral("submitFeedback"));
+    // Closing sends nothing, as Escape or a tap beside the dialog.
+    m_close = addCloseButton();
 
     connect(m_field, &QPlainTextEdit::textChanged, this,
             [this] { m_message = m_field->toPlainText(); });
@@ -78,7 +81,14 @@ void Feedback::setSending(bool sending)
 {
     m_sending = sending;
     m_submit->setEnabled(!sending);
+    m_close->setEnabled(!sending);
     m_submit->setText(sending ? QStringLiteral("Sending...") : QStringLiteral("Submit feedback"));
+}
+
+void Feedback::reject()
+{
+    if (!m_sending)
+        DialogFrame::reject();
 }
 
 void Feedback::finishSending(bool sent)

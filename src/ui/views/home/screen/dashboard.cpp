@@ -14,6 +14,7 @@
 #include "views/components/side_bar_drawer.h"
 #include "views/home/feedback.h"
 #include "widget/asset_image.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QBoxLayout>
@@ -93,11 +94,7 @@ DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin
     auto *send = new QPushButton(QStringLiteral("Send us your feedback"));
     send->setObjectName(QStringLiteral("sendFeedback"));
     send->setAccessibleName(send->text());
-    send->setFlat(true);
-    send->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: 2px solid transparent;"
-                       " border-radius: 3px; } QPushButton:focus { border-color: %1; }")
-            .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Link))));
+    controls::setLink(send);
     connect(send, &QPushButton::clicked, this, &DashboardThirdColumn::openFeedback);
     card->addWidget(send, 0, Qt::AlignLeft);
     column->addSpacing(16);
@@ -132,8 +129,13 @@ Dashboard::Dashboard(Providers &providers, ChangeRoute changeRoute, QWidget *par
     connect(&m_resizeSettled, &QTimer::timeout, this, [this] {
         if (windowWidth(this) != m_builtWidth)
             build();
-        else if (m_page)
+        else if (m_page) {
+            // The same band: the page, and the tiles of its wide strip, take
+            // the width the window now gives (it was shown before its layout).
             m_page->setFixedWidth(m_scroll->viewport()->width());
+            for (auto *strip : m_page->findChildren<QScrollArea *>(QStringLiteral("tileStrip")))
+                fitTiles(strip, m_builtWidth);
+        }
     });
     watch(providers.storeProvider());
     watch(providers.themeProvider());
@@ -171,7 +173,7 @@ QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width, int inse
         row->setFixedHeight(100);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(inset, 5, inset, 5);
-        layout->setSpacing(0);
+        layout->setSpacing(kTileGap);
         for (QWidget *tile : tiles) {
             tile->setMinimumWidth(0);
             layout->addWidget(tile, 1);
@@ -186,20 +188,33 @@ QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width, int inse
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(inset, 5, inset, 5);
-    layout->setSpacing(0);
-    // 200 wide; a page a little short of room narrows them (to kNarrowestTile)
-    // rather than lose height to a sideways scroll bar.
-    const int room = m_scroll->viewport()->width() - 2 * inset;
-    const int tileWidth = qBound(kNarrowestTile, room / int(qMax(qsizetype(1), tiles.size())),
-                                 DashboardTile::tileWidth(width));
-    for (QWidget *tile : tiles) {
-        tile->setFixedWidth(tileWidth);
+    layout->setSpacing(kTileGap);
+    for (QWidget *tile : tiles)
         layout->addWidget(tile);
-    }
     layout->addStretch(1);
     strip->setWidget(row);
     strip->setWidgetResizable(true);
+    fitTiles(strip, width);
     return strip;
+}
+
+void Dashboard::fitTiles(QScrollArea *strip, int width)
+{
+    // 200 wide; a page a little short of room narrows them (to kNarrowestTile)
+    // rather than lose height to a sideways scroll bar.
+    QLayout *layout = strip->widget()->layout();
+    QList<QWidget *> tiles;
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QWidget *tile = layout->itemAt(i)->widget())
+            tiles << tile;
+    }
+    const int count = int(qMax(qsizetype(1), tiles.size()));
+    const QMargins insets = layout->contentsMargins();
+    const int room = m_scroll->viewport()->width() - insets.left() - insets.right() -
+                     (count - 1) * layout->spacing();
+    const int tileWidth = qBound(kNarrowestTile, room / count, DashboardTile::tileWidth(width));
+    for (QWidget *tile : tiles)
+        tile->setFixedWidth(tileWidth);
 }
 
 void Dashboard::build()

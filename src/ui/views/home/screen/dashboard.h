@@ -36,7 +36,10 @@ public:
     // The page's blocks stand this far from the side bar and the window's edges.
     static constexpr int kPageInset = 16;
     // The narrowest a tile of the wide top strip gets before the strip scrolls.
-    static constexpr int kNarrowestTile = 150;
+    // (Five of them, four gaps and the insets fit a page 801 wide.)
+    static constexpr int kNarrowestTile = 144;
+    // The room between two tiles of a strip, so that no two panels touch.
+    static constexpr int kTileGap = 8;
 
     Dashboard(Providers &providers, ChangeRoute changeRoute, QWidget *parent = nullptr);
 
@@ -66,6 +69,8 @@ private:
     void build();
     // A row of tiles, `inset` from its sides (the main column insets its own).
     QWidget *tileStrip(const QList<QWidget *> &tiles, int width, int inset = 0);
+    // Sizes the tiles of a wide strip to the page's present width.
+    void fitTiles(QScrollArea *strip, int width);
 
     QScrollArea *m_scroll;
     QPointer<QWidget> m_page;

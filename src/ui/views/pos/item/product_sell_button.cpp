@@ -362,6 +362,8 @@ FinalSaleCheck::FinalSaleCheck(Providers &providers, InvoicePtr pendingSale, Cus
     setTabOrder(m_paid, m_due);
     setTabOrder(m_due, m_part);
     setTabOrder(m_part, m_add);
+    // The way out records nothing: the cart and the chosen customer stay for the next "Sell".
+    setTabOrder(m_add, addCloseButton());
 
     connect(m_paid, &QPushButton::clicked, this,
             [this] { pay(m_providers.productProvider().totalPrice()); });
