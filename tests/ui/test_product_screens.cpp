@@ -22,6 +22,7 @@
 #include "widget/loading_dialog.h"
 #include "widget/record_picture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -132,6 +133,52 @@ private slots:
                                       : QColor(0xFF1B5E20);
         QCOMPARE(item->titleRow()->palette().color(QPalette::WindowText), expected);
         QVERIFY(item->picture()->showsPlaceholder());
+    }
+
+    // "Add Stock" takes the price's place without moving the name: the names
+    // of a row stand level, and a two-line name keeps both lines above it.
+    void addStockKeepsTheCardsLevel_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("600") << 600;
+    }
+    void addStockKeepsTheCardsLevel()
+    {
+        QFETCH(int, width);
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        f.service->records["products"].insert("p1", productRow("p1", "c1", "Cola", "3", "2"));
+        QVariantMap low = productRow("p2", "c1", "Soda", "0", "2");
+        f.service->records["products"].insert("p2", low);
+        low = productRow("p3", "c1", "Iced tea with lemon and a long name", "0", "2");
+        f.service->records["products"].insert("p3", low);
+        auto screen = openList(width);
+        products::ProductItem *priced = card(screen->tab(0), "p1");
+        products::ProductItem *stockLow = card(screen->tab(0), "p2");
+        products::ProductItem *twoLines = card(screen->tab(0), "p3");
+        QVERIFY(priced && stockLow && twoLines);
+        // The grid places its cards once it has its width.
+        QVERIFY(waitUntil([&] {
+            return priced->isVisible() && stockLow->isVisible() && twoLines->isVisible() &&
+                   twoLines->width() > 1;
+        }));
+        QVERIFY(stockLow->addStockButton()->isVisibleTo(stockLow));
+        QCOMPARE(stockLow->addStockButton()->property("control").toString(), QString("link"));
+        const auto top = [](products::ProductItem *item) {
+            return item->nameLabel()->mapTo(item, QPoint(0, 0)).y();
+        };
+        QCOMPARE(top(stockLow), top(priced));
+        // A long name keeps its two lines (no more: its whole text is in its
+        // tool tip), and the link below it shows whole.
+        QLabel *name = twoLines->nameLabel();
+        const int twoLineHeight = 2 * name->fontMetrics().lineSpacing();
+        QVERIFY(name->heightForWidth(name->width()) >= twoLineHeight);
+        QVERIFY2(name->height() >= twoLineHeight,
+                 qPrintable(QString("%1 < %2").arg(name->height()).arg(twoLineHeight)));
+        QPushButton *link = twoLines->addStockButton();
+        QVERIFY(link->height() >= link->sizeHint().height());
+        QVERIFY(
+            twoLines->rect().contains(QRect(link->mapTo(twoLines, QPoint(0, 0)), link->size())));
     }
 
     void gridFollowsTheWidth_data()

@@ -234,6 +234,14 @@ QString styleSheet(const ThemeData &theme)
                            " %1[control=\"icon\"]:focus { border-color: %3; }\n")
                 .arg(QLatin1String(type), css(hover), css(focus), css(text));
     }
+    // A link: a caption in the link colour, underlined, that rings its focus.
+    const QColor link = color(Role::Link, dark);
+    sheet += QStringLiteral("QPushButton[control=\"link\"] { background: transparent; color: %1;"
+                            " border: 2px solid transparent; border-radius: 3px;"
+                            " padding: 2px 6px; }"
+                            " QPushButton[control=\"link\"]:hover { background: %2; }"
+                            " QPushButton[control=\"link\"]:focus { border-color: %1; }\n")
+                 .arg(css(link), css(hover));
     sheet +=
         QStringLiteral(
             "QCheckBox { color: %1; spacing: 10px; border: 2px solid transparent;"

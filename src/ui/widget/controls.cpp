@@ -294,6 +294,18 @@ QPushButton *iconButton(app_icons::Role icon, const QString &toolTip, QWidget *p
     return b;
 }
 
+void setLink(QPushButton *button)
+{
+    button->setProperty(kControlProperty, QStringLiteral("link"));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    theme_style::setFont(button, 14, 600);
+    QFont font = button->font();
+    font.setUnderline(true);
+    button->setFont(font);
+    repolish(button);
+}
+
 void setAction(QAbstractButton *button, Action action)
 {
     const bool add = action == Action::Add;

@@ -73,6 +73,9 @@ enum class Action {
 // the cards of a list is then named for its record (accessibility::forRecord).
 void setAction(QAbstractButton *button, Action action);
 QPushButton *actionButton(Action action, QWidget *parent = nullptr);
+// Turns a push button into a link: its caption in the theme's link colour,
+// underlined, on no ground of its own (a card's "View all").
+void setLink(QPushButton *button);
 // The search toggle of a list's title bar: an icon button showing a
 // magnifier, or a cross (named "Close search") while the search is open.
 void setSearchToggle(QAbstractButton *button, bool searching);
