@@ -13,30 +13,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-using Role = app_icons::Role;
-
-QToolButton *chip(const QString &name, const QString &accessible, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAccessibleName(accessible);
-    button->setToolTip(accessible);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(18, 18));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-} // namespace
-
 EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_name(new QLabel(this))
-    , m_permission(
-          chip(QStringLiteral("permissionButton"), QStringLiteral("Change permission"), this))
+    , m_permission(new QToolButton(this))
     , m_edit(new QToolButton(this))
     , m_rule(new QWidget(this))
     , m_photo(new CoverImage(this))
@@ -51,6 +32,15 @@ EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     m_rule->setAttribute(Qt::WA_StyledBackground, true);
     m_photo->setObjectName(QStringLiteral("employeePhoto"));
     m_photo->setFixedSize(100, 100);
+    // An outlined button beside Edit, with its caption, so that it reads as
+    // an action and not as a mark of the employee's state.
+    m_permission->setObjectName(QStringLiteral("permissionButton"));
+    m_permission->setText(QStringLiteral("Permissions"));
+    m_permission->setToolTip(QStringLiteral("Change permission"));
+    m_permission->setAccessibleName(QStringLiteral("Change permission"));
+    controls::setKind(m_permission, ButtonKind::Secondary);
+    controls::setIcon(m_permission, app_icons::Role::LockOpen);
+    m_permission->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_edit->setObjectName(QStringLiteral("editButton"));
     controls::setAction(m_edit, controls::Action::Edit);
 
@@ -136,16 +126,13 @@ void EmployeeItem::setPhoto(const QImage &image)
 void EmployeeItem::applyTheme()
 {
     const ThemeData &theme = m_theme.getTheme();
-    const bool dark = m_theme.getMode();
     const QColor text = theme_style::pageTextColor(theme);
     const QColor card = theme_style::color(theme, theme_style::Role::Card);
-    const QColor iconColour = dark ? theme.iconColor : theme.primaryIconColor;
     setStyleSheet(
         QStringLiteral("EmployeeItem { background: %1; border-radius: 8px; }"
                        " QLabel { color: %2; } #employeeRule { background: %3; }")
             .arg(card.name(), text.name(),
                  theme_style::css(theme_style::color(theme, theme_style::Role::Outline))));
-    m_permission->setIcon(app_icons::icon(Role::LockOpen, iconColour, 18));
     for (ContactLine *row : std::as_const(m_lines))
         row->applyTheme(text);
 }
