@@ -51,6 +51,10 @@ CategoryItem::CategoryItem(const ThemeProvider &theme, std::function<void(Catego
     setObjectName(QStringLiteral("categoryItem"));
     setFixedHeight(kHeight);
     setFrameShape(QFrame::StyledPanel);
+    // A widget takes its parent's ground role unless it names one, and the
+    // grid's port fills with Base: the card and its picture band fill with
+    // their own grounds (applyTheme).
+    setBackgroundRole(QPalette::Window);
 
     m_delete->setObjectName(QStringLiteral("categoryDeleteButton"));
     m_delete->setAccessibleName(tr("Delete"));
@@ -78,6 +82,7 @@ CategoryItem::CategoryItem(const ThemeProvider &theme, std::function<void(Catego
     m_picture->setObjectName(QStringLiteral("categoryPicture"));
     m_picture->setFixedHeight(kPictureHeight);
     m_picture->setAutoFillBackground(true);
+    m_picture->setBackgroundRole(QPalette::Window);
     m_picture->setPlaceholder(asset_image::placeholder());
 
     m_name->setObjectName(QStringLiteral("categoryName"));
@@ -141,5 +146,7 @@ void CategoryItem::applyTheme()
     const ThemeData &data = m_theme.getTheme();
     m_delete->setIcon(app_icons::icon(app_icons::Role::Delete,
                                       theme_style::color(data, theme_style::Role::Warning), 22));
+    // The one card ground of the lists, in both themes.
+    theme_style::setBackground(this, theme_style::color(data, theme_style::Role::Card));
     theme_style::setBackground(m_picture, theme_style::color(data, theme_style::Role::PictureArea));
 }
