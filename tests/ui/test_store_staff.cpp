@@ -33,9 +33,11 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -455,6 +457,40 @@ private slots:
 
         pressButton(screen, "editStoreButton");
         QVERIFY(routeIs("/store_edit_screen"));
+    }
+
+    // The count cards share their row across the page, never below their own
+    // width, and the store's name on the banner starts where the rows' texts do.
+    void storePageCardsAndNameLineUp_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280") << QSize(1280, 800);
+        QTest::newRow("600") << QSize(600, 900);
+    }
+    void storePageCardsAndNameLineUp()
+    {
+        QFETCH(QSize, size);
+        start({}, size);
+        auto *screen = open<StoreScreen>("/store", "storeScreen");
+        QVERIFY(screen);
+        QWidget *page = screen->page();
+        const auto box = [&](const char *name) {
+            auto *w = child<QWidget>(screen, name);
+            return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
+        };
+        const auto right = [&] {
+            return page->width() - page->layout()->contentsMargins().right();
+        };
+        // The rows are laid out once the page has its width.
+        waitUntil([&] { return box("productCountCard").right() + 1 == right(); });
+        for (const auto &[left, end] : {std::pair{"employeeCountCard", "supplierCountCard"},
+                                        std::pair{"customerCountCard", "productCountCard"}}) {
+            QVERIFY2(box(left).width() >= 200 && box(end).width() >= 250, left);
+            QCOMPARE(box(end).right() + 1, right());
+        }
+        auto *title = child<QLabel>(screen, "storeTitle");
+        auto *user = child<QLabel>(screen, "userTile");
+        QCOMPARE(title->mapTo(screen, QPoint(0, 0)).x(), user->mapTo(screen, QPoint(0, 0)).x());
     }
 
     // The header shrinks with the page and grows as soon as it comes back;
@@ -1067,6 +1103,9 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, dark);
         start({{"country", "Brasil"}, {"city", "Santos"}, {"mobile", "011"}}, size, dark);
+        // The mouse waits in the far corner, where it shows no hover (the
+        // earlier tests' clicks left it over the title bar's back button).
+        QCursor::setPos(m_app->window().mapToGlobal(QPoint(size.width() - 2, size.height() - 2)));
         const QString suffix = QTest::currentDataTag();
         const struct
         {
