@@ -156,6 +156,7 @@ ProductDetailScreen::ProductDetailScreen(Providers &providers, ChangeRoute chang
 
     auto *table = new QFrame(page);
     table->setObjectName(QStringLiteral("productFacts"));
+    // The facts in a grey frame (applyTheme), every text semi-bold.
     table->setFrameShape(QFrame::Box);
     table->setLineWidth(2);
     m_table = new QGridLayout(table);
@@ -344,5 +345,16 @@ void ProductDetailScreen::applyTheme()
         QPalette lp = label->palette();
         lp.setColor(QPalette::WindowText, grey);
         label->setPalette(lp);
+    }
+    // The frame draws in its palette's text colour; its cells keep the page's.
+    QWidget *table = m_table->parentWidget();
+    QPalette frame = table->palette();
+    frame.setColor(QPalette::WindowText,
+                   theme_style::color(theme, theme_style::Role::DialogBorder));
+    table->setPalette(frame);
+    for (QLabel *cell : table->findChildren<QLabel *>()) {
+        QPalette cp = cell->palette();
+        cp.setColor(QPalette::WindowText, theme_style::pageTextColor(theme));
+        cell->setPalette(cp);
     }
 }
