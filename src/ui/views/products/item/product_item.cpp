@@ -122,8 +122,7 @@ ProductItem::ProductItem(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_price->setAlignment(Qt::AlignCenter);
     theme_style::setFont(m_price, 14, 600);
     m_addStock->setObjectName(QStringLiteral("addStockButton"));
-    // A link that reads as the action it is; the card's stock line already
-    // warns in the error colour.
+    // A link that reads as the action it is (bold red text read as a warning).
     controls::setLink(m_addStock);
     // The price and the link take one height, so that the name above stands
     // at the same place on every card of a row.
