@@ -7,6 +7,7 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "constants/theme_style.h"
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -462,6 +463,12 @@ private slots:
         QCOMPARE(facts.value("Items Left"), QString("6 bottles"));
         QCOMPARE(facts.value("Expiry Date"), QString("2030-05-01"));
         QCOMPARE(facts.value("Views"), QString("7"));
+        // The facts' frame is grey, not in the page's ink.
+        const QImage table = screen->findChild<QFrame *>("productFacts")->grab().toImage();
+        QCOMPARE(table.pixelColor(0, table.height() / 2).rgb(),
+                 theme_style::color(f.providers->themeProvider().getTheme(),
+                                    theme_style::Role::DialogBorder)
+                     .rgb());
         QVERIFY(!screen->showsDescription());
         QVERIFY(screen->thumbnails().at(0)->isVisible());
         QVERIFY(!screen->thumbnails().at(1)->isVisible());
