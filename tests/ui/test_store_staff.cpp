@@ -604,6 +604,56 @@ private slots:
         QCOMPARE(child<QToolButton>(screen, "backButton")->isVisible(), backArrow);
     }
 
+    // A long name takes up to two lines beside the actions: at 600 px the
+    // card stays in its cell and Permissions and Edit stay whole on it.
+    void longNameKeepsTheActionsWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("words") << "Maximiliana Beatriz Fernandes-Oliveira da Costa Santos";
+        QTest::newRow("one long word") << QString("Bartholomew").repeated(5);
+    }
+    void longNameKeepsTheActionsWhole()
+    {
+        QFETCH(QString, name);
+        start({}, QSize(600, 900));
+        m_service->records["employees"]["e-3"] = employeeRecord("e-3", name);
+        auto *screen = open<EmployeeScreen>("/employees", "employeeScreen");
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 3; }));
+        QWidget *card = nullptr;
+        QVERIFY(waitUntil([&] {
+            card = child<QWidget>(screen, "employeeCard_e-3");
+            return card && card->isVisible();
+        }));
+        auto *item = card->findChild<EmployeeItem *>("employeeItem_e-3");
+        QVERIFY(item);
+        QWidget *viewport = screen->grid()->viewport();
+        QVERIFY(waitUntil([&] { return viewport->rect().contains(card->geometry()); }));
+        const auto onCard = [&](QWidget *w) {
+            return QRect(w->mapTo(card, QPoint(0, 0)), w->size());
+        };
+        for (const char *action : {"permissionButton", "editButton"}) {
+            auto *button = child<QToolButton>(item, action);
+            QVERIFY2(card->rect().contains(onCard(button)), action);
+            QVERIFY(button->width() >= button->sizeHint().width());
+        }
+        // The name shows as much as two lines hold; its whole is its tip and name.
+        auto *label = child<QLabel>(item, "employeeName");
+        QCOMPARE(label->toolTip(), name);
+        QCOMPARE(label->accessibleName(), name);
+        const QStringList lines = label->text().split('\n');
+        QCOMPARE(lines.size(), 2);
+        for (const QString &line : lines)
+            QVERIFY(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width());
+        QVERIFY(card->rect().contains(onCard(label)));
+        // Each action is named by its caption and the employee.
+        QCOMPARE(child<QToolButton>(item, "permissionButton")->accessibleName(),
+                 "Permissions " + name);
+        QCOMPARE(child<QToolButton>(item, "permissionButton")->accessibleDescription(),
+                 QString("Change permission"));
+        QCOMPARE(child<QToolButton>(item, "editButton")->accessibleName(), "Edit " + name);
+    }
+
     // Which card actions pass for whom. "own" is the signed-in employee's card.
     void employeeActionMatrix_data()
     {

@@ -3,11 +3,13 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "helper/accessibility.h"
+#include "helper/text_fit.h"
 #include "views/components/contact_card_header.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
 #include "widget/cover_image.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -27,6 +29,11 @@ EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     m_name->setObjectName(QStringLiteral("employeeName"));
     m_name->setTextFormat(Qt::PlainText);
     theme_style::setFont(m_name, 20, 500);
+    // The name takes the room the actions leave it, in up to two lines
+    // (showName): a long one never pushes the actions off the card.
+    m_name->setWordWrap(true);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->installEventFilter(this);
     m_rule->setFixedHeight(1);
     m_rule->setObjectName(QStringLiteral("employeeRule"));
     m_rule->setAttribute(Qt::WA_StyledBackground, true);
@@ -37,7 +44,8 @@ EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     m_permission->setObjectName(QStringLiteral("permissionButton"));
     m_permission->setText(QStringLiteral("Permissions"));
     m_permission->setToolTip(QStringLiteral("Change permission"));
-    m_permission->setAccessibleName(QStringLiteral("Change permission"));
+    m_permission->setAccessibleName(m_permission->text());
+    m_permission->setAccessibleDescription(m_permission->toolTip());
     controls::setKind(m_permission, ButtonKind::Secondary);
     controls::setIcon(m_permission, app_icons::Role::LockOpen);
     m_permission->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -108,14 +116,29 @@ void EmployeeItem::setEmployee(std::shared_ptr<EmployeeSchema> employee)
         return;
     const EmployeeSchema &e = *m_employee;
     setObjectName(QStringLiteral("employeeItem_") + e.employeeID.value_or(QString()));
-    m_name->setText(e.employeeName.value_or(QString()));
-    setAccessibleName(e.employeeName.value_or(QString()));
-    m_edit->setAccessibleName(accessibility::forRecord(QStringLiteral("Edit"), m_name->text()));
-    m_permission->setAccessibleName(
-        accessibility::forRecord(QStringLiteral("Change permission"), m_name->text()));
+    const QString name = e.employeeName.value_or(QString());
+    m_name->setToolTip(name);
+    m_name->setAccessibleName(name);
+    setAccessibleName(name);
+    showName();
+    m_edit->setAccessibleName(accessibility::forRecord(m_edit->text(), name));
+    m_permission->setAccessibleName(accessibility::forRecord(m_permission->text(), name));
     m_address->setText(e.address.value_or(QString()));
     m_mobile->setText(e.mobile.value_or(QString()));
     m_email->setText(e.email.value_or(QString()));
+}
+
+void EmployeeItem::showName()
+{
+    m_name->setText(
+        text_fit::twoLines(m_name->toolTip(), m_name->font(), m_name->contentsRect().width()));
+}
+
+bool EmployeeItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_name && event->type() == QEvent::Resize)
+        showName();
+    return QWidget::eventFilter(watched, event);
 }
 
 void EmployeeItem::setPhoto(const QImage &image)
