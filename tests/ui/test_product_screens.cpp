@@ -404,6 +404,51 @@ private slots:
         }
     }
 
+    // The card's "Add Stock" and the detail's low-stock link are one action in
+    // one look: an underlined link in the warning red, weight 600, that reads
+    // at 4.5:1 on the card and on the page in both themes.
+    void lowStockLinksShareOneReadableLook_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void lowStockLinksShareOneReadableLook()
+    {
+        QFETCH(bool, dark);
+        f.providers->themeProvider().setMode(dark);
+        const ThemeData &theme = f.providers->themeProvider().getTheme();
+        const auto check = [&](QPushButton *link) {
+            QVERIFY(link && link->isVisible());
+            QCOMPARE(link->property("control").toString(), QString("link"));
+            QCOMPARE(link->property("tone").toString(), QString("alert"));
+            // The theme's sheet, as the application gives it to every control.
+            link->setStyleSheet(theme_style::styleSheet(theme));
+            QVERIFY(waitUntil([&] { return link->width() >= link->sizeHint().width(); }));
+            QVERIFY(link->font().underline());
+            QCOMPARE(link->font().weight(), QFont::DemiBold);
+            const QColor ink = link->palette().color(QPalette::ButtonText);
+            QCOMPARE(ink, theme_style::color(theme, theme_style::Role::Warning));
+            const QColor under = theme_style::groundOf(link->parentWidget());
+            QVERIFY2(theme_style::contrast(ink, under) >= theme_style::kMinContrast,
+                     qPrintable(QString("%1: %2 on %3: %4")
+                                    .arg(link->objectName(), ink.name(), under.name())
+                                    .arg(theme_style::contrast(ink, under))));
+        };
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        f.service->records["products"].insert("p1", productRow("p1", "c1", "Soda", "0", "2"));
+        auto list = openList(600);
+        products::ProductItem *item = card(list->tab(0), "p1");
+        QVERIFY(item);
+        QVERIFY(waitUntil([&] { return item->isVisible() && item->width() > 1; }));
+        check(item->addStockButton());
+        if (QTest::currentTestFailed())
+            return;
+        auto detail = openDetail(detailRecord("0", "5"));
+        QVERIFY(detail->showsLowStock());
+        check(detail->findChild<QPushButton *>("lowStockLink"));
+    }
+
     // The blocks stand one below the other on every width, and a fact's name
     // never runs into its value.
     void detailBlocksDoNotOverlap_data()

@@ -122,8 +122,9 @@ ProductItem::ProductItem(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_price->setAlignment(Qt::AlignCenter);
     theme_style::setFont(m_price, 14, 600);
     m_addStock->setObjectName(QStringLiteral("addStockButton"));
-    // A link that reads as the action it is (bold red text read as a warning).
-    controls::setLink(m_addStock);
+    // A link in the warning red, bold and underlined: low stock, and the
+    // action that mends it.
+    controls::setLink(m_addStock, controls::LinkTone::Alert);
     // The price and the link take one height, so that the name above stands
     // at the same place on every card of a row.
     for (QWidget *last : {static_cast<QWidget *>(m_price), static_cast<QWidget *>(m_addStock)})
