@@ -7,10 +7,12 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "constants/theme_style.h"
 #include "controllers/category_provider.h"
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
 #include "views/category/item/category_image_picker.h"
@@ -155,6 +157,33 @@ private slots:
         QCOMPARE(f.switched.data.value("page").toString(), QString("category"));
         QCOMPARE(f.switched.data.value("category").value<CategoryPtr>(),
                  card(*screen, "c2")->category());
+    }
+
+    // Each card stands on the lists' one card ground, its picture band light
+    // grey, in both themes.
+    void cardsStandOnTheCardGround_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void cardsStandOnTheCardGround()
+    {
+        QFETCH(bool, dark);
+        f.providers->themeProvider().setMode(dark);
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        auto screen = openList();
+        CategoryItem *item = card(*screen, "c1");
+        QVERIFY(item);
+        const ThemeData &theme = f.providers->themeProvider().getTheme();
+        const QImage shot = item->grab().toImage();
+        const int bandTop = CategoryItem::kIconRowHeight + 1;
+        QCOMPARE(shot.pixelColor(6, bandTop - 6).rgb(),
+                 theme_style::color(theme, theme_style::Role::Card).rgb());
+        QCOMPARE(shot.pixelColor(6, item->height() - 6).rgb(),
+                 theme_style::color(theme, theme_style::Role::Card).rgb());
+        QCOMPARE(shot.pixelColor(6, bandTop + CategoryItem::kPictureHeight / 2).rgb(),
+                 theme_style::color(theme, theme_style::Role::PictureArea).rgb());
     }
 
     void actionsAskThePermission_data()

@@ -6,6 +6,7 @@
 #include "ui_actions.h"
 
 #include "app/home.h"
+#include "constants/theme_style.h"
 #include "controllers/order_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -268,6 +269,43 @@ private slots:
         QCOMPARE(list->findChild<QToolButton *>("backButton")->isVisible(), back);
     }
 
+    // The orders lie as cards on the page, as the other lists do: the page
+    // shows between them and below the last, not a panel of the card colour.
+    void cardsLieOnThePage_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void cardsLieOnThePage()
+    {
+        QFETCH(bool, dark);
+        addOrder(orderObject("ord-1", "Ada"));
+        addOrder(orderObject("ord-2", "Ben"));
+        start(QSize(600, 900), dark);
+        OrderScreen *list = openList();
+        QVERIFY(waitForList(list, OrderScreen::State::Listed));
+        QWidget *first = nullptr;
+        QWidget *second = nullptr;
+        QVERIFY(waitUntil([&] {
+            first = list->grid()->cardFor(list->orders().index(0));
+            second = list->grid()->cardFor(list->orders().index(1));
+            return first && second && first->isVisible() && second->isVisible();
+        }));
+        const ThemeData &theme = m_app->providers().themeProvider().getTheme();
+        const QImage shot = list->grab().toImage();
+        const auto at = [&](QWidget *card, QPoint point) {
+            return shot.pixelColor(card->mapTo(list, point)).rgb();
+        };
+        const QRgb page = theme_style::pageColor(theme).rgb();
+        const QRgb ground = theme_style::color(theme, theme_style::Role::Card).rgb();
+        QCOMPARE(at(first, QPoint(first->width() / 2, 2)), ground);
+        // Between the cards, beside them and below the last one.
+        QCOMPARE(at(first, QPoint(first->width() / 2, first->height() + 4)), page);
+        QCOMPARE(at(first, QPoint(-4, first->height() / 2)), page);
+        QCOMPARE(at(second, QPoint(second->width() / 2, second->height() + 40)), page);
+    }
+
     void sheetShowsTheOrder()
     {
         QVariantMap object = orderObject(
@@ -394,8 +432,11 @@ private slots:
         OrderScreen *list = openList();
         QVERIFY(waitForList(list, OrderScreen::State::Listed));
         renderGallery(*m_app, "orders_" + suffix);
+        // An order seen before carries its number.
         OrderPtr order = list->orders().record(0);
         order->paymentRef = "PAY-0042";
+        order->seen = 1;
+        order->genInvoiceID = "W7K2M9Q4X1B3";
         openDetail(order);
         renderGallery(*m_app, "order_detail_" + suffix);
     }

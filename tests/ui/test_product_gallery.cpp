@@ -137,6 +137,20 @@ private slots:
         QVERIFY(waitUntil([&] { return f.find<ProductDetailScreen>("productDetailScreen"); }));
         settle();
         QCOMPARE(renderGallery(f, "product_detail_" + suffix).size(), size);
+
+        // A product short of stock, with its link to add stock.
+        ProductPtr low;
+        for (const ProductPtr &p : f.providers().productProvider().productsByCategory()["c1"])
+            if (p->productName == QString("Orange juice"))
+                low = p;
+        QVERIFY(low);
+        f.home()->changeRoute("/product_detail", {{"product", QVariant::fromValue(low)}});
+        QVERIFY(waitUntil([&] {
+            auto *detail = f.find<ProductDetailScreen>("productDetailScreen");
+            return detail && detail->showsLowStock();
+        }));
+        settle();
+        QCOMPARE(renderGallery(f, "product_detail_low_" + suffix).size(), size);
     }
 };
 

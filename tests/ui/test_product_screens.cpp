@@ -7,6 +7,7 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "constants/theme_style.h"
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -22,6 +23,7 @@
 #include "widget/loading_dialog.h"
 #include "widget/record_picture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -132,6 +134,52 @@ private slots:
                                       : QColor(0xFF1B5E20);
         QCOMPARE(item->titleRow()->palette().color(QPalette::WindowText), expected);
         QVERIFY(item->picture()->showsPlaceholder());
+    }
+
+    // "Add Stock" takes the price's place without moving the name: the names
+    // of a row stand level, and a two-line name keeps both lines above it.
+    void addStockKeepsTheCardsLevel_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("600") << 600;
+    }
+    void addStockKeepsTheCardsLevel()
+    {
+        QFETCH(int, width);
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        f.service->records["products"].insert("p1", productRow("p1", "c1", "Cola", "3", "2"));
+        QVariantMap low = productRow("p2", "c1", "Soda", "0", "2");
+        f.service->records["products"].insert("p2", low);
+        low = productRow("p3", "c1", "Iced tea with lemon and a long name", "0", "2");
+        f.service->records["products"].insert("p3", low);
+        auto screen = openList(width);
+        products::ProductItem *priced = card(screen->tab(0), "p1");
+        products::ProductItem *stockLow = card(screen->tab(0), "p2");
+        products::ProductItem *twoLines = card(screen->tab(0), "p3");
+        QVERIFY(priced && stockLow && twoLines);
+        // The grid places its cards once it has its width.
+        QVERIFY(waitUntil([&] {
+            return priced->isVisible() && stockLow->isVisible() && twoLines->isVisible() &&
+                   twoLines->width() > 1;
+        }));
+        QVERIFY(stockLow->addStockButton()->isVisibleTo(stockLow));
+        QCOMPARE(stockLow->addStockButton()->property("control").toString(), QString("link"));
+        const auto top = [](products::ProductItem *item) {
+            return item->nameLabel()->mapTo(item, QPoint(0, 0)).y();
+        };
+        QCOMPARE(top(stockLow), top(priced));
+        // A long name keeps its two lines (no more: its whole text is in its
+        // tool tip), and the link below it shows whole.
+        QLabel *name = twoLines->nameLabel();
+        const int twoLineHeight = 2 * name->fontMetrics().lineSpacing();
+        QVERIFY(name->heightForWidth(name->width()) >= twoLineHeight);
+        QVERIFY2(name->height() >= twoLineHeight,
+                 qPrintable(QString("%1 < %2").arg(name->height()).arg(twoLineHeight)));
+        QPushButton *link = twoLines->addStockButton();
+        QVERIFY(link->height() >= link->sizeHint().height());
+        QVERIFY(
+            twoLines->rect().contains(QRect(link->mapTo(twoLines, QPoint(0, 0)), link->size())));
     }
 
     void gridFollowsTheWidth_data()
@@ -356,6 +404,51 @@ private slots:
         }
     }
 
+    // The card's "Add Stock" and the detail's low-stock link are one action in
+    // one look: an underlined link in the warning red, weight 600, that reads
+    // at 4.5:1 on the card and on the page in both themes.
+    void lowStockLinksShareOneReadableLook_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void lowStockLinksShareOneReadableLook()
+    {
+        QFETCH(bool, dark);
+        f.providers->themeProvider().setMode(dark);
+        const ThemeData &theme = f.providers->themeProvider().getTheme();
+        const auto check = [&](QPushButton *link) {
+            QVERIFY(link && link->isVisible());
+            QCOMPARE(link->property("control").toString(), QString("link"));
+            QCOMPARE(link->property("tone").toString(), QString("alert"));
+            // The theme's sheet, as the application gives it to every control.
+            link->setStyleSheet(theme_style::styleSheet(theme));
+            QVERIFY(waitUntil([&] { return link->width() >= link->sizeHint().width(); }));
+            QVERIFY(link->font().underline());
+            QCOMPARE(link->font().weight(), QFont::DemiBold);
+            const QColor ink = link->palette().color(QPalette::ButtonText);
+            QCOMPARE(ink, theme_style::color(theme, theme_style::Role::Warning));
+            const QColor under = theme_style::groundOf(link->parentWidget());
+            QVERIFY2(theme_style::contrast(ink, under) >= theme_style::kMinContrast,
+                     qPrintable(QString("%1: %2 on %3: %4")
+                                    .arg(link->objectName(), ink.name(), under.name())
+                                    .arg(theme_style::contrast(ink, under))));
+        };
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        f.service->records["products"].insert("p1", productRow("p1", "c1", "Soda", "0", "2"));
+        auto list = openList(600);
+        products::ProductItem *item = card(list->tab(0), "p1");
+        QVERIFY(item);
+        QVERIFY(waitUntil([&] { return item->isVisible() && item->width() > 1; }));
+        check(item->addStockButton());
+        if (QTest::currentTestFailed())
+            return;
+        auto detail = openDetail(detailRecord("0", "5"));
+        QVERIFY(detail->showsLowStock());
+        check(detail->findChild<QPushButton *>("lowStockLink"));
+    }
+
     // The blocks stand one below the other on every width, and a fact's name
     // never runs into its value.
     void detailBlocksDoNotOverlap_data()
@@ -415,6 +508,12 @@ private slots:
         QCOMPARE(facts.value("Items Left"), QString("6 bottles"));
         QCOMPARE(facts.value("Expiry Date"), QString("2030-05-01"));
         QCOMPARE(facts.value("Views"), QString("7"));
+        // The facts' frame is grey, not in the page's ink.
+        const QImage table = screen->findChild<QFrame *>("productFacts")->grab().toImage();
+        QCOMPARE(table.pixelColor(0, table.height() / 2).rgb(),
+                 theme_style::color(f.providers->themeProvider().getTheme(),
+                                    theme_style::Role::DialogBorder)
+                     .rgb());
         QVERIFY(!screen->showsDescription());
         QVERIFY(screen->thumbnails().at(0)->isVisible());
         QVERIFY(!screen->thumbnails().at(1)->isVisible());

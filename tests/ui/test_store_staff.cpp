@@ -33,9 +33,11 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -457,6 +459,40 @@ private slots:
         QVERIFY(routeIs("/store_edit_screen"));
     }
 
+    // The count cards share their row across the page, never below their own
+    // width, and the store's name on the banner starts where the rows' texts do.
+    void storePageCardsAndNameLineUp_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1280") << QSize(1280, 800);
+        QTest::newRow("600") << QSize(600, 900);
+    }
+    void storePageCardsAndNameLineUp()
+    {
+        QFETCH(QSize, size);
+        start({}, size);
+        auto *screen = open<StoreScreen>("/store", "storeScreen");
+        QVERIFY(screen);
+        QWidget *page = screen->page();
+        const auto box = [&](const char *name) {
+            auto *w = child<QWidget>(screen, name);
+            return QRect(w->mapTo(page, QPoint(0, 0)), w->size());
+        };
+        const auto right = [&] {
+            return page->width() - page->layout()->contentsMargins().right();
+        };
+        // The rows are laid out once the page has its width.
+        waitUntil([&] { return box("productCountCard").right() + 1 == right(); });
+        for (const auto &[left, end] : {std::pair{"employeeCountCard", "supplierCountCard"},
+                                        std::pair{"customerCountCard", "productCountCard"}}) {
+            QVERIFY2(box(left).width() >= 200 && box(end).width() >= 250, left);
+            QCOMPARE(box(end).right() + 1, right());
+        }
+        auto *title = child<QLabel>(screen, "storeTitle");
+        auto *user = child<QLabel>(screen, "userTile");
+        QCOMPARE(title->mapTo(screen, QPoint(0, 0)).x(), user->mapTo(screen, QPoint(0, 0)).x());
+    }
+
     // The header shrinks with the page and grows as soon as it comes back;
     // at the end of a scroll (the wheel resting, the slider let go) a
     // part-open header snaps shut, taking the page up with it, or open.
@@ -566,6 +602,56 @@ private slots:
         QCOMPARE(screen->grid()->columnCount(), columns);
         QCOMPARE(screen->grid()->cellHeight(), EmployeeScreen::kCardHeight);
         QCOMPARE(child<QToolButton>(screen, "backButton")->isVisible(), backArrow);
+    }
+
+    // A long name takes up to two lines beside the actions: at 600 px the
+    // card stays in its cell and Permissions and Edit stay whole on it.
+    void longNameKeepsTheActionsWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("words") << "Maximiliana Beatriz Fernandes-Oliveira da Costa Santos";
+        QTest::newRow("one long word") << QString("Bartholomew").repeated(5);
+    }
+    void longNameKeepsTheActionsWhole()
+    {
+        QFETCH(QString, name);
+        start({}, QSize(600, 900));
+        m_service->records["employees"]["e-3"] = employeeRecord("e-3", name);
+        auto *screen = open<EmployeeScreen>("/employees", "employeeScreen");
+        QVERIFY(screen);
+        QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 3; }));
+        QWidget *card = nullptr;
+        QVERIFY(waitUntil([&] {
+            card = child<QWidget>(screen, "employeeCard_e-3");
+            return card && card->isVisible();
+        }));
+        auto *item = card->findChild<EmployeeItem *>("employeeItem_e-3");
+        QVERIFY(item);
+        QWidget *viewport = screen->grid()->viewport();
+        QVERIFY(waitUntil([&] { return viewport->rect().contains(card->geometry()); }));
+        const auto onCard = [&](QWidget *w) {
+            return QRect(w->mapTo(card, QPoint(0, 0)), w->size());
+        };
+        for (const char *action : {"permissionButton", "editButton"}) {
+            auto *button = child<QToolButton>(item, action);
+            QVERIFY2(card->rect().contains(onCard(button)), action);
+            QVERIFY(button->width() >= button->sizeHint().width());
+        }
+        // The name shows as much as two lines hold; its whole is its tip and name.
+        auto *label = child<QLabel>(item, "employeeName");
+        QCOMPARE(label->toolTip(), name);
+        QCOMPARE(label->accessibleName(), name);
+        const QStringList lines = label->text().split('\n');
+        QCOMPARE(lines.size(), 2);
+        for (const QString &line : lines)
+            QVERIFY(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width());
+        QVERIFY(card->rect().contains(onCard(label)));
+        // Each action is named by its caption and the employee.
+        QCOMPARE(child<QToolButton>(item, "permissionButton")->accessibleName(),
+                 "Permissions " + name);
+        QCOMPARE(child<QToolButton>(item, "permissionButton")->accessibleDescription(),
+                 QString("Change permission"));
+        QCOMPARE(child<QToolButton>(item, "editButton")->accessibleName(), "Edit " + name);
     }
 
     // Which card actions pass for whom. "own" is the signed-in employee's card.
@@ -1067,6 +1153,9 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, dark);
         start({{"country", "Brasil"}, {"city", "Santos"}, {"mobile", "011"}}, size, dark);
+        // The mouse waits in the far corner, where it shows no hover (the
+        // earlier tests' clicks left it over the title bar's back button).
+        QCursor::setPos(m_app->window().mapToGlobal(QPoint(size.width() - 2, size.height() - 2)));
         const QString suffix = QTest::currentDataTag();
         const struct
         {

@@ -21,6 +21,7 @@
 #include "widget/swipe_to_delete_card.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -219,6 +220,37 @@ private slots:
         QCOMPARE(m_route, QString("/unit_edit_screen"));
         QCOMPARE(m_data.value("unit_id").toString(), QString("u1"));
         QCOMPARE(m_data.value("product").value<ProductPtr>(), m_product);
+    }
+
+    // The units' rows reach as far as the form's fields and no further, and
+    // each row has its Edit at its end, as the other lists do.
+    void rowsLineUpWithTheForm_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1000") << 1000;
+        QTest::newRow("600") << 600;
+    }
+    void rowsLineUpWithTheForm()
+    {
+        QFETCH(int, width);
+        seedUnit("u1", "Box");
+        seedUnit("u2", "Kg");
+        auto screen = open({}, width);
+        UnitItem *first = card(*screen, "u1");
+        UnitItem *second = card(*screen, "u2");
+        QVERIFY(first && second);
+        const auto span = [&](QWidget *w) {
+            return QRect(w->mapTo(screen.get(), QPoint(0, 0)), w->size());
+        };
+        const QRect field = span(screen->nameField());
+        const QRect left = first->x() < second->x() ? span(first) : span(second);
+        const QRect right = first->x() < second->x() ? span(second) : span(first);
+        QCOMPARE(left.left(), field.left());
+        QCOMPARE(right.right(), field.right());
+        auto *name = first->findChild<QLabel *>("unitName");
+        QVERIFY(span(first->editButton()).left() > span(name).left());
+        QVERIFY(span(first->editButton()).right() > span(first).center().x());
     }
 
     void gridColumns_data()

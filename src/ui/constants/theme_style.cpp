@@ -245,6 +245,17 @@ QString styleSheet(const ThemeData &theme)
                             " QPushButton[control=\"link\"]:hover { background: %2; }"
                             " QPushButton[control=\"link\"]:focus { border-color: %1; }\n")
                  .arg(css(link), css(hover));
+    // An alert link: the warning red that reads on the cards and pages of the
+    // theme, under a faint tint of its own (the blue one let it fall below 4.5:1).
+    const QColor alert = color(theme, Role::Warning);
+    QColor alertHover = alert;
+    alertHover.setAlpha(dark ? 24 : 14);
+    sheet +=
+        QStringLiteral("QPushButton[control=\"link\"][tone=\"alert\"] { color: %1; }"
+                       " QPushButton[control=\"link\"][tone=\"alert\"]:hover { background: %2; }"
+                       " QPushButton[control=\"link\"][tone=\"alert\"]:focus {"
+                       " border-color: %1; }\n")
+            .arg(css(alert), css(alertHover));
     sheet +=
         QStringLiteral(
             "QCheckBox { color: %1; spacing: 10px; border: 2px solid transparent;"

@@ -296,9 +296,10 @@ QPushButton *iconButton(app_icons::Role icon, const QString &toolTip, QWidget *p
     return b;
 }
 
-void setLink(QPushButton *button)
+void setLink(QPushButton *button, LinkTone tone)
 {
     button->setProperty(kControlProperty, QStringLiteral("link"));
+    button->setProperty("tone", tone == LinkTone::Alert ? QStringLiteral("alert") : QString());
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     theme_style::setFont(button, 14, 600);

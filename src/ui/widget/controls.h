@@ -73,9 +73,16 @@ enum class Action {
 // the cards of a list is then named for its record (accessibility::forRecord).
 void setAction(QAbstractButton *button, Action action);
 QPushButton *actionButton(Action action, QWidget *parent = nullptr);
+// What a link's caption warns of. An Alert link (stock is low: add stock)
+// takes the theme's warning red in the shade that reads on its page or card.
+enum class LinkTone {
+    Plain,
+    Alert,
+};
 // Turns a push button into a link: its caption in the theme's link colour,
-// underlined, on no ground of its own (a card's "View all").
-void setLink(QPushButton *button);
+// underlined, weight 600, on no ground of its own (a card's "View all"),
+// ringed in its caption's colour while it has the focus.
+void setLink(QPushButton *button, LinkTone tone = LinkTone::Plain);
 // The search toggle of a list's title bar: an icon button showing a
 // magnifier, or a cross (named "Close search") while the search is open.
 void setSearchToggle(QAbstractButton *button, bool searching);

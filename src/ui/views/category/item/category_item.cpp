@@ -3,41 +3,16 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "helper/accessibility.h"
+#include "helper/text_fit.h"
 #include "widget/app_icons.h"
 #include "widget/asset_image.h"
 #include "widget/controls.h"
 #include "widget/record_picture.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// At most two lines of the name, the second ending in an ellipsis when cut.
-QString twoLines(const QString &name, const QFont &font, int width)
-{
-    const QFontMetrics metrics(font);
-    if (width <= 0 || metrics.horizontalAdvance(name) <= width)
-        return name;
-    // Break the first line at the last word that fits.
-    int cut = 0;
-    for (int i = 1; i <= name.size(); ++i) {
-        if (metrics.horizontalAdvance(name.left(i)) > width)
-            break;
-        cut = i;
-    }
-    const int space = name.left(cut + 1).lastIndexOf(QLatin1Char(' '));
-    if (space > 0 && cut < name.size())
-        cut = space + 1;
-    const QString first = name.left(cut).trimmed();
-    const QString rest = metrics.elidedText(name.mid(cut).trimmed(), Qt::ElideRight, width);
-    return first + QLatin1Char('\n') + rest;
-}
-
-} // namespace
 
 CategoryItem::CategoryItem(const ThemeProvider &theme, std::function<void(CategoryPtr)> onEdit,
                            std::function<void(CategoryPtr)> onDelete, QWidget *parent)
@@ -51,6 +26,10 @@ CategoryItem::CategoryItem(const ThemeProvider &theme, std::function<void(Catego
     setObjectName(QStringLiteral("categoryItem"));
     setFixedHeight(kHeight);
     setFrameShape(QFrame::StyledPanel);
+    // A widget takes its parent's ground role unless it names one, and the
+    // grid's port fills with Base: the card and its picture band fill with
+    // their own grounds (applyTheme).
+    setBackgroundRole(QPalette::Window);
 
     m_delete->setObjectName(QStringLiteral("categoryDeleteButton"));
     m_delete->setAccessibleName(tr("Delete"));
@@ -78,13 +57,14 @@ CategoryItem::CategoryItem(const ThemeProvider &theme, std::function<void(Catego
     m_picture->setObjectName(QStringLiteral("categoryPicture"));
     m_picture->setFixedHeight(kPictureHeight);
     m_picture->setAutoFillBackground(true);
+    m_picture->setBackgroundRole(QPalette::Window);
     m_picture->setPlaceholder(asset_image::placeholder());
 
     m_name->setObjectName(QStringLiteral("categoryName"));
     m_name->setTextFormat(Qt::PlainText);
     m_name->setAlignment(Qt::AlignCenter);
     m_name->setFixedHeight(kNameHeight);
-    // The name wraps onto two lines (see twoLines); only a name longer than
+    // The name wraps onto two lines (text_fit::twoLines); only a name longer than
     // that ends in an ellipsis, and the card's tool tip names it whole.
     m_name->setWordWrap(true);
     theme_style::setFont(m_name, 16);
@@ -127,7 +107,7 @@ void CategoryItem::showName()
     m_name->setAccessibleName(name);
     m_delete->setAccessibleName(accessibility::forRecord(tr("Delete"), name));
     m_edit->setAccessibleName(accessibility::forRecord(tr("Edit"), name));
-    m_name->setText(twoLines(name, m_name->font(), width() - 16));
+    m_name->setText(text_fit::twoLines(name, m_name->font(), width() - 16));
 }
 
 void CategoryItem::resizeEvent(QResizeEvent *event)
@@ -141,5 +121,7 @@ void CategoryItem::applyTheme()
     const ThemeData &data = m_theme.getTheme();
     m_delete->setIcon(app_icons::icon(app_icons::Role::Delete,
                                       theme_style::color(data, theme_style::Role::Warning), 22));
+    // The one card ground of the lists, in both themes.
+    theme_style::setBackground(this, theme_style::color(data, theme_style::Role::Card));
     theme_style::setBackground(m_picture, theme_style::color(data, theme_style::Role::PictureArea));
 }

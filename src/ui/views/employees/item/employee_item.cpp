@@ -3,40 +3,23 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "helper/accessibility.h"
+#include "helper/text_fit.h"
 #include "views/components/contact_card_header.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
 #include "widget/cover_image.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-using Role = app_icons::Role;
-
-QToolButton *chip(const QString &name, const QString &accessible, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setAccessibleName(accessible);
-    button->setToolTip(accessible);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(18, 18));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-} // namespace
-
 EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     : QWidget(parent)
     , m_theme(theme)
     , m_name(new QLabel(this))
-    , m_permission(
-          chip(QStringLiteral("permissionButton"), QStringLiteral("Change permission"), this))
+    , m_permission(new QToolButton(this))
     , m_edit(new QToolButton(this))
     , m_rule(new QWidget(this))
     , m_photo(new CoverImage(this))
@@ -46,11 +29,26 @@ EmployeeItem::EmployeeItem(const ThemeProvider &theme, QWidget *parent)
     m_name->setObjectName(QStringLiteral("employeeName"));
     m_name->setTextFormat(Qt::PlainText);
     theme_style::setFont(m_name, 20, 500);
+    // The name takes the room the actions leave it, in up to two lines
+    // (showName): a long one never pushes the actions off the card.
+    m_name->setWordWrap(true);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->installEventFilter(this);
     m_rule->setFixedHeight(1);
     m_rule->setObjectName(QStringLiteral("employeeRule"));
     m_rule->setAttribute(Qt::WA_StyledBackground, true);
     m_photo->setObjectName(QStringLiteral("employeePhoto"));
     m_photo->setFixedSize(100, 100);
+    // An outlined button beside Edit, with its caption, so that it reads as
+    // an action and not as a mark of the employee's state.
+    m_permission->setObjectName(QStringLiteral("permissionButton"));
+    m_permission->setText(QStringLiteral("Permissions"));
+    m_permission->setToolTip(QStringLiteral("Change permission"));
+    m_permission->setAccessibleName(m_permission->text());
+    m_permission->setAccessibleDescription(m_permission->toolTip());
+    controls::setKind(m_permission, ButtonKind::Secondary);
+    controls::setIcon(m_permission, app_icons::Role::LockOpen);
+    m_permission->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_edit->setObjectName(QStringLiteral("editButton"));
     controls::setAction(m_edit, controls::Action::Edit);
 
@@ -118,14 +116,29 @@ void EmployeeItem::setEmployee(std::shared_ptr<EmployeeSchema> employee)
         return;
     const EmployeeSchema &e = *m_employee;
     setObjectName(QStringLiteral("employeeItem_") + e.employeeID.value_or(QString()));
-    m_name->setText(e.employeeName.value_or(QString()));
-    setAccessibleName(e.employeeName.value_or(QString()));
-    m_edit->setAccessibleName(accessibility::forRecord(QStringLiteral("Edit"), m_name->text()));
-    m_permission->setAccessibleName(
-        accessibility::forRecord(QStringLiteral("Change permission"), m_name->text()));
+    const QString name = e.employeeName.value_or(QString());
+    m_name->setToolTip(name);
+    m_name->setAccessibleName(name);
+    setAccessibleName(name);
+    showName();
+    m_edit->setAccessibleName(accessibility::forRecord(m_edit->text(), name));
+    m_permission->setAccessibleName(accessibility::forRecord(m_permission->text(), name));
     m_address->setText(e.address.value_or(QString()));
     m_mobile->setText(e.mobile.value_or(QString()));
     m_email->setText(e.email.value_or(QString()));
+}
+
+void EmployeeItem::showName()
+{
+    m_name->setText(
+        text_fit::twoLines(m_name->toolTip(), m_name->font(), m_name->contentsRect().width()));
+}
+
+bool EmployeeItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_name && event->type() == QEvent::Resize)
+        showName();
+    return QWidget::eventFilter(watched, event);
 }
 
 void EmployeeItem::setPhoto(const QImage &image)
@@ -136,16 +149,13 @@ void EmployeeItem::setPhoto(const QImage &image)
 void EmployeeItem::applyTheme()
 {
     const ThemeData &theme = m_theme.getTheme();
-    const bool dark = m_theme.getMode();
     const QColor text = theme_style::pageTextColor(theme);
     const QColor card = theme_style::color(theme, theme_style::Role::Card);
-    const QColor iconColour = dark ? theme.iconColor : theme.primaryIconColor;
     setStyleSheet(
         QStringLiteral("EmployeeItem { background: %1; border-radius: 8px; }"
                        " QLabel { color: %2; } #employeeRule { background: %3; }")
             .arg(card.name(), text.name(),
                  theme_style::css(theme_style::color(theme, theme_style::Role::Outline))));
-    m_permission->setIcon(app_icons::icon(Role::LockOpen, iconColour, 18));
     for (ContactLine *row : std::as_const(m_lines))
         row->applyTheme(text);
 }

@@ -14,8 +14,8 @@ class QLabel;
 class QToolButton;
 class ThemeProvider;
 
-// The face of one employee card: the name with the permission (open lock)
-// and edit (pencil) actions, a rule, the photo and the address, phone and
+// The face of one employee card: the name (up to two lines) with the
+// permission (open lock) and edit (pencil) actions, a rule, the photo and the address, phone and
 // e-mail lines.
 class EmployeeItem : public QWidget
 {
@@ -34,12 +34,17 @@ public:
     // Where the photo of a record comes from.
     static Photo photoOf(const EmployeeSchema &employee);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void editRequested(const QString &employeeID);
     void permissionRequested(const QString &employeeID);
 
 private:
     QLabel *line(const QString &name);
+    // The name as the label's width holds it (its whole text is the tool tip).
+    void showName();
 
     const ThemeProvider &m_theme;
     std::shared_ptr<EmployeeSchema> m_employee;

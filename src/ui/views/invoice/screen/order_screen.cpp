@@ -9,9 +9,11 @@
 #include "views/components/record_grid_view.h"
 #include "views/components/title_bar.h"
 #include "views/invoice/item/order_item.h"
+#include "widget/controls.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -33,16 +35,21 @@ OrderScreen::OrderScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_titleBar = new TitleBar(
         QStringLiteral("Customer Orders"), [this] { m_changeRoute(QStringLiteral("/"), {}); },
         this);
+    // The grid's inset is the room between the title bar and the first card,
+    // as on the other lists.
+    QMargins barMargins = m_titleBar->layout()->contentsMargins();
+    barMargins.setBottom(0);
+    m_titleBar->layout()->setContentsMargins(barMargins);
     column->addWidget(m_titleBar);
 
     m_body = new QStackedWidget(this);
-    m_body->setContentsMargins(16, 0, 16, 16);
     m_ring = new MyCircularProgressIndicator(m_body);
     m_ring->setObjectName(QStringLiteral("ordersLoading"));
     m_ring->setAccessibleName(QStringLiteral("Loading"));
     m_empty = new QLabel(QStringLiteral("Empty Order list"), m_body);
     m_empty->setObjectName(QStringLiteral("emptyOrders"));
     m_empty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_empty->setMargin(controls::kTitleGap);
     theme_style::setFont(m_empty, 22);
 
     m_model = new RecordListModel<InvoiceSchema>(
@@ -54,7 +61,7 @@ OrderScreen::OrderScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_grid->setObjectName(QStringLiteral("orderGrid"));
     m_grid->setAccessibleName(QStringLiteral("Customer Orders"));
     m_grid->setRule(GridRule(grid_columns::records(), WidthTable::constant(kSpacing),
-                             WidthTable::constant(kCellHeight)));
+                             WidthTable::constant(kCellHeight), controls::kTitleGap));
     const ThemeProvider &theme = m_providers.themeProvider();
     m_grid->setCardWidgets(
         [&theme, this](QWidget *parent) { return new OrderItem(theme, m_changeRoute, parent); },
@@ -77,6 +84,10 @@ void OrderScreen::refresh()
 {
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     theme_style::setBackground(this, theme_style::pageColor(theme));
+    // The cards lie on the page (a view fills with Base).
+    QPalette ground = m_grid->palette();
+    ground.setColor(QPalette::Base, theme_style::pageColor(theme));
+    m_grid->setPalette(ground);
     theme_style::setBackground(m_grid->viewport(), theme_style::pageColor(theme));
     m_titleBar->applyTheme(theme);
     m_empty->setStyleSheet(

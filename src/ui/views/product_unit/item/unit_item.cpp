@@ -53,8 +53,9 @@ UnitItem::UnitItem(const ThemeProvider &theme, std::function<void(UnitPtr)> onEd
     auto *row = new QHBoxLayout(face);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(16);
-    row->addWidget(m_edit, 0, Qt::AlignVCenter);
+    // Edit at the end of the row, where the other lists' cards have it.
     row->addLayout(texts, 1);
+    row->addWidget(m_edit, 0, Qt::AlignVCenter);
     m_card->setContent(face);
 
     auto *outer = new QVBoxLayout(this);

@@ -14,6 +14,7 @@
 #include "widget/form_drop_down.h"
 #include "widget/my_circular_progress_indicator.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,8 @@
 namespace {
 const QString kProduct = QStringLiteral("product");
 const QString kUnitID = QStringLiteral("unit_id");
+// The form's fields stand this far in from its column's edges.
+constexpr int kFormInset = 24;
 
 // An edit updates the unit, else a new one is added: the local row count or row id.
 QCoro::Task<qint64> saveUnit(UnitProvider *holder, bool editing, QString storeID,
@@ -93,7 +96,7 @@ UnitList::UnitList(Providers &providers, ChangeRoute changeRoute, QVariantMap ro
     m_body->addWidget(m_ring);
     m_body->addWidget(m_grid);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(15, 10, 15, 0);
+    column->setContentsMargins(kInset, 10, kInset, 0);
     column->addWidget(m_body);
     connect(&m_providers.unitProvider(), &ChangeNotifier::changed, this, &UnitList::refresh);
     refresh();
@@ -207,7 +210,7 @@ UnitEditScreen::UnitEditScreen(Providers &providers, ChangeRoute changeRoute, QV
             [this] { fireAndForget(submitForm(), "saving a unit"); });
 
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 0, 24, 24);
+    column->setContentsMargins(kFormInset, 0, kFormInset, 24);
     column->setSpacing(20);
     column->addWidget(m_header);
     column->addWidget(m_name);
@@ -226,7 +229,14 @@ UnitEditScreen::UnitEditScreen(Providers &providers, ChangeRoute changeRoute, QV
     pageLayout->setSpacing(0);
     pageLayout->addWidget(m_block);
     pageLayout->addSpacing(30);
-    pageLayout->addWidget(m_list, 1);
+    // The units' rows reach as far as the form's fields and no further.
+    m_list->setMaximumWidth(FormBlock::kEditMaxWidth - 2 * kFormInset + 2 * UnitList::kInset);
+    auto *listRow = new QHBoxLayout;
+    listRow->setContentsMargins(kFormInset - UnitList::kInset, 0, kFormInset - UnitList::kInset, 0);
+    listRow->addStretch(0);
+    listRow->addWidget(m_list, 1);
+    listRow->addStretch(0);
+    pageLayout->addLayout(listRow, 1);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("unitFormScroll"));
     scroll->setFrameShape(QFrame::NoFrame);

@@ -23,6 +23,9 @@ class UnitList : public QWidget
 {
     Q_OBJECT
 public:
+    // The grid's side margins.
+    static constexpr int kInset = 15;
+
     UnitList(Providers &providers, ChangeRoute changeRoute, QVariantMap routeData,
              QWidget *parent = nullptr);
 

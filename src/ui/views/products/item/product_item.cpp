@@ -122,9 +122,13 @@ ProductItem::ProductItem(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_price->setAlignment(Qt::AlignCenter);
     theme_style::setFont(m_price, 14, 600);
     m_addStock->setObjectName(QStringLiteral("addStockButton"));
-    m_addStock->setFlat(true);
-    m_addStock->setCursor(Qt::PointingHandCursor);
-    theme_style::setFont(m_addStock, 14, 600);
+    // A link in the warning red, bold and underlined: low stock, and the
+    // action that mends it.
+    controls::setLink(m_addStock, controls::LinkTone::Alert);
+    // The price and the link take one height, so that the name above stands
+    // at the same place on every card of a row.
+    for (QWidget *last : {static_cast<QWidget *>(m_price), static_cast<QWidget *>(m_addStock)})
+        last->setFixedHeight(kLastLineHeight);
     connect(m_addStock, &QPushButton::clicked, this, [this] {
         if (m_product)
             m_changeRoute(QStringLiteral("/purchase_edit_screen"),
@@ -134,10 +138,12 @@ ProductItem::ProductItem(Providers &providers, ChangeRoute changeRoute, QWidget 
     auto *footer = new QWidget(this);
     footer->setFixedHeight(kFooterHeight);
     auto *footerColumn = new QVBoxLayout(footer);
-    footerColumn->setContentsMargins(4, 4, 4, 4);
-    footerColumn->setSpacing(8);
+    // Room for two lines of the name over the price or the link.
+    footerColumn->setContentsMargins(4, 2, 4, 2);
+    footerColumn->setSpacing(0);
     footerColumn->addStretch(1);
     footerColumn->addWidget(m_name);
+    footerColumn->addSpacing(4);
     footerColumn->addWidget(m_price, 0, Qt::AlignHCenter);
     footerColumn->addWidget(m_addStock, 0, Qt::AlignHCenter);
     footerColumn->addStretch(1);
@@ -252,10 +258,7 @@ void ProductItem::applyTheme()
     const ThemeData &data = m_providers.themeProvider().getTheme();
     theme_style::setBackground(this, data.dark ? data.primaryColor : data.primaryColorLight);
     theme_style::setBackground(m_picture, theme_style::color(data, theme_style::Role::PictureArea));
-    QPalette p = m_addStock->palette();
-    p.setColor(QPalette::ButtonText, theme_style::color(data, theme_style::Role::Warning));
-    m_addStock->setPalette(p);
-    p = m_name->palette();
+    QPalette p = m_name->palette();
     p.setColor(QPalette::WindowText, theme_style::pageTextColor(data));
     m_name->setPalette(p);
     m_price->setPalette(p);

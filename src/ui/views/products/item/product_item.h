@@ -58,6 +58,8 @@ public:
     static constexpr int kTitleHeight = 55;
     static constexpr int kPictureHeight = 140;
     static constexpr int kFooterHeight = 81;
+    // The price or the "Add Stock" link under the name.
+    static constexpr int kLastLineHeight = 26;
 
     ProductItem(Providers &providers, ChangeRoute changeRoute, QWidget *parent = nullptr);
 

@@ -138,7 +138,8 @@ ProductDetailScreen::ProductDetailScreen(Providers &providers, ChangeRoute chang
     m_lowStock = new QPushButton(QStringLiteral("Stock is low, click here to add Stock!"), page);
     m_lowStock->setObjectName(QStringLiteral("lowStockLink"));
     m_lowStock->setAccessibleName(m_lowStock->text());
-    m_lowStock->setFlat(true);
+    // The same action as a product card's "Add Stock", in its look.
+    controls::setLink(m_lowStock, controls::LinkTone::Alert);
     theme_style::setFont(m_lowStock, 18, 600);
     connect(m_lowStock, &QPushButton::clicked, this, [this] {
         m_changeRoute(QStringLiteral("/purchase_edit_screen"),
@@ -156,6 +157,7 @@ ProductDetailScreen::ProductDetailScreen(Providers &providers, ChangeRoute chang
 
     auto *table = new QFrame(page);
     table->setObjectName(QStringLiteral("productFacts"));
+    // The facts in a grey frame (applyTheme), every text semi-bold.
     table->setFrameShape(QFrame::Box);
     table->setLineWidth(2);
     m_table = new QGridLayout(table);
@@ -334,9 +336,6 @@ void ProductDetailScreen::applyTheme()
     m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack, icon));
     m_delete->setIcon(app_icons::icon(app_icons::Role::Delete, theme.errorColor, 18));
     theme_style::setBackground(this, theme_style::pageColor(theme));
-    QPalette p = m_lowStock->palette();
-    p.setColor(QPalette::ButtonText, theme.errorColor);
-    m_lowStock->setPalette(p);
     // grey 600 read at 4.2:1 on the light page; grey 700 reads
     const QColor grey = theme.dark ? theme_style::color(theme_style::Role::Outline, true)
                                    : theme_style::color(theme_style::Role::FieldCaption);
@@ -344,5 +343,16 @@ void ProductDetailScreen::applyTheme()
         QPalette lp = label->palette();
         lp.setColor(QPalette::WindowText, grey);
         label->setPalette(lp);
+    }
+    // The frame draws in its palette's text colour; its cells keep the page's.
+    QWidget *table = m_table->parentWidget();
+    QPalette frame = table->palette();
+    frame.setColor(QPalette::WindowText,
+                   theme_style::color(theme, theme_style::Role::DialogBorder));
+    table->setPalette(frame);
+    for (QLabel *cell : table->findChildren<QLabel *>()) {
+        QPalette cp = cell->palette();
+        cp.setColor(QPalette::WindowText, theme_style::pageTextColor(theme));
+        cell->setPalette(cp);
     }
 }

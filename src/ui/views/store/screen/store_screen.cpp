@@ -36,6 +36,15 @@ namespace {
 
 using Role = app_icons::Role;
 
+// The page's rows: inset from the page, an icon and a gap before the text.
+constexpr int kPageInset = 16;
+constexpr int kRowInset = 16;
+constexpr int kRowIcon = 24;
+constexpr int kRowGap = 16;
+// Where the texts of the rows start; the store's name on the banner too.
+constexpr int kRowTextStart = kPageInset + kRowInset + kRowIcon + kRowGap;
+constexpr int kBarInset = 16;
+
 QString textOf(const std::optional<QString> &value)
 {
     return value.value_or(QString());
@@ -105,7 +114,8 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     shade->setStyleSheet(QStringLiteral("#storeHeaderShade { background: rgba(0, 0, 0, 138); }"));
     auto *bar = new QWidget(m_header);
     auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(16, 8, 16, 8);
+    barLayout->setContentsMargins(kBarInset, 8, kBarInset, 8);
+    barLayout->setSpacing(0);
     // The way back to the dashboard, at every width (the side bar does not
     // list this page); white on the shade like the rest of the bar.
     m_back->setObjectName(QStringLiteral("backButton"));
@@ -127,6 +137,8 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_edit->setObjectName(QStringLiteral("editStoreButton"));
     controls::setOnPicture(m_edit);
     barLayout->addWidget(m_back, 0, Qt::AlignTop);
+    // The name starts where the texts of the page's rows start.
+    barLayout->addSpacing(kRowTextStart - kBarInset - controls::kButtonHeight);
     barLayout->addWidget(m_title, 1, Qt::AlignBottom);
     barLayout->addWidget(m_logout, 0, Qt::AlignTop);
     barLayout->addSpacing(30);
@@ -292,7 +304,7 @@ StorePage::StorePage(Providers &providers, std::shared_ptr<StoreSchema> store,
 {
     setObjectName(QStringLiteral("storePage"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setContentsMargins(kPageInset, 16, kPageInset, 16);
     layout->setSpacing(10);
     m_user = tile(QStringLiteral("userTile"), int(Role::Person));
     m_email = tile(QStringLiteral("emailTile"), int(Role::Mail));
@@ -325,8 +337,6 @@ StorePage::StorePage(Providers &providers, std::shared_ptr<StoreSchema> store,
     QWidget *second = cardRow();
     m_customerCount = countCard(QStringLiteral("customerCount"), int(Role::People), 200, second);
     m_productCount = countCard(QStringLiteral("productCount"), int(Role::Cart), 250, second);
-    for (QWidget *row : {first, second})
-        static_cast<QHBoxLayout *>(row->layout())->addStretch(1);
 
     auto *themeRow = new QHBoxLayout;
     m_themeLabel = plainLabel(QString(), this);
@@ -372,9 +382,10 @@ QLabel *StorePage::tile(const QString &name, int icon)
     auto *box = new QWidget(this);
     box->setObjectName(name + QStringLiteral("Box"));
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(16, 10, 16, 10);
-    row->setSpacing(16);
+    row->setContentsMargins(kRowInset, 10, kRowInset, 10);
+    row->setSpacing(kRowGap);
     auto *iconLabel = new QLabel(box);
+    iconLabel->setFixedWidth(kRowIcon);
     m_icons.append({iconLabel, icon});
     auto *text = plainLabel(QStringLiteral("..."), box);
     text->setObjectName(name);
@@ -389,7 +400,9 @@ QLabel *StorePage::countCard(const QString &name, int icon, int width, QWidget *
 {
     auto *card = new QWidget(row);
     card->setObjectName(name + QStringLiteral("Card"));
-    card->setFixedWidth(width);
+    // At least its own width; a wider page shares the row among the cards
+    // in the same proportion, so that they reach across it.
+    card->setMinimumWidth(width);
     card->setAttribute(Qt::WA_StyledBackground, true);
     auto *layout = new QHBoxLayout(card);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -404,7 +417,7 @@ QLabel *StorePage::countCard(const QString &name, int icon, int width, QWidget *
     texts->addWidget(active);
     layout->addWidget(iconLabel);
     layout->addLayout(texts, 1);
-    static_cast<QHBoxLayout *>(row->layout())->addWidget(card);
+    static_cast<QHBoxLayout *>(row->layout())->addWidget(card, width);
     return count;
 }
 
