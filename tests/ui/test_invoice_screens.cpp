@@ -528,6 +528,16 @@ private slots:
         QCOMPARE(due->text(), "$1,500.00");
         QCOMPARE(pay->text(), "$1,500.00");
         QVERIFY(due->isReadOnly());
+        // The two shown values have no field box, unlike the payment typed
+        // in; the title stands at the fields' left edge.
+        vantro_test::settle();
+        for (const char *shown : {"customerNameBox", "amountDueBox"})
+            QVERIFY(form->findChild<QWidget *>(shown)->property("control").toString() != "field");
+        QCOMPARE(form->findChild<QWidget *>("newPaymentBox")->property("control").toString(),
+                 QString("field"));
+        auto *title = form->findChild<QWidget *>("titleBar");
+        QCOMPARE(title->mapTo(form, QPoint()).x(),
+                 form->findChild<QWidget *>("newPaymentBox")->mapTo(form, QPoint()).x());
 
         pay->clear();
         form->submitButton()->click();

@@ -17,6 +17,7 @@
 #include "views/products/item/category_list.h"
 #include "views/products/screen/product_detail_screen.h"
 #include "views/products/screen/product_edit_screen.h"
+#include "widget/controls.h"
 #include "widget/form_drop_down.h"
 #include "widget/image_slot.h"
 
@@ -387,6 +388,10 @@ private slots:
         QTest::mouseClick(form->findChild<QPushButton *>("descriptionPreviewTab"), Qt::LeftButton);
         QVERIFY(!input->isInput());
         QVERIFY(input->preview()->toPlainText().contains("<i>raw</i>"));
+        // The preview is the text's own box: the field's look and height.
+        QCOMPARE(input->preview()->property(controls::kControlProperty).toString(),
+                 QString("field"));
+        QCOMPARE(input->preview()->maximumHeight(), input->edit()->maximumHeight());
         QTest::mouseClick(form->findChild<QPushButton *>("descriptionInputTab"), Qt::LeftButton);
         QCOMPARE(input->edit()->toPlainText(), QString("**Strong** <i>raw</i>"));
         // A screen reader's toggle chooses a tab as a click does; the chosen

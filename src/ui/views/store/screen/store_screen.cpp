@@ -115,15 +115,12 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_title->setStyleSheet(QStringLiteral("color: white;"));
     theme_style::setFont(m_title, 20);
     m_logout->setObjectName(QStringLiteral("logoutButton"));
-    m_logout->setToolTip(QStringLiteral("Logout"));
-    m_logout->setAccessibleName(QStringLiteral("Logout"));
-    m_logout->setAutoRaise(true);
+    // Captioned as in the side bar, but in the banner's white outline beside
+    // "Edit": a red face would not stand out from a mid-grey picture.
+    controls::setAction(m_logout, controls::Action::Logout);
+    controls::setKind(m_logout, ButtonKind::Secondary);
+    controls::setOnPicture(m_logout);
     m_logout->setIconSize(QSize(20, 20));
-    m_logout->setIcon(app_icons::icon(Role::SignOut, Qt::white, 20));
-    // On the banner the focus rings a button in the white of its icon.
-    m_logout->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent;"
-                                           " border-radius: 4px; background: transparent; }"
-                                           " QToolButton:focus { border-color: white; }"));
     m_edit->setObjectName(QStringLiteral("editStoreButton"));
     controls::setOnPicture(m_edit);
     barLayout->addWidget(m_back, 0, Qt::AlignTop);
