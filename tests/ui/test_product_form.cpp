@@ -7,6 +7,7 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "constants/theme_style.h"
 #include "controllers/category_provider.h"
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
@@ -17,7 +18,6 @@
 #include "views/products/item/category_list.h"
 #include "views/products/screen/product_detail_screen.h"
 #include "views/products/screen/product_edit_screen.h"
-#include "widget/controls.h"
 #include "widget/form_drop_down.h"
 #include "widget/image_slot.h"
 
@@ -388,9 +388,10 @@ private slots:
         QTest::mouseClick(form->findChild<QPushButton *>("descriptionPreviewTab"), Qt::LeftButton);
         QVERIFY(!input->isInput());
         QVERIFY(input->preview()->toPlainText().contains("<i>raw</i>"));
-        // The preview is the text's own box: the field's look and height.
-        QCOMPARE(input->preview()->property(controls::kControlProperty).toString(),
-                 QString("field"));
+        // The preview is the text's own box: the field's ground and height.
+        const QImage preview = input->preview()->grab().toImage();
+        QCOMPARE(QColor(preview.pixel(preview.width() - 12, preview.height() - 12)),
+                 theme_style::color(theme_style::Role::Field));
         QCOMPARE(input->preview()->maximumHeight(), input->edit()->maximumHeight());
         QTest::mouseClick(form->findChild<QPushButton *>("descriptionInputTab"), Qt::LeftButton);
         QCOMPARE(input->edit()->toPlainText(), QString("**Strong** <i>raw</i>"));

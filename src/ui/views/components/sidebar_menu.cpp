@@ -160,6 +160,7 @@ SideBarMenu::SideBarMenu(Providers &providers, ChangeRoute changeRoute,
     controls::setAction(signOut, controls::Action::Logout);
     controls::setGround(signOut, ButtonGround::Dark);
     signOut->setIconSize(QSize(16, 16));
+    controls::setIconGap(signOut, 4);
     signOut->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     signOutLayout->addWidget(signOut);
     connect(signOut, &QPushButton::clicked, this, [this] {

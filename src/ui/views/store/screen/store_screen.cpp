@@ -121,6 +121,7 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     controls::setKind(m_logout, ButtonKind::Secondary);
     controls::setOnPicture(m_logout);
     m_logout->setIconSize(QSize(20, 20));
+    controls::setIconGap(m_logout, 4);
     m_edit->setObjectName(QStringLiteral("editStoreButton"));
     controls::setOnPicture(m_edit);
     barLayout->addWidget(m_back, 0, Qt::AlignTop);
