@@ -344,7 +344,7 @@ void setAction(QAbstractButton *button, Action action)
         break;
     case Action::Logout:
         caption = QStringLiteral("Logout");
-        kind = ButtonKind::Destructive;
+        kind = ButtonKind::Secondary;
         icon = app_icons::Role::SignOut;
         break;
     }
@@ -352,6 +352,13 @@ void setAction(QAbstractButton *button, Action action)
     button->setAccessibleName(caption);
     setKind(button, kind);
     setIcon(button, icon);
+    if (action == Action::Logout) {
+        // It stands only on grounds that are dark in both themes (the side
+        // bar, the store's shaded banner): white caption, icon and edge.
+        setOnPicture(button);
+        button->setIconSize(QSize(kLogoutIconSize, kLogoutIconSize));
+        setIconGap(button, kLogoutIconGap);
+    }
     // As wide as its caption, wherever it stands.
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

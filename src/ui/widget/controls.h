@@ -72,9 +72,14 @@ void setIconGap(QAbstractButton *button, int gap);
 enum class Action {
     Add,  // "Add" with a plus: a primary button
     Edit, // "Edit" with a pencil: a secondary (outlined) button
-    // "Logout" with the sign-out icon: a destructive (red) button
+    // "Logout" with the sign-out icon: outlined in white (setOnPicture), as
+    // it stands on a dark ground in both themes
     Logout,
 };
+// The sign-out icon's size and the room after it; a button beside Logout
+// takes the same to be drawn alike.
+constexpr int kLogoutIconSize = 20;
+constexpr int kLogoutIconGap = 4;
 // Turns a push or tool button into the action's button; a button repeated on
 // the cards of a list is then named for its record (accessibility::forRecord).
 void setAction(QAbstractButton *button, Action action);
@@ -87,7 +92,8 @@ void setSearchToggle(QAbstractButton *button, bool searching);
 // round. The caller keeps one of them checked.
 void setSegments(const QList<QAbstractButton *> &buttons);
 // Gives a control the look it has on a picture under a dark shade (the
-// store's banner), the same in both themes: white caption, icon and edge.
+// store's banner) or another ground dark in both themes (the side bar), the
+// same in both themes: white caption, icon and edge.
 void setOnPicture(QWidget *control);
 
 // The size and weight of a screen's title in its title bar.

@@ -10,7 +10,9 @@
 
 namespace {
 const QMargins kBoxMargins(12, 6, 12, 8);
-}
+// The room a QLineEdit keeps between its edge and its text.
+constexpr int kLineEditInset = 2;
+} // namespace
 
 FormField::FormField(const QString &label, const QString &name, Kind kind, QWidget *parent)
     : QWidget(parent)
@@ -129,6 +131,10 @@ void FormField::setReadOnly(bool readOnly)
     if (readOnly == isReadOnly())
         return;
     m_edit->setReadOnly(readOnly);
+    // A shown value is no stop of the Tab chain (it draws no focus ring);
+    // a click still reaches it to select its text, and a screen reader still
+    // reads its name and text.
+    m_edit->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
     applyLook(readOnly);
 }
 
@@ -156,6 +162,9 @@ void FormField::applyLook(bool readOnly)
                                   .arg(selection, ink));
         if (m_box->layout())
             m_box->layout()->setContentsMargins(0, kBoxMargins.top(), 0, kBoxMargins.bottom());
+        // A line edit sets its text a fixed 2 px in from its edge: drawn
+        // from the caption's left edge instead.
+        m_edit->setTextMargins(-kLineEditInset, 0, 0, 0);
         return;
     }
     controls::setField(m_box);
@@ -169,4 +178,5 @@ void FormField::applyLook(bool readOnly)
                               .arg(selection));
     if (m_box->layout())
         m_box->layout()->setContentsMargins(kBoxMargins);
+    m_edit->setTextMargins(0, 0, 0, 0);
 }

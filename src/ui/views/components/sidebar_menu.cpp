@@ -153,14 +153,11 @@ SideBarMenu::SideBarMenu(Providers &providers, ChangeRoute changeRoute,
     m_signOutBar->setObjectName(QStringLiteral("signOutBar"));
     auto *signOutLayout = new QHBoxLayout(m_signOutBar);
     signOutLayout->setContentsMargins(0, 0, 0, 0);
-    // The bar is the captioned red button itself, across the panel, in the
-    // colours of a dark ground: the panel is dark in both themes.
+    // The bar is the captioned button itself, across the panel, outlined in
+    // white as on the store's banner: the panel is dark in both themes.
     auto *signOut = new QPushButton(m_signOutBar);
     signOut->setObjectName(QStringLiteral("signOutButton"));
     controls::setAction(signOut, controls::Action::Logout);
-    controls::setGround(signOut, ButtonGround::Dark);
-    signOut->setIconSize(QSize(16, 16));
-    controls::setIconGap(signOut, 4);
     signOut->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     signOutLayout->addWidget(signOut);
     connect(signOut, &QPushButton::clicked, this, [this] {

@@ -115,15 +115,13 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_title->setStyleSheet(QStringLiteral("color: white;"));
     theme_style::setFont(m_title, 20);
     m_logout->setObjectName(QStringLiteral("logoutButton"));
-    // Captioned as in the side bar, but in the banner's white outline beside
-    // "Edit": a red face would not stand out from a mid-grey picture.
+    // As in the side bar, in white beside "Edit", whose pencil takes the same
+    // size and room as the sign-out icon so the pair is drawn alike.
     controls::setAction(m_logout, controls::Action::Logout);
-    controls::setKind(m_logout, ButtonKind::Secondary);
-    controls::setOnPicture(m_logout);
-    m_logout->setIconSize(QSize(20, 20));
-    controls::setIconGap(m_logout, 4);
     m_edit->setObjectName(QStringLiteral("editStoreButton"));
     controls::setOnPicture(m_edit);
+    m_edit->setIconSize(QSize(controls::kLogoutIconSize, controls::kLogoutIconSize));
+    controls::setIconGap(m_edit, controls::kLogoutIconGap);
     barLayout->addWidget(m_back, 0, Qt::AlignTop);
     barLayout->addWidget(m_title, 1, Qt::AlignBottom);
     barLayout->addWidget(m_logout, 0, Qt::AlignTop);
