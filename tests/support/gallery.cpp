@@ -29,15 +29,19 @@
 
 namespace vantro_test {
 namespace {
-// build/gallery: the build folder is the nearest one above the test program
-// that holds CMakeCache.txt.
-QDir galleryDir()
+// The screens' pictures go to build/gallery, the checks' own fixtures to
+// build/gallery-checks: the build folder is the nearest one above the test
+// program that holds CMakeCache.txt.
+const QString kScreensFolder = QStringLiteral("gallery");
+const QString kFixturesFolder = QStringLiteral("gallery-checks");
+
+QDir galleryDir(const QString &folder)
 {
     QDir dir(QCoreApplication::applicationDirPath());
     while (!dir.exists("CMakeCache.txt") && dir.cdUp()) {
     }
-    dir.mkpath("gallery");
-    dir.cd("gallery");
+    dir.mkpath(folder);
+    dir.cd(folder);
     return dir;
 }
 // Lets queued work run, then waits for every animation under the widgets (a
@@ -119,9 +123,10 @@ void checkPicture(QWidget *root, const QImage &image, const QString &name)
 // Writes the picture, and checks that every control it shows is named for
 // screen readers too; then runs the picture checks on `root` as `checked`
 // shows it.
-void saveAndCheck(const QImage &image, const QString &name, QWidget *root, const QImage &checked)
+void saveAndCheck(const QImage &image, const QString &name, QWidget *root, const QImage &checked,
+                  const QString &folder = kScreensFolder)
 {
-    const QString path = galleryDir().filePath(name + ".png");
+    const QString path = galleryDir(folder).filePath(name + ".png");
     if (!image.save(path))
         qWarning().noquote() << "could not write" << path;
     const QStringList unnamed = unnamedControls();
@@ -153,6 +158,14 @@ QImage renderGalleryWidget(QWidget *widget, const QString &name)
     settleAnimations({widget});
     const QImage image = widget->grab().toImage();
     saveAndCheck(image, name, widget, image);
+    return image;
+}
+
+QImage renderCheckFixture(QWidget *widget, const QString &name)
+{
+    settleAnimations({widget});
+    const QImage image = widget->grab().toImage();
+    saveAndCheck(image, name, widget, image, kFixturesFolder);
     return image;
 }
 

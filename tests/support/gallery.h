@@ -39,6 +39,9 @@ bool openGalleryShell(AppFixture &f);
 // Writes what one widget shows (a dialog in a window of its own) to
 // build/gallery/<name>.png.
 QImage renderGalleryWidget(QWidget *widget, const QString &name);
+// The same for a fixture of the picture checks' own tests, written to
+// build/gallery-checks/<name>.png so that build/gallery holds screens alone.
+QImage renderCheckFixture(QWidget *widget, const QString &name);
 // What the picture checks find in `picture`, the unscaled look of `root`:
 // one line per finding, "widget "text": fault and measure".
 QStringList pictureFindings(QWidget *root, const QImage &picture);

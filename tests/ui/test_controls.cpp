@@ -193,7 +193,7 @@ private slots:
                                              {},
                                              {}});
         contact.title->setText(QStringLiteral("Add Customer"));
-        contact.layOut(contactPage, nullptr, {}, {});
+        contact.layOut(contactPage, {}, {});
         column->addWidget(contactPage, 1);
         page->resize(600, 900);
         page->show();

@@ -461,10 +461,10 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg,
                              QRegularExpression("gallery finding: checks_fixture: "
                                                 "QLabel#faintLabel .*text contrast 1.88 < 4.5"));
-        renderGalleryWidget(window.get(), "checks_fixture");
+        renderCheckFixture(window.get(), "checks_fixture");
         qunsetenv("VANTRO_GALLERY_CHECKS");
         QEXPECT_FAIL("", "the faint label fails the picture", Continue);
-        renderGalleryWidget(window.get(), "checks_fixture");
+        renderCheckFixture(window.get(), "checks_fixture");
     }
 
     // A page laid out small and scaled up in a graphics view is checked as
@@ -497,7 +497,7 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg,
                              QRegularExpression("gallery finding: checks_scaled \\(unscaled\\): "
                                                 "QLabel#faintLabel .*text contrast 1.88 < 4.5"));
-        renderGalleryWidget(&view, "checks_scaled");
+        renderCheckFixture(&view, "checks_scaled");
         qunsetenv("VANTRO_GALLERY_CHECKS");
     }
 };

@@ -246,6 +246,25 @@ private slots:
         QCOMPARE(screen->paper()->findChild<QLabel *>("paymentRef")->text(), "REF-9");
     }
 
+    // On a narrow sheet a long web address wraps inside the store's column
+    // and keeps clear of the "INVOICE" column.
+    void webAddressKeepsToItsColumn()
+    {
+        store().storeSlug = "a-store-with-a-rather-long-name/and-more";
+        InvoiceDetailScreen *screen = open(invoiceOf({line("Tea", "1", "1")}), 600);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        vantro_test::settle();
+        auto *address = screen->paper()->findChild<QLabel *>("storeWebshop");
+        auto *heading = screen->paper()->findChild<QLabel *>("invoiceHeading");
+        QVERIFY(address->accessibleName().endsWith("/a-store-with-a-rather-long-name/and-more"));
+        const int addressEnd = address->mapTo(screen->paper(), QPoint(address->width(), 0)).x();
+        const int headingStart = heading->mapTo(screen->paper(), QPoint()).x();
+        QVERIFY2(headingStart - addressEnd >= 16,
+                 qPrintable(QString("%1 to %2").arg(addressEnd).arg(headingStart)));
+        // Whole: the wrapped lines fit the label's height.
+        QVERIFY(address->height() >= address->heightForWidth(address->width()));
+    }
+
     void logo_data()
     {
         QTest::addColumn<QString>("logo");

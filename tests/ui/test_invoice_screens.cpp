@@ -22,6 +22,7 @@
 #include "widget/truthy_snackbar.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -528,6 +529,34 @@ private slots:
         QCOMPARE(due->text(), "$1,500.00");
         QCOMPARE(pay->text(), "$1,500.00");
         QVERIFY(due->isReadOnly());
+        // The two shown values have no field box, unlike the payment typed
+        // in; the title stands at the fields' left edge.
+        vantro_test::settle();
+        for (const char *shown : {"customerNameBox", "amountDueBox"})
+            QVERIFY(form->findChild<QWidget *>(shown)->property("control").toString() != "field");
+        QCOMPARE(form->findChild<QWidget *>("newPaymentBox")->property("control").toString(),
+                 QString("field"));
+        auto *title = form->findChild<QWidget *>("titleBar");
+        QCOMPARE(title->mapTo(form, QPoint()).x(),
+                 form->findChild<QWidget *>("newPaymentBox")->mapTo(form, QPoint()).x());
+        // With no focus ring to show, the shown values are no Tab stops: Tab
+        // goes from the back arrow to the payment; a value made editable is a
+        // stop again. A screen reader still reads them by name.
+        QCOMPARE(due->accessibleName(), QString("Amount Due"));
+        m_shown->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_shown->window));
+        auto *back = form->findChild<QWidget *>("backButton");
+        const auto tabFromBack = [&] {
+            back->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(back, Qt::Key_Tab);
+            return QApplication::focusWidget();
+        };
+        QCOMPARE(tabFromBack(), pay);
+        auto *dueField = form->findChild<FormField *>("amountDueField");
+        dueField->setReadOnly(false);
+        QCOMPARE(tabFromBack(), due);
+        dueField->setReadOnly(true);
+        QCOMPARE(tabFromBack(), pay);
 
         pay->clear();
         form->submitButton()->click();

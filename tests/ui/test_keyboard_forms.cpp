@@ -243,8 +243,9 @@ private slots:
         QVERIFY(!row.value("password").toString().contains("eve secret"));
     }
 
-    // "Update Due": Tab passes the two read-only fields to the payment, whose
-    // prefilled amount the typing replaces.
+    // "Update Due": Tab goes from the back arrow straight to the payment,
+    // past the two shown values (no stops without a focus ring), and the
+    // typing replaces the prefilled amount.
     void invoicePayment()
     {
         await(DBHelper::insert("customers", {{"customerID", "C1"},
@@ -289,11 +290,7 @@ private slots:
         InvoiceEditScreen form(*f.providers, f.recorder(),
                                {{"invoice", QVariant::fromValue(invoices.first())}});
         showActive(form);
-        tabThrough(form,
-                   {{"customerName", {}},
-                    {"amountDue", {}},
-                    {"newPayment", "1000"},
-                    {"updateInvoiceButton", {}}},
+        tabThrough(form, {{"backButton", {}}, {"newPayment", "1000"}, {"updateInvoiceButton", {}}},
                    "newPayment");
         press(Qt::Key_Return);
         QVERIFY(waitUntil([&] { return f.switched.count == 1; }));

@@ -7,6 +7,7 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "constants/theme_style.h"
 #include "controllers/category_provider.h"
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
@@ -387,6 +388,11 @@ private slots:
         QTest::mouseClick(form->findChild<QPushButton *>("descriptionPreviewTab"), Qt::LeftButton);
         QVERIFY(!input->isInput());
         QVERIFY(input->preview()->toPlainText().contains("<i>raw</i>"));
+        // The preview is the text's own box: the field's ground and height.
+        const QImage preview = input->preview()->grab().toImage();
+        QCOMPARE(QColor(preview.pixel(preview.width() - 12, preview.height() - 12)),
+                 theme_style::color(theme_style::Role::Field));
+        QCOMPARE(input->preview()->maximumHeight(), input->edit()->maximumHeight());
         QTest::mouseClick(form->findChild<QPushButton *>("descriptionInputTab"), Qt::LeftButton);
         QCOMPARE(input->edit()->toPlainText(), QString("**Strong** <i>raw</i>"));
         // A screen reader's toggle chooses a tab as a click does; the chosen

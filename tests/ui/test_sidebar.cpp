@@ -244,7 +244,11 @@ private slots:
         AppFixture f;
         openShell(f);
         QPointer<Home> shellHome = f.home();
-        QTest::mouseClick(f.find<QToolButton>("signOutButton"), Qt::LeftButton);
+        // The red bar says what it does, across the panel.
+        auto *signOut = f.find<QAbstractButton>("signOutButton");
+        QCOMPARE(signOut->text(), QString("Logout"));
+        QCOMPARE(signOut->width(), f.find<QWidget>("signOutBar")->width());
+        QTest::mouseClick(signOut, Qt::LeftButton);
         QTRY_VERIFY(shellHome.isNull());
         QVERIFY(f.waitForState(State::Entry));
         QCOMPARE(f.pages().pageNames(), QStringList({"/"}));
@@ -273,7 +277,7 @@ private slots:
             qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
                 failed = failed || text.startsWith(QLatin1String("sign-out failed"));
             });
-        QTest::mouseClick(f.find<QToolButton>("signOutButton"), Qt::LeftButton);
+        QTest::mouseClick(f.find<QAbstractButton>("signOutButton"), Qt::LeftButton);
         const bool seen = waitUntil([] { return failed; });
         qInstallMessageHandler(previous);
         QVERIFY(seen);

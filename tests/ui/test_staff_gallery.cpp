@@ -151,7 +151,7 @@ private slots:
         settle();
         SideBarMenu *menu = f.home()->sideBar();
         auto *toggle = f.find<ToggleSwitch>("themeSwitch");
-        auto *signOut = f.find<QToolButton>("signOutButton");
+        auto *signOut = f.find<QAbstractButton>("signOutButton");
         QVERIFY(QTest::qWaitForWindowActive(&f.window()));
         // The bar ends inside the window, and what takes the focus shows in it.
         QVERIFY(menu->mapTo(&f.window(), QPoint(0, menu->height())).y() <= 800);

@@ -568,6 +568,12 @@ private slots:
         QCOMPARE(await(providers().employeeProvider().fetchSellers(kStoreID)).size(), 2);
         auto *screen = open<StoreScreen>("/store", "storeScreen");
         QVERIFY(screen);
+        // Named on the banner as in the side bar, and level with "Edit".
+        auto *logout = child<QToolButton>(screen, "logoutButton");
+        auto *edit = child<QPushButton>(screen, "editStoreButton");
+        QCOMPARE(logout->text(), QString("Logout"));
+        QCOMPARE(logout->mapTo(screen, QPoint()).y(), edit->mapTo(screen, QPoint()).y());
+        QCOMPARE(logout->height(), edit->height());
         pressButton(screen, "logoutButton");
         QVERIFY(m_app->waitForState(Home::State::Entry, 10000));
         QVERIFY(!settings::contains(settings::kId));

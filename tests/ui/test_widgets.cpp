@@ -298,6 +298,12 @@ private slots:
         QCOMPARE(picks, 1);
         QCOMPARE(shots, 1);
         QCOMPARE(picker.findChild<QLabel *>("imagePreview")->size(), QSize(150, 150));
+        // The two buttons: one width and one gap between them on every form.
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        auto *file = picker.findChild<QToolButton *>("pickFromFileButton");
+        auto *camera = picker.findChild<QToolButton *>("takePictureButton");
+        QCOMPARE(file->width(), camera->width());
+        QCOMPARE(camera->y() - file->geometry().bottom() - 1, ImageSlot::kButtonGap);
 
         // The screen stores the picked bytes and rebuilds the slot.
         picker.setImageBytes(pngBytes(Qt::green, QSize(300, 200)));

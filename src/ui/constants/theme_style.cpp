@@ -268,6 +268,17 @@ QString styleSheet(const ThemeData &theme)
             " QCheckBox::indicator:disabled { border-color: %6; }\n")
             .arg(css(text), css(color(Role::ControlLine, dark)), css(action), tick, css(focus),
                  css(color(Role::DisabledInk, dark)));
+    // Outlined buttons joined into one switch (controls::setSegments): only
+    // the switch's outer corners are round.
+    for (const char *type : {"QPushButton", "QToolButton"}) {
+        sheet +=
+            QStringLiteral("%1[control=\"secondary\"][segment=\"first\"]"
+                           " { border-top-right-radius: 0px; border-bottom-right-radius: 0px; }"
+                           " %1[control=\"secondary\"][segment=\"middle\"] { border-radius: 0px; }"
+                           " %1[control=\"secondary\"][segment=\"last\"]"
+                           " { border-top-left-radius: 0px; border-bottom-left-radius: 0px; }\n")
+                .arg(QLatin1String(type));
+    }
     sheet += QStringLiteral("QTabBar::tab { background: transparent; color: %1; min-height: 40px;"
                             " padding: 0px 14px; border: 2px solid transparent;"
                             " border-bottom: 3px solid transparent; }"

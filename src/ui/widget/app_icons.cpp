@@ -129,6 +129,13 @@ void draw(QPainter &p, Role role, const QColor &color)
         for (qreal y : {6.0, 12.0, 18.0})
             p.drawLine(QPointF(3, y), QPointF(21, y));
         break;
+    case Role::DragHandle:
+        // Bars 3 thick on whole pixels at 16 and 24: a mark that reads at a
+        // small size, where the menu's thin lines blur to a tint.
+        p.setPen(QPen(color, 3, Qt::SolidLine, Qt::FlatCap));
+        for (qreal y : {9.0, 15.0})
+            p.drawLine(QPointF(3, y), QPointF(21, y));
+        break;
     case Role::ArrowBack:
         p.drawLine(QPointF(4, 12), QPointF(20, 12));
         p.drawPolyline(QPolygonF({QPointF(11, 5), QPointF(4, 12), QPointF(11, 19)}));

@@ -42,7 +42,8 @@ enum class Role {
     Person,
     Cart,
     Checklist,
-    Remove, // a minus
+    Remove,     // a minus
+    DragHandle, // two bold bars: the grip of a panel dragged up and down
 };
 
 QIcon icon(Role role, const QColor &color, int size = 24);

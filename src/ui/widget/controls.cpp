@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -22,6 +23,8 @@ namespace controls {
 namespace {
 // A control on a shaded picture (setOnPicture).
 constexpr char kOnPicture[] = "onPicture";
+// The room after a button's icon (setIconGap).
+constexpr char kIconGap[] = "iconGap";
 
 // The dark theme's sheet with white ink and edges: a picture under a shade
 // can be as light as mid grey, where only white reads.
@@ -68,7 +71,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::PaletteChange)
+        if (event->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == kIconGap)
+            m_ink = QColor();
+        if (event->type() == QEvent::PaletteChange ||
+            event->type() == QEvent::DynamicPropertyChange)
             paint(static_cast<QAbstractButton *>(watched));
         return false;
     }
@@ -77,10 +84,30 @@ private:
     void paint(QAbstractButton *button)
     {
         const QColor ink = button->palette().color(QPalette::WindowText);
-        if (ink != m_ink) {
-            m_ink = ink;
+        if (ink == m_ink)
+            return;
+        m_ink = ink;
+        const int gap = button->property(kIconGap).toInt();
+        if (gap <= 0) {
             button->setIcon(app_icons::icon(m_role, ink));
+            return;
         }
+        // The glyph at the left of a wider picture: the style sets the
+        // caption right after the picture, so the clear strip keeps the two
+        // apart.
+        const int side = button->iconSize().height();
+        const QIcon glyph = app_icons::icon(m_role, ink, side);
+        QIcon icon;
+        for (const int scale : {1, 2}) {
+            QPixmap pixmap((side + gap) * scale, side * scale);
+            pixmap.setDevicePixelRatio(scale);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            glyph.paint(&painter, QRect(0, 0, side, side));
+            painter.end();
+            icon.addPixmap(pixmap);
+        }
+        button->setIcon(icon);
     }
 
     app_icons::Role m_role;
@@ -289,6 +316,13 @@ void setIcon(QAbstractButton *button, app_icons::Role icon)
     new IconInk(button, icon);
 }
 
+void setIconGap(QAbstractButton *button, int gap)
+{
+    const int side = button->iconSize().height();
+    button->setIconSize(QSize(side + gap, side));
+    button->setProperty(kIconGap, gap);
+}
+
 QPushButton *iconButton(app_icons::Role icon, const QString &toolTip, QWidget *parent)
 {
     auto *b = new QPushButton(parent);
@@ -311,12 +345,35 @@ void setLink(QPushButton *button, LinkTone tone)
 
 void setAction(QAbstractButton *button, Action action)
 {
-    const bool add = action == Action::Add;
-    const QString caption = add ? QStringLiteral("Add") : QStringLiteral("Edit");
+    QString caption;
+    ButtonKind kind = ButtonKind::Primary;
+    app_icons::Role icon = app_icons::Role::Add;
+    switch (action) {
+    case Action::Add:
+        caption = QStringLiteral("Add");
+        break;
+    case Action::Edit:
+        caption = QStringLiteral("Edit");
+        kind = ButtonKind::Secondary;
+        icon = app_icons::Role::Edit;
+        break;
+    case Action::Logout:
+        caption = QStringLiteral("Logout");
+        kind = ButtonKind::Secondary;
+        icon = app_icons::Role::SignOut;
+        break;
+    }
     button->setText(caption);
     button->setAccessibleName(caption);
-    setKind(button, add ? ButtonKind::Primary : ButtonKind::Secondary);
-    setIcon(button, add ? app_icons::Role::Add : app_icons::Role::Edit);
+    setKind(button, kind);
+    setIcon(button, icon);
+    if (action == Action::Logout) {
+        // It stands only on grounds that are dark in both themes (the side
+        // bar, the store's shaded banner): white caption, icon and edge.
+        setOnPicture(button);
+        button->setIconSize(QSize(kLogoutIconSize, kLogoutIconSize));
+        setIconGap(button, kLogoutIconGap);
+    }
     // As wide as its caption, wherever it stands.
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -337,6 +394,18 @@ void setSearchToggle(QAbstractButton *button, bool searching)
     button->setToolTip(name);
     button->setAccessibleName(name);
     setIcon(button, searching ? app_icons::Role::Close : app_icons::Role::Search);
+}
+
+void setSegments(const QList<QAbstractButton *> &buttons)
+{
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        QAbstractButton *button = buttons.at(i);
+        button->setCheckable(true);
+        setKind(button, ButtonKind::Secondary);
+        const char *place = i == 0 ? "first" : i == buttons.size() - 1 ? "last" : "middle";
+        button->setProperty("segment", QString::fromLatin1(place));
+        repolish(button);
+    }
 }
 
 void setOnPicture(QWidget *control)
@@ -380,7 +449,9 @@ void setField(QWidget *field)
     // in it the edge turns blue 800 and thicker (the inside keeps its place):
     // that blue shows on the light field and on the light and dark pages alike.
     const bool frame = qobject_cast<QFrame *>(field) && field->layout();
-    const QString type = QLatin1String(field->metaObject()->className());
+    // A style sheet names a class of a namespace as "space--Class".
+    const QString type = QString::fromLatin1(field->metaObject()->className())
+                             .replace(QStringLiteral("::"), QStringLiteral("--"));
     field->setStyleSheet(
         QStringLiteral(
             "%1[control=\"field\"] { background: %2; %6"
@@ -404,7 +475,7 @@ void setField(QWidget *field)
                               " %1[control=\"field\"]::down-arrow {"
                               " image: url(:/assets/images/arrow_down_black.png);"
                               " width: 12px; height: 8px; }")
-                   .arg(QLatin1String(field->metaObject()->className()))
+                   .arg(type)
              : QString()));
     // A one-line input, or a picker's button, is as high as the buttons beside it.
     if (qobject_cast<QLineEdit *>(field) || qobject_cast<QAbstractButton *>(field) ||

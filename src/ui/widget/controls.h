@@ -3,6 +3,7 @@
 #include "widget/app_icons.h"
 
 #include <QIcon>
+#include <QList>
 #include <QString>
 
 class QAbstractButton;
@@ -62,13 +63,23 @@ QPushButton *iconButton(app_icons::Role icon, const QString &toolTip, QWidget *p
 // caption colour (white or black on a filled kind, the page's text colour on
 // an icon button) and redrawn when the theme changes.
 void setIcon(QAbstractButton *button, app_icons::Role icon);
+// Keeps `gap` pixels clear between a button's icon (setIcon) and its caption,
+// where the style would set them almost touching.
+void setIconGap(QAbstractButton *button, int gap);
 
 // The actions every screen offers in one look each: the caption, the icon
 // and the kind of button.
 enum class Action {
     Add,  // "Add" with a plus: a primary button
     Edit, // "Edit" with a pencil: a secondary (outlined) button
+    // "Logout" with the sign-out icon: outlined in white (setOnPicture), as
+    // it stands on a dark ground in both themes
+    Logout,
 };
+// The sign-out icon's size and the room after it; a button beside Logout
+// takes the same to be drawn alike.
+constexpr int kLogoutIconSize = 20;
+constexpr int kLogoutIconGap = 4;
 // Turns a push or tool button into the action's button; a button repeated on
 // the cards of a list is then named for its record (accessibility::forRecord).
 void setAction(QAbstractButton *button, Action action);
@@ -86,8 +97,13 @@ void setLink(QPushButton *button, LinkTone tone = LinkTone::Plain);
 // The search toggle of a list's title bar: an icon button showing a
 // magnifier, or a cross (named "Close search") while the search is open.
 void setSearchToggle(QAbstractButton *button, bool searching);
+// Joins checkable buttons, side by side with no room between them, into one
+// switch of outlined segments: the chosen one filled, only the outer corners
+// round. The caller keeps one of them checked.
+void setSegments(const QList<QAbstractButton *> &buttons);
 // Gives a control the look it has on a picture under a dark shade (the
-// store's banner), the same in both themes: white caption, icon and edge.
+// store's banner) or another ground dark in both themes (the side bar), the
+// same in both themes: white caption, icon and edge.
 void setOnPicture(QWidget *control);
 
 // The size and weight of a screen's title in its title bar.

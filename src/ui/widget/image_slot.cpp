@@ -39,6 +39,11 @@ ImageSlot::ImageSlot(const QString &objectName, const ThemeProvider &theme,
         controls::setKind(button, ButtonKind::Secondary);
     controls::setIcon(m_pickFromFile, app_icons::Role::Folder);
     controls::setIcon(m_takePicture, app_icons::Role::Camera);
+    for (QToolButton *button : {m_pickFromFile, m_takePicture}) {
+        controls::setIconGap(button, kIconGap);
+        // The two buttons share the column's width.
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
     connect(m_pickFromFile, &QToolButton::clicked, this, [this] {
         if (m_onPickFromFile)
             m_onPickFromFile();
@@ -49,11 +54,11 @@ ImageSlot::ImageSlot(const QString &objectName, const ThemeProvider &theme,
     });
 
     auto *buttons = new QVBoxLayout;
-    buttons->setSpacing(m_spacing.buttonGap);
+    buttons->setSpacing(kButtonGap);
     buttons->addStretch(1);
     buttons->addSpacing(m_spacing.fileButtonMargin);
-    buttons->addWidget(m_pickFromFile, 0, Qt::AlignLeft);
-    buttons->addWidget(m_takePicture, 0, Qt::AlignLeft);
+    buttons->addWidget(m_pickFromFile);
+    buttons->addWidget(m_takePicture);
     buttons->addStretch(1);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(m_spacing.panel ? QMargins(10, 10, 10, 10) : QMargins());

@@ -22,8 +22,11 @@ public:
         bool panel = false;       // rounded panel behind the slot
         int previewGap = 0;       // between preview and buttons
         int fileButtonMargin = 0; // before the file button
-        int buttonGap = 0;        // between the two buttons
     };
+    // Between the two buttons, the same on every form.
+    static constexpr int kButtonGap = 16;
+    // Between a button's icon and its caption.
+    static constexpr int kIconGap = 8;
 
     ImageSlot(const QString &objectName, const ThemeProvider &theme,
               std::function<void()> onTakePicture, std::function<void()> onPickFromFile,

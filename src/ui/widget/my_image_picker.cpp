@@ -6,6 +6,6 @@ MyImagePicker::MyImagePicker(const ThemeProvider &theme, std::function<void()> o
                              std::function<void()> onPickFromFile,
                              std::optional<QByteArray> imageBytes, QWidget *parent)
     : ImageSlot(QStringLiteral("myImagePicker"), theme, std::move(onTakePicture),
-                std::move(onPickFromFile), std::move(imageBytes), Spacing{true, 16, 4, 24}, parent)
+                std::move(onPickFromFile), std::move(imageBytes), Spacing{true, 16, 4}, parent)
 {
 }

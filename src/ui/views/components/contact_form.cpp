@@ -65,7 +65,7 @@ bool ContactForm::validate() const
     return valid;
 }
 
-void ContactForm::layOut(QWidget *screen, QWidget *titleLead, const QList<QWidget *> &extra,
+void ContactForm::layOut(QWidget *screen, const QList<QWidget *> &extra,
                          const std::function<void()> &onReturn) const
 {
     auto *content = new QWidget;
@@ -75,10 +75,6 @@ void ContactForm::layOut(QWidget *screen, QWidget *titleLead, const QList<QWidge
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     titleRow->addWidget(back);
-    if (titleLead) {
-        titleRow->setSpacing(0);
-        titleRow->addWidget(titleLead);
-    }
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
     for (FormField *field : fields()) {

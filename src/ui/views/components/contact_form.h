@@ -45,9 +45,8 @@ public:
               const std::optional<QString> &emailText, const std::optional<QString> &addressText);
     // Checks every field, each showing its own message; true when all pass.
     bool validate() const;
-    // Lays the form out on the screen. titleLead, when given, stands between
-    // the back button and the title; extra follows the fields; Enter in a
+    // Lays the form out on the screen: extra follows the fields; Enter in a
     // field calls onReturn.
-    void layOut(QWidget *screen, QWidget *titleLead, const QList<QWidget *> &extra,
+    void layOut(QWidget *screen, const QList<QWidget *> &extra,
                 const std::function<void()> &onReturn) const;
 };

@@ -8,6 +8,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+const QMargins kBoxMargins(12, 6, 12, 8);
+// The room a QLineEdit keeps between its edge and its text.
+constexpr int kLineEditInset = 2;
+} // namespace
+
 FormField::FormField(const QString &label, const QString &name, Kind kind, QWidget *parent)
     : QWidget(parent)
     , m_box(new QFrame(this))
@@ -20,19 +26,10 @@ FormField::FormField(const QString &label, const QString &name, Kind kind, QWidg
     m_edit->setObjectName(name);
     m_error->setObjectName(name + QStringLiteral("Error"));
 
-    controls::setField(m_box);
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;")
-            .arg(theme_style::css(theme_style::color(theme_style::Role::FieldCaption))));
+    applyLook(false);
     theme_style::setFont(m_label, 12);
     m_edit->setFrame(false);
-    m_edit->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; border: none;"
-                       " color: black; padding: 0px;"
-                       " selection-background-color: %1;"
-                       " selection-color: black; }")
-            .arg(theme_style::css(theme_style::color(theme_style::Role::TextSelection))));
     theme_style::setFont(m_edit, 16);
     m_edit->setAccessibleName(label);
 
@@ -60,7 +57,7 @@ FormField::FormField(const QString &label, const QString &name, Kind kind, QWidg
 
     // Dense: small padding inside the box.
     auto *inner = new QVBoxLayout(m_box);
-    inner->setContentsMargins(12, 6, 12, 8);
+    inner->setContentsMargins(kBoxMargins);
     inner->setSpacing(2);
     inner->addWidget(m_label);
     inner->addWidget(m_edit);
@@ -119,4 +116,67 @@ void FormField::clear()
 void FormField::setErrorColor(const QColor &color)
 {
     m_error->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+}
+
+void FormField::setTheme(const ThemeData &theme)
+{
+    setErrorColor(theme_style::color(theme, theme_style::Role::ErrorText));
+    m_pageInk = theme_style::pageTextColor(theme);
+    if (isReadOnly())
+        applyLook(true);
+}
+
+void FormField::setReadOnly(bool readOnly)
+{
+    if (readOnly == isReadOnly())
+        return;
+    m_edit->setReadOnly(readOnly);
+    // A shown value is no stop of the Tab chain (it draws no focus ring);
+    // a click still reaches it to select its text, and a screen reader still
+    // reads its name and text.
+    m_edit->setFocusPolicy(readOnly ? Qt::ClickFocus : Qt::StrongFocus);
+    applyLook(readOnly);
+}
+
+bool FormField::isReadOnly() const
+{
+    return m_edit->isReadOnly();
+}
+
+void FormField::applyLook(bool readOnly)
+{
+    const QString selection =
+        theme_style::css(theme_style::color(theme_style::Role::TextSelection));
+    if (readOnly) {
+        // On the page itself, in the page's ink (setTheme), the text where
+        // the other fields' boxes start.
+        const QString ink = theme_style::css(m_pageInk);
+        m_box->setProperty(controls::kControlProperty, QVariant());
+        m_box->setStyleSheet(QStringLiteral("#%1 { background: transparent; border: none; }")
+                                 .arg(m_box->objectName()));
+        m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink));
+        m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
+                                             " color: %2; padding: 0px;"
+                                             " selection-background-color: %1;"
+                                             " selection-color: black; }")
+                                  .arg(selection, ink));
+        if (m_box->layout())
+            m_box->layout()->setContentsMargins(0, kBoxMargins.top(), 0, kBoxMargins.bottom());
+        // A line edit sets its text a fixed 2 px in from its edge: drawn
+        // from the caption's left edge instead.
+        m_edit->setTextMargins(-kLineEditInset, 0, 0, 0);
+        return;
+    }
+    controls::setField(m_box);
+    m_label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;")
+            .arg(theme_style::css(theme_style::color(theme_style::Role::FieldCaption))));
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
+                                         " color: black; padding: 0px;"
+                                         " selection-background-color: %1;"
+                                         " selection-color: black; }")
+                              .arg(selection));
+    if (m_box->layout())
+        m_box->layout()->setContentsMargins(kBoxMargins);
+    m_edit->setTextMargins(0, 0, 0, 0);
 }

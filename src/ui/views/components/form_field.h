@@ -9,6 +9,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+struct ThemeData;
 
 // A text field of the form pages: a light grey box with a dark grey label
 // and black text in both theme modes, and the field's message under it.
@@ -40,12 +41,24 @@ public:
     // Forgets the text and the message (a typed password is not kept).
     void clear();
     void setErrorColor(const QColor &color);
+    // The page's colours: the message in the theme's error ink, a read-only
+    // value in the page's ink.
+    void setTheme(const ThemeData &theme);
+    // A value the form shows but does not take: the caption over the text,
+    // both in the ink of the page, with no field box around them, so that it
+    // cannot be taken for a field to type in.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
 
 signals:
     // Enter pressed in the field.
     void returnPressed();
 
 private:
+    // The field box, or the bare caption and value of a read-only field.
+    void applyLook(bool readOnly);
+
+    QColor m_pageInk = Qt::black;
     QFrame *m_box;
     QLabel *m_label;
     QLineEdit *m_edit;

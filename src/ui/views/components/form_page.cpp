@@ -247,6 +247,6 @@ void FormPage::refresh()
             heading->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
     }
     for (FormField *field : std::as_const(m_fields))
-        field->setErrorColor(theme_style::color(theme, theme_style::Role::ErrorText));
+        field->setTheme(theme);
     applyTheme(theme);
 }

@@ -236,7 +236,10 @@ void ProfileForm::refresh()
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     const QColor page = theme_style::pageColor(theme);
     const QColor text = theme_style::pageTextColor(theme);
-    for (QWidget *w : {static_cast<QWidget *>(this), m_scroll->viewport(), m_body, m_column})
+    // The column stands on the body's colour and paints none of its own: at
+    // a scaled size its edges fell between pixels, where the two fills
+    // showed a grey seam down the whole page.
+    for (QWidget *w : {static_cast<QWidget *>(this), m_scroll->viewport(), m_body})
         theme_style::setBackground(w, page);
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(text.name()));
     for (QLabel *label : std::as_const(m_labels))
@@ -251,6 +254,6 @@ void ProfileForm::refresh()
                      WidgetArgs::mFormFieldStyle(m_providers.themeProvider()).color.name()));
     }
     for (FormField *field : std::as_const(m_fields))
-        field->setErrorColor(theme_style::color(theme, theme_style::Role::ErrorText));
+        field->setTheme(theme);
     applyTheme(theme);
 }

@@ -10,15 +10,16 @@
 #include "helper/fire_and_forget.h"
 #include "helper/route_color.h"
 #include "views/components/sidebar_entry.h"
+#include "widget/controls.h"
 #include "widget/store_logo.h"
 #include "widget/toggle_switch.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -150,17 +151,16 @@ SideBarMenu::SideBarMenu(Providers &providers, ChangeRoute changeRoute,
     });
 
     m_signOutBar->setObjectName(QStringLiteral("signOutBar"));
-    m_signOutBar->setFixedHeight(36);
     auto *signOutLayout = new QHBoxLayout(m_signOutBar);
     signOutLayout->setContentsMargins(0, 0, 0, 0);
-    auto *signOut = new QToolButton(m_signOutBar);
+    // The bar is the captioned button itself, across the panel, outlined in
+    // white as on the store's banner: the panel is dark in both themes.
+    auto *signOut = new QPushButton(m_signOutBar);
     signOut->setObjectName(QStringLiteral("signOutButton"));
-    signOut->setToolTip(QStringLiteral("Sign out"));
-    signOut->setAutoRaise(true);
-    signOut->setIconSize(QSize(16, 16));
-    signOut->setCursor(Qt::PointingHandCursor);
-    signOutLayout->addWidget(signOut, 0, Qt::AlignCenter);
-    connect(signOut, &QToolButton::clicked, this, [this] {
+    controls::setAction(signOut, controls::Action::Logout);
+    signOut->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    signOutLayout->addWidget(signOut);
+    connect(signOut, &QPushButton::clicked, this, [this] {
         fireAndForget(session_actions::signOut(m_providers, PageStack::of(this)), "sign-out");
     });
     bottomLayout->addLayout(modeRow);
@@ -245,20 +245,6 @@ void SideBarMenu::refresh()
     m_modeLabel->setText(theme.getMode() ? QStringLiteral("Dark Mode")
                                          : QStringLiteral("Light Mode"));
     m_themeSwitch->setChecked(theme.getMode());
-
-    theme_style::setBackground(m_signOutBar, data.errorColor);
-    m_signOutBar->setStyleSheet(
-        QStringLiteral("#signOutBar { border-radius: 4px; background: %1; }")
-            .arg(data.errorColor.name()));
-    m_signOutBar->setAttribute(Qt::WA_StyledBackground, true);
-    if (auto *button = m_signOutBar->findChild<QToolButton *>()) {
-        button->setIcon(app_icons::icon(app_icons::Role::SignOut, data.iconColor, 16));
-        // The focus rings the icon in its own colour, which reads on the red bar.
-        button->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent;"
-                                             " border-radius: 4px; background: transparent; }"
-                                             " QToolButton:focus { border-color: %1; }")
-                                  .arg(theme_style::css(data.iconColor)));
-    }
 
     const QColor hover = data.dark ? data.primaryColorDark : kHighlightLight;
     for (SideBarEntry *entry : m_entries)

@@ -5,6 +5,6 @@ CategoryImagePicker::CategoryImagePicker(const ThemeProvider &theme,
                                          std::function<void()> onGallery,
                                          std::function<void()> onCamera, QWidget *parent)
     : ImageSlot(QStringLiteral("categoryImagePicker"), theme, std::move(onCamera),
-                std::move(onGallery), std::move(bytes), Spacing{false, 20, 0, 8}, parent)
+                std::move(onGallery), std::move(bytes), Spacing{false, 20, 0}, parent)
 {
 }

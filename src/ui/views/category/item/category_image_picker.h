@@ -3,7 +3,7 @@
 #include "widget/image_slot.h"
 
 // The picture slot of the category form: the preview beside "Pick from file"
-// and, 8 pixels below, "Take picture".
+// and, below it, "Take picture".
 class CategoryImagePicker : public ImageSlot
 {
     Q_OBJECT

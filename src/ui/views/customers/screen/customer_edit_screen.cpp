@@ -69,7 +69,7 @@ CustomerEditScreen::CustomerEditScreen(Providers &providers, ChangeRoute changeR
     m_form.submit->setText(isEditing() ? tr("Update customer") : tr("Add customer"));
     m_form.submit->setAccessibleName(m_form.submit->text());
     setBusyButton(m_form.submit, isEditing() ? tr("Updating customer") : tr("Adding customer..."));
-    m_form.layOut(this, nullptr, {FormDropDown::fieldBox(tr("Gender"), m_gender, this)},
+    m_form.layOut(this, {FormDropDown::fieldBox(tr("Gender"), m_gender, this)},
                   [this] { submit(); });
 
     connect(m_form.back, &QToolButton::clicked, this,

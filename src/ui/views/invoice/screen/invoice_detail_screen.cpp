@@ -28,6 +28,9 @@
 
 namespace {
 
+// Between the store's column and the "INVOICE" column of the sheet's top band.
+constexpr int kBandGap = 24;
+
 QLabel *paperLabel(QWidget *parent, const QString &name, const QString &text, int pixelSize = 14,
                    int weight = 400)
 {
@@ -191,9 +194,16 @@ QWidget *InvoiceDetailScreen::buildPaper()
         paperLabel(paper, QStringLiteral("storeAddress"), store.address.value_or(QString())));
     left->addWidget(
         paperLabel(paper, QStringLiteral("storeMobile"), store.mobile.value_or(QString())));
-    left->addWidget(
-        paperLabel(paper, QStringLiteral("storeWebshop"),
-                   config::webshopUrl() + QLatin1Char('/') + store.storeSlug.value_or(QString())));
+    // The web address wraps after any of its slashes rather than running
+    // into the "INVOICE" column on a narrow sheet.
+    const QString webshop =
+        config::webshopUrl() + QLatin1Char('/') + store.storeSlug.value_or(QString());
+    QString breakable = webshop;
+    breakable.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    QLabel *webshopLabel = paperLabel(paper, QStringLiteral("storeWebshop"), breakable);
+    webshopLabel->setWordWrap(true);
+    webshopLabel->setAccessibleName(webshop);
+    left->addWidget(webshopLabel);
     auto *right = new QVBoxLayout;
     QLabel *heading =
         paperLabel(paper, QStringLiteral("invoiceHeading"), QStringLiteral("INVOICE"), 20, 700);
@@ -205,6 +215,7 @@ QWidget *InvoiceDetailScreen::buildPaper()
                                 QStringLiteral("Date: ") + inv.createdAt.value_or(QString())));
     right->addWidget(paperLabel(paper, QStringLiteral("invoiceNumber"),
                                 QStringLiteral("ID: ") + inv.genInvoiceID.value_or(QString())));
+    band->setSpacing(kBandGap);
     band->addLayout(left, 3);
     band->addLayout(right, 2);
     column->addLayout(band);

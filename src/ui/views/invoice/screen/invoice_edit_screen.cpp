@@ -30,24 +30,23 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
     m_invoice = m_routeData.value(QStringLiteral("invoice")).value<InvoicePtr>();
     m_customer = m_routeData.value(QStringLiteral("customer")).value<CustomerPtr>();
 
+    // The title row heads the form's own column, so that the two share one
+    // left edge at every width.
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new TitleBar(
-        QStringLiteral("Update Due"), [this] { onBackPressed(); }, this);
-    layout->addWidget(m_titleBar);
-
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("invoiceEditScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(24, 24, 24, 24);
-    auto *block = new FormBlock;
+    auto *block = new FormBlock(FormBlock::kEditMaxWidth);
     auto *column = new QWidget;
     auto *fields = new QVBoxLayout(column);
-    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setContentsMargins(24, 24, 24, 24);
     fields->setSpacing(20);
+    m_titleBar = new TitleBar(
+        QStringLiteral("Update Due"), [this] { onBackPressed(); }, column);
+    m_titleBar->layout()->setContentsMargins(0, 0, 0, 0);
+    fields->addWidget(m_titleBar);
 
     m_name = new FormField(QStringLiteral("Customer Name"), QStringLiteral("customerName"),
                            FormField::Kind::Text, column);
@@ -55,8 +54,8 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
                                 FormField::Kind::Number, column);
     m_payment = new FormField(QStringLiteral("New payment"), QStringLiteral("newPayment"),
                               FormField::Kind::Number, column);
-    m_name->edit()->setReadOnly(true);
-    m_amountDue->edit()->setReadOnly(true);
+    m_name->setReadOnly(true);
+    m_amountDue->setReadOnly(true);
     m_payment->setValidator([this](const QString &text) {
         if (text.isEmpty())
             return QStringLiteral("Enter new payment");
@@ -73,9 +72,7 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
     fields->addWidget(m_submit);
     fields->addStretch(1);
     block->setContent(column);
-    bodyLayout->addWidget(block);
-    bodyLayout->addStretch(1);
-    scroll->setWidget(body);
+    scroll->setWidget(block);
     layout->addWidget(scroll, 1);
 
     setBusyButton(m_submit, QStringLiteral("Updating invoice..."));
@@ -218,5 +215,5 @@ void InvoiceEditScreen::refresh()
     m_titleBar->applyTheme(theme);
     theme_style::setBackground(this, theme_style::pageColor(theme));
     for (FormField *field : {m_name, m_amountDue, m_payment})
-        field->setErrorColor(theme_style::color(theme, theme_style::Role::ErrorText));
+        field->setTheme(theme);
 }

@@ -1,6 +1,7 @@
 #include "views/login/screen/login_form.h"
 
 #include "app/page_stack.h"
+#include "constants/theme_style.h"
 #include "controllers/employee_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -62,7 +63,8 @@ LoginForm::LoginForm(Providers &providers, QVariantMap args, QWidget *parent)
 
 void LoginForm::applyTheme(const ThemeData &theme)
 {
-    const QColor link = theme.dark ? theme.secondaryColor : theme.primaryColor;
+    // The one link colour of the application, in both themes.
+    const QColor link = theme_style::color(theme, theme_style::Role::Link);
     m_forgot->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent;"
                                            " border-radius: 3px; background: transparent;"
                                            " color: %1; font-size: 14px; padding: 2px 0px; }"

@@ -104,7 +104,8 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     m_handle->setProperty("themedSheet", false);
     m_handle->setFixedHeight(kHandleHeight);
     m_handle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_handle->setIconSize(QSize(30, 30));
+    // The grip fits the row inside the focus ring, drawn at the size it shows.
+    m_handle->setIconSize(QSize(kGripSize, kGripSize));
     m_handle->installEventFilter(this);
 
     m_grid->setObjectName(QStringLiteral("cartGrid"));
@@ -168,11 +169,11 @@ void SlidingPanel::refresh()
                        " border-radius: 4px; }"
                        " QToolButton:focus { border-color: %1; }")
             .arg(theme_style::css(theme_style::readableInk(fill(theme)))));
-    m_handle->setIcon(app_icons::icon(app_icons::Role::Menu,
+    m_handle->setIcon(app_icons::icon(app_icons::Role::DragHandle,
                                       theme.dark
                                           ? theme_style::color(theme, theme_style::Role::Outline)
                                           : theme.primaryColorLight,
-                                      30));
+                                      kGripSize));
     update();
 }
 

@@ -44,6 +44,7 @@ class SlidingPanel : public QFrame
     Q_OBJECT
 public:
     static constexpr int kHandleHeight = 20;
+    static constexpr int kGripSize = 16;
     static constexpr int kBottomMargin = 80;
 
     bool isOpen() const { return m_open; }

@@ -16,7 +16,7 @@ ProductImagePicker::ProductImagePicker(const QString &imageKey, const ThemeProvi
               if (onGallery)
                   onGallery(imageKey);
           },
-          std::nullopt, ImageSlot::Spacing{true, 16, 4, 16}, parent)
+          std::nullopt, ImageSlot::Spacing{true, 16, 4}, parent)
 {
 }
 

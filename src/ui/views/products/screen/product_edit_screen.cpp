@@ -82,21 +82,23 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
     hints->setFixedWidth(controls::kButtonHeight);
     m_inputTab->setObjectName(QStringLiteral("descriptionInputTab"));
     m_previewTab->setObjectName(QStringLiteral("descriptionPreviewTab"));
-    for (QPushButton *tab : {m_inputTab, m_previewTab}) {
+    // The two modes are one switch: the mode shown is the filled half.
+    for (QPushButton *tab : {m_inputTab, m_previewTab})
         tab->setAccessibleName(tab->text());
-        tab->setCheckable(true);
-        controls::setKind(tab, ButtonKind::Secondary);
-    }
+    controls::setSegments({m_inputTab, m_previewTab});
     m_edit->setObjectName(QStringLiteral("descriptionField"));
     m_edit->setAccessibleName(QStringLiteral("Description"));
     controls::setField(m_edit);
     m_edit->setPlainText(text);
     // Tab moves on to the next control: the keyboard must not be kept here.
     m_edit->setTabChangesFocus(true);
-    m_edit->setFixedHeight(12 * m_edit->fontMetrics().lineSpacing() + 12);
     m_preview->setObjectName(QStringLiteral("descriptionPreview"));
     m_preview->setAccessibleName(QStringLiteral("Preview"));
-    m_preview->setFixedHeight(400);
+    // The text and its preview in one box: the same field look and height,
+    // so switching the mode moves nothing under the box.
+    controls::setField(m_preview);
+    for (QWidget *box : {static_cast<QWidget *>(m_edit), static_cast<QWidget *>(m_preview)})
+        box->setFixedHeight(kBoxHeight);
     m_stack->addWidget(m_edit);
     m_stack->addWidget(m_preview);
     connect(m_edit, &QPlainTextEdit::textChanged, this, [this] {
@@ -110,6 +112,7 @@ ProductDescriptionInput::ProductDescriptionInput(const QString &text,
     connect(hints, &QPushButton::clicked, this, &ProductDescriptionInput::openHints);
 
     auto *tabs = new QHBoxLayout;
+    tabs->setSpacing(0);
     tabs->addWidget(m_inputTab, 1);
     tabs->addWidget(m_previewTab, 1);
     tabs->addSpacing(5);
@@ -140,9 +143,6 @@ void ProductDescriptionInput::setInputMode(bool input)
     if (!input)
         m_preview->setMarkdownText(m_edit->toPlainText());
     m_stack->setCurrentIndex(input ? 0 : 1);
-    // As high as the page shown: the taller preview would otherwise leave a
-    // gap under the text while typing.
-    m_stack->setFixedHeight(input ? m_edit->maximumHeight() : m_preview->maximumHeight());
 }
 
 void ProductDescriptionInput::openHints()

@@ -37,6 +37,9 @@ class ProductDescriptionInput : public QWidget
 {
     Q_OBJECT
 public:
+    // The height of the text box and of its preview alike.
+    static constexpr int kBoxHeight = 400;
+
     ProductDescriptionInput(const QString &text, std::function<void(const QString &)> setValue,
                             QWidget *parent = nullptr);
     bool isInput() const { return m_isInput; }

@@ -203,7 +203,8 @@ PurchaseEditScreen::PurchaseEditScreen(Providers &providers, ChangeRoute changeR
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
+    // The margins of the other edit forms: the header brings its own room above.
+    column->setContentsMargins(24, 0, 24, 24);
     column->setSpacing(16);
     column->addWidget(m_header);
     column->addWidget(m_supplierSlot);

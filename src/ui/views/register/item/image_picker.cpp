@@ -4,6 +4,6 @@ LogoPicker::LogoPicker(const ThemeProvider &theme, std::function<void()> onTakeP
                        std::function<void()> onPickFromFile, std::optional<QByteArray> imageBytes,
                        QWidget *parent)
     : ImageSlot(QStringLiteral("logoPicker"), theme, std::move(onTakePicture),
-                std::move(onPickFromFile), std::move(imageBytes), Spacing{false, 20, 0, 10}, parent)
+                std::move(onPickFromFile), std::move(imageBytes), Spacing{false, 20, 0}, parent)
 {
 }

@@ -196,7 +196,7 @@ void StoreEditScreen::buildForm()
     m_email = addField(QStringLiteral("Email"), QStringLiteral("emailField"),
                        FormField::Kind::Email, required(QStringLiteral("Enter email address")));
     // The e-mail is the owner's sign-in and recovery address.
-    m_email->edit()->setReadOnly(!m_owner);
+    m_email->setReadOnly(!m_owner);
 
     m_country = new QComboBox;
     m_country->setObjectName(QStringLiteral("countryPicker"));

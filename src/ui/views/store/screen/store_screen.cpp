@@ -125,17 +125,13 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
     m_title->setStyleSheet(QStringLiteral("color: white;"));
     theme_style::setFont(m_title, 20);
     m_logout->setObjectName(QStringLiteral("logoutButton"));
-    m_logout->setToolTip(QStringLiteral("Logout"));
-    m_logout->setAccessibleName(QStringLiteral("Logout"));
-    m_logout->setAutoRaise(true);
-    m_logout->setIconSize(QSize(20, 20));
-    m_logout->setIcon(app_icons::icon(Role::SignOut, Qt::white, 20));
-    // On the banner the focus rings a button in the white of its icon.
-    m_logout->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent;"
-                                           " border-radius: 4px; background: transparent; }"
-                                           " QToolButton:focus { border-color: white; }"));
+    // As in the side bar, in white beside "Edit", whose pencil takes the same
+    // size and room as the sign-out icon so the pair is drawn alike.
+    controls::setAction(m_logout, controls::Action::Logout);
     m_edit->setObjectName(QStringLiteral("editStoreButton"));
     controls::setOnPicture(m_edit);
+    m_edit->setIconSize(QSize(controls::kLogoutIconSize, controls::kLogoutIconSize));
+    controls::setIconGap(m_edit, controls::kLogoutIconGap);
     barLayout->addWidget(m_back, 0, Qt::AlignTop);
     // The name starts where the texts of the page's rows start.
     barLayout->addSpacing(kRowTextStart - kBarInset - controls::kButtonHeight);

@@ -1,6 +1,5 @@
 #include "views/supplier/screen/supplier_edit_screen.h"
 
-#include "constants/constants.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/fire_and_forget.h"
@@ -47,7 +46,6 @@ SupplierEditScreen::SupplierEditScreen(Providers &providers, ChangeRoute changeR
     , m_suppliers(providers.supplierProvider())
     , m_store(providers.storeProvider().fetchCacheStore())
     , m_record(std::make_shared<SupplierSchema>())
-    , m_titleGap(new QWidget)
     , m_form({tr("Supplier Name"), QStringLiteral("supplierName"), tr("Company Address"),
               tr("Enter supplier name"), tr("Enter supplier's company address")})
 {
@@ -63,7 +61,6 @@ SupplierEditScreen::SupplierEditScreen(Providers &providers, ChangeRoute changeR
             m_missing = true;
     }
 
-    m_titleGap->setFixedWidth(8);
     m_form.title->setText(isEditing() ? tr("Edit Supplier") : tr("Add Supplier"));
     if (isEditing())
         m_form.fill(m_record->supplier, m_record->mobile, m_record->email, m_record->address);
@@ -71,7 +68,7 @@ SupplierEditScreen::SupplierEditScreen(Providers &providers, ChangeRoute changeR
     m_form.submit->setAccessibleName(m_form.submit->text());
     setBusyButton(m_form.submit,
                   isEditing() ? tr("Updating supplier...") : tr("Adding supplier..."));
-    m_form.layOut(this, m_titleGap, {}, [this] { _submitForm(); });
+    m_form.layOut(this, {}, [this] { _submitForm(); });
 
     connect(m_form.back, &QToolButton::clicked, this, &SupplierEditScreen::goBack);
     connect(m_form.submit, &QPushButton::clicked, this, &SupplierEditScreen::_submitForm);
@@ -88,12 +85,6 @@ void SupplierEditScreen::showEvent(QShowEvent *event)
         showMessage(tr("Supplier not found"), false);
         m_changeRoute(QStringLiteral("/suppliers"), {});
     });
-}
-
-void SupplierEditScreen::resizeEvent(QResizeEvent *event)
-{
-    Screen::resizeEvent(event);
-    m_titleGap->setVisible(window()->width() < Constants::kSideBarMinWidth);
 }
 
 void SupplierEditScreen::goBack()

@@ -36,7 +36,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void _submitForm();
@@ -49,6 +48,5 @@ private:
     SupplierPtr m_record;
     bool m_missing = false;
 
-    QWidget *m_titleGap;
     ContactForm m_form;
 };
