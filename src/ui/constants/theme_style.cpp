@@ -224,11 +224,10 @@ QString styleSheet(const ThemeData &theme)
                              ? QStringLiteral(":/assets/images/tick_white.png")
                              : QStringLiteral(":/assets/images/tick_black.png");
     QString sheet = buttonRules(dark, QString());
-    // A button on a ground that is light or dark in both themes (a white
-    // sheet, the entry page) takes that ground's colours: later and more
-    // particular, these rules win over the page's.
+    // A button on a ground that is light in both themes (a white sheet) takes
+    // the light theme's colours: later and more particular, these rules win
+    // over the page's.
     sheet += buttonRules(false, QStringLiteral("[ground=\"light\"]"));
-    sheet += buttonRules(true, QStringLiteral("[ground=\"dark\"]"));
     for (const char *type : {"QPushButton", "QToolButton"}) {
         sheet +=
             QStringLiteral("%1[control=\"icon\"] { background: transparent; color: %4;"

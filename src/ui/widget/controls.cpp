@@ -272,10 +272,8 @@ void setKind(QAbstractButton *button, ButtonKind kind)
 
 void setGround(QAbstractButton *button, ButtonGround ground)
 {
-    const char *name = ground == ButtonGround::Light  ? "light"
-                       : ground == ButtonGround::Dark ? "dark"
-                                                      : "";
-    button->setProperty("ground", QString::fromLatin1(name));
+    button->setProperty("ground",
+                        ground == ButtonGround::Light ? QStringLiteral("light") : QString());
     repolish(button);
     // The sheet may be the button's already: its rules are read again.
     reapplyStyle(button);

@@ -22,13 +22,12 @@ enum class ButtonKind {
 };
 
 // What a captioned button stands on. Most stand on the page and take their
-// kind's colours in the theme in force; one on a ground that is light or dark
-// in both themes (a white report sheet, the entry page) takes the colours its
-// kind has on that ground, so that it stands out from it in either theme.
+// kind's colours in the theme in force; one on a ground that is light in both
+// themes (a white report sheet) takes the colours its kind has in the light
+// theme, so that it stands out from it in either theme.
 enum class ButtonGround {
     Page,
     Light,
-    Dark,
 };
 
 namespace controls {
