@@ -655,8 +655,9 @@ private slots:
         QVERIFY(waitUntil([&] { return !closing; }));
         reopen();
 
-        // While the send is on its way neither the cross nor Escape closes
-        // the dialog; its answer does.
+        // Closed while the send is on its way: the owner is not held there
+        // (the send may wait on the network), the message still goes and its
+        // success still shows over the window.
         m_service->setMode(ServiceDouble::Mode::Hold, "feedback");
         QPointer<Feedback> guard(dialog);
         field->setPlainText(QString(20, 'b'));
@@ -665,16 +666,14 @@ private slots:
         QVERIFY(dialog->isSending());
         QCOMPARE(submit->text(), QString("Sending..."));
         QVERIFY(!submit->isEnabled());
-        QVERIFY(!close->isEnabled());
-        QTest::keyClick(field, Qt::Key_Escape);
-        dialog->close();
-        QVERIFY(guard && dialog->isVisible());
+        QVERIFY(close->isEnabled());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !guard; }));
         m_service->resetMode();
         QCOMPARE(m_service->releaseHeld(), 1);
         QVERIFY(waitUntil([] { return !truthy_snackbar::lastMessages().isEmpty(); }));
         QCOMPARE(truthy_snackbar::lastMessages().last().text,
                  QString("Feedback sent successfully"));
-        QVERIFY(waitUntil([&] { return !guard || !guard->isVisible(); }));
         const auto sent = m_service->requestsTo("feedback");
         QCOMPARE(sent.last().form.value("message").toString(), QString(20, 'b'));
     }

@@ -23,9 +23,10 @@ QCoro::Task<> send(QPointer<Feedback> dialog, Providers *providers, QString mess
     } catch (const std::exception &e) {
         qWarning().noquote() << "sending feedback failed:" << e.what();
     }
-    if (!dialog)
-        co_return;
-    dialog->finishSending(sent);
+    // The dialog may have been closed meanwhile; the window still hears of
+    // a message that went.
+    if (dialog)
+        dialog->finishSending(sent);
     if (sent && host)
         truthy_snackbar::show(host, providers->themeProvider(),
                               QStringLiteral("Feedback sent successfully"), true);
@@ -39,7 +40,6 @@ Feedback::Feedback(Providers &providers, QWidget *parent)
     , m_field(new QPlainTextEdit(this))
     , m_error(nullptr)
     , m_submit(nullptr)
-    , m_close(nullptr)
 {
     setObjectName(QStringLiteral("feedbackDialog"));
     titleLabel()->setObjectName(QStringLiteral("feedbackTitle"));
@@ -61,8 +61,10 @@ Feedback::Feedback(Providers &providers, QWidget *parent)
     m_error->hide();
     m_submit = addButton(ButtonKind::Primary, QStringLiteral("Submit feedback"),
                          QStringLiteral("submitFeedback"));
-    // Closing sends nothing, as Escape or a tap beside the dialog.
-    m_close = addCloseButton();
+    // Closing sends nothing, as Escape or a tap beside the dialog. Closed
+    // while a message is on its way, the message still goes, and its success
+    // is still shown over the window.
+    addCloseButton();
 
     connect(m_field, &QPlainTextEdit::textChanged, this,
             [this] { m_message = m_field->toPlainText(); });
@@ -81,14 +83,7 @@ void Feedback::setSending(bool sending)
 {
     m_sending = sending;
     m_submit->setEnabled(!sending);
-    m_close->setEnabled(!sending);
     m_submit->setText(sending ? QStringLiteral("Sending...") : QStringLiteral("Submit feedback"));
-}
-
-void Feedback::reject()
-{
-    if (!m_sending)
-        DialogFrame::reject();
 }
 
 void Feedback::finishSending(bool sent)

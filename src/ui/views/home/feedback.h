@@ -24,9 +24,6 @@ public:
     bool isSending() const { return m_sending; }
     // The service's answer: the sending state ends; accepted closes the dialog.
     void finishSending(bool sent);
-    // While sending the dialog stays open: Escape and the cross do nothing,
-    // so the owner sees how the send ends.
-    void reject() override;
 
 private:
     void setSending(bool sending);
@@ -34,7 +31,6 @@ private:
     QPlainTextEdit *m_field;
     QLabel *m_error;
     QPushButton *m_submit;
-    QPushButton *m_close;
     QString m_message;
     bool m_sending = false;
 };

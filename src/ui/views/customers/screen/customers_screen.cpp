@@ -277,7 +277,7 @@ QCoro::Task<bool> CustomersScreen::confirmDelete(CustomerPtr customer)
     if (!self || !allowed)
         co_return false;
 
-    auto *dialog =
+    QPointer<DialogFrame> dialog =
         new DialogFrame(this, m_providers.themeProvider().getTheme(),
                         tr("Delete ") + customer->name.value_or(QString()) + QLatin1Char('?'));
     dialog->setObjectName(QStringLiteral("deleteCustomerDialog"));
@@ -290,10 +290,11 @@ QCoro::Task<bool> CustomersScreen::confirmDelete(CustomerPtr customer)
     dialog->open();
     // Deleted here, not on close: the answer must reach us first. A dialog
     // closed with the screen counts as NO.
-    const int answer = co_await dialogAnswer(dialog);
+    const int answer = co_await dialogAnswer(dialog.data());
     if (!self)
         co_return false;
-    dialog->deleteLater();
+    if (dialog)
+        dialog->deleteLater();
     if (answer == QDialog::Accepted)
         co_await deleteCustomer(customer);
     // The swipe never removes the tile: a deleted customer leaves through the list.
