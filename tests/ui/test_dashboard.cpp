@@ -655,27 +655,43 @@ private slots:
         QVERIFY(waitUntil([&] { return !closing; }));
         reopen();
 
-        // Closed while the send is on its way: the owner is not held there
-        // (the send may wait on the network), the message still goes and its
-        // success still shows over the window.
-        m_service->setMode(ServiceDouble::Mode::Hold, "feedback");
-        QPointer<Feedback> guard(dialog);
-        field->setPlainText(QString(20, 'b'));
-        QTest::mouseClick(submit, Qt::LeftButton);
-        QVERIFY(waitUntil([this] { return m_service->heldCount() == 1; }));
-        QVERIFY(dialog->isSending());
-        QCOMPARE(submit->text(), QString("Sending..."));
-        QVERIFY(!submit->isEnabled());
-        QVERIFY(close->isEnabled());
-        QTest::mouseClick(close, Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return !guard; }));
-        m_service->resetMode();
-        QCOMPARE(m_service->releaseHeld(), 1);
-        QVERIFY(waitUntil([] { return !truthy_snackbar::lastMessages().isEmpty(); }));
-        QCOMPARE(truthy_snackbar::lastMessages().last().text,
-                 QString("Feedback sent successfully"));
-        const auto sent = m_service->requestsTo("feedback");
-        QCOMPARE(sent.last().form.value("message").toString(), QString(20, 'b'));
+        // Closed (by its cross, by Escape) while the send is on its way: the
+        // owner is not held there (the send may wait on the network); the
+        // message goes once, and how it ended shows over the window.
+        for (const bool refused : {false, true}) {
+            m_service->setMode(ServiceDouble::Mode::Hold, "feedback");
+            const qsizetype before = m_service->requestsTo("feedback").size();
+            QPointer<Feedback> guard(dialog);
+            field->setPlainText(QString(20, refused ? 'r' : 'b'));
+            QTest::mouseClick(submit, Qt::LeftButton);
+            QVERIFY(waitUntil([this] { return m_service->heldCount() == 1; }));
+            QVERIFY(dialog->isSending());
+            QCOMPARE(submit->text(), QString("Sending..."));
+            QVERIFY(!submit->isEnabled());
+            QVERIFY(close->isEnabled());
+            if (refused)
+                QTest::keyClick(field, Qt::Key_Escape);
+            else
+                QTest::mouseClick(close, Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return !guard; }));
+            const qsizetype shown = truthy_snackbar::lastMessages().size();
+            m_service->resetMode();
+            if (refused)
+                m_service->on("POST", "feedback",
+                              [](ServiceDouble &, const ServiceDouble::Request &,
+                                 const QStringList &) { return ServiceDouble::refused(); });
+            QCOMPARE(m_service->releaseHeld(), 1);
+            QVERIFY(waitUntil([&] { return truthy_snackbar::lastMessages().size() > shown; }));
+            QCOMPARE(truthy_snackbar::lastMessages().last().text,
+                     refused ? QString("Feedback could not be sent")
+                             : QString("Feedback sent successfully"));
+            const auto sent = m_service->requestsTo("feedback");
+            QCOMPARE(sent.size(), before + 1);
+            QCOMPARE(sent.last().form.value("message").toString(),
+                     QString(20, refused ? 'r' : 'b'));
+            if (!refused)
+                reopen();
+        }
     }
 };
 

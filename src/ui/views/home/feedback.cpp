@@ -23,13 +23,18 @@ QCoro::Task<> send(QPointer<Feedback> dialog, Providers *providers, QString mess
     } catch (const std::exception &e) {
         qWarning().noquote() << "sending feedback failed:" << e.what();
     }
-    // The dialog may have been closed meanwhile; the window still hears of
-    // a message that went.
-    if (dialog)
+    // The dialog may have been closed while the message was on its way: the
+    // window still hears how it ended, as the text is no longer there to try
+    // again with.
+    const bool open = dialog && dialog->isVisible();
+    if (open)
         dialog->finishSending(sent);
     if (sent && host)
         truthy_snackbar::show(host, providers->themeProvider(),
                               QStringLiteral("Feedback sent successfully"), true);
+    else if (!open && host)
+        truthy_snackbar::show(host, providers->themeProvider(),
+                              QStringLiteral("Feedback could not be sent"), false);
 }
 
 } // namespace
@@ -61,9 +66,9 @@ Feedback::Feedback(Providers &providers, QWidget *parent)
     m_error->hide();
     m_submit = addButton(ButtonKind::Primary, QStringLiteral("Submit feedback"),
                          QStringLiteral("submitFeedback"));
-    // Closing sends nothing, as Escape or a tap beside the dialog. Closed
-    // while a message is on its way, the message still goes, and its success
-    // is still shown over the window.
+    // Closing before submitting sends nothing, as Escape or a tap beside the
+    // dialog. Closed while a message is on its way, the message still goes,
+    // and how it ended is shown over the window.
     addCloseButton();
 
     connect(m_field, &QPlainTextEdit::textChanged, this,

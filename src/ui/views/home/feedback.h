@@ -9,7 +9,8 @@ class QPushButton;
 
 // The feedback form in its dialog: five lines of text, sent when 20
 // characters or more. On success the dialog closes and "Feedback sent
-// successfully" shows; otherwise it stays open with the text.
+// successfully" shows; otherwise it stays open with the text. Closed while
+// sending, the message goes on and the window shows how it ended.
 class Feedback : public DialogFrame
 {
     Q_OBJECT
