@@ -243,11 +243,15 @@ private slots:
         const auto span = [&](QWidget *w) {
             return QRect(w->mapTo(screen.get(), QPoint(0, 0)), w->size());
         };
-        const QRect field = span(screen->nameField());
-        const QRect left = first->x() < second->x() ? span(first) : span(second);
-        const QRect right = first->x() < second->x() ? span(second) : span(first);
-        QCOMPARE(left.left(), field.left());
-        QCOMPARE(right.right(), field.right());
+        const auto field = [&] { return span(screen->nameField()); };
+        const auto left = [&] { return first->x() < second->x() ? span(first) : span(second); };
+        const auto right = [&] { return first->x() < second->x() ? span(second) : span(first); };
+        // On a slow machine the page may still be settling (a scroll bar
+        // coming or going): the settled layout is the one that counts.
+        waitUntil(
+            [&] { return left().left() == field().left() && right().right() == field().right(); });
+        QCOMPARE(left().left(), field().left());
+        QCOMPARE(right().right(), field().right());
         auto *name = first->findChild<QLabel *>("unitName");
         QVERIFY(span(first->editButton()).left() > span(name).left());
         QVERIFY(span(first->editButton()).right() > span(first).center().x());
