@@ -253,7 +253,7 @@ private slots:
         store().storeSlug = "a-store-with-a-rather-long-name/and-more";
         InvoiceDetailScreen *screen = open(invoiceOf({line("Tea", "1", "1")}), 600);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        vantro_test::settle();
+        vantro_test::finishLayout();
         auto *address = screen->paper()->findChild<QLabel *>("storeWebshop");
         auto *heading = screen->paper()->findChild<QLabel *>("invoiceHeading");
         QVERIFY(address->accessibleName().endsWith("/a-store-with-a-rather-long-name/and-more"));

@@ -531,7 +531,7 @@ private slots:
         QVERIFY(due->isReadOnly());
         // The two shown values have no field box, unlike the payment typed
         // in; the title stands at the fields' left edge.
-        vantro_test::settle();
+        vantro_test::finishLayout();
         for (const char *shown : {"customerNameBox", "amountDueBox"})
             QVERIFY(form->findChild<QWidget *>(shown)->property("control").toString() != "field");
         QCOMPARE(form->findChild<QWidget *>("newPaymentBox")->property("control").toString(),

@@ -149,7 +149,7 @@ private slots:
             auto *detail = f.find<ProductDetailScreen>("productDetailScreen");
             return detail && detail->showsLowStock();
         }));
-        settle();
+        finishLayout();
         QCOMPARE(renderGallery(f, "product_detail_low_" + suffix).size(), size);
     }
 };
