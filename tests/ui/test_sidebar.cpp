@@ -153,6 +153,15 @@ private slots:
         QVERIFY(highlighted(menu, kHighlightLight).isEmpty());
         QCOMPARE(menu->headerTopMargin(), 48);
         QCOMPARE(menu->height(), 900);
+        // Below the margin the store's name stands clear of the first entry.
+        vantro_test::finishLayout();
+        auto *name = menu->findChild<QLabel *>("storeName");
+        const int nameBottom = name->mapTo(menu->widget(), QPoint(0, name->height())).y();
+        const int firstTop = menu->entryFor("/")->mapTo(menu->widget(), QPoint()).y();
+        QVERIFY2(
+            firstTop - nameBottom >= 16,
+            qPrintable(
+                QString("name ends at %1, entries start at %2").arg(nameBottom).arg(firstTop)));
 
         // A click beside the panel closes it; an entry closes it and switches.
         QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(500, 400));

@@ -219,7 +219,10 @@ int SideBarMenu::columnHeight() const
 
 int SideBarMenu::entriesHeight() const
 {
-    return height() > 900 ? 700 : qBound(kFewestEntryPixels, height() - 250, 650);
+    // The header's top margin in the drawer comes out of the entries, or the
+    // store's name would run into the first of them.
+    return height() > 900 ? 700
+                          : qBound(kFewestEntryPixels, height() - 250 - headerTopMargin(), 650);
 }
 
 int SideBarMenu::headerTopMargin() const

@@ -42,8 +42,8 @@ public:
     // Up to 900 high: the window's height, but no less than kShortestColumn;
     // higher: 40 less than the window.
     int columnHeight() const;
-    // 700 above 900; otherwise 650, less as the window gets shorter, down to
-    // kFewestEntryPixels.
+    // 700 above 900; otherwise 650, less as the window gets shorter (and by
+    // the header's top margin in the drawer), down to kFewestEntryPixels.
     int entriesHeight() const;
     static constexpr int kShortestColumn = 760;
     static constexpr int kFewestEntryPixels = 540;
