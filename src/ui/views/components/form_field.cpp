@@ -145,38 +145,30 @@ bool FormField::isReadOnly() const
 
 void FormField::applyLook(bool readOnly)
 {
-    const QString selection =
-        theme_style::css(theme_style::color(theme_style::Role::TextSelection));
+    // A read-only value stands on the page itself, in the page's ink
+    // (setTheme), its text where the other fields' boxes start; a field is
+    // a box with a grey caption over black text.
+    const QString caption = theme_style::css(
+        readOnly ? m_pageInk : theme_style::color(theme_style::Role::FieldCaption));
+    const QString text = readOnly ? theme_style::css(m_pageInk) : QStringLiteral("black");
     if (readOnly) {
-        // On the page itself, in the page's ink (setTheme), the text where
-        // the other fields' boxes start.
-        const QString ink = theme_style::css(m_pageInk);
         m_box->setProperty(controls::kControlProperty, QVariant());
         m_box->setStyleSheet(QStringLiteral("#%1 { background: transparent; border: none; }")
                                  .arg(m_box->objectName()));
-        m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink));
-        m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
-                                             " color: %2; padding: 0px;"
-                                             " selection-background-color: %1;"
-                                             " selection-color: black; }")
-                                  .arg(selection, ink));
-        if (m_box->layout())
-            m_box->layout()->setContentsMargins(0, kBoxMargins.top(), 0, kBoxMargins.bottom());
-        // A line edit sets its text a fixed 2 px in from its edge: drawn
-        // from the caption's left edge instead.
-        m_edit->setTextMargins(-kLineEditInset, 0, 0, 0);
-        return;
+    } else {
+        controls::setField(m_box);
     }
-    controls::setField(m_box);
-    m_label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;")
-            .arg(theme_style::css(theme_style::color(theme_style::Role::FieldCaption))));
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
-                                         " color: black; padding: 0px;"
-                                         " selection-background-color: %1;"
-                                         " selection-color: black; }")
-                              .arg(selection));
+    m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(caption));
+    m_edit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none;"
+                       " color: %2; padding: 0px;"
+                       " selection-background-color: %1;"
+                       " selection-color: black; }")
+            .arg(theme_style::css(theme_style::color(theme_style::Role::TextSelection)), text));
     if (m_box->layout())
-        m_box->layout()->setContentsMargins(kBoxMargins);
-    m_edit->setTextMargins(0, 0, 0, 0);
+        m_box->layout()->setContentsMargins(
+            readOnly ? QMargins(0, kBoxMargins.top(), 0, kBoxMargins.bottom()) : kBoxMargins);
+    // A line edit sets its text a fixed 2 px in from its edge: a read-only
+    // value is drawn from the caption's left edge instead.
+    m_edit->setTextMargins(readOnly ? -kLineEditInset : 0, 0, 0, 0);
 }
