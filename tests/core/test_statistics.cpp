@@ -305,6 +305,30 @@ private slots:
                      today.addDays(-1).toString(Qt::ISODate));
     }
 
+    // A line's day is read from its dateRecord, also when a time follows it;
+    // a text that starts with no day counts on no bar.
+    void barsReadTheDayOfADateAndTime_data()
+    {
+        QTest::addColumn<QString>("dateRecord");
+        QTest::addColumn<double>("marchFirst");
+        QTest::newRow("day") << "2024-03-01" << 20.0;
+        QTest::newRow("with a time") << "2024-03-01 10:00:00" << 20.0;
+        QTest::newRow("ISO in UTC") << "2024-03-01T10:00:00.000Z" << 20.0;
+        QTest::newRow("not a day") << "2024-03-01x" << 0.0;
+    }
+    void barsReadTheDayOfADateAndTime()
+    {
+        QFETCH(QString, dateRecord);
+        QFETCH(double, marchFirst);
+        addLine({"l1", "pA", "Rice", dateRecord, "10", "6", 2});
+        auto statistics = provider();
+        const auto sales = await(statistics->getLastFiveDaysTotalSales());
+        const auto profit = await(statistics->getLastFiveDaysProfit());
+        QCOMPARE(sales.at(3).label, QString("Mar 1"));
+        QCOMPARE(sales.at(3).value, marchFirst);
+        QCOMPARE(profit.at(3).value, marchFirst > 0 ? 8.0 : 0.0);
+    }
+
     // A cache serves its own day until the next stored sales change;
     // sign-out empties it.
     void cachesServeTheirDayUntilAChange()

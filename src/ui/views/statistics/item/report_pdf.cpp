@@ -7,7 +7,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextLayout>
 
 namespace statistics {
 namespace {
@@ -50,16 +52,43 @@ public:
         m_y = 0;
     }
 
-    void centredLine(const QString &text, const QFont &font, double gapAfter)
+    // A heading: each of its lines centred and wrapped within the margins, a
+    // long word broken where it must; nothing is cut and nothing runs off the
+    // page. Every line of a text of several lines (an address) is printed.
+    void centredLines(const QString &text, const QFont &font, double gapAfter)
     {
         m_painter.setFont(font);
         m_font = nullptr;
         m_painter.setPen(Qt::black);
         m_inkSet = false;
-        const double h = QFontMetricsF(font).height();
-        ensureRoom(h);
-        m_painter.drawText(QRectF(0, m_y, m_width, h), Qt::AlignCenter, text);
-        m_y += h + gapAfter;
+        const QFontMetricsF metrics(font);
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        const QStringList paragraphs =
+            text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+        for (const QString &paragraph : paragraphs) {
+            QTextLayout layout(paragraph, font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QList<QTextLine> lines;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(m_width);
+                lines.append(line);
+            }
+            layout.endLayout();
+            for (const QTextLine &line : std::as_const(lines)) {
+                const double h = metrics.height();
+                ensureRoom(h);
+                // Without the blank a wrapped line ends with, so that it stands centred.
+                QString shown = paragraph.mid(line.textStart(), line.textLength());
+                while (shown.endsWith(QLatin1Char(' ')))
+                    shown.chop(1);
+                m_painter.drawText(QRectF(0, m_y, m_width, h), Qt::AlignHCenter | Qt::AlignVCenter,
+                                   shown);
+                m_y += h;
+            }
+        }
+        m_y += gapAfter;
     }
 
     void skip(double height) { m_y += height; }
@@ -118,10 +147,10 @@ void paint(const ReportDocument &document, QPagedPaintDevice &device)
 {
     PagePainter page(device);
     QFont body = pointFont(12, false);
-    page.centredLine(document.title, pointFont(20, true), 4);
-    page.centredLine(document.address, body, 4);
-    page.centredLine(document.mobile, body, 4);
-    page.centredLine(document.range, body, 0);
+    page.centredLines(document.title, pointFont(20, true), 4);
+    page.centredLines(document.address, body, 4);
+    page.centredLines(document.mobile, body, 4);
+    page.centredLines(document.range, body, 0);
     page.skip(20);
 
     const QFont heading = pointFont(15, true);
