@@ -1,8 +1,8 @@
 #include "widget/plain_tool_tip.h"
 
-#include <QApplication>
+#include "widget/app_filter.h"
+
 #include <QHelpEvent>
-#include <QPointer>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
@@ -38,12 +38,7 @@ protected:
 
 void install()
 {
-    // Goes with the application: a later application gets its own.
-    static QPointer<PlainToolTip> filter;
-    if (!qApp || filter)
-        return;
-    filter = new PlainToolTip(qApp);
-    qApp->installEventFilter(filter);
+    app_filter::installOnce<PlainToolTip>();
 }
 
 QString shown(const QString &text)

@@ -62,29 +62,14 @@ public:
         m_painter.setPen(Qt::black);
         m_inkSet = false;
         const QFontMetricsF metrics(font);
-        QTextOption option(Qt::AlignHCenter);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         const QStringList paragraphs =
             text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+        const double h = metrics.height();
         for (const QString &paragraph : paragraphs) {
-            QTextLayout layout(paragraph, font);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            QList<QTextLine> lines;
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(m_width);
-                lines.append(line);
-            }
-            layout.endLayout();
-            for (const QTextLine &line : std::as_const(lines)) {
-                const double h = metrics.height();
+            for (const QString &line : wrapped(paragraph, font)) {
                 ensureRoom(h);
-                // Without the blank a wrapped line ends with, so that it stands centred.
-                QString shown = paragraph.mid(line.textStart(), line.textLength());
-                while (shown.endsWith(QLatin1Char(' ')))
-                    shown.chop(1);
                 m_painter.drawText(QRectF(0, m_y, m_width, h), Qt::AlignHCenter | Qt::AlignVCenter,
-                                   shown);
+                                   line);
                 m_y += h;
             }
         }
@@ -92,6 +77,30 @@ public:
     }
 
     void skip(double height) { m_y += height; }
+
+    // The lines a paragraph takes on the page's width, without the blank a
+    // wrapped line ends with (so that it stands centred); an empty paragraph
+    // keeps its one empty line.
+    QStringList wrapped(const QString &paragraph, const QFont &font) const
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(m_width);
+            QString text = paragraph.mid(line.textStart(), line.textLength());
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            lines.append(text);
+        }
+        layout.endLayout();
+        if (lines.isEmpty())
+            lines.append(QString());
+        return lines;
+    }
 
     // A row of three equal cells; the first one left-aligned when asked.
     void row(const QStringList &cells, const QFont &font, bool firstLeft,
