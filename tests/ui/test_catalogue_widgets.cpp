@@ -165,19 +165,26 @@ private slots:
     }
 
     // A name that looks like markup shows in its card's tool tip as typed:
-    // no bold, no 600-pixel picture laid out.
+    // no bold, no 600-pixel picture laid out, doubled blanks kept, and a long
+    // name still wraps.
     void toolTipShowsTheNameAsTyped_data()
     {
         QTest::addColumn<QString>("card");
-        QTest::newRow("category") << "category";
-        QTest::newRow("employee") << "employee";
-        QTest::newRow("product") << "product";
-        QTest::newRow("product on sale") << "pos";
+        QTest::addColumn<QString>("name");
+        const QString markup("<b>Bold</b><img src=\"red.png\" width=600 height=1>");
+        QTest::newRow("category") << "category" << markup;
+        QTest::newRow("employee") << "employee" << markup;
+        QTest::newRow("product") << "product" << markup;
+        QTest::newRow("product on sale") << "pos" << markup;
+        QTest::newRow("doubled blanks") << "category"
+                                        << "  <b>A  &amp;   B</b>  ";
+        QTest::newRow("long name") << "product"
+                                   << "<i>" + QString("Tomato  ").repeated(40);
     }
     void toolTipShowsTheNameAsTyped()
     {
         QFETCH(QString, card);
-        const QString name("<b>Bold</b><img src=\"red.png\" width=600 height=1>");
+        QFETCH(QString, name);
         plain_tool_tip::install(); // as the application does at start
         Providers providers;
         auto store = std::make_shared<StoreSchema>();

@@ -441,27 +441,38 @@ private slots:
     }
 
     // A long store name wraps within the margins and every line of a
-    // two-line address is printed, above the mobile number and the range.
+    // two-line address is printed, above the mobile number and the range,
+    // whichever line break the address was typed or pasted with.
     void headingWrapsAndKeepsTheAddress_data()
     {
         QTest::addColumn<QString>("report");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("lineBreak");
         QTest::newRow("general ledger") << "general"
                                         << "general_ledger.pdf"
-                                        << "GeneralLedger";
+                                        << "GeneralLedger"
+                                        << "\n";
         QTest::newRow("profit and loss") << "profit"
                                          << "profit_loss.pdf"
-                                         << "ProfitAndLossAccount";
+                                         << "ProfitAndLossAccount"
+                                         << "\r\n";
+        QTest::newRow("line separator") << "general"
+                                        << "general_ledger.pdf"
+                                        << "GeneralLedger" << QString(QChar(0x2028));
+        QTest::newRow("paragraph separator") << "profit"
+                                             << "profit_loss.pdf"
+                                             << "ProfitAndLossAccount" << QString(QChar(0x2029));
     }
     void headingWrapsAndKeepsTheAddress()
     {
         QFETCH(QString, report);
         QFETCH(QString, file);
         QFETCH(QString, suffix);
+        QFETCH(QString, lineBreak);
         StoreSchema &store = *m_providers->storeProvider().store;
         store.storeName = "Hartley's Fresh Fruit, Vegetables and Flowers";
-        store.address = "12 Market St\nFlat 3";
+        store.address = "12 Market St" + lineBreak + "Flat 3";
         ReportScreen *screen = report == "general"
                                    ? static_cast<ReportScreen *>(open<GeneralLedgerScreen>())
                                    : open<ProfitAndLossScreen>();

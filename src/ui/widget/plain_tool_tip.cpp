@@ -45,7 +45,36 @@ QString shown(const QString &text)
 {
     if (!Qt::mightBeRichText(text))
         return text;
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    // Escaped by hand: convertFromPlainText() merges doubled blanks, and its
+    // WhiteSpacePre keeps a long name from wrapping. A blank at either end of
+    // a line or after another becomes a no-break space, so the name reads as
+    // typed and still breaks at its single blanks.
+    const QString escaped = text.toHtmlEscaped();
+    QString rich = QStringLiteral("<p>");
+    rich.reserve(escaped.size() + 16);
+    bool lineStart = true;
+    const auto endLine = [&rich] {
+        if (rich.endsWith(QLatin1Char(' '))) {
+            rich.chop(1);
+            rich += QStringLiteral("&nbsp;");
+        }
+    };
+    for (const QChar c : escaped) {
+        if (c == QLatin1Char('\n')) {
+            endLine();
+            rich += QStringLiteral("<br>");
+            lineStart = true;
+            continue;
+        }
+        if (c == QLatin1Char(' ') && (lineStart || rich.endsWith(QLatin1Char(' '))))
+            rich += QStringLiteral("&nbsp;");
+        else
+            rich += c;
+        lineStart = false;
+    }
+    endLine();
+    rich += QStringLiteral("</p>");
+    return rich;
 }
 
 } // namespace plain_tool_tip

@@ -62,8 +62,10 @@ public:
         m_painter.setPen(Qt::black);
         m_inkSet = false;
         const QFontMetricsF metrics(font);
-        const QStringList paragraphs =
-            text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+        // Pasted text may break its lines with U+2028 or U+2029 too.
+        static const QRegularExpression lineBreak(
+            QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+        const QStringList paragraphs = text.split(lineBreak);
         const double h = metrics.height();
         for (const QString &paragraph : paragraphs) {
             for (const QString &line : wrapped(paragraph, font)) {
