@@ -9,6 +9,8 @@
 #include "helper/errors.h"
 #include "helper/sales_revision.h"
 
+#include <tuple>
+
 using vantro_test::await;
 
 namespace {
@@ -303,6 +305,52 @@ private slots:
         QCOMPARE(m_service->requests.last().path,
                  "invoice/" + today.addDays(-28).toString(Qt::ISODate) + "/" +
                      today.addDays(-1).toString(Qt::ISODate));
+    }
+
+    // A line's day is read from its dateRecord, also when a time follows it,
+    // on every bar up to the newest (yesterday); a text that starts with no
+    // day counts on no bar. The service and the local file agree.
+    void barsReadTheDayOfADateAndTime_data()
+    {
+        QTest::addColumn<Source>("source");
+        QTest::addColumn<QString>("dateRecord");
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<double>("sales");
+        const QList<std::tuple<const char *, QString, int, double>> cases{
+            {"day", "2024-03-01", 3, 20.0},
+            {"with a time", "2024-03-01 10:00:00", 3, 20.0},
+            {"ISO in UTC", "2024-03-01T10:00:00.000Z", 3, 20.0},
+            {"not a day", "2024-03-01x", 3, 0.0},
+            {"yesterday", "2024-03-02", 4, 20.0},
+            {"yesterday with a time", "2024-03-02 10:00:00", 4, 20.0},
+            {"yesterday ISO in UTC", "2024-03-02T23:59:59.000Z", 4, 20.0},
+            {"yesterday, not a day", "2024-03-02x", 4, 0.0},
+        };
+        for (const auto &[source, name] :
+             {std::pair{Source::Online, "online"}, std::pair{Source::Offline, "offline"}}) {
+            for (const auto &[row, dateRecord, bar, sales] : cases)
+                QTest::addRow("%s, %s", name, row) << source << dateRecord << bar << sales;
+        }
+    }
+    void barsReadTheDayOfADateAndTime()
+    {
+        QFETCH(Source, source);
+        QFETCH(QString, dateRecord);
+        QFETCH(int, bar);
+        QFETCH(double, sales);
+        addLine({"l1", "pA", "Rice", dateRecord, "10", "6", 2});
+        addInvoice({"i1", "c1", "Buyer", dateRecord, 20, 0});
+        useSource(source);
+        auto statistics = provider();
+        const auto salesBars = await(statistics->getLastFiveDaysTotalSales());
+        const auto profitBars = await(statistics->getLastFiveDaysProfit());
+        QCOMPARE(salesBars.at(bar).label, bar == 3 ? QString("Mar 1") : QString("Mar 2"));
+        QCOMPARE(salesBars.at(bar).value, sales);
+        QCOMPARE(profitBars.at(bar).value, sales > 0 ? 8.0 : 0.0);
+        // The range reads behind the ledgers and tiles take the same day in.
+        QCOMPARE(await(statistics->selectSalesInterval("2024-03-01", "2024-03-02")).size(), 1);
+        QCOMPARE(await(statistics->selectSalesForProfitInterval("2024-03-01", "2024-03-02")).size(),
+                 1);
     }
 
     // A cache serves its own day until the next stored sales change;

@@ -55,9 +55,11 @@ QList<QVariantMap> storeInvoices(ServiceDouble &service, const Request &request)
     return rows;
 }
 
+// By the day a dateRecord starts with: one that carries a time still falls
+// on its day.
 bool inDays(const QVariantMap &row, const QStringList &params)
 {
-    const QString day = row.value(QStringLiteral("dateRecord")).toString();
+    const QString day = row.value(QStringLiteral("dateRecord")).toString().left(10);
     return day >= params.value(0) && day <= params.value(1);
 }
 

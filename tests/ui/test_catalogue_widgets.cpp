@@ -4,18 +4,29 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "views/category/item/category_item.h"
+#include "views/employees/item/employee_item.h"
+#include "views/pos/item/product_item.h"
 #include "views/products/item/category_list.h"
+#include "views/products/item/product_item.h"
 #include "widget/form_drop_down.h"
 #include "widget/image_chooser.h"
+#include "widget/plain_tool_tip.h"
 #include "widget/record_picture.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocumentFragment>
 #include <QToolButton>
+#include <QToolTip>
 
 using vantro_test::PictureHost;
 using vantro_test::pngBytes;
@@ -151,6 +162,87 @@ private slots:
         QCOMPARE(card.picture()->showsPlaceholder(), !image.has_value());
         QCOMPARE(card.picture()->hasPicture(), shown || !image.has_value());
         QCOMPARE(card.nameText(), QString("Drinks"));
+    }
+
+    // A name that looks like markup shows in its card's tool tip as typed:
+    // no bold, no 600-pixel picture laid out, doubled blanks kept, and a long
+    // name still wraps.
+    void toolTipShowsTheNameAsTyped_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("name");
+        const QString markup("<b>Bold</b><img src=\"red.png\" width=600 height=1>");
+        QTest::newRow("category") << "category" << markup;
+        QTest::newRow("employee") << "employee" << markup;
+        QTest::newRow("product") << "product" << markup;
+        QTest::newRow("product on sale") << "pos" << markup;
+        QTest::newRow("doubled blanks") << "category"
+                                        << "  <b>A  &amp;   B</b>  ";
+        QTest::newRow("long name") << "product"
+                                   << "<i>" + QString("Tomato  ").repeated(40);
+    }
+    void toolTipShowsTheNameAsTyped()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, name);
+        plain_tool_tip::install(); // as the application does at start
+        Providers providers;
+        auto store = std::make_shared<StoreSchema>();
+        store->storeID = "s1";
+        store->currency = "$";
+        providers.storeProvider().store = store;
+        auto product = std::make_shared<ProductSchema>();
+        product->productID = "p1";
+        product->productName = name;
+        product->sellingPrice = product->costPrice = "2";
+        product->itemsLeft = "5";
+        std::unique_ptr<QWidget> shown;
+        if (card == "category") {
+            auto *item = new CategoryItem(m_theme, {}, {});
+            item->setCategory(category("c1", name));
+            shown.reset(item);
+        } else if (card == "employee") {
+            auto *item = new EmployeeItem(m_theme);
+            auto employee = std::make_shared<EmployeeSchema>();
+            employee->employeeID = "e1";
+            employee->employeeName = name;
+            item->setEmployee(employee);
+            shown.reset(item);
+        } else if (card == "product") {
+            auto *item = new products::ProductItem(providers, {});
+            item->setProduct(product);
+            shown.reset(item);
+        } else {
+            auto *item = new pos::ProductItem(providers, 8);
+            item->setProduct(product);
+            shown.reset(item);
+        }
+        shown->resize(300, 300);
+        shown->show();
+        QWidget *tipped = nullptr;
+        for (QWidget *w : shown->findChildren<QWidget *>()) {
+            if (w->toolTip() == name && w->isVisible())
+                tipped = w;
+        }
+        QVERIFY(tipped);
+        const QPoint at = tipped->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, tipped->mapToGlobal(at));
+        QApplication::sendEvent(tipped, &help);
+        QVERIFY(QToolTip::isVisible());
+        QLabel *tip = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "qtooltip_label" && w->isVisible())
+                tip = qobject_cast<QLabel *>(w);
+        }
+        QVERIFY(tip);
+        const bool rich = tip->textFormat() == Qt::RichText ||
+                          (tip->textFormat() == Qt::AutoText && Qt::mightBeRichText(tip->text()));
+        const QString reads =
+            rich ? QTextDocumentFragment::fromHtml(tip->text()).toPlainText() : tip->text();
+        QCOMPARE(reads, name);
+        QVERIFY2(tip->sizeHint().width() < 600,
+                 qPrintable(QString::number(tip->sizeHint().width())));
+        QToolTip::hideText();
     }
 
     void cardCutsALongNameAtTwoLines()

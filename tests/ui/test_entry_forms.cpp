@@ -584,12 +584,22 @@ private slots:
         click(f, "submitButton");
         QCOMPARE(form->submitButton()->text(), QString("Registering..."));
         QVERIFY(!form->submitButton()->isEnabled());
-        QVERIFY(waitIdle(form));
+        // Up to the answer; the close that follows a registration waits.
+        QVERIFY(waitUntil([&] {
+            if (!messageTexts().isEmpty() && Screen::runningRequests() == 0)
+                return true;
+            delay::firePending();
+            return false;
+        }));
 
         QCOMPARE(messageTexts(), QStringList({message}));
         QCOMPARE(truthy_snackbar::lastMessages().last().ok, service != "refused");
         QVERIFY(!log.contains("secret pw"));
-        QCOMPARE(form->submitButton()->text(), QString("Submit"));
+        // Registered, the form stays busy until it closes: no second press.
+        const bool registered = service != "refused";
+        QCOMPARE(form->submitButton()->text(),
+                 registered ? QString("Registering...") : QString("Submit"));
+        QCOMPARE(form->submitButton()->isEnabled(), !registered);
         // The record keeps no password once its request is done.
         auto *reg = qobject_cast<StoreRegistrationForm *>(form.data());
         QVERIFY(!reg->store()->password);

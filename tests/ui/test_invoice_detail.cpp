@@ -417,6 +417,32 @@ private slots:
 
     // The PDF: US Letter; the blocks in order; a long table over several
     // pages with its heading once; printed pages as many as the file's.
+    // The store's and the customer's addresses keep their lines on the page.
+    void pdfKeepsAddressLines()
+    {
+        store().address = "12 Market St\nFlat 3";
+        InvoicePtr invoice = invoiceOf({line("Tea", "1", "1")});
+        invoice->customer->address = "7 Hill Rd\nUnit 9";
+        InvoiceDetailScreen *screen = open(invoice);
+        screen->findChild<QToolButton *>("printInvoiceButton")->click();
+        QVERIFY(waitUntil([&] { return m_printer->jobs == 1; }));
+
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(invoice_detail_screen::pdfPath()), QPdfDocument::Error::None);
+        const QString text = pdf.getAllText(0).text();
+        const auto boxOf = [&](const QString &part) {
+            const int at = text.indexOf(part);
+            return at < 0 ? QRectF()
+                          : pdf.getSelectionAtIndex(0, at, part.size()).boundingRectangle();
+        };
+        for (const auto &[first, second] :
+             {std::pair{QString("Market"), QString("Flat")}, {QString("Hill"), QString("Unit")}}) {
+            const QRectF above = boxOf(first), below = boxOf(second);
+            QVERIFY2(!above.isNull() && !below.isNull(), qPrintable(text));
+            QVERIFY2(above.bottom() <= below.top() + 1, qPrintable(first + " / " + second));
+        }
+    }
+
     void pdfDocument()
     {
         store().currency = "USD";

@@ -9,6 +9,7 @@
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/delay.h"
+#include "helper/func_helper.h"
 #include "views/components/record_grid_view.h"
 #include "views/message/item/chat_bubble_delegate.h"
 #include "views/message/item/chat_view.h"
@@ -26,6 +27,8 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <ctime>
 
 using namespace vantro_test;
 using namespace std::chrono_literals;
@@ -343,6 +346,39 @@ private slots:
                  QStringLiteral("2023-Jul-05"));
         QCOMPARE(list->model()->index(0, 0).data().toString(),
                  QStringLiteral("<a href=x>hello</a>"));
+    }
+
+    // 01:30 on 2024-03-31 does not exist in London (the clocks go from 01:00
+    // to 02:00): the bubble still shows its time as the tile does, under a
+    // date line of its own day.
+    void stampInADaylightSavingGap()
+    {
+        const QByteArray savedTz = qgetenv("TZ");
+        qputenv("TZ", "Europe/London");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (savedTz.isEmpty())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", savedTz);
+            tzset();
+        });
+        QVariantMap before = says("customer", "late");
+        before["createdAt"] = "2024-03-30 23:00:00";
+        QVariantMap inGap = says("customer", "early");
+        inGap["createdAt"] = "2024-03-31 01:30:00";
+        addChatMessage(*m_service, before);
+        addChatMessage(*m_service, inGap);
+        Host host(1280);
+        ChatBox *chat = openChat(host);
+        QVERIFY(waitUntil([&] { return !chat->showsRing(); }));
+        QListView *list = chat->chatView()->list();
+        QCOMPARE(list->model()->rowCount(), 2);
+        const ChatEntry &entry = host.providers.messageProvider().chats.value(kChat)->at(1);
+        QVERIFY(entry.createdAt.isValid());
+        QCOMPARE(ChatBubbleDelegate::timeLine(entry), func_helper::timeAgo("2024-03-31 01:30:00"));
+        QVERIFY(chat->chatView()->delegate()->showsDateLine(list->model()->index(1, 0)));
+        QCOMPARE(ChatBubbleDelegate::dateLineText(entry.createdAt.date()), "2024-Mar-31");
     }
 
     void sending()

@@ -292,6 +292,36 @@ private slots:
         QVERIFY(told.count() > 0);
     }
 
+    // The stock history is read again after the save: a press or Enter while
+    // that read is under way stores nothing more (7 + 3 stays 10, not 13).
+    void addStockSavesOnce()
+    {
+        seedCatalogue();
+        auto form = openForm();
+        fillOne(*form);
+        m_service->setMode(ServiceDouble::Mode::Hold, "select_limited_store_purchases");
+        delay::setMode(delay::Mode::Manual);
+        form->submitButton()->click();
+        QVERIFY(waitUntil([] { return delay::pendingCount() == 1; }));
+        delay::firePending();
+        QVERIFY(waitUntil([&] { return m_service->heldCount() == 1; }));
+        QCOMPARE(rows("SELECT * FROM purchases").size(), 1);
+
+        QVERIFY(!form->submitButton()->isEnabled());
+        QCOMPARE(form->submitButton()->text(), "Adding stock...");
+        form->submitButton()->click();
+        QTest::keyClick(form->findChild<QLineEdit *>("invoiceNumber"), Qt::Key_Return);
+        QCOMPARE(delay::pendingCount(), 0);
+        QVERIFY(m_routes.isEmpty());
+
+        m_service->releaseHeld();
+        QVERIFY(waitUntil([&] { return idle() && m_routes.size() == 1; }));
+        QCOMPARE(m_routes.last().name, "/purchase");
+        QCOMPARE(rows("SELECT * FROM purchases").size(), 1);
+        QCOMPARE(m_service->records["purchases"].size(), 1);
+        QCOMPARE(stockOf("p3"), 10);
+    }
+
     void badNumberKeepsTheForm()
     {
         seedCatalogue();

@@ -28,6 +28,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -437,6 +438,75 @@ private slots:
             QCOMPARE(printedPdf.pages.size(), saved.pages.size());
         }
         QCOMPARE(m_printer->jobNames, (QStringList{"Document", "Document"}));
+    }
+
+    // A long store name wraps within the margins and every line of a
+    // two-line address is printed, above the mobile number and the range,
+    // whichever line break the address was typed or pasted with.
+    void headingWrapsAndKeepsTheAddress_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("lineBreak");
+        QTest::newRow("general ledger") << "general"
+                                        << "general_ledger.pdf"
+                                        << "GeneralLedger"
+                                        << "\n";
+        QTest::newRow("profit and loss") << "profit"
+                                         << "profit_loss.pdf"
+                                         << "ProfitAndLossAccount"
+                                         << "\r\n";
+        QTest::newRow("line separator") << "general"
+                                        << "general_ledger.pdf"
+                                        << "GeneralLedger" << QString(QChar(0x2028));
+        QTest::newRow("paragraph separator") << "profit"
+                                             << "profit_loss.pdf"
+                                             << "ProfitAndLossAccount" << QString(QChar(0x2029));
+    }
+    void headingWrapsAndKeepsTheAddress()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, file);
+        QFETCH(QString, suffix);
+        QFETCH(QString, lineBreak);
+        StoreSchema &store = *m_providers->storeProvider().store;
+        store.storeName = "Hartley's Fresh Fruit, Vegetables and Flowers";
+        store.address = "12 Market St" + lineBreak + "Flat 3";
+        ReportScreen *screen = report == "general"
+                                   ? static_cast<ReportScreen *>(open<GeneralLedgerScreen>())
+                                   : open<ProfitAndLossScreen>();
+        QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
+        const QString path = statistics::pdfPath(file);
+        QFile::remove(path);
+        QSignalSpy printed(screen, &ReportScreen::printed);
+        QTest::mouseClick(screen->findChild<QToolButton *>("printReportButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !printed.isEmpty(); }));
+
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+        const QPdfSelection page = pdf.getAllText(0);
+        const QString all = QString(page.text()).remove(QRegularExpression("\\s"));
+        QVERIFY2(all.startsWith("Hartley'sFreshFruit,VegetablesandFlowers-" + suffix),
+                 qPrintable(all.left(80)));
+        QVERIFY(all.contains("12MarketStFlat3"));
+        // Nothing stands beyond the 30-point margins of the 612-point page.
+        for (const QPolygonF &line : page.bounds()) {
+            const QRectF box = line.boundingRect();
+            QVERIFY2(box.left() >= 29 && box.right() <= 583,
+                     qPrintable(QString("%1 to %2").arg(box.left()).arg(box.right())));
+        }
+        const auto boxOf = [&](const QString &text) {
+            const int at = page.text().indexOf(text);
+            return at < 0 ? QRectF()
+                          : pdf.getSelectionAtIndex(0, at, text.size()).boundingRectangle();
+        };
+        const QRectF street = boxOf("Market"), flat = boxOf("Flat"), mobile = boxOf("0800"),
+                     range = boxOf("From");
+        QVERIFY(!flat.isNull() && !mobile.isNull() && !range.isNull());
+        QVERIFY(street.bottom() <= flat.top() + 1);
+        QVERIFY(flat.bottom() <= mobile.top() + 1);
+        QVERIFY(mobile.bottom() <= range.top() + 1);
     }
 
     // The paid-beyond purchase prints its negative due, not "-".

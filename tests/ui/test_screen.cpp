@@ -83,6 +83,17 @@ public:
         record->result = done ? std::optional<int>(1) : std::nullopt;
     }
 
+    // A save whose answer counts as stored when it is at least `storedFrom`.
+    QCoro::Task<> save(int storedFrom, Record *record)
+    {
+        int *started = &record->started;
+        const auto request = [started] { return answerLater(Outcome::Value, started); };
+        const auto stored = [storedFrom](int value) { return value >= storedFrom; };
+        auto task = guardedSave("probe save", request, stored);
+        record->result = co_await task;
+        record->finished = true;
+    }
+
     void refresh() override { ++refreshes; }
 
     QPushButton *button;
@@ -172,6 +183,53 @@ private slots:
         QVERIFY(screen->button->isEnabled());
         QVERIFY(screen->other->isEnabled());
         QCOMPARE(Screen::runningRequests(), 0);
+    }
+
+    // A stored save keeps the screen busy on its way out, and nothing more is
+    // sent; a save the answer did not store leaves the form to try again.
+    void storedSaveStaysBusy_data()
+    {
+        QTest::addColumn<int>("storedFrom");
+        QTest::addColumn<bool>("leaving");
+        QTest::newRow("stored") << 7 << true;
+        QTest::newRow("not stored") << 8 << false;
+    }
+    void storedSaveStaysBusy()
+    {
+        QFETCH(int, storedFrom);
+        QFETCH(bool, leaving);
+        Providers providers;
+        ProbeScreen screen(providers);
+        screen.show();
+        ProbeScreen::Record first;
+        fireAndForget(screen.save(storedFrom, &first));
+        QVERIFY(waitUntil([&] { return first.started == 1; }));
+        QCOMPARE(delay::firePending(), 1);
+        QVERIFY(waitUntil([&] { return first.finished; }));
+        QCOMPARE(first.result, std::optional<int>(7));
+
+        QCOMPARE(screen.isLeaving(), leaving);
+        QCOMPARE(screen.isBusy(), leaving);
+        QCOMPARE(screen.button->isEnabled(), !leaving);
+        QCOMPARE(screen.other->isEnabled(), !leaving);
+        QCOMPARE(screen.button->text(), leaving ? QString("Saving...") : QString("Save"));
+
+        ProbeScreen::Record second;
+        fireAndForget(screen.send(Outcome::Value, &second));
+        if (leaving) {
+            // Refused at once: no pause, no request, the busy state stays.
+            QVERIFY(second.finished);
+            QCOMPARE(second.result, std::nullopt);
+            QCOMPARE(delay::pendingCount(), 0);
+            QVERIFY(screen.isBusy());
+            QCOMPARE(Screen::runningRequests(), 0);
+        } else {
+            QCOMPARE(delay::firePending(), 1);
+            QVERIFY(waitUntil([&] { return second.started == 1; }));
+            QCOMPARE(delay::firePending(), 1);
+            QVERIFY(waitUntil([&] { return second.finished; }));
+            QCOMPARE(second.result, std::optional<int>(7));
+        }
     }
 
     // A screen closed during the pause sends nothing; one closed during the

@@ -313,6 +313,43 @@ private slots:
         QCOMPARE(storeRow().value("usePaypal").toInt(), 0);
     }
 
+    // Once the save is answered the form reads the store back before it
+    // leaves: a press or Enter meanwhile sends no second update. The form is
+    // made here with a route that only records, so it stays up while the
+    // service's read of the store (the reload after the save) is held.
+    void storeFormSavesOnce()
+    {
+        start();
+        QStringList routes;
+        StoreEditScreen form(
+            providers(), [&routes](const QString &route, const QVariantMap &) { routes << route; });
+        form.resize(1280, 800);
+        form.show();
+        form.countryPicker("AT");
+        setText(&form, "stateField", "Wien");
+        setText(&form, "cityField", "Wien");
+        setText(&form, "streetField", "Ring 1");
+        setText(&form, "mobileField", "0699");
+        m_service->setMode(ServiceDouble::Mode::Hold, "store/auth");
+        pressButton(&form, "updateStoreButton");
+        QVERIFY(waitUntil([&] { return !routes.isEmpty() && m_service->heldCount() > 0; }));
+        QCOMPARE(m_service->requestsTo("store/update").size(), 1);
+        QCOMPARE(routes, QStringList{"/"});
+
+        auto *button = child<QPushButton>(&form, "updateStoreButton");
+        QVERIFY(!button->isEnabled());
+        button->click();
+        QTest::keyClick(child<QLineEdit>(&form, "streetField"), Qt::Key_Return);
+        QVERIFY(waitUntil([] { return Screen::runningRequests() == 0; }));
+        QCOMPARE(m_service->requestsTo("store/update").size(), 1);
+
+        QSignalSpy reloaded(&providers().storeProvider(), &ChangeNotifier::changed);
+        m_service->releaseHeld();
+        QVERIFY(waitUntil([&] { return !reloaded.isEmpty(); }));
+        QCOMPARE(m_service->requestsTo("store/update").size(), 1);
+        QCOMPARE(routes, QStringList{"/"});
+    }
+
     void storeFormNeverLosesALogo_data()
     {
         QTest::addColumn<bool>("url");

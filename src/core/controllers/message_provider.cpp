@@ -3,6 +3,8 @@
 #include "controllers/session_guard.h"
 #include "models/message_model.h"
 
+#include <QTimeZone>
+
 namespace {
 QString text(const QVariantMap &row, const char *key)
 {
@@ -104,13 +106,30 @@ void MessageProvider::setChat(const QList<QVariantMap> &rows, const MessageSchem
     list->append(entries);
 }
 
+QDateTime MessageProvider::chatTime(const QString &stamp)
+{
+    const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QDateTime local = QDateTime::fromString(stamp, pattern);
+    if (local.isValid())
+        return local;
+    // A stamp the local clocks skip (the hour a daylight-saving change jumps
+    // over) is read in the service's zone, as "x ago" reads every stamp: the
+    // same date and time, so the bubble says what the conversation tile says.
+    if (stamp.size() != pattern.size() || stamp.at(10) != QLatin1Char(' '))
+        return {};
+    const QDate day = QDate::fromString(stamp.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(stamp.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!day.isValid() || !time.isValid())
+        return {};
+    return QDateTime(day, time, QTimeZone::utc());
+}
+
 ChatEntry MessageProvider::entryOf(const QVariantMap &row)
 {
     ChatEntry entry;
     entry.id = text(row, "messageID");
     entry.text = text(row, "message");
-    entry.createdAt =
-        QDateTime::fromString(text(row, "createdAt"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    entry.createdAt = chatTime(text(row, "createdAt"));
     if (text(row, "senderType") == QLatin1String("customer"))
         entry.user = {text(row, "customerName"), text(row, "customerID")};
     else

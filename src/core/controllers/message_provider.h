@@ -53,6 +53,10 @@ public:
 
     // The entry of one message row.
     static ChatEntry entryOf(const QVariantMap &row);
+    // A row's "yyyy-MM-dd HH:mm:ss" stamp as a local time; one that falls in
+    // a daylight-saving gap keeps its date and time, read as UTC. Invalid
+    // when the text does not follow the pattern.
+    static QDateTime chatTime(const QString &stamp);
 
     // Sign-out: the conversations of the store that signed out go.
     void clearSession() override;

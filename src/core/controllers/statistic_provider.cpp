@@ -24,6 +24,17 @@ QString dayText(const QDate &day)
     return day.toString(kDay);
 }
 
+// The day a line was recorded on: "yyyy-MM-dd", alone or starting a date
+// and time ("2024-03-02 10:00:00", "2024-03-02T10:00:00.000Z"). Invalid
+// when the text starts with no such day.
+QDate recordedDay(const QString &text)
+{
+    if (text.size() > kDay.size() && text.at(kDay.size()) != QLatin1Char(' ') &&
+        text.at(kDay.size()) != QLatin1Char('T'))
+        return {};
+    return QDate::fromString(text.left(kDay.size()), kDay);
+}
+
 QVariantMap emptySummary()
 {
     return {{QStringLiteral("total"), 0},
@@ -221,9 +232,9 @@ QCoro::Task<StatisticProvider::FiveDays> StatisticProvider::lastFiveDays()
     const QList<QVariantMap> rows = co_await model.selectSalesForProfitInterval(
         dayText(day.addDays(-6)), dayText(day.addDays(-1)));
     // Both charts come from the same lines: one read, one pass.
-    QHash<QString, QPair<Money, Money>> sums; // day: (sales, profit)
+    QHash<QDate, QPair<Money, Money>> sums; // day: (sales, profit)
     for (const QVariantMap &row : rows) {
-        const QString key = textform::of(row.value(QStringLiteral("dateRecord")));
+        const QDate key = recordedDay(textform::of(row.value(QStringLiteral("dateRecord"))));
         const Money quantity = quantityOf(row);
         const Money selling = Money::parse(row.value(QStringLiteral("sellingPrice")));
         const Money cost = Money::parse(row.value(QStringLiteral("costPrice")));
@@ -234,7 +245,7 @@ QCoro::Task<StatisticProvider::FiveDays> StatisticProvider::lastFiveDays()
     FiveDays bars;
     for (int back = 5; back >= 1; --back) {
         const QString label = barLabel(day.addDays(-back));
-        const auto sum = sums.constFind(dayText(day.addDays(-back)));
+        const auto sum = sums.constFind(day.addDays(-back));
         const bool none = sum == sums.constEnd();
         // A day without sales is 0, which the chart draws as no bar (a 0.01
         // stand-in made the scale 0 to 0.01 and the bar full height).

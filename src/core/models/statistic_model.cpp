@@ -6,11 +6,23 @@
 #include "helper/row_fields.h"
 #include "models/record_access.h"
 
+#include <QDate>
 #include <QHash>
 
 #include <algorithm>
 
 namespace {
+
+// The local reads take whole days: a dateRecord may carry a time after its
+// day ("2024-03-02 10:00:00"), which as text sorts after "2024-03-02". So a
+// range ends before the day after `to`, which the store-and-day indexes still
+// serve. A `to` that is no day takes every text that starts with it.
+QVariantList dayRange(const QString &storeID, const QString &from, const QString &to)
+{
+    const QDate day = QDate::fromString(to.left(10), Qt::ISODate);
+    const QString end = day.isValid() ? day.addDays(1).toString(Qt::ISODate) : to + QChar(0xFFFF);
+    return {storeID, from, end};
+}
 
 // The service's rows of a two-day read, or none when it did not answer with
 // success.
@@ -30,7 +42,7 @@ QCoro::Task<QList<QVariantMap>> read(QString path, QString sql, QString storeID,
     std::optional<QList<QVariantMap>> rows = co_await serviceRows(path, from, to);
     if (rows)
         co_return *rows;
-    const QVariantList arguments{storeID, from, to};
+    const QVariantList arguments = dayRange(storeID, from, to);
     co_return co_await DBHelper::rawQuery(sql, arguments);
 }
 
@@ -44,7 +56,7 @@ const QString StatisticModel::kSalesIntervalSql =
     QStringLiteral("SELECT i.*, c.address AS customerAddress, NULL AS customer "
                    "FROM invoices AS i "
                    "LEFT JOIN customers AS c ON c.customerID = i.customerID "
-                   "WHERE i.storeID = ? AND i.dateRecord BETWEEN ? AND ?");
+                   "WHERE i.storeID = ? AND i.dateRecord >= ? AND i.dateRecord < ?");
 
 QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesInterval(QString from, QString to)
 {
@@ -52,7 +64,7 @@ QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesInterval(QString from
         co_await serviceRows(QStringLiteral("invoice"), from, to);
     if (service)
         co_return *service;
-    const QVariantList arguments{m_storeID, from, to};
+    const QVariantList arguments = dayRange(m_storeID, from, to);
     CustomerFill fill;
     const RowVisit finish = [&fill](QVariantMap &row) { fill(row); };
     auto read = DBHelper::rawQuery(kSalesIntervalSql, arguments, finish);
@@ -68,7 +80,7 @@ QCoro::Task<> StatisticModel::visitSalesInterval(QString from, QString to, RowVi
             visit(row);
         co_return;
     }
-    const QVariantList arguments{m_storeID, from, to};
+    const QVariantList arguments = dayRange(m_storeID, from, to);
     CustomerFill fill;
     const RowVisit finish = [&fill, &visit](QVariantMap &row) {
         fill(row);
@@ -112,8 +124,9 @@ QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesForProfitInterval(QSt
 {
     co_return co_await read(
         QStringLiteral("store/profit"),
-        QStringLiteral("SELECT genInvoiceID, costPrice, itemsSelected, dateRecord, sellingPrice "
-                       "FROM invoice_products WHERE storeID = ? AND dateRecord BETWEEN ? AND ?"),
+        QStringLiteral(
+            "SELECT genInvoiceID, costPrice, itemsSelected, dateRecord, sellingPrice "
+            "FROM invoice_products WHERE storeID = ? AND dateRecord >= ? AND dateRecord < ?"),
         m_storeID, from, to);
 }
 
@@ -124,7 +137,7 @@ QCoro::Task<QList<QVariantMap>> StatisticModel::selectMostSoldProducts(QString f
         QStringLiteral("SELECT l.productID, p.productName, l.costPrice, l.sellingPrice, "
                        "l.itemsSelected, l.tax, l.dateRecord FROM invoice_products AS l "
                        "JOIN products AS p ON p.productID = l.productID "
-                       "WHERE l.storeID = ? AND l.dateRecord BETWEEN ? AND ?"),
+                       "WHERE l.storeID = ? AND l.dateRecord >= ? AND l.dateRecord < ?"),
         m_storeID, from, to);
 }
 
@@ -132,9 +145,9 @@ QCoro::Task<QList<QVariantMap>> StatisticModel::selectAllCostPrice(QString from,
 {
     co_return co_await read(
         QStringLiteral("invoice/products"),
-        QStringLiteral(
-            "SELECT costPrice, itemsSelected, COUNT(*) AS n FROM invoice_products "
-            "WHERE storeID = ? AND dateRecord BETWEEN ? AND ? GROUP BY costPrice, itemsSelected"),
+        QStringLiteral("SELECT costPrice, itemsSelected, COUNT(*) AS n FROM invoice_products "
+                       "WHERE storeID = ? AND dateRecord >= ? AND dateRecord < ? "
+                       "GROUP BY costPrice, itemsSelected"),
         m_storeID, from, to);
 }
 
@@ -143,7 +156,7 @@ QCoro::Task<QList<QVariantMap>> StatisticModel::selectSalesAmounts(QString from,
     co_return co_await read(
         QStringLiteral("invoice"),
         QStringLiteral("SELECT totalPaid, amount, balanceLeft, COUNT(*) AS n FROM invoices "
-                       "WHERE storeID = ? AND dateRecord BETWEEN ? AND ? "
+                       "WHERE storeID = ? AND dateRecord >= ? AND dateRecord < ? "
                        "GROUP BY totalPaid, amount, balanceLeft"),
         m_storeID, from, to);
 }

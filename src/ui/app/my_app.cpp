@@ -3,12 +3,14 @@
 #include "app/start_screen.h"
 #include "helper/accessibility.h"
 #include "widget/enter_key.h"
+#include "widget/plain_tool_tip.h"
 
 MyApp::MyApp(QObject *parent)
     : QObject(parent)
 {
     accessibility::install();
     enter_key::install();
+    plain_tool_tip::install();
 }
 
 MyApp::~MyApp() = default;

@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "widget/enter_key.h"
+#include "widget/plain_tool_tip.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -24,6 +25,7 @@ DialogFrame::DialogFrame(QWidget *parent, const ThemeData &theme, const QString 
     , m_buttons(new QHBoxLayout)
 {
     enter_key::install();
+    plain_tool_tip::install();
     setModal(true);
     setWindowTitle(title);
     setAccessibleName(title);

@@ -1,13 +1,13 @@
 #include "widget/enter_key.h"
 
+#include "widget/app_filter.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRadioButton>
 
 namespace enter_key {
@@ -55,12 +55,7 @@ protected:
 
 void install()
 {
-    // Goes with the application: a later application gets its own.
-    static QPointer<ButtonPress> filter;
-    if (!qApp || filter)
-        return;
-    filter = new ButtonPress(qApp);
-    qApp->installEventFilter(filter);
+    app_filter::installOnce<ButtonPress>();
 }
 
 bool isEnter(const QKeyEvent *event)

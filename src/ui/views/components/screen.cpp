@@ -7,6 +7,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/restore_marks.h"
 #include "widget/enter_key.h"
+#include "widget/plain_tool_tip.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QDebug>
@@ -29,6 +30,7 @@ Screen::Screen(Providers &providers, ChangeRoute changeRoute, QVariantMap routeD
     , m_routeData(std::move(routeData))
 {
     enter_key::install();
+    plain_tool_tip::install();
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
@@ -70,8 +72,17 @@ void Screen::setBusyButton(QPushButton *button, const QString &busyCaption)
     m_busyCaption = busyCaption;
 }
 
+void Screen::beginLeaving()
+{
+    setBusy(true);
+    m_leaving = true;
+}
+
 void Screen::setBusy(bool busy)
 {
+    // Leaving holds the busy state to the end.
+    if (m_leaving)
+        return;
     if (m_busyButton) {
         if (busy && !m_busy)
             m_idleCaption = m_busyButton->text();

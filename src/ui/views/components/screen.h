@@ -68,6 +68,12 @@ class QPushButton;
 // caller must not touch `this` any more. Otherwise it holds the request's value
 // (true for a request without one).
 //
+// A save after which the form leaves goes through guardedSave() instead, with
+// a test of its answer that says it was stored. From that answer on the form
+// takes no second save, also while it still reads or waits before it goes
+// (the stock history read again, the store read back): the busy state holds
+// until the screen has left, and guardedRequest() sends nothing more.
+//
 // The request is a callable that starts the task, so that nothing is sent
 // before the pause and the check: QCoro tasks start as soon as they are made.
 // Capture values and references to long-lived objects in it, never `this`'s
@@ -85,6 +91,8 @@ public:
     // A closed screen may still exist for a moment, and then must not act.
     bool isOpen() const;
     bool isBusy() const { return m_busy; }
+    // True once a save was answered and the screen is on its way out.
+    bool isLeaving() const { return m_leaving; }
 
     // Requests started through guardedRequest() and not yet ended, over all
     // screens. Tests wait for it to reach 0 instead of waiting a fixed time.
@@ -133,6 +141,14 @@ protected:
     template<typename Send>
     QCoro::Task<std::optional<RequestValue<Send>>>
     guardedRequest(const char *what, Send send, std::chrono::milliseconds pause = {});
+    // guardedRequest() for a save the form leaves after: when `stored` says
+    // the answer stored it, the screen is leaving from then on (see the class
+    // comment). `stored` takes the request's value.
+    template<typename Send, typename Stored>
+    QCoro::Task<std::optional<RequestValue<Send>>>
+    guardedSave(const char *what, Send send, Stored stored, std::chrono::milliseconds pause = {});
+    // The screen is on its way out: busy until it has left; no more requests.
+    void beginLeaving();
 
     Providers &m_providers;
     ChangeRoute m_changeRoute;
@@ -161,6 +177,7 @@ private:
     QString m_idleCaption;
     QList<QPointer<QWidget>> m_busyDisabled;
     bool m_busy = false;
+    bool m_leaving = false;
 
     static inline int s_running = 0;
 };
@@ -171,6 +188,9 @@ Screen::guardedRequest(const char *what, Send send, std::chrono::milliseconds pa
 {
     using Request = std::invoke_result_t<Send &>;
     QPointer<Screen> self(this);
+    // A screen on its way out has stored what it was for.
+    if (m_leaving)
+        co_return std::nullopt;
     RequestCount counted;
     setBusy(true);
     if (pause > std::chrono::milliseconds::zero()) {
@@ -193,5 +213,18 @@ Screen::guardedRequest(const char *what, Send send, std::chrono::milliseconds pa
     }
     if (!finishRequest(self, what, error))
         co_return std::nullopt;
+    co_return result;
+}
+
+template<typename Send, typename Stored>
+QCoro::Task<std::optional<Screen::RequestValue<Send>>>
+Screen::guardedSave(const char *what, Send send, Stored stored, std::chrono::milliseconds pause)
+{
+    QPointer<Screen> self(this);
+    auto request = guardedRequest(what, std::move(send), pause);
+    std::optional<RequestValue<Send>> result = co_await request;
+    // Resumed in the same turn as the answer: no press comes in between.
+    if (result && self && stored(*result))
+        self->beginLeaving();
     co_return result;
 }

@@ -28,6 +28,15 @@ QString esc(const std::optional<QString> &text)
     return text.value_or(QString()).toHtmlEscaped();
 }
 
+// An address keeps its lines: each line break becomes one in the page.
+QString escLines(const std::optional<QString> &text)
+{
+    QString html = esc(text);
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    html.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
 QString money(const Money &amount, const QString &currency)
 {
     return money_format::format(amount.text(), currency).toHtmlEscaped();
@@ -97,8 +106,8 @@ std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
     html += QStringLiteral("<p style=\"font-size:20px; font-weight:bold;\">%1</p>")
                 .arg(esc(store.storeName));
     html += QStringLiteral("<p>%1</p><p>%2</p><p>%3/%4</p>")
-                .arg(esc(store.address), esc(store.mobile), config::webshopUrl().toHtmlEscaped(),
-                     esc(store.storeSlug));
+                .arg(escLines(store.address), esc(store.mobile),
+                     config::webshopUrl().toHtmlEscaped(), esc(store.storeSlug));
     html +=
         QStringLiteral("</td><td width=\"40%\" valign=\"middle\">"
                        "<p style=\"font-size:20px; font-weight:bold; color:#9E9E9E;\">INVOICE</p>"
@@ -109,7 +118,7 @@ std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
     html += QStringLiteral("<p style=\"margin-top:5px;\">%1</p>").arg(esc(customer.name));
     html += QStringLiteral("<p style=\"margin-top:%1px;\">%2</p>")
                 .arg(customer.address ? 5 : 0)
-                .arg(esc(customer.address));
+                .arg(escLines(customer.address));
     html += QStringLiteral("<p style=\"margin-top:%1px; margin-bottom:20px;\">%2</p>")
                 .arg(customer.mobile ? 5 : 0)
                 .arg(esc(customer.mobile));

@@ -626,7 +626,8 @@ QCoro::Task<> PurchaseEditScreen::save()
     const SaveRequest request{&m_providers, m_store, *m_purchase,
                               isEditing(),  m_total, m_pickedFile};
     const auto send = [request] { return savePurchase(request); };
-    auto guarded = guardedRequest("saving the purchase", send, kRequestPause);
+    const auto stored = [](const SaveOutcome &o) { return o.done && o.error.isEmpty(); };
+    auto guarded = guardedSave("saving the purchase", send, stored, kRequestPause);
     const std::optional<SaveOutcome> outcome = co_await guarded;
     if (!outcome)
         co_return;

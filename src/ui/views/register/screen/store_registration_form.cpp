@@ -186,7 +186,8 @@ QCoro::Task<> StoreRegistrationForm::submitForm()
     store->password = m_confirm->text(); // as typed, blanks included
     StoreProvider &stores = m_providers.storeProvider();
     const auto send = [&stores, store] { return stores.insert(store); };
-    auto request = guardedRequest("store registration", send, kRequestPause);
+    const auto stored = [](qint64 row) { return row >= 1; };
+    auto request = guardedSave("store registration", send, stored, kRequestPause);
     const std::optional<qint64> rowid = co_await request;
     // The record keeps no password once its request is done, or was never sent.
     store->password.reset();

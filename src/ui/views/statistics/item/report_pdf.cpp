@@ -7,7 +7,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextLayout>
 
 namespace statistics {
 namespace {
@@ -50,19 +52,57 @@ public:
         m_y = 0;
     }
 
-    void centredLine(const QString &text, const QFont &font, double gapAfter)
+    // A heading: each of its lines centred and wrapped within the margins, a
+    // long word broken where it must; nothing is cut and nothing runs off the
+    // page. Every line of a text of several lines (an address) is printed.
+    void centredLines(const QString &text, const QFont &font, double gapAfter)
     {
         m_painter.setFont(font);
         m_font = nullptr;
         m_painter.setPen(Qt::black);
         m_inkSet = false;
-        const double h = QFontMetricsF(font).height();
-        ensureRoom(h);
-        m_painter.drawText(QRectF(0, m_y, m_width, h), Qt::AlignCenter, text);
-        m_y += h + gapAfter;
+        const QFontMetricsF metrics(font);
+        // Pasted text may break its lines with U+2028 or U+2029 too.
+        static const QRegularExpression lineBreak(
+            QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+        const QStringList paragraphs = text.split(lineBreak);
+        const double h = metrics.height();
+        for (const QString &paragraph : paragraphs) {
+            for (const QString &line : wrapped(paragraph, font)) {
+                ensureRoom(h);
+                m_painter.drawText(QRectF(0, m_y, m_width, h), Qt::AlignHCenter | Qt::AlignVCenter,
+                                   line);
+                m_y += h;
+            }
+        }
+        m_y += gapAfter;
     }
 
     void skip(double height) { m_y += height; }
+
+    // The lines a paragraph takes on the page's width, without the blank a
+    // wrapped line ends with (so that it stands centred); an empty paragraph
+    // keeps its one empty line.
+    QStringList wrapped(const QString &paragraph, const QFont &font) const
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(m_width);
+            QString text = paragraph.mid(line.textStart(), line.textLength());
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            lines.append(text);
+        }
+        layout.endLayout();
+        if (lines.isEmpty())
+            lines.append(QString());
+        return lines;
+    }
 
     // A row of three equal cells; the first one left-aligned when asked.
     void row(const QStringList &cells, const QFont &font, bool firstLeft,
@@ -118,10 +158,10 @@ void paint(const ReportDocument &document, QPagedPaintDevice &device)
 {
     PagePainter page(device);
     QFont body = pointFont(12, false);
-    page.centredLine(document.title, pointFont(20, true), 4);
-    page.centredLine(document.address, body, 4);
-    page.centredLine(document.mobile, body, 4);
-    page.centredLine(document.range, body, 0);
+    page.centredLines(document.title, pointFont(20, true), 4);
+    page.centredLines(document.address, body, 4);
+    page.centredLines(document.mobile, body, 4);
+    page.centredLines(document.range, body, 0);
     page.skip(20);
 
     const QFont heading = pointFont(15, true);

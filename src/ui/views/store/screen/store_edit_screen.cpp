@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -387,7 +388,8 @@ QCoro::Task<> StoreEditScreen::submitForm()
     const std::optional<QString> kept = m_keptLogo;
     m_record->password = QString();
     const auto send = [record, kept] { return saveStore(record, kept); };
-    auto request = guardedRequest("saving the store", send, kRequestPause);
+    const auto stored = [](qint64 rows) { return rows > 0; };
+    auto request = guardedSave("saving the store", send, stored, kRequestPause);
     const std::optional<qint64> result = co_await request;
     if (!result || *result <= 0)
         co_return; // a result of 0 shows no message
@@ -399,8 +401,13 @@ QCoro::Task<> StoreEditScreen::onBackPressed()
 {
     QPointer<StoreEditScreen> self(this);
     StoreProvider &stores = m_providers.storeProvider();
-    auto pending = stores.fetchStore();
-    co_await pending;
+    try {
+        auto pending = stores.fetchStore();
+        co_await pending;
+    } catch (const std::exception &e) {
+        // The store is saved: the form leaves all the same, never stuck busy.
+        qWarning().noquote() << "store not read back:" << e.what();
+    }
     if (self)
         leaveFor(QStringLiteral("/"));
 }
