@@ -276,17 +276,24 @@ QCoro::Task<record_access::DeleteOutcome> EmployeeModel::deleteDB(QString storeI
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectDB(QString storeID)
 {
+    Listing listing = co_await selectListingDB(storeID);
+    co_return std::move(listing.rows);
+}
+
+QCoro::Task<EmployeeModel::Listing> EmployeeModel::selectListingDB(QString storeID)
+{
     const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
     if (Rows listed = KHTTP::isSuccess(answer) ? dataList(answer) : std::nullopt) {
         QList<QVariantMap> rows = std::move(*listed);
         for (QVariantMap &row : rows)
             row = withoutPassword(std::move(row));
         co_await keepServiceRights(rows);
-        co_return Rows(std::move(rows));
+        co_return Listing{Rows(std::move(rows)), true};
     }
     const QVariantList args{storeID};
-    co_return rowsOrNone(co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM employees WHERE storeID = ?"), args));
+    co_return Listing{rowsOrNone(co_await DBHelper::rawQuery(
+                          QStringLiteral("SELECT * FROM employees WHERE storeID = ?"), args)),
+                      false};
 }
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectForLoginDB(QString email, QString password)

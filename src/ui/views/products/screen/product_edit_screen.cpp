@@ -8,6 +8,7 @@
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
+#include "helper/picked_picture.h"
 #include "views/components/edit_form_header.h"
 #include "views/components/form_block.h"
 #include "views/components/form_field.h"
@@ -436,12 +437,15 @@ QCoro::Task<> ProductEditScreen::pickImage(QString imageKey, bool camera)
     const std::optional<QString> path = co_await choosing;
     if (!self || !path)
         co_return; // cancelled: the slot stays as it was
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
+    auto reading = picked_picture::read(*path);
+    const picked_picture::Picked picked = co_await reading;
+    if (!self)
         co_return;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    if (!picked.taken()) {
+        showMessage(picked.error, false);
         co_return;
+    }
+    const QByteArray &bytes = picked.bytes;
     m_bytes[slot] = bytes;
     // The third slot filled from the file chooser keeps the URL-safe alphabet.
     const bool urlSafe = slot == 2 && !camera;

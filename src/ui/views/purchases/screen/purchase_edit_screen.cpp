@@ -8,6 +8,7 @@
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
+#include "helper/picked_picture.h"
 #include "views/components/edit_form_header.h"
 #include "views/components/form_block.h"
 #include "views/purchases/item/pick_rows.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QCoro/QCoroSignal>
 #include <QDialog>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,7 +90,6 @@ struct SaveRequest
     PurchaseSchema purchase;
     bool editing;
     std::optional<QString> total;
-    std::optional<QString> pickedFile;
 };
 
 QCoro::Task<SaveOutcome> savePurchase(SaveRequest r)
@@ -114,11 +113,11 @@ QCoro::Task<SaveOutcome> savePurchase(SaveRequest r)
             outcome.done = co_await holder.update(storeID, employeeID, orEmpty(p.purchaseID),
                                                   orEmpty(p.invoiceID), r.total, orEmpty(p.due),
                                                   orEmpty(p.note), orEmpty(p.supplierID),
-                                                  orEmpty(p.date), p.file, r.pickedFile);
+                                                  orEmpty(p.date), p.file, std::nullopt);
         } else {
             const int stored = co_await holder.insert(
                 storeID, employeeID, orEmpty(p.supplierID), orEmpty(p.invoiceID), orEmpty(p.date),
-                p.products, orEmpty(p.file), r.pickedFile, orEmpty(p.note));
+                p.products, orEmpty(p.file), std::nullopt, orEmpty(p.note));
             // Stock and prices changed: product pages and the picker read them again.
             r.providers->productProvider().clearAllProducts();
             outcome.done = stored > 0;
@@ -550,14 +549,18 @@ QCoro::Task<> PurchaseEditScreen::_pickFile()
         co_await ImageChooser::current().choose(this, ImageChooser::Source::Gallery);
     if (!self || !path)
         co_return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showMessage(tr("The file cannot be read"), false);
+    auto reading = picked_picture::read(*path);
+    const picked_picture::Picked picked = co_await reading;
+    if (!self)
+        co_return;
+    if (!picked.taken()) {
+        showMessage(picked.error, false);
         co_return;
     }
+    // The save uploads these bytes (written to a file of its own), never the
+    // chosen file read again.
     m_filePath = *path;
-    m_pickedFile = *path;
-    m_purchase->file = QString::fromLatin1(file.readAll().toBase64());
+    m_purchase->file = QString::fromLatin1(picked.bytes.toBase64());
     m_file->setFile(m_purchase->file, m_filePath);
 }
 
@@ -623,8 +626,7 @@ QCoro::Task<> PurchaseEditScreen::save()
 {
     if (!m_purchase->file)
         m_purchase->file = QString();
-    const SaveRequest request{&m_providers, m_store, *m_purchase,
-                              isEditing(),  m_total, m_pickedFile};
+    const SaveRequest request{&m_providers, m_store, *m_purchase, isEditing(), m_total};
     const auto send = [request] { return savePurchase(request); };
     auto guarded = guardedRequest("saving the purchase", send, kRequestPause);
     const std::optional<SaveOutcome> outcome = co_await guarded;
