@@ -435,7 +435,8 @@ private slots:
         VERIFY_THROWS(await(func_helper::urlImageToByte("https://img/acct/slow.jpg")),
                       NetworkError);
         VERIFY_THROWS(await(func_helper::downloadImage("https://img/acct/slow.jpg")), NetworkError);
-        QVERIFY(timer.elapsed() >= 2000); // each ran until its own deadline
+        // Each ran until its own deadline (a coarse timer may fire a little early).
+        QVERIFY(timer.elapsed() >= 1800);
     }
 
     void downloadedImageIsWrittenToAFile()

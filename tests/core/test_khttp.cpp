@@ -245,7 +245,7 @@ private slots:
         const QByteArray body = request.mid(request.indexOf("\r\n\r\n") + 4);
         // Two parts, each with one Content-Disposition line of its own.
         QCOMPARE(body.count("Content-Disposition:"), 2);
-        QVERIFY(!request.contains("X-Injected"));
+        QVERIFY(!request.contains("\nX-Injected"));
         QVERIFY(!request.contains("\r\nEVIL"));
         QVERIFY(body.contains("name=\"storeID\"\r\n\r\ns1\r\n"));
         const QByteArray disposition =

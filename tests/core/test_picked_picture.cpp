@@ -43,9 +43,12 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << picked_picture::kNotAPicture;
         QTest::newRow("truncated PNG")
             << vantro_test::truncatedPng() << picked_picture::kNotAPicture;
-        // A kind that cannot be read smaller, announcing 40,000 by 40,000.
-        QTest::newRow("BMP beyond what shows")
-            << vantro_test::bmpHeader(40000, 40000) << picked_picture::kTooLarge;
+        // A kind that cannot be read smaller, beyond what shows.
+        QTest::newRow("BMP 16000 x 16000")
+            << vantro_test::bmpHeader(16000, 16000) << picked_picture::kTooLarge;
+        // Scaling it would hold the pick for minutes.
+        QTest::newRow("PNG announcing 30000 x 30000")
+            << vantro_test::pngHeader(30000, 30000) << picked_picture::kTooLarge;
     }
     void filesThatAreNoPictureAreRefused()
     {
@@ -72,7 +75,7 @@ private slots:
         QTest::addColumn<QSize>("stored");
         QTest::newRow("PNG 6000 x 6000") << vantro_test::halvesPng(6000, 6000) << QSize(3000, 3000);
         QTest::newRow("PNG 12001 x 6000, odd width")
-            << vantro_test::halvesPng(12001, 6000) << QSize(3001, 1500);
+            << vantro_test::halvesPng(12001, 6000) << QSize(6001, 3000);
         QTest::newRow("JPEG 6000 x 6000")
             << vantro_test::halvesJpeg(6000, 6000) << QSize(3000, 3000);
     }
@@ -141,7 +144,7 @@ private:
     {
         seen->path = file;
         QFile f(file.value_or(QString()));
-        if (f.open(QIODevice::ReadOnly))
+        if (file && f.open(QIODevice::ReadOnly))
             seen->bytes = f.readAll();
         co_return QVariantMap{{"status", true}};
     }

@@ -28,9 +28,10 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length)
 
 void flushNothing(png_structp) {}
 
-// Rows of RGB pixels written by libpng at the compression level.
+// Rows of RGB pixels written by libpng at the compression level; with `rows`
+// set only that many, and the file ends there.
 QByteArray writePng(int width, int height, int level,
-                    void (*fillRow)(std::vector<png_byte> &row, int width))
+                    void (*fillRow)(std::vector<png_byte> &row, int width), int rows = -1)
 {
     QByteArray bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -46,6 +47,11 @@ QByteArray writePng(int width, int height, int level,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
+        if (y == rows) {
+            png_write_flush(png);
+            png_destroy_write_struct(&png, &info);
+            return bytes;
+        }
         fillRow(row, width);
         png_write_row(png, row.data());
     }
@@ -71,6 +77,11 @@ void noiseRow(std::vector<png_byte> &row, int)
 }
 
 } // namespace
+
+QByteArray pngHeader(int width, int height)
+{
+    return writePng(width, height, 1, &noiseRow, 2);
+}
 
 QByteArray halvesPng(int width, int height)
 {

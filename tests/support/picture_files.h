@@ -15,6 +15,9 @@ QByteArray halvesJpeg(int width, int height);
 // A PNG of random pixels, stored without compression: its bytes are more than
 // three times its pixels.
 QByteArray noisePng(int width, int height);
+// The start of a PNG that announces a picture of the size: its header and
+// first rows.
+QByteArray pngHeader(int width, int height);
 // A BMP header that announces a picture of the size, without its pixels.
 QByteArray bmpHeader(int width, int height);
 // A small PNG cut off halfway.

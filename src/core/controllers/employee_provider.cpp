@@ -122,7 +122,8 @@ QCoro::Task<> EmployeeProvider::refreshRights(QString storeID)
     if (sellers.isEmpty() || m_sellersStoreID != storeID)
         co_return; // nothing cached for the store: the next load reads afresh
     const session_guard::Guard session = session_guard::take(this);
-    const EmployeeModel::Listing listing = co_await EmployeeModel::selectListingDB(storeID);
+    auto reading = EmployeeModel::selectListingDB(storeID);
+    const EmployeeModel::Listing listing = co_await reading;
     const EmployeeModel::Rows &rows = listing.rows;
     if (!session || !rows || m_sellersStoreID != storeID)
         co_return;

@@ -276,8 +276,9 @@ QCoro::Task<record_access::DeleteOutcome> EmployeeModel::deleteDB(QString storeI
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectDB(QString storeID)
 {
-    Listing listing = co_await selectListingDB(storeID);
-    co_return std::move(listing.rows);
+    auto listing = selectListingDB(storeID);
+    Listing listed = co_await listing;
+    co_return std::move(listed.rows);
 }
 
 QCoro::Task<EmployeeModel::Listing> EmployeeModel::selectListingDB(QString storeID)
@@ -288,12 +289,17 @@ QCoro::Task<EmployeeModel::Listing> EmployeeModel::selectListingDB(QString store
         for (QVariantMap &row : rows)
             row = withoutPassword(std::move(row));
         co_await keepServiceRights(rows);
-        co_return Listing{Rows(std::move(rows)), true};
+        Listing service;
+        service.rows = std::move(rows);
+        service.fromService = true;
+        co_return service;
     }
     const QVariantList args{storeID};
-    co_return Listing{rowsOrNone(co_await DBHelper::rawQuery(
-                          QStringLiteral("SELECT * FROM employees WHERE storeID = ?"), args)),
-                      false};
+    auto reading =
+        DBHelper::rawQuery(QStringLiteral("SELECT * FROM employees WHERE storeID = ?"), args);
+    Listing local;
+    local.rows = rowsOrNone(co_await reading);
+    co_return local;
 }
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectForLoginDB(QString email, QString password)

@@ -144,21 +144,13 @@ QCoro::Task<> CategoryEditScreen::downloadPicture(QString address)
 QCoro::Task<> CategoryEditScreen::pickImage(ImageChooser::Source source)
 {
     QPointer<CategoryEditScreen> self(this);
-    QCoro::Task<std::optional<QString>> choosing = ImageChooser::current().choose(this, source);
-    const std::optional<QString> path = co_await choosing;
-    if (!self || !path)
-        co_return; // cancelled: the picture stays as it was
-    QCoro::Task<picked_picture::Picked> reading = picked_picture::read(*path);
-    const picked_picture::Picked picked = co_await reading;
-    if (!self)
-        co_return;
-    if (!picked.taken()) {
-        showMessage(picked.error, false);
-        co_return;
-    }
+    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    const std::optional<PickedPictureFile> picked = co_await picking;
+    if (!self || !picked)
+        co_return; // cancelled or refused: the picture stays as it was
     m_picked = true;
-    m_imageBytes = picked.bytes;
-    m_imageBase64 = toBase64(picked.bytes);
+    m_imageBytes = picked->bytes;
+    m_imageBase64 = toBase64(picked->bytes);
     m_saved = 1;
     showPicture();
 }

@@ -127,20 +127,12 @@ QCoro::Task<> EmployeeEditScreen::downloadPhoto(QString url)
 QCoro::Task<> EmployeeEditScreen::pickPhoto(ImageChooser::Source source)
 {
     QPointer<EmployeeEditScreen> self(this);
-    auto choice = ImageChooser::current().choose(this, source);
-    const std::optional<QString> file = co_await choice;
-    if (!self || !file)
+    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    const std::optional<PickedPictureFile> picked = co_await picking;
+    if (!self || !picked)
         co_return;
-    auto reading = picked_picture::read(*file);
-    const picked_picture::Picked picked = co_await reading;
-    if (!self)
-        co_return;
-    if (!picked.taken()) {
-        showMessage(picked.error, false);
-        co_return;
-    }
-    m_pickedPhoto = picked.bytes;
-    takePhoto(picked.bytes);
+    m_pickedPhoto = picked->bytes;
+    takePhoto(picked->bytes);
 }
 
 void EmployeeEditScreen::takePhoto(const QByteArray &bytes)

@@ -8,7 +8,6 @@
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
-#include "helper/picked_picture.h"
 #include "views/components/edit_form_header.h"
 #include "views/components/form_block.h"
 #include "views/components/form_field.h"
@@ -433,19 +432,11 @@ QCoro::Task<> ProductEditScreen::pickImage(QString imageKey, bool camera)
         co_return;
     QPointer<ProductEditScreen> self(this);
     const auto source = camera ? ImageChooser::Source::Camera : ImageChooser::Source::Gallery;
-    QCoro::Task<std::optional<QString>> choosing = ImageChooser::current().choose(this, source);
-    const std::optional<QString> path = co_await choosing;
-    if (!self || !path)
-        co_return; // cancelled: the slot stays as it was
-    auto reading = picked_picture::read(*path);
-    const picked_picture::Picked picked = co_await reading;
-    if (!self)
-        co_return;
-    if (!picked.taken()) {
-        showMessage(picked.error, false);
-        co_return;
-    }
-    const QByteArray &bytes = picked.bytes;
+    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    const std::optional<PickedPictureFile> picked = co_await picking;
+    if (!self || !picked)
+        co_return; // cancelled or refused: the slot stays as it was
+    const QByteArray &bytes = picked->bytes;
     m_bytes[slot] = bytes;
     // The third slot filled from the file chooser keeps the URL-safe alphabet.
     const bool urlSafe = slot == 2 && !camera;

@@ -8,7 +8,6 @@
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
-#include "helper/picked_picture.h"
 #include "views/components/edit_form_header.h"
 #include "views/components/form_block.h"
 #include "views/purchases/item/pick_rows.h"
@@ -545,22 +544,15 @@ QCoro::Task<> PurchaseEditScreen::_pickDate()
 QCoro::Task<> PurchaseEditScreen::_pickFile()
 {
     QPointer<PurchaseEditScreen> self(this);
-    const std::optional<QString> path =
-        co_await ImageChooser::current().choose(this, ImageChooser::Source::Gallery);
-    if (!self || !path)
+    auto picking =
+        pickPictureFile(this, &m_providers.themeProvider(), ImageChooser::Source::Gallery);
+    const std::optional<PickedPictureFile> picked = co_await picking;
+    if (!self || !picked)
         co_return;
-    auto reading = picked_picture::read(*path);
-    const picked_picture::Picked picked = co_await reading;
-    if (!self)
-        co_return;
-    if (!picked.taken()) {
-        showMessage(picked.error, false);
-        co_return;
-    }
     // The save uploads these bytes (written to a file of its own), never the
     // chosen file read again.
-    m_filePath = *path;
-    m_purchase->file = QString::fromLatin1(picked.bytes.toBase64());
+    m_filePath = picked->path;
+    m_purchase->file = QString::fromLatin1(picked->bytes.toBase64());
     m_file->setFile(m_purchase->file, m_filePath);
 }
 

@@ -336,21 +336,13 @@ QCoro::Task<> StoreEditScreen::downloadLogo(QString url)
 QCoro::Task<> StoreEditScreen::pickLogo(ImageChooser::Source source)
 {
     QPointer<StoreEditScreen> self(this);
-    auto choice = ImageChooser::current().choose(this, source);
-    const std::optional<QString> file = co_await choice;
-    if (!self || !file)
+    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    const std::optional<PickedPictureFile> picked = co_await picking;
+    if (!self || !picked)
         co_return;
-    auto reading = picked_picture::read(*file);
-    const picked_picture::Picked picked = co_await reading;
-    if (!self)
-        co_return;
-    if (!picked.taken()) {
-        showMessage(picked.error, false);
-        co_return;
-    }
     // No file: the save writes these bytes for the upload, not the chosen
     // file read again.
-    takeLogo(picked.bytes, std::nullopt);
+    takeLogo(picked->bytes, std::nullopt);
 }
 
 void StoreEditScreen::takeLogo(const QByteArray &bytes, const std::optional<QString> &file)
