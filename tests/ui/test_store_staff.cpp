@@ -1035,6 +1035,7 @@ private slots:
             QTest::newRow(qPrintable("employee list" + change)) << "/employees" << deleted;
             QTest::newRow(qPrintable("store page" + change)) << "/store" << deleted;
         }
+        QTest::newRow("dashboard settings deleted") << "/" << true;
     }
     void revokedRightStopsOnTheStaffAndStoreScreens()
     {
@@ -1055,6 +1056,15 @@ private slots:
             QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
             QCOMPARE(messages(), QStringList{"You do not have permission to add employee"});
             QCOMPARE(m_app->home()->route(), QString("/employees"));
+        } else if (screen == "/") {
+            QVERIFY(routeIs("/"));
+            QToolButton *settingsButton = nullptr;
+            QVERIFY(waitUntil(
+                [&] { return (settingsButton = m_app->find<QToolButton>("settingsButton")); }));
+            QTest::mouseClick(settingsButton, Qt::LeftButton);
+            QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
+            QCOMPARE(messages(), QStringList{"You do not have permission to edit store"});
+            QCOMPARE(m_app->home()->route(), QString("/"));
         } else {
             auto *page = open<StoreScreen>("/store", "storeScreen");
             QVERIFY(page);
