@@ -28,36 +28,48 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length)
 
 void flushNothing(png_structp) {}
 
-// Rows of RGB pixels written by libpng at the compression level; with `rows`
-// set only that many, and the file ends there.
-QByteArray writePng(int width, int height, int level,
-                    void (*fillRow)(std::vector<png_byte> &row, int width), int rows = -1)
+using FillRow = void (*)(std::vector<png_byte> &row, int width);
+
+// libpng reports errors by longjmp: everything the writing touches lives in
+// this object, whose address the jump leaves alone.
+struct PngWriter
 {
     QByteArray bytes;
+    std::vector<png_byte> row;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> row(size_t(width) * 3);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &bytes, &appendBytes, &flushNothing);
-    png_set_compression_level(png, level);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        if (y == rows) {
-            png_write_flush(png);
-            png_destroy_write_struct(&png, &info);
-            return bytes;
+
+    ~PngWriter() { png_destroy_write_struct(&png, &info); }
+
+    void write(int width, int height, int level, FillRow fillRow, int rows)
+    {
+        row.resize(size_t(width) * 3);
+        png_set_write_fn(png, &bytes, &appendBytes, &flushNothing);
+        png_set_compression_level(png, level);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            if (y == rows) {
+                png_write_flush(png);
+                return;
+            }
+            fillRow(row, width);
+            png_write_row(png, row.data());
         }
-        fillRow(row, width);
-        png_write_row(png, row.data());
+        png_write_end(png, nullptr);
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return bytes;
+};
+
+// Rows of RGB pixels written by libpng at the compression level; with `rows`
+// set only that many, and the file ends there.
+QByteArray writePng(int width, int height, int level, FillRow fillRow, int rows = -1)
+{
+    PngWriter writer;
+    if (setjmp(png_jmpbuf(writer.png)))
+        return {};
+    writer.write(width, height, level, fillRow, rows);
+    return writer.bytes;
 }
 
 void halvesRow(std::vector<png_byte> &row, int width)
