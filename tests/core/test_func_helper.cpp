@@ -6,13 +6,17 @@
 #include "helper/uuid.h"
 
 #include <QAbstractHttpServer>
+#include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <ctime>
 
@@ -46,6 +50,25 @@ protected:
         return true;
     }
     void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
+};
+
+// An image host that answers with a long picture one byte at a time, every
+// 100 ms: never silent long enough for the transfer time-out.
+class TricklingHost : public QTcpServer
+{
+public:
+    TricklingHost()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                          "Content-Length: 100000\r\n\r\n");
+            auto *drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            drip->start(100);
+        });
+    }
 };
 
 QString documentsFolder()
@@ -394,6 +417,26 @@ private slots:
         VERIFY_THROWS(await(func_helper::urlToImage("https://img/acct/x.jpg")), NetworkError);
         qputenv("VANTRO_IMAGE_HOST", host);
         QVERIFY(imageFiles().isEmpty());
+    }
+
+    void tricklingDownloadEndsByItsDeadline()
+    {
+        TricklingHost trickling;
+        const QByteArray host = qgetenv("VANTRO_IMAGE_HOST");
+        qputenv("VANTRO_IMAGE_HOST", "127.0.0.1:" + QByteArray::number(trickling.serverPort()));
+        const int deadline = func_helper::imageDeadlineMs();
+        func_helper::setImageDeadlineMs(1000);
+        const auto restore = qScopeGuard([&] {
+            func_helper::setImageDeadlineMs(deadline);
+            qputenv("VANTRO_IMAGE_HOST", host);
+        });
+        QElapsedTimer timer;
+        timer.start();
+        VERIFY_THROWS(await(func_helper::urlImageToByte("https://img/acct/slow.jpg")),
+                      NetworkError);
+        VERIFY_THROWS(await(func_helper::downloadImage("https://img/acct/slow.jpg")), NetworkError);
+        // Each ran until its own deadline (a coarse timer may fire a little early).
+        QVERIFY(timer.elapsed() >= 1800);
     }
 
     void downloadedImageIsWrittenToAFile()

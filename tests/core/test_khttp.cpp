@@ -12,26 +12,45 @@
 
 using vantro_test::await;
 
-// Records the request lines that reach a bare socket, before any HTTP
-// server could normalise the path.
+// Records the requests that reach a bare socket, before any HTTP server
+// could normalise the path or parse the parts: each whole request as sent,
+// and its request line.
 class RawListener : public QTcpServer
 {
 public:
     QList<QByteArray> lines;
+    QList<QByteArray> requests;
     RawListener()
     {
         listen(QHostAddress::LocalHost, 0);
         connect(this, &QTcpServer::newConnection, this, [this] {
             QTcpSocket *socket = nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                const QByteArray data = socket->readAll();
-                if (data.startsWith("GET") || data.startsWith("POST"))
-                    lines.append(data.left(data.indexOf("\r\n")));
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                              "Content-Length: 15\r\nConnection: close\r\n\r\n{\"status\":true}");
-                socket->disconnectFromHost();
-            });
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
         });
+    }
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray data = socket->property("data").toByteArray() + socket->readAll();
+        socket->setProperty("data", data);
+        const qsizetype headerEnd = data.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        qsizetype length = 0;
+        for (const QByteArray &line : data.left(headerEnd).split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        if (data.size() < headerEnd + 4 + length)
+            return;
+        if (data.startsWith("GET") || data.startsWith("POST")) {
+            lines.append(data.left(data.indexOf("\r\n")));
+            requests.append(data);
+        }
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                      "Content-Length: 15\r\nConnection: close\r\n\r\n{\"status\":true}");
+        socket->disconnectFromHost();
     }
 };
 
@@ -187,6 +206,52 @@ private slots:
 
         m_service->setMode(ServiceDouble::Mode::NginxPage);
         QCOMPARE(await(KHTTP::postWithFiles("echo", {}, {}, {})), KHTTP::multipartFailureResult());
+    }
+
+    // The file name is the user's: a quote or a line break in it stays inside
+    // the quoted value (escaped as a browser does) and cannot end the header,
+    // add one, or start a part of its own.
+    void uploadFileNameCannotBreakTheRequest_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("quote") << "say \"hi\".jpg" << QByteArray("say %22hi%22.jpg");
+        QTest::newRow("quote ends the value")
+            << "a.jpg\"; name=\"storeID" << QByteArray("a.jpg%22; name=%22storeID");
+        QTest::newRow("line break") << "x\r\nX-Injected: 1\r\n\r\nEVIL.jpg"
+                                    << QByteArray("x%0D%0AX-Injected: 1%0D%0A%0D%0AEVIL.jpg");
+        QTest::newRow("bare line feed") << "x\ny.jpg" << QByteArray("x%0Ay.jpg");
+        QTest::newRow("plain") << "1700000000000.jpg" << QByteArray("1700000000000.jpg");
+    }
+    void uploadFileNameCannotBreakTheRequest()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, sent);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+        file.write("JPEGDATA");
+        file.close();
+
+        RawListener raw;
+        qputenv("VANTRO_SERVICE_URL",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(raw.serverPort()));
+        const QVariantMap result =
+            await(KHTTP::postWithFiles("echo", {{"storeID", "s1"}}, {}, {{"imageFile", path}}));
+        QVERIFY(KHTTP::isSuccess(result));
+        QCOMPARE(raw.requests.size(), 1);
+        const QByteArray request = raw.requests.first();
+        const QByteArray body = request.mid(request.indexOf("\r\n\r\n") + 4);
+        // Two parts, each with one Content-Disposition line of its own.
+        QCOMPARE(body.count("Content-Disposition:"), 2);
+        QVERIFY(!request.contains("\nX-Injected"));
+        QVERIFY(!request.contains("\r\nEVIL"));
+        QVERIFY(body.contains("name=\"storeID\"\r\n\r\ns1\r\n"));
+        const QByteArray disposition =
+            "Content-Disposition: form-data; name=\"imageFile\"; filename=\"" + sent + "\"\r\n";
+        QVERIFY2(body.contains(disposition), body.constData());
+        QVERIFY(body.contains("\r\n\r\nJPEGDATA\r\n"));
     }
 
     void failuresGiveTheOfflineResult_data()

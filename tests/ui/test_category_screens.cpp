@@ -26,6 +26,7 @@
 #include "widget/loading_dialog.h"
 #include "widget/record_picture.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -370,6 +371,43 @@ private slots:
         QVERIFY(form->imagePicker()->hasPicture());
         QCOMPARE(form->imageBytes(), std::optional<QByteArray>(bytes));
         QCOMPARE(chooser.asked.last(), ImageChooser::Source::Camera);
+    }
+
+    // The chosen file deleted or changed before the save: the row and the
+    // upload hold the bytes read at the pick.
+    void savedPictureIsTheOneReadAtThePick_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("file deleted") << true;
+        QTest::newRow("file changed") << false;
+    }
+    void savedPictureIsTheOneReadAtThePick()
+    {
+        QFETCH(bool, deleted);
+        delay::ScopedMode pauses(delay::Mode::Immediate);
+        auto &chooser = vantro_test::PreparedImageChooser::install();
+        const QString path = vantro_test::writePicture("shelf.png", Qt::green);
+        chooser.answers = {path};
+        auto form = openForm({{"page", "category"}});
+        QTest::mouseClick(form->imagePicker()->findChild<QToolButton *>("pickFromFileButton"),
+                          Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return form->imagePicker()->hasPicture(); }));
+        const QByteArray picked = *form->imageBytes();
+        QFile::remove(path);
+        if (!deleted)
+            vantro_test::writePicture("shelf.png", Qt::red);
+
+        typeInto(form->nameField()->edit(), "Snacks");
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }));
+        QVERIFY(messages().isEmpty());
+        const auto sent = f.service->requestsTo("add_category");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.first().part("imageFile"));
+        QCOMPARE(sent.first().part("imageFile")->data, picked);
+        const QString id = sent.first().form.value("categoryID").toString();
+        QCOMPARE(localCategory(id).value("image").toString(),
+                 QString::fromLatin1(picked.toBase64()));
     }
 
     void storedPictureShowsAndSaves_data()

@@ -26,6 +26,8 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -425,6 +427,40 @@ private slots:
         QCOMPARE(stored.first().value("note"), "paid in cash");
         if (due != "n/a")
             QCOMPARE(Money::parse(stored.first().value("due")), Money::parse(due));
+    }
+
+    // The chosen file deleted or changed before the save: the row and the
+    // upload hold the bytes read at the pick.
+    void savedInvoiceIsTheOneReadAtThePick_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("file deleted") << true;
+        QTest::newRow("file changed") << false;
+    }
+    void savedInvoiceIsTheOneReadAtThePick()
+    {
+        QFETCH(bool, deleted);
+        seedCatalogue();
+        const QString path = vantro_test::writePicture("receipt.png", Qt::green);
+        vantro_test::PreparedImageChooser::install().answers = {path};
+        auto form = openForm();
+        fillOne(*form);
+        QTest::mouseClick(form->findChild<QPushButton *>("invoiceImageButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return !form->purchase()->file.value_or(QString()).isEmpty(); }));
+        const QByteArray picked = QByteArray::fromBase64(form->purchase()->file->toLatin1());
+        QVERIFY(!QImage::fromData(picked).isNull());
+        QFile::remove(path);
+        if (!deleted)
+            vantro_test::writePicture("receipt.png", Qt::red);
+
+        form->submitButton()->click();
+        QVERIFY(waitUntil([&] { return idle() && m_routes.size() == 1; }));
+        const auto added = m_service->requestsTo("purchase/add");
+        QCOMPARE(added.size(), 1);
+        QVERIFY(added.first().part("imageFile"));
+        QCOMPARE(added.first().part("imageFile")->data, picked);
+        QCOMPARE(rows("SELECT file FROM purchases").first().value("file").toString(),
+                 QString::fromLatin1(picked.toBase64()));
     }
 
     void supplierRoundTripKeepsEverything()

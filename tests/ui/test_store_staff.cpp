@@ -36,6 +36,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -418,6 +419,74 @@ private slots:
         QVERIFY(sent.first().part("logo"));
         QCOMPARE(sent.first().part("logo")->data, pickedBytes);
         QCOMPARE(storeRow().value("logo").toString(), QString::fromLatin1(pickedBytes.toBase64()));
+    }
+
+    // The chosen file deleted or changed before the save: the row and the
+    // upload hold the bytes read at the pick.
+    void savedPictureIsTheOneReadAtThePick_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("deleted");
+        for (const QString form : {"store", "employee"}) {
+            QTest::newRow(qPrintable(form + " file deleted")) << form << true;
+            QTest::newRow(qPrintable(form + " file changed")) << form << false;
+        }
+    }
+    void savedPictureIsTheOneReadAtThePick()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, deleted);
+        const QString path = vantro_test::writePicture("mine.png", Qt::green);
+        vantro_test::PreparedImageChooser::install().answers << path;
+        start({{"country", "Brasil"},
+               {"state", "SP"},
+               {"city", "Santos"},
+               {"address", "Rua 1"},
+               {"mobile", "011"}});
+        QWidget *screen =
+            form == "store"
+                ? static_cast<QWidget *>(
+                      open<StoreEditScreen>("/store_edit_screen", "storeEditScreen"))
+                : open<EmployeeEditScreen>("/employee_edit_screen", "employeeEditScreen");
+        QVERIFY(screen);
+        const auto picked = [&] {
+            const std::optional<QString> text =
+                form == "store" ? static_cast<StoreEditScreen *>(screen)->record().logo
+                                : static_cast<EmployeeEditScreen *>(screen)->record().profileImage;
+            return QByteArray::fromBase64(text.value_or(QString()).toLatin1());
+        };
+        pressButton(screen, "pickFromFileButton");
+        QVERIFY(waitUntil([&] { return !QImage::fromData(picked()).isNull(); }));
+        const QByteArray bytes = picked();
+        QFile::remove(path);
+        if (!deleted)
+            vantro_test::writePicture("mine.png", Qt::red);
+
+        QString part;
+        QString stored;
+        if (form == "store") {
+            QVERIFY(saveStore(screen));
+            part = "logo";
+            stored = storeRow().value("logo").toString();
+        } else {
+            setText(screen, "employeeNameField", "Eve New");
+            setText(screen, "mobileField", "0700");
+            setText(screen, "emailField", "eve@shop.test");
+            setText(screen, "addressField", "2 Road");
+            setText(screen, "passwordField", "secret-1");
+            pressButton(screen, "submitButton");
+            QVERIFY(routeIs("/employees"));
+            part = "profileImageFile";
+        }
+        const auto sent = m_service->requestsTo(form == "store" ? "store/update" : "employee/add");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.first().part(part));
+        QCOMPARE(sent.first().part(part)->data, bytes);
+        if (form == "employee")
+            stored = employeeRow(sent.first().form.value("employeeID").toString())
+                         .value("profileImage")
+                         .toString();
+        QCOMPARE(stored, QString::fromLatin1(bytes.toBase64()));
     }
 
     void storeFormForAnEmployee()
@@ -991,36 +1060,60 @@ private slots:
         }
     }
 
-    // A right revoked on another device stops working once the employee
-    // opens the staff or store screens: their checks read the rights again.
+    // A right revoked on another device, or the whole account deleted there,
+    // stops working once the employee opens the staff or store screens: their
+    // checks read the rights again.
     void revokedRightStopsOnTheStaffAndStoreScreens_data()
     {
         QTest::addColumn<QString>("screen");
-        QTest::newRow("employee list") << "/employees";
-        QTest::newRow("store page") << "/store";
+        QTest::addColumn<bool>("deleted");
+        for (const bool deleted : {false, true}) {
+            const QString change = deleted ? " deleted" : " revoked";
+            QTest::newRow(qPrintable("employee list" + change)) << "/employees" << deleted;
+            QTest::newRow(qPrintable("store page" + change)) << "/store" << deleted;
+        }
+        QTest::newRow("dashboard settings deleted") << "/" << true;
     }
     void revokedRightStopsOnTheStaffAndStoreScreens()
     {
         QFETCH(QString, screen);
+        QFETCH(bool, deleted);
         start();
         signInAs("e-2", "Cy Boss"); // holds Store and Employee
-        m_service->records["employees"]["e-2"].insert("storePerm", "0");
-        m_service->records["employees"]["e-2"].insert("employeePerm", "0");
+        if (deleted) {
+            m_service->records["employees"].remove("e-2");
+        } else {
+            m_service->records["employees"]["e-2"].insert("storePerm", "0");
+            m_service->records["employees"]["e-2"].insert("employeePerm", "0");
+        }
         if (screen == "/employees") {
             auto *list = open<EmployeeScreen>("/employees", "employeeScreen");
-            QVERIFY(waitUntil([&] { return list->model()->rowCount() == 2; }));
+            QVERIFY(waitUntil([&] { return list->model()->rowCount() >= 1; }));
             pressButton(list, "addButton");
             QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
             QCOMPARE(messages(), QStringList{"You do not have permission to add employee"});
+            QCOMPARE(m_app->home()->route(), QString("/employees"));
+        } else if (screen == "/") {
+            QVERIFY(routeIs("/"));
+            QToolButton *settingsButton = nullptr;
+            QVERIFY(waitUntil(
+                [&] { return (settingsButton = m_app->find<QToolButton>("settingsButton")); }));
+            QTest::mouseClick(settingsButton, Qt::LeftButton);
+            QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
+            QCOMPARE(messages(), QStringList{"You do not have permission to edit store"});
+            QCOMPARE(m_app->home()->route(), QString("/"));
         } else {
             auto *page = open<StoreScreen>("/store", "storeScreen");
             QVERIFY(page);
             pressButton(page, "editStoreButton");
             QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
             QCOMPARE(messages(), QStringList{"You do not have permission to edit store"});
+            QCOMPARE(m_app->home()->route(), QString("/store"));
         }
         QCOMPARE(providers().employeeProvider().getSeller("e-2")->storePerm.value_or(1), 0);
-        QCOMPARE(employeeRow("e-2").value("employeePerm").toInt(), 0);
+        QCOMPARE(providers().employeeProvider().getSeller("e-2")->employeePerm.value_or(1), 0);
+        if (!deleted)
+            QCOMPARE(employeeRow("e-2").value("employeePerm").toInt(), 0);
     }
 
     void employeeAddAndEdit()

@@ -8,6 +8,8 @@
 #include "helper/settings.h"
 #include "models/employee_model.h"
 
+#include <QSet>
+
 namespace {
 
 // A cached record: no password, whatever the row carried.
@@ -120,15 +122,26 @@ QCoro::Task<> EmployeeProvider::refreshRights(QString storeID)
     if (sellers.isEmpty() || m_sellersStoreID != storeID)
         co_return; // nothing cached for the store: the next load reads afresh
     const session_guard::Guard session = session_guard::take(this);
-    const EmployeeModel::Rows rows = co_await EmployeeModel::selectDB(storeID);
+    auto reading = EmployeeModel::selectListingDB(storeID);
+    const EmployeeModel::Listing listing = co_await reading;
+    const EmployeeModel::Rows &rows = listing.rows;
     if (!session || !rows || m_sellersStoreID != storeID)
         co_return;
     bool changed = false;
+    QSet<QString> listed;
     for (const QVariantMap &row : *rows) {
-        const std::shared_ptr<EmployeeSchema> cached =
-            getSeller(row.value(QStringLiteral("employeeID")).toString());
-        if (cached)
+        const QString employeeID = row.value(QStringLiteral("employeeID")).toString();
+        listed.insert(employeeID);
+        if (const std::shared_ptr<EmployeeSchema> cached = getSeller(employeeID))
             changed = takeRights(*cached, EmployeeSchema::fromMap(row)) || changed;
+    }
+    // An employee the service no longer lists was deleted elsewhere: none of
+    // the old rights stay with the cached record.
+    if (listing.fromService) {
+        for (const std::shared_ptr<EmployeeSchema> &cached : std::as_const(sellers)) {
+            if (!cached->employeeID || !listed.contains(*cached->employeeID))
+                changed = takeRights(*cached, EmployeeSchema()) || changed;
+        }
     }
     if (changed)
         notifyListeners();

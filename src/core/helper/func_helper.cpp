@@ -20,6 +20,7 @@ namespace func_helper {
 namespace {
 
 constexpr int kImageTimeoutMs = 30'000;
+int g_imageDeadlineMs = 120'000;
 
 // The request for an image address. Only the image host setting is ever asked:
 // the host written in the address is ignored, and the path is the account
@@ -164,6 +165,7 @@ QCoro::Task<ImageAnswer> fetchImage(QString url)
     http_transport::Request request;
     request.url = imageRequestUrl(url);
     request.transferTimeoutMs = kImageTimeoutMs;
+    request.deadlineMs = g_imageDeadlineMs;
     request.maxBodyBytes = kMaxImageBytes;
     const http_transport::Functions *network = http_transport::functions();
     if (!network)
@@ -181,6 +183,16 @@ QCoro::Task<ImageAnswer> fetchImage(QString url)
     co_return ImageAnswer{reply.httpStatus, reply.body};
 }
 } // namespace
+
+int imageDeadlineMs()
+{
+    return g_imageDeadlineMs;
+}
+
+void setImageDeadlineMs(int ms)
+{
+    g_imageDeadlineMs = ms;
+}
 
 QCoro::Task<QByteArray> urlImageToByte(QString url)
 {

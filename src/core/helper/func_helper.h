@@ -22,6 +22,11 @@ QCoro::Task<QByteArray> urlImageToByte(QString url);
 // Largest picture a download takes; a longer body fails the download with
 // NetworkError without being held.
 inline constexpr qint64 kMaxImageBytes = qint64(16) << 20;
+// Longest time a whole picture download may take (2 minutes): the silence
+// time-out alone lets a host that trickles a byte now and then hold it for
+// ever. Tests shorten it.
+int imageDeadlineMs();
+void setImageDeadlineMs(int ms);
 // The same download for a picture that must be one: an answer that is not
 // 2xx fails with NetworkError, one Qt cannot read as an image with FormatError.
 QCoro::Task<QByteArray> downloadImage(QString url);

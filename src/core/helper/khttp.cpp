@@ -175,6 +175,16 @@ QByteArray formBody(const QVariantMap &fields)
     return pairs.join('&');
 }
 
+// A name or file name inside the quotes of a part's Content-Disposition: a
+// quote or a line break would end the value or the header, so they are
+// percent-escaped as browsers send them.
+QString quotedValue(QString text)
+{
+    return text.replace(QLatin1Char('"'), QLatin1String("%22"))
+        .replace(QLatin1Char('\r'), QLatin1String("%0D"))
+        .replace(QLatin1Char('\n'), QLatin1String("%0A"));
+}
+
 void logReply(const QString &path, int httpStatus, const QVariant &status)
 {
     // Path, HTTP status and "status" only: bodies may hold personal data or tokens.
@@ -373,15 +383,16 @@ QCoro::Task<QVariantMap> KHTTP::postWithFiles(QString path, QVariantMap fields, 
     request.multipart = true;
     request.headers.append(qMakePair(QByteArray("Access-Control-Allow-Origin"), QByteArray("*")));
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
-        request.parts.append({QStringLiteral("form-data; name=\"%1\"").arg(it.key()), QString(),
-                              it.value().toString().toUtf8()});
+        request.parts.append({QStringLiteral("form-data; name=\"%1\"").arg(quotedValue(it.key())),
+                              QString(), it.value().toString().toUtf8()});
     for (const auto &[name, filePath] : files) {
         QFile file(filePath);
         if (!file.open(QIODevice::ReadOnly))
             throw FileError(QStringLiteral("cannot read %1").arg(filePath));
-        request.parts.append({QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                                  .arg(name, QFileInfo(filePath).fileName()),
-                              QStringLiteral("application/octet-stream"), file.readAll()});
+        request.parts.append(
+            {QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                 .arg(quotedValue(name), quotedValue(QFileInfo(filePath).fileName())),
+             QStringLiteral("application/octet-stream"), file.readAll()});
     }
     const Reply reply = co_await send(std::move(request));
     if (!reply.received)

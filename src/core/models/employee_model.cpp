@@ -276,17 +276,30 @@ QCoro::Task<record_access::DeleteOutcome> EmployeeModel::deleteDB(QString storeI
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectDB(QString storeID)
 {
+    auto listing = selectListingDB(storeID);
+    Listing listed = co_await listing;
+    co_return std::move(listed.rows);
+}
+
+QCoro::Task<EmployeeModel::Listing> EmployeeModel::selectListingDB(QString storeID)
+{
     const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
     if (Rows listed = KHTTP::isSuccess(answer) ? dataList(answer) : std::nullopt) {
         QList<QVariantMap> rows = std::move(*listed);
         for (QVariantMap &row : rows)
             row = withoutPassword(std::move(row));
         co_await keepServiceRights(rows);
-        co_return Rows(std::move(rows));
+        Listing service;
+        service.rows = std::move(rows);
+        service.fromService = true;
+        co_return service;
     }
     const QVariantList args{storeID};
-    co_return rowsOrNone(co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM employees WHERE storeID = ?"), args));
+    auto reading =
+        DBHelper::rawQuery(QStringLiteral("SELECT * FROM employees WHERE storeID = ?"), args);
+    Listing local;
+    local.rows = rowsOrNone(co_await reading);
+    co_return local;
 }
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectForLoginDB(QString email, QString password)

@@ -42,6 +42,14 @@ public:
     // also become those of the local rows whose own change does not wait in
     // the queue (a sign-in's row likewise).
     static QCoro::Task<Rows> selectDB(QString storeID);
+    // The same list, saying whether the service gave it: only the service's
+    // list tells that an employee is gone (local rows may be stale).
+    struct Listing
+    {
+        Rows rows;
+        bool fromService = false;
+    };
+    static QCoro::Task<Listing> selectListingDB(QString storeID);
     // The row for an employee sign-in: the service's (with the token under
     // "jwt") when it accepts, the local rows of that e-mail only while the
     // service cannot be reached, none when it refused.

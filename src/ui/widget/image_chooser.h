@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -7,6 +8,7 @@
 #include <optional>
 
 class QWidget;
+class ThemeProvider;
 
 // Where the product and category forms get a picture from. On desktop
 // systems both of a form's actions open a file dialog filtered to images;
@@ -43,3 +45,15 @@ public:
 // the chosen path, or none when it was closed without one.
 QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString title, QString folder,
                                                   QString filter, QString objectName);
+
+// A form's picture button: the chooser of the run, then the chosen file read
+// once and made fit to be stored (helper/picked_picture). A file refused
+// there is said at the bottom of `context`'s window. None when the choice
+// was cancelled or refused, or when `context` went meanwhile.
+struct PickedPictureFile
+{
+    QString path;
+    QByteArray bytes;
+};
+QCoro::Task<std::optional<PickedPictureFile>>
+pickPictureFile(QWidget *context, const ThemeProvider *theme, ImageChooser::Source source);

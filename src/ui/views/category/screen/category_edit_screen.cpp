@@ -4,6 +4,7 @@
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/fire_and_forget.h"
+#include "helper/picked_picture.h"
 #include "views/category/item/category_image_picker.h"
 #include "views/components/edit_form_header.h"
 #include "views/components/form_block.h"
@@ -11,7 +12,6 @@
 #include "widget/controls.h"
 #include "widget/record_picture.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -144,19 +144,13 @@ QCoro::Task<> CategoryEditScreen::downloadPicture(QString address)
 QCoro::Task<> CategoryEditScreen::pickImage(ImageChooser::Source source)
 {
     QPointer<CategoryEditScreen> self(this);
-    QCoro::Task<std::optional<QString>> choosing = ImageChooser::current().choose(this, source);
-    const std::optional<QString> path = co_await choosing;
-    if (!self || !path)
-        co_return; // cancelled: the picture stays as it was
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        co_return;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        co_return;
-    m_imageFile = *path;
-    m_imageBytes = bytes;
-    m_imageBase64 = toBase64(bytes);
+    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    const std::optional<PickedPictureFile> picked = co_await picking;
+    if (!self || !picked)
+        co_return; // cancelled or refused: the picture stays as it was
+    m_picked = true;
+    m_imageBytes = picked->bytes;
+    m_imageBase64 = toBase64(picked->bytes);
     m_saved = 1;
     showPicture();
 }
@@ -189,12 +183,16 @@ QCoro::Task<> CategoryEditScreen::submitForm()
     if (editing && !image && m_category && m_category->image &&
         record_picture::isAddress(*m_category->image))
         image = m_category->image;
-    const std::optional<QString> file = m_imageFile;
-
-    const auto send = [&providers, editing, storeID, employeeID, categoryID, name, image, file] {
-        CategoryProvider &holder = providers.categoryProvider();
-        return editing ? holder.update(storeID, employeeID, categoryID, name, image, file)
-                       : holder.insert(storeID, employeeID, name, image, file);
+    // The upload sends the bytes read at the pick, not the chosen file again.
+    const std::optional<QByteArray> picked = m_picked ? m_imageBytes : std::nullopt;
+    const auto send = [&providers, editing, storeID, employeeID, categoryID, name, image, picked] {
+        CategoryProvider *holder = &providers.categoryProvider();
+        return picked_picture::sendWithPicture(picked, [holder, editing, storeID, employeeID,
+                                                        categoryID, name,
+                                                        image](std::optional<QString> file) {
+            return editing ? holder->update(storeID, employeeID, categoryID, name, image, file)
+                           : holder->insert(storeID, employeeID, name, image, file);
+        });
     };
     auto request = guardedRequest("saving a category", send, kRequestPause);
     const auto answer = co_await request;

@@ -53,7 +53,7 @@ private:
     QString m_categoryID;
     CategoryPtr m_category;
     QString m_categoryName;
-    std::optional<QString> m_imageFile;
+    bool m_picked = false; // a picture was picked in this form
     std::optional<QByteArray> m_imageBytes;
     std::optional<QString> m_imageBase64;
     int m_saved = 0;

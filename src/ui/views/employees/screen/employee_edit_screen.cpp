@@ -6,13 +6,13 @@
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
+#include "helper/picked_picture.h"
 #include "views/employees/screen/employee_rights.h"
 #include "widget/form_drop_down.h"
 #include "widget/image_chooser.h"
 #include "widget/my_image_picker.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 
 namespace {
@@ -127,18 +127,12 @@ QCoro::Task<> EmployeeEditScreen::downloadPhoto(QString url)
 QCoro::Task<> EmployeeEditScreen::pickPhoto(ImageChooser::Source source)
 {
     QPointer<EmployeeEditScreen> self(this);
-    auto choice = ImageChooser::current().choose(this, source);
-    const std::optional<QString> file = co_await choice;
-    if (!self || !file)
+    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    const std::optional<PickedPictureFile> picked = co_await picking;
+    if (!self || !picked)
         co_return;
-    QFile picked(*file);
-    if (!picked.open(QIODevice::ReadOnly))
-        co_return;
-    const QByteArray bytes = picked.readAll();
-    if (bytes.isEmpty())
-        co_return;
-    m_record.profileImageFile = *file;
-    takePhoto(bytes);
+    m_pickedPhoto = picked->bytes;
+    takePhoto(picked->bytes);
 }
 
 void EmployeeEditScreen::takePhoto(const QByteArray &bytes)
@@ -181,7 +175,14 @@ QCoro::Task<> EmployeeEditScreen::submitForm()
         if (!saved.gender || saved.gender->isEmpty())
             saved.gender = QStringLiteral("Male");
     }
-    const auto send = [saved, kind] { return employee_rights::save(saved, kind); };
+    // The upload sends the bytes read at the pick, not the chosen file again.
+    const auto send = [saved, kind, picked = m_pickedPhoto] {
+        return picked_picture::sendWithPicture(picked, [saved, kind](std::optional<QString> file) {
+            EmployeeSchema withFile = saved;
+            withFile.profileImageFile = file;
+            return employee_rights::save(withFile, kind);
+        });
+    };
     auto request = guardedRequest("saving the employee", send, kRequestPause);
     const std::optional<QVariantMap> result = co_await request;
     if (!result)

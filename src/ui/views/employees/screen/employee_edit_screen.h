@@ -48,6 +48,7 @@ private:
     std::shared_ptr<EmployeeSchema> m_cached; // the record of the app-wide cache
     EmployeeSchema m_record;
     std::optional<QByteArray> m_photoBytes;
+    std::optional<QByteArray> m_pickedPhoto; // picked in this form: uploaded with the save
     bool m_ready = false;
 
     MyImagePicker *m_photo = nullptr;

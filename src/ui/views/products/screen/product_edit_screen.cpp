@@ -432,16 +432,11 @@ QCoro::Task<> ProductEditScreen::pickImage(QString imageKey, bool camera)
         co_return;
     QPointer<ProductEditScreen> self(this);
     const auto source = camera ? ImageChooser::Source::Camera : ImageChooser::Source::Gallery;
-    QCoro::Task<std::optional<QString>> choosing = ImageChooser::current().choose(this, source);
-    const std::optional<QString> path = co_await choosing;
-    if (!self || !path)
-        co_return; // cancelled: the slot stays as it was
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        co_return;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        co_return;
+    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    const std::optional<PickedPictureFile> picked = co_await picking;
+    if (!self || !picked)
+        co_return; // cancelled or refused: the slot stays as it was
+    const QByteArray &bytes = picked->bytes;
     m_bytes[slot] = bytes;
     // The third slot filled from the file chooser keeps the URL-safe alphabet.
     const bool urlSafe = slot == 2 && !camera;

@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QCoro/QCoroSignal>
 #include <QDialog>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,7 +89,6 @@ struct SaveRequest
     PurchaseSchema purchase;
     bool editing;
     std::optional<QString> total;
-    std::optional<QString> pickedFile;
 };
 
 QCoro::Task<SaveOutcome> savePurchase(SaveRequest r)
@@ -114,11 +112,11 @@ QCoro::Task<SaveOutcome> savePurchase(SaveRequest r)
             outcome.done = co_await holder.update(storeID, employeeID, orEmpty(p.purchaseID),
                                                   orEmpty(p.invoiceID), r.total, orEmpty(p.due),
                                                   orEmpty(p.note), orEmpty(p.supplierID),
-                                                  orEmpty(p.date), p.file, r.pickedFile);
+                                                  orEmpty(p.date), p.file, std::nullopt);
         } else {
             const int stored = co_await holder.insert(
                 storeID, employeeID, orEmpty(p.supplierID), orEmpty(p.invoiceID), orEmpty(p.date),
-                p.products, orEmpty(p.file), r.pickedFile, orEmpty(p.note));
+                p.products, orEmpty(p.file), std::nullopt, orEmpty(p.note));
             // Stock and prices changed: product pages and the picker read them again.
             r.providers->productProvider().clearAllProducts();
             outcome.done = stored > 0;
@@ -546,18 +544,15 @@ QCoro::Task<> PurchaseEditScreen::_pickDate()
 QCoro::Task<> PurchaseEditScreen::_pickFile()
 {
     QPointer<PurchaseEditScreen> self(this);
-    const std::optional<QString> path =
-        co_await ImageChooser::current().choose(this, ImageChooser::Source::Gallery);
-    if (!self || !path)
+    auto picking =
+        pickPictureFile(this, &m_providers.themeProvider(), ImageChooser::Source::Gallery);
+    const std::optional<PickedPictureFile> picked = co_await picking;
+    if (!self || !picked)
         co_return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showMessage(tr("The file cannot be read"), false);
-        co_return;
-    }
-    m_filePath = *path;
-    m_pickedFile = *path;
-    m_purchase->file = QString::fromLatin1(file.readAll().toBase64());
+    // The save uploads these bytes (written to a file of its own), never the
+    // chosen file read again.
+    m_filePath = picked->path;
+    m_purchase->file = QString::fromLatin1(picked->bytes.toBase64());
     m_file->setFile(m_purchase->file, m_filePath);
 }
 
@@ -623,8 +618,7 @@ QCoro::Task<> PurchaseEditScreen::save()
 {
     if (!m_purchase->file)
         m_purchase->file = QString();
-    const SaveRequest request{&m_providers, m_store, *m_purchase,
-                              isEditing(),  m_total, m_pickedFile};
+    const SaveRequest request{&m_providers, m_store, *m_purchase, isEditing(), m_total};
     const auto send = [request] { return savePurchase(request); };
     const auto stored = [](const SaveOutcome &o) { return o.done && o.error.isEmpty(); };
     auto guarded = guardedSave("saving the purchase", send, stored, kRequestPause);

@@ -108,7 +108,6 @@ private:
     std::optional<QString> m_selectedProductID;
     std::optional<QString> m_selectedProductName;
     std::optional<QString> m_filePath;
-    std::optional<QString> m_pickedFile;
     std::optional<QString> m_total;
     SupplierList m_loadedSuppliers;
     ProductList m_loadedProducts;

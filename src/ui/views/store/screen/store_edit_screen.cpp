@@ -4,6 +4,7 @@
 #include "controllers/store_provider.h"
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
+#include "helper/picked_picture.h"
 #include "helper/settings.h"
 #include "views/register/item/image_picker.h"
 #include "widget/country_list.h"
@@ -101,8 +102,13 @@ QCoro::Task<qint64> saveStore(std::shared_ptr<StoreSchema> record, std::optional
         auto inserting = saver.insert(record);
         co_return co_await inserting;
     }
+    const bool writesLogo = !holdsText(record->logoFile) && !kept;
     auto preparing = prepareLogo(record, kept);
     co_await preparing;
+    // A logo file written for this save goes once the save has ended.
+    const auto written = writesLogo && holdsText(record->logoFile)
+                             ? std::make_shared<picked_picture::UploadFile>(*record->logoFile)
+                             : nullptr;
     auto updating = saver.update(record);
     co_return co_await updating;
 }
@@ -331,15 +337,16 @@ QCoro::Task<> StoreEditScreen::downloadLogo(QString url)
 QCoro::Task<> StoreEditScreen::pickLogo(ImageChooser::Source source)
 {
     QPointer<StoreEditScreen> self(this);
-    auto choice = ImageChooser::current().choose(this, source);
-    const std::optional<QString> file = co_await choice;
-    if (!self || !file)
+    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    const std::optional<PickedPictureFile> picked = co_await picking;
+    if (!self || !picked)
         co_return;
-    if (const std::optional<QByteArray> bytes = readFile(*file); bytes && !bytes->isEmpty())
-        takeLogo(*bytes, *file);
+    // No file: the save writes these bytes for the upload, not the chosen
+    // file read again.
+    takeLogo(picked->bytes, std::nullopt);
 }
 
-void StoreEditScreen::takeLogo(const QByteArray &bytes, const QString &file)
+void StoreEditScreen::takeLogo(const QByteArray &bytes, const std::optional<QString> &file)
 {
     m_logoBytes = bytes;
     m_keptLogo.reset();

@@ -51,7 +51,7 @@ private:
     void startLogoDownload(const QString &url);
     QCoro::Task<> downloadLogo(QString url);
     QCoro::Task<> pickLogo(ImageChooser::Source source);
-    void takeLogo(const QByteArray &bytes, const QString &file);
+    void takeLogo(const QByteArray &bytes, const std::optional<QString> &file);
     void readFields();
     QCoro::Task<> submitForm();
     QCoro::Task<> onBackPressed();

@@ -1,0 +1,153 @@
+#include "picture_files.h"
+
+#include "test_env.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
+
+namespace vantro_test {
+
+namespace {
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<QByteArray *>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char *>(data), qsizetype(length));
+}
+
+void flushNothing(png_structp) {}
+
+using FillRow = void (*)(std::vector<png_byte> &row, int width);
+
+// libpng reports errors by longjmp: everything the writing touches lives in
+// this object, whose address the jump leaves alone.
+struct PngWriter
+{
+    QByteArray bytes;
+    std::vector<png_byte> row;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+
+    ~PngWriter() { png_destroy_write_struct(&png, &info); }
+
+    void write(int width, int height, int level, FillRow fillRow, int rows)
+    {
+        row.resize(size_t(width) * 3);
+        png_set_write_fn(png, &bytes, &appendBytes, &flushNothing);
+        png_set_compression_level(png, level);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            if (y == rows) {
+                png_write_flush(png);
+                return;
+            }
+            fillRow(row, width);
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+};
+
+// Rows of RGB pixels written by libpng at the compression level; with `rows`
+// set only that many, and the file ends there.
+QByteArray writePng(int width, int height, int level, FillRow fillRow, int rows = -1)
+{
+    PngWriter writer;
+    if (setjmp(png_jmpbuf(writer.png)))
+        return {};
+    writer.write(width, height, level, fillRow, rows);
+    return writer.bytes;
+}
+
+void halvesRow(std::vector<png_byte> &row, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const bool left = x < width / 2;
+        row[size_t(x) * 3] = left ? 255 : 0;
+        row[size_t(x) * 3 + 1] = 0;
+        row[size_t(x) * 3 + 2] = left ? 0 : 255;
+    }
+}
+
+void noiseRow(std::vector<png_byte> &row, int)
+{
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(row.data()),
+                                          qsizetype(row.size() / 4));
+}
+
+} // namespace
+
+QByteArray pngHeader(int width, int height)
+{
+    return writePng(width, height, 1, &noiseRow, 2);
+}
+
+QByteArray halvesPng(int width, int height)
+{
+    return writePng(width, height, 1, &halvesRow);
+}
+
+QByteArray halvesJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, width / 2, height, Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes;
+}
+
+QByteArray noisePng(int width, int height)
+{
+    return writePng(width, height, 0, &noiseRow);
+}
+
+QByteArray bmpHeader(int width, int height)
+{
+    QByteArray bytes(54, '\0');
+    const auto put32 = [&bytes](int at, quint32 value) {
+        qToLittleEndian(value, bytes.data() + at);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, 54 + quint32(width) * quint32(height) * 3);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    qToLittleEndian(quint16(1), bytes.data() + 26);
+    qToLittleEndian(quint16(24), bytes.data() + 28);
+    return bytes;
+}
+
+QByteArray truncatedPng()
+{
+    const QByteArray whole = noisePng(64, 64);
+    return whole.left(whole.size() / 2);
+}
+
+QString writeBytes(const QString &name, const QByteArray &bytes)
+{
+    const QString path = QDir(homePath()).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+} // namespace vantro_test

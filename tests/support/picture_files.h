@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Picture files as users pick them: broken ones, ones too large for Qt to
+// decode, and ones too long for the image host's download.
+namespace vantro_test {
+
+// A PNG of the size, red on its left half and blue on its right, written a
+// row at a time (Qt would have to hold the whole picture to write it).
+QByteArray halvesPng(int width, int height);
+// The same picture as a JPEG (held whole while it is written).
+QByteArray halvesJpeg(int width, int height);
+// A PNG of random pixels, stored without compression: its bytes are more than
+// three times its pixels.
+QByteArray noisePng(int width, int height);
+// The start of a PNG that announces a picture of the size: its header and
+// first rows.
+QByteArray pngHeader(int width, int height);
+// A BMP header that announces a picture of the size, without its pixels.
+QByteArray bmpHeader(int width, int height);
+// A small PNG cut off halfway.
+QByteArray truncatedPng();
+// Writes the bytes under the test's home folder and returns the path.
+QString writeBytes(const QString &name, const QByteArray &bytes);
+
+} // namespace vantro_test

@@ -1,0 +1,151 @@
+#include "picture_files.h"
+#include "picture_host.h"
+#include "prepared_image_chooser.h"
+#include "screen_fixture.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "controllers/providers.h"
+#include "helper/delay.h"
+#include "helper/picked_picture.h"
+#include "views/category/screen/category_edit_screen.h"
+#include "views/components/form_block.h"
+#include "views/components/profile_form.h"
+#include "views/employees/screen/employee_edit_screen.h"
+#include "views/products/screen/product_edit_screen.h"
+#include "views/purchases/screen/purchase_edit_screen.h"
+#include "views/store/screen/store_edit_screen.h"
+#include "widget/image_slot.h"
+#include "widget/truthy_snackbar.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+using vantro_test::waitUntil;
+
+namespace {
+
+// A widget of a form; a profile form's column may live in a scaled scene.
+template<typename T>
+T *child(QWidget *form, const QString &name)
+{
+    if (T *w = form->findChild<T *>(name))
+        return w;
+    if (auto *profile = qobject_cast<ProfileForm *>(form);
+        profile && profile->formBlock()->content())
+        return profile->formBlock()->content()->findChild<T *>(name);
+    return nullptr;
+}
+
+std::optional<QByteArray> fromBase64(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return QByteArray::fromBase64(text->toLatin1());
+}
+
+} // namespace
+
+// Every form that takes a picture from a file applies one rule to it.
+class TestPicturePickers : public QObject
+{
+    Q_OBJECT
+    vantro_test::ScreenFixture f;
+
+    std::unique_ptr<QWidget> openForm(const QString &picker)
+    {
+        std::unique_ptr<QWidget> form;
+        if (picker == "category")
+            form = std::make_unique<CategoryEditScreen>(*f.providers, f.recorder(),
+                                                        QVariantMap{{"page", "category"}});
+        else if (picker == "product")
+            form = std::make_unique<ProductEditScreen>(*f.providers, f.recorder(), QVariantMap());
+        else if (picker == "employee")
+            form = std::make_unique<EmployeeEditScreen>(*f.providers, f.recorder(), QVariantMap());
+        else if (picker == "store logo")
+            form = std::make_unique<StoreEditScreen>(*f.providers, f.recorder());
+        else
+            form = std::make_unique<PurchaseEditScreen>(*f.providers, f.recorder(), QVariantMap());
+        form->resize(1000, 800);
+        form->show();
+        return form;
+    }
+
+    // The picture the form would store now, as its bytes.
+    static std::optional<QByteArray> held(QWidget *form, const QString &picker)
+    {
+        if (picker == "category")
+            return static_cast<CategoryEditScreen *>(form)->imageBytes();
+        if (picker == "product")
+            return fromBase64(static_cast<ProductEditScreen *>(form)->product()->image);
+        if (picker == "employee")
+            return fromBase64(static_cast<EmployeeEditScreen *>(form)->record().profileImage);
+        if (picker == "store logo")
+            return fromBase64(static_cast<StoreEditScreen *>(form)->record().logo);
+        return fromBase64(static_cast<PurchaseEditScreen *>(form)->purchase()->file);
+    }
+
+    // What the form shows of its picture: the preview's text, or the
+    // invoice row's.
+    static QString shown(QWidget *form, const QString &picker)
+    {
+        if (picker == "purchase receipt")
+            return child<QLabel>(form, "invoiceImageText")->text();
+        return form->findChild<ImageSlot *>()->previewText();
+    }
+
+    static QAbstractButton *pickButton(QWidget *form, const QString &picker)
+    {
+        return child<QAbstractButton>(form, picker == "purchase receipt" ? "invoiceImageButton"
+                                                                         : "pickFromFileButton");
+    }
+
+private slots:
+    void init() { f.start(this); }
+    void cleanup() { f.stop(); }
+
+    void pickTakesOnlyWhatCanBeShownAgain_data()
+    {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("nothingShown");
+        for (const QString picker : {"category", "product", "employee", "store logo"})
+            QTest::newRow(qPrintable(picker)) << picker << "No image selected";
+        QTest::newRow("purchase receipt") << "purchase receipt"
+                                          << "Add image of invoice";
+    }
+    void pickTakesOnlyWhatCanBeShownAgain()
+    {
+        QFETCH(QString, picker);
+        QFETCH(QString, nothingShown);
+        delay::ScopedMode pauses(delay::Mode::Immediate);
+        auto &chooser = vantro_test::PreparedImageChooser::install();
+        chooser.answers = {
+            vantro_test::writeBytes("notes.png", "milk, bread, eggs\n"),
+            vantro_test::writeBytes("cut.png", vantro_test::truncatedPng()),
+            vantro_test::writeBytes("empty.png", QByteArray()),
+        };
+        const int refusals = int(chooser.answers.size());
+        // Qt alone decodes none of it: the app's limit would leave it unshown.
+        const QByteArray huge = vantro_test::halvesPng(6000, 6000);
+        chooser.answers << vantro_test::writeBytes("huge.png", huge);
+        const auto form = openForm(picker);
+
+        for (int i = 1; i <= refusals; ++i) {
+            QTest::mouseClick(pickButton(form.get(), picker), Qt::LeftButton);
+            QVERIFY(waitUntil([&] { return vantro_test::messages().size() == i; }, 10000));
+            QCOMPARE(vantro_test::messages().last(), picked_picture::kNotAPicture);
+            QVERIFY(!held(form.get(), picker));
+            QCOMPARE(shown(form.get(), picker), nothingShown);
+        }
+
+        QTest::mouseClick(pickButton(form.get(), picker), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return held(form.get(), picker).has_value(); }, 20000));
+        const QImage stored = QImage::fromData(*held(form.get(), picker));
+        QCOMPARE(stored.size(), QSize(3000, 3000));
+        QVERIFY(shown(form.get(), picker) != nothingShown);
+        QCOMPARE(vantro_test::messages().size(), refusals);
+    }
+};
+
+VANTRO_TEST_MAIN(TestPicturePickers)
+#include "test_picture_pickers.moc"
