@@ -6,6 +6,7 @@
 #include "controllers/providers.h"
 #include "helper/backup_file.h"
 #include "helper/db_helper.h"
+#include "helper/db_indexes.h"
 #include "helper/func_helper.h"
 
 #include <QElapsedTimer>
@@ -204,6 +205,18 @@ void resetPeakMemory()
         clear.write("5"); // the peak restarts from the current size
 }
 
+// What Vantro's restore does last in its transaction: the indexes of the
+// replaced tables tidied (see db_schema::compactAfterReplacing). The
+// baseline does the same work and leaves the file as Vantro would.
+void compactReplaced(sqlite3 *db, const std::vector<std::string> &tables)
+{
+    for (const std::string &table : tables) {
+        for (const QString &statement :
+             db_schema::compactAfterReplacing(QString::fromStdString(table)))
+            sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+}
+
 sqlite3 *openRaw()
 {
     sqlite3 *db = nullptr;
@@ -391,6 +404,7 @@ void baselineRestore(const SetUp &s)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
+    compactReplaced(db, s.tables);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
@@ -406,9 +420,13 @@ void putGeneratedBack()
         const std::string copy = "bench_generated_" + table;
         sqlite3_exec(db,
                      ("BEGIN; DELETE FROM " + table + "; INSERT INTO " + table + " SELECT * FROM " +
-                      copy + "; DROP TABLE " + copy + "; COMMIT;")
+                      copy + "; DROP TABLE " + copy + ";")
                          .c_str(),
                      nullptr, nullptr, nullptr);
+        // Otherwise the next run's searches read the pieces every row left
+        // in the trigram index.
+        compactReplaced(db, {table});
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_close(db);
 }

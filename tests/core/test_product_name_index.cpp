@@ -267,6 +267,41 @@ private slots:
         QCOMPARE(await(DBHelper::rawQuery("SELECT rowid FROM " + kTrigrams)).size(), 0);
     }
 
+    // A restore leaves the index in one piece without the replaced rows'
+    // entries: a selective search once read them all after every restore and
+    // took five times as long.
+    void restoreLeavesTheIndexCompact()
+    {
+        QList<QVariantMap> rows;
+        for (int i = 0; i < 400; ++i)
+            rows.append(productRow(QStringLiteral("p%1").arg(i), kStore,
+                                   QStringLiteral("Juice %1 bottle").arg(i)));
+        for (const QVariantMap &row : std::as_const(rows))
+            await(DBHelper::insert("products", row));
+        const auto pieces = [] {
+            return await(DBHelper::rawQuery("SELECT COUNT(*) AS n, SUM(length(block)) AS bytes "
+                                            "FROM " +
+                                            kTrigrams + "_data"))
+                .first();
+        };
+        DbStoreRows restore;
+        restore.tables = {"products"};
+        restore.storeID = kStore;
+        restore.write = [rows](DbRowWriter &writer) {
+            for (const QVariantMap &row : rows)
+                writer.insert("products", row);
+            return true;
+        };
+        for (int pass = 0; pass < 3; ++pass)
+            QVERIFY(await(DBHelper::replaceStoreRows(restore)));
+        const QVariantMap restored = pieces();
+        await(DBHelper::rawQuery(
+            QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(kTrigrams)));
+        QCOMPARE(restored, pieces());
+        QCOMPARE(indexFault(), QString());
+        QCOMPARE(await(ProductModel::searchProductByName(kStore, "ice 123 b")).size(), 1);
+    }
+
     void earlierBuildFileIsFilledOnceOnFirstOpen()
     {
         makeEarlierBuildFile();

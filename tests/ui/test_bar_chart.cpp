@@ -73,6 +73,40 @@ private slots:
             QVERIFY(qAbs(2 * half - full) <= 4);
         }
     }
+
+    // The scale's lines stand 3:1 from the page in both themes (in dark they
+    // once read 1.13:1 on black): the strongest pixel about each line.
+    void gridLinesReadOnThePage_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("light") << 0;
+        QTest::newRow("dark") << 1;
+    }
+    void gridLinesReadOnThePage()
+    {
+        QFETCH(int, mode);
+        ThemeProvider theme;
+        theme.mode = mode;
+        const QColor page = theme_style::pageColor(theme.getTheme());
+        QWidget ground;
+        theme_style::setBackground(&ground, page);
+        ground.resize(500, 351);
+        QList<SalesChartSchema> days;
+        for (int i = 0; i < 5; ++i)
+            days.append({QStringLiteral("Mar %1").arg(i + 1), i == 3 ? 100.0 : 0.0});
+        auto *chart = new SalesBarChart(theme, days, &ground);
+        chart->resize(500, 351);
+        const QImage image = ground.grab().toImage();
+        // 0 to 100 in steps of 50 over the area from y 16 to 264; x 60 lies
+        // left of every bar.
+        for (const int lineY : {16, 140, 264}) {
+            double best = 1;
+            for (int y = lineY - 1; y <= lineY + 1; ++y)
+                best = qMax(best, theme_style::contrast(QColor(image.pixel(60, y)), page));
+            QVERIFY2(best >= 3.0,
+                     qPrintable(QStringLiteral("line at %1: %2:1").arg(lineY).arg(best)));
+        }
+    }
 };
 
 VANTRO_TEST_MAIN(TestBarChart)

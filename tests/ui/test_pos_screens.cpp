@@ -542,9 +542,11 @@ private slots:
         QCOMPARE(panel.currentHeight(800), 760);
     }
 
-    // The products end on a whole row above the closed cart: no row is cut
-    // where the sheet begins, and scrolled to the end the last product shows
-    // whole above it.
+    // The products use the room above the closed cart: every whole row ends
+    // above it, the band left under the last one is too thin to show a part
+    // of a card, and where more room was left the next row shows in part, so
+    // that there are more (at 600x900 two cards once stood over an empty
+    // band of 105 px). Scrolled to the end the last product shows whole.
     void productRowsEndAboveTheCart_data()
     {
         QTest::addColumn<QSize>("size");
@@ -564,28 +566,32 @@ private slots:
         QVERIFY(waitUntil([&] { return panel->height() == 150; }));
         RecordGridView *grid = tab->grid();
         QWidget *body = panel->parentWidget();
-        const auto bottomInBody = [&](const QRect &rect) {
-            return grid->viewport()->mapTo(body, rect.bottomLeft()).y();
-        };
+        const int port = grid->viewport()->height();
+        const auto inBody = [&](int y) { return grid->viewport()->mapTo(body, QPoint(0, y)).y(); };
         const auto check = [&](int row) {
             const QRect cell = grid->visualRect(tab->model()->index(row, 0));
-            QVERIFY2(cell.bottom() < grid->viewport()->height(),
-                     qPrintable(QString("row %1 ends at %2 in a viewport of %3")
-                                    .arg(row)
-                                    .arg(cell.bottom())
-                                    .arg(grid->viewport()->height())));
-            QVERIFY2(bottomInBody(cell) < panel->y(),
+            if (cell.bottom() >= port) {
+                QVERIFY2(port - cell.top() >= RecordGridView::kPeekHeight,
+                         qPrintable(QString("row %1 shows %2 px").arg(row).arg(port - cell.top())));
+                return;
+            }
+            QVERIFY2(inBody(cell.bottom()) < panel->y(),
                      qPrintable(QString("row %1 ends at %2, the cart begins at %3")
                                     .arg(row)
-                                    .arg(bottomInBody(cell))
+                                    .arg(inBody(cell.bottom()))
                                     .arg(panel->y())));
         };
         QCOMPARE(grid->verticalScrollBar()->value(), 0);
         QVERIFY(grid->lastVisibleRow() < 13);
         check(grid->lastVisibleRow());
+        const int band = panel->y() - inBody(port);
+        QVERIFY2(band >= 0 && band < 16 + RecordGridView::kPeekHeight,
+                 qPrintable(QString("%1 px left empty above the cart").arg(band)));
         scrollToEnd(tab);
         QCOMPARE(grid->lastVisibleRow(), 13);
-        check(13);
+        const QRect last = grid->visualRect(tab->model()->index(13, 0));
+        QVERIFY(last.bottom() < port);
+        QVERIFY(inBody(last.bottom()) < panel->y());
     }
 
     // --- the sale ---

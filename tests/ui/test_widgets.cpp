@@ -12,17 +12,22 @@
 #include "widget/chip.h"
 #include "widget/confirm_delete_dialog.h"
 #include "widget/confirm_dialog.h"
+#include "widget/controls.h"
+#include "widget/form_drop_down.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_image_picker.h"
 #include "widget/store_logo.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -453,6 +458,67 @@ private slots:
         const LogicalSize size = ScaleLayer::logicalSizeFor(window, ScaleLayer::appBreakpoints());
         QCOMPARE(size.width, logical);
         QCOMPARE(size.scale, qreal(window) / logical);
+    }
+
+    // An open drop-down shows whole rows under the field: all of a short list,
+    // eight of a long one with a scroll bar, never a cut row nor a scroll
+    // arrow. The field's own box and a dialog's field (setField) alike.
+    void openDropDownShowsWholeRows_data()
+    {
+        QTest::addColumn<bool>("dialogField");
+        QTest::addColumn<int>("names");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("box, two") << false << 2 << 2;
+        QTest::newRow("box, thirty") << false << 30 << FormDropDown::kVisibleRows;
+        QTest::newRow("dialog, two") << true << 2 << 2;
+        QTest::newRow("dialog, thirty") << true << 30 << FormDropDown::kVisibleRows;
+    }
+    void openDropDownShowsWholeRows()
+    {
+        QFETCH(bool, dialogField);
+        QFETCH(int, names);
+        QFETCH(int, shown);
+        QWidget page;
+        page.resize(600, 900);
+        auto *column = new QVBoxLayout(&page);
+        auto *dropDown = new FormDropDown;
+        dropDown->setObjectName("customers");
+        column->addWidget(FormDropDown::fieldBox("Customer", dropDown, &page));
+        column->addStretch(1);
+        if (dialogField)
+            controls::setField(dropDown);
+        for (int i = 0; i < names; ++i)
+            dropDown->addItem(QString("Customer %1").arg(i + 1));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        dropDown->showPopup();
+        QAbstractItemView *view = dropDown->view();
+        QVERIFY(waitUntil([&] { return view->isVisible(); }));
+        const QRect port = view->viewport()->rect();
+        int whole = 0;
+        for (int row = 0; row < names; ++row) {
+            const QRect rect = view->visualRect(dropDown->model()->index(row, 0));
+            if (port.contains(rect))
+                ++whole;
+            else
+                QVERIFY2(!port.intersects(rect),
+                         qPrintable(QString("row %1 at %2..%3 cut by a list of %4 px")
+                                        .arg(row)
+                                        .arg(rect.top())
+                                        .arg(rect.bottom())
+                                        .arg(port.height())));
+        }
+        QCOMPARE(whole, shown);
+        QCOMPARE(view->verticalScrollBar()->isVisible(), names > shown);
+        const QWidget *listWindow = view->window();
+        for (const QWidget *part : listWindow->findChildren<QWidget *>()) {
+            if (QByteArray(part->metaObject()->className()).contains("Scroller"))
+                QVERIFY(!part->isVisible());
+        }
+        // The list opens under the field, not over it.
+        QVERIFY(listWindow->geometry().top() >=
+                dropDown->mapToGlobal(QPoint(0, dropDown->height())).y() - 1);
+        dropDown->hidePopup();
     }
 };
 

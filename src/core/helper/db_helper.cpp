@@ -839,13 +839,14 @@ public:
         step(statement);
     }
 
-private:
-    [[noreturn]] void fail() { throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
     void exec(const char *sql)
     {
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail();
     }
+
+private:
+    [[noreturn]] void fail() { throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
     void step(sqlite3_stmt *statement)
     {
         const int done = sqlite3_step(statement);
@@ -912,6 +913,10 @@ bool replaceOnOwnConnection(const DbStoreRows &job, const std::function<void()> 
     DbRowWriter &writer = midway ? static_cast<DbRowWriter &>(held) : connection;
     if (!job.write(writer))
         return false; // rolled back when the connection closes
+    for (const QString &table : job.tables) {
+        for (const QString &statement : db_schema::compactAfterReplacing(table))
+            connection.exec(statement.toUtf8().constData());
+    }
     connection.commit();
     return true;
 }

@@ -91,4 +91,14 @@ std::optional<QString> trigramQuery(const QString &text)
     return QLatin1Char('"') + phrase + QLatin1Char('"');
 }
 
+QStringList compactAfterReplacing(const QString &table)
+{
+    if (table != QLatin1String("products"))
+        return {};
+    // One piece without the deleted entries: a selective search reads a few
+    // pages again.
+    const QString fts = QString::fromLatin1(kProductNameTrigrams);
+    return {QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(fts)};
+}
+
 } // namespace db_schema

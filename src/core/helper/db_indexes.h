@@ -23,4 +23,10 @@ inline constexpr char kProductNameTrigrams[] = "product_name_trigrams";
 // None for a text shorter than a trigram (three characters), which the index
 // cannot answer.
 std::optional<QString> trigramQuery(const QString &text);
+
+// What tidies the indexes after the rows of `table` were replaced wholesale
+// (a restore): every row deleted and inserted again leaves the trigram
+// index in many small pieces, each with the deleted rows' entries, and a
+// search then reads them all. Run in the replacing transaction.
+QStringList compactAfterReplacing(const QString &table);
 } // namespace db_schema

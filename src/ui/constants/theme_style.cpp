@@ -151,6 +151,21 @@ QColor color(Role role, bool dark)
 }
 
 namespace {
+// The focus rule's body for a button with that fill. The ring takes the focus
+// colour where it shows on the fill; where it does not (the light fills of
+// the dark theme), an ink ring would vanish on the page, so the focus colour
+// goes twice round the button with the ground showing between: the outer
+// line reads on the page, the gap against the fill.
+QString focusRing(const QColor &focus, const QColor &fill, int padding)
+{
+    if (contrast(focus, fill) >= 3)
+        return QStringLiteral("border-color: %1;").arg(css(focus));
+    return QStringLiteral("border: 6px double %1; background-clip: padding;"
+                          " padding: 0px %2px;")
+        .arg(css(focus))
+        .arg(padding - 4);
+}
+
 // The rules of a filled button of one kind; `ground` narrows them to the
 // buttons that stand on that ground (see buttonRules).
 QString filledButton(const QString &kind, const QColor &fill, const QColor &focus, bool dark,
@@ -161,14 +176,13 @@ QString filledButton(const QString &kind, const QColor &fill, const QColor &focu
         rules += QStringLiteral("%8[control=\"%1\"]%9 { background: %2; color: %3;"
                                 " border: 2px solid %2; border-radius: 4px; padding: 0px 12px; }"
                                 " %8[control=\"%1\"]%9:hover { background: %4; border-color: %4; }"
-                                " %8[control=\"%1\"]%9:focus { border-color: %5; }"
+                                " %8[control=\"%1\"]%9:focus { %5 }"
                                 " %8[control=\"%1\"]%9:disabled { background: %6; color: %7;"
                                 " border-color: %6; }\n")
                      .arg(kind, css(fill), css(readableInk(fill)),
                           css(dark ? fill.lighter(110) : fill.darker(115)),
-                          css(contrast(focus, fill) >= 3 ? focus : readableInk(fill)),
-                          css(color(Role::DisabledFill, dark)), css(color(Role::DisabledInk, dark)),
-                          QLatin1String(type), ground);
+                          focusRing(focus, fill, 12), css(color(Role::DisabledFill, dark)),
+                          css(color(Role::DisabledInk, dark)), QLatin1String(type), ground);
     }
     return rules;
 }
@@ -202,12 +216,12 @@ QString buttonRules(bool dark, const QString &ground)
                                 " %1:hover { background: %3; }"
                                 " %1:checked { background: %2; color: %6; }"
                                 " %1:focus { border: 4px solid %4; padding: 0px 10px; }"
-                                // on its fill the ring keeps to an ink that shows there
-                                " %1:checked:focus { border-color: %7; }"
+                                // on its fill the ring must show on both the fill and the page
+                                " %1:checked:focus { %7 }"
                                 " %1:disabled { color: %5; border-color: %5; }\n")
                      .arg(selector, css(action), css(hoverTint(dark)), css(focus),
                           css(color(Role::DisabledInk, dark)), css(readableInk(action)),
-                          css(contrast(focus, action) >= 3 ? focus : readableInk(action)));
+                          focusRing(focus, action, 12));
     }
     return rules;
 }

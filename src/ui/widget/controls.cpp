@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "widget/form_drop_down.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -469,12 +470,15 @@ void setField(QWidget *field)
                  theme_style::css(theme_style::color(Role::Action, false))) +
         // A drop-down's arrow inside the field, not Qt's own box beside it.
         (qobject_cast<QComboBox *>(field)
-             ? QStringLiteral(" %1[control=\"field\"]::drop-down { border: none; width: 32px; }"
+             ? QStringLiteral(" %1[control=\"field\"] { %2 }"
+                              " %1[control=\"field\"]::drop-down { border: none; width: 32px; }"
                               " %1[control=\"field\"]::down-arrow {"
                               " image: url(:/assets/images/arrow_down_black.png);"
                               " width: 12px; height: 8px; }")
-                   .arg(type)
+                   .arg(type, FormDropDown::kPlainListRule)
              : QString()));
+    if (auto *dropDown = qobject_cast<QComboBox *>(field))
+        FormDropDown::usePlainList(dropDown);
     // A one-line input, or a picker's button, is as high as the buttons beside it.
     if (qobject_cast<QLineEdit *>(field) || qobject_cast<QAbstractButton *>(field) ||
         qobject_cast<QComboBox *>(field)) {

@@ -13,6 +13,14 @@ FormDropDown::FormDropDown(QWidget *parent)
     : QComboBox(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    usePlainList(this);
+}
+
+void FormDropDown::usePlainList(QComboBox *dropDown)
+{
+    dropDown->setMaxVisibleItems(kVisibleRows);
+    // Made while the menu-like popup was in force, the list turned its bar off.
+    dropDown->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 QString FormDropDown::faceText() const
@@ -66,8 +74,10 @@ QWidget *FormDropDown::fieldBox(const QString &text, QComboBox *dropDown, QWidge
     dropDown->setPalette(p);
     dropDown->view()->setPalette(p);
     // Flat on the box, as the text fields' input is.
+    usePlainList(dropDown);
     dropDown->setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: none;"
-                                           " padding: 2px 0px; }"));
+                                           " padding: 2px 0px; %1 }")
+                                .arg(kPlainListRule));
     theme_style::setFont(dropDown, 16);
     dropDown->setMinimumHeight(30);
     auto *column = new QVBoxLayout(box);

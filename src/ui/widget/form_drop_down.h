@@ -22,6 +22,15 @@ public:
     // as the face) in dark grey.
     static QWidget *fieldBox(const QString &caption, QComboBox *dropDown, QWidget *parent);
 
+    // Rows an open list shows before it scrolls.
+    static constexpr int kVisibleRows = 8;
+    // The open list drops below the field as a plain list of whole rows,
+    // kVisibleRows at most and then a scroll bar. Qt's menu-like popup sizes
+    // itself from the platform and cut rows in a real X11 window. For style
+    // sheets of drop-downs: the rule that keeps the plain list.
+    static void usePlainList(QComboBox *dropDown);
+    static inline const QString kPlainListRule = QStringLiteral("combobox-popup: 0;");
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;

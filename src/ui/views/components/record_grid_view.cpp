@@ -334,7 +334,8 @@ void RecordGridView::fitWholeRows()
     const int pitch = m_cellHeight + m_rowSpacing;
     const int rows = qMax(1, (room - m_rule.margin + m_rowSpacing) / pitch);
     const int shown = qMin(room, m_rule.margin + rows * pitch - m_rowSpacing);
-    const int bottom = qMax(0, room - shown);
+    const int rest = qMax(0, room - shown);
+    const int bottom = rest - m_rowSpacing >= kPeekHeight ? 0 : rest;
     // Setting the margins resizes the viewport, which lays the view out
     // again: only when they change.
     if (viewportMargins().bottom() != bottom)

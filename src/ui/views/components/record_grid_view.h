@@ -70,8 +70,12 @@ public:
     // Whole rows only: the viewport ends below the last row that fits whole,
     // and the rest of the view's height stays empty in the ground's colour, so
     // that what lies below the view (a sheet over the page) never cuts a row
-    // at rest. Scrolled to the end, the last row shows whole too.
+    // at rest. Scrolled to the end, the last row shows whole too. Where the
+    // rest would show kPeekHeight pixels or more of the next row, the viewport
+    // takes the room and shows them: a cut card tells that there are more,
+    // where an empty band hid them.
     void setWholeRows(bool wholeRows);
+    static constexpr int kPeekHeight = 40;
     bool wholeRows() const { return m_wholeRows; }
 
     // The rows that intersect the viewport (first > last when none).

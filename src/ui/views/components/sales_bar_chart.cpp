@@ -36,6 +36,19 @@ double niceStep(double range)
     return 10 * magnitude;
 }
 
+// The axis and grid lines: the text colour faded towards the ground only as
+// far as the lines still stand 3:1 from it.
+QColor gridColor(const QColor &text, const QColor &ground)
+{
+    QColor line = text;
+    for (int alpha = 40; alpha < 255; alpha += 5) {
+        line.setAlpha(alpha);
+        if (theme_style::contrast(theme_style::over(line, ground), ground) >= 3)
+            return theme_style::over(line, ground);
+    }
+    return text;
+}
+
 } // namespace
 
 BarChart::BarChart(ThemeProvider &theme, QList<Bar> bars, QColor barColor, QString caption,
@@ -78,11 +91,12 @@ void BarChart::paintEvent(QPaintEvent *)
     QFont small = font();
     small.setPixelSize(12);
     painter.setFont(small);
-    QColor grid = text;
-    grid.setAlphaF(0.15);
+    const QColor grid = gridColor(text, theme_style::groundOf(this));
     for (double v = bottom; v <= top + step / 2; v += step) {
-        painter.setPen(grid);
-        painter.drawLine(QPointF(area.left(), yOf(v)), QPointF(area.right(), yOf(v)));
+        // On a pixel's centre: a line between two rows is drawn as two faint ones.
+        const double lineY = std::floor(yOf(v)) + 0.5;
+        painter.setPen(QPen(grid, 1));
+        painter.drawLine(QPointF(area.left(), lineY), QPointF(area.right(), lineY));
         painter.setPen(text);
         painter.drawText(QRectF(0, yOf(v) - 8, area.left() - 4, 16), Qt::AlignRight,
                          QString::number(v, 'g', 6));
