@@ -72,6 +72,13 @@ Money amount(const std::optional<QString> &value, const QString &what)
     return Money::parse(value->trimmed());
 }
 
+// A cart line's price times its quantity; a line of 0 or less counts nothing.
+Money lineAmount(const ProductSchema &line)
+{
+    const qint64 quantity = wholeNumber(line.itemsSelected, QStringLiteral("Quantity"));
+    return quantity > 0 ? amount(line.sellingPrice, QStringLiteral("Price")) * quantity : Money();
+}
+
 int indexOf(const ProductList &list, const QString &productID)
 {
     for (int i = 0; i < list.size(); ++i) {
@@ -481,12 +488,17 @@ void ProductProvider::applyStep(qint64 quantity, const ProductPtr &product, bool
     const qint64 stock = wholeNumber(record->oldItemsLeft, QStringLiteral("Stock"));
     if (quantity < 0 || quantity > stock)
         return;
-    amount(record->sellingPrice, QStringLiteral("Price"));
+    // The cart's total with this line must stay within what money holds.
+    const QString productID = product->productID.value_or(QString());
+    Money total = amount(record->sellingPrice, QStringLiteral("Price")) * quantity;
+    for (const ProductPtr &other : std::as_const(m_cart)) {
+        if (other->productID.value_or(QString()) != productID)
+            total += lineAmount(*other);
+    }
 
     const ProductPtr line = makeLine(*record, product->url, quantity, stock - quantity);
     record->itemsSelected = line->itemsSelected;
     record->itemsLeft = line->itemsLeft;
-    const QString productID = product->productID.value_or(QString());
     if (record == product)
         m_standIns.insert(productID, product);
 
@@ -529,6 +541,9 @@ void ProductProvider::changePrice(double price, const QString &productID, const 
     const ProductPtr record = cachedRecord(categoryID, productID);
     if (!record)
         return;
+    // Its quantity in the cart at that price must stay within what money holds.
+    Money::parse(text) *
+        qMax<qint64>(0, wholeNumber(record->itemsSelected, QStringLiteral("Quantity")));
     record->sellingPrice = text;
     notifyListeners();
 }
@@ -542,11 +557,8 @@ void ProductProvider::changePrice(const QString &price, const QString &productID
 QVariantMap ProductProvider::getSalesDetails()
 {
     Money total;
-    for (const ProductPtr &line : std::as_const(m_cart)) {
-        const qint64 quantity = wholeNumber(line->itemsSelected, QStringLiteral("Quantity"));
-        if (quantity > 0)
-            total += amount(line->sellingPrice, QStringLiteral("Price")) * quantity;
-    }
+    for (const ProductPtr &line : std::as_const(m_cart))
+        total += lineAmount(*line);
     m_totalPrice = total;
     return {{QStringLiteral("totalPrice"), total.toDouble()}};
 }
