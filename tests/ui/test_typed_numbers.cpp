@@ -19,6 +19,8 @@
 #include "helper/delay.h"
 #include "helper/text_forms.h"
 #include "views/components/form_field.h"
+#include "views/components/record_grid_view.h"
+#include "views/pos/item/customer_picker_item.h"
 #include "views/pos/item/product_item.h"
 #include "views/pos/item/product_sell_button.h"
 #include "views/pos/screen/pos_screen.h"
@@ -30,6 +32,7 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,11 +155,13 @@ class TestTypedNumbers : public QObject
         typeOver(price, typed);
         price->clearFocus();
         emit price->editingFinished();
+        QCoreApplication::processEvents(); // the refusal is told once the focus has settled
         const QString shown = price->text();
         QTest::mouseClick(cola->countInput()->plusButton(), Qt::LeftButton);
         const QString total = till->sellBar()->totalLabel()->text();
         // What the cell shows is what it sells.
-        if (Money::parse(plainPrice(shown)) != Money::parse(cola->product()->sellingPrice))
+        if (Money::parse(plainPrice(shown)) !=
+            Money::parse(cola->product()->sellingPrice.value_or(QString())))
             return {lastMessage(), "shows " + shown + " but sells at " +
                                        cola->product()->sellingPrice.value_or(QString())};
         return {lastMessage(), total};

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -502,8 +503,11 @@ void ProductItem::finishPriceEdit()
     const money_format::TypedAmount price = typedPrice(field->text(), currency());
     if (price.amount && !m_priceRefused)
         return;
-    if (!price.amount)
-        showError(price.error);
+    if (!price.amount) {
+        // Told once the focus has settled: the edit may end because the
+        // window is closing, and then the cell goes without a word.
+        QTimer::singleShot(0, this, [this, error = price.error] { showError(error); });
+    }
     m_priceRefused = false;
     field->setText(stored);
 }
