@@ -185,6 +185,7 @@ void ProductProvider::clearSession()
     m_alertProducts.clear();
     m_productCount = 0;
     m_cart.clear();
+    m_summedCart.clear();
     m_standIns.clear();
     m_totalPrice = Money();
     m_amountPaid = Money();
@@ -490,11 +491,8 @@ void ProductProvider::applyStep(qint64 quantity, const ProductPtr &product, bool
         return;
     // The cart's total with this line must stay within what money holds.
     const QString productID = product->productID.value_or(QString());
-    Money total = amount(record->sellingPrice, QStringLiteral("Price")) * quantity;
-    for (const ProductPtr &other : std::as_const(m_cart)) {
-        if (other->productID.value_or(QString()) != productID)
-            total += lineAmount(*other);
-    }
+    const Money total = cartAmountWithout(productID) +
+                        amount(record->sellingPrice, QStringLiteral("Price")) * quantity;
 
     const ProductPtr line = makeLine(*record, product->url, quantity, stock - quantity);
     record->itemsSelected = line->itemsSelected;
@@ -511,7 +509,29 @@ void ProductProvider::applyStep(qint64 quantity, const ProductPtr &product, bool
         m_cart[index] = line;
     else
         removeProduct(m_cart, productID);
+    m_summedCart = m_cart;
+    m_cartSum = total;
     notifyListeners();
+}
+
+Money ProductProvider::cartAmountWithout(const QString &productID)
+{
+    // The lines' figures were read strictly when each line was made, and a
+    // line is replaced, never changed, when they change: the sum of the lines
+    // last summed holds while the same lines stand.
+    const auto quick = [](const ProductSchema &line) {
+        const qint64 count = textform::toInt(line.itemsSelected.value_or(QString()));
+        return count > 0 ? Money::parse(line.sellingPrice.value_or(QString())) * count : Money();
+    };
+    if (m_summedCart != m_cart) {
+        Money sum;
+        for (const ProductPtr &line : std::as_const(m_cart))
+            sum += quick(*line);
+        m_cartSum = sum;
+        m_summedCart = m_cart;
+    }
+    const int index = indexOf(m_cart, productID);
+    return index < 0 ? m_cartSum : m_cartSum - quick(*m_cart.at(index));
 }
 
 void ProductProvider::addToCart(qint64 quantity, const ProductPtr &product)
