@@ -311,6 +311,17 @@ private slots:
         PurchaseProductSchema absent = purchaseItem("P1", "5", "2", "3");
         absent.amountPaid.reset();
         QTest::newRow("absent amount paid") << absent << "Invalid double";
+        // Prices, tax and payments below 0 are no purchase anyone makes.
+        QTest::newRow("cost below 0") << purchaseItem("P1", "5", "3", "-8") << "Invalid amount";
+        QTest::newRow("selling price below 0")
+            << purchaseItem("P1", "5", "3", "8", "0", "-9") << "Invalid amount";
+        QTest::newRow("tax below 0")
+            << purchaseItem("P1", "5", "3", "8", "0", "9", "-1") << "Invalid amount";
+        QTest::newRow("paid below 0")
+            << purchaseItem("P1", "5", "3", "8", "-5") << "Invalid amount";
+        // A total beyond what money holds is refused, never wrapped.
+        QTest::newRow("total beyond money")
+            << purchaseItem("P1", "5", "2", "5000000000000") << "The amount is beyond";
     }
     void badNumbersLeaveNothing()
     {

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <functional>
 
 class TestTextForms : public QObject
 {
@@ -110,6 +111,84 @@ private slots:
         total -= Money::parse("0.01");
         QCOMPARE(total.text(), QString("19989.99"));
         QVERIFY(Money::parse("2.5") > Money::parse("2.49"));
+    }
+
+    // Sums and products are exact up to what money holds, and refused beyond
+    // it: never wrapped to another amount (2 x 5e12 was -8446744073709.551616).
+    void moneyBeyondItsRangeIsRefused()
+    {
+        const Money five = Money::parse("5000000000000");
+        const Money one = Money::fromInt(1);
+        struct Case
+        {
+            const char *name;
+            std::function<Money()> run;
+            QString result; // null: AmountError
+        };
+        const QList<Case> cases{
+            {"times a count", [=] { return five * 2; }, {}},
+            {"times an amount", [=] { return five.times(Money::fromInt(2)); }, {}},
+            {"sum", [=] { return five + five; }, {}},
+            {"difference", [=] { return Money() - five - five; }, {}},
+            {"compound sum",
+             [=] {
+                 Money total = five;
+                 total += five;
+                 return total;
+             },
+             {}},
+            {"whole units", [] { return Money::fromInt(Money::kMaxWhole + 1); }, {}},
+            {"the largest sum", [=] { return Money::fromInt(Money::kMaxWhole) - one + one; },
+             "9000000000000.0"},
+            {"the largest product", [] { return Money::parse("4500000000000") * 2; },
+             "9000000000000.0"},
+            {"a negative product", [=] { return five * -1; }, "-5000000000000.0"},
+        };
+        for (const Case &c : cases) {
+            if (c.result.isNull()) {
+                QVERIFY_THROWS_EXCEPTION(AmountError, c.run());
+            } else {
+                QCOMPARE(c.run().text(), c.result);
+            }
+        }
+    }
+
+    // The one rule for numbers typed by the cashier or the owner: text that
+    // reads as a number the store cannot keep is refused with why; text that
+    // is no number is left to the reader that stores it.
+    void typedRefusals_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("refusal");
+        const int amount = int(textform::Typed::Amount);
+        const int quantity = int(textform::Typed::Quantity);
+        const int count = int(textform::Typed::Count);
+        QTest::newRow("amount") << "12.50" << amount << "";
+        QTest::newRow("amount 0") << "0" << amount << "";
+        QTest::newRow("amount below 0") << "-0.01" << amount << "Enter a valid amount";
+        QTest::newRow("amount, exponent below 0") << "-1e2" << amount << "Enter a valid amount";
+        QTest::newRow("amount beyond money") << "1e20" << amount << "Enter a smaller amount";
+        QTest::newRow("amount, the largest") << "9000000000000" << amount << "";
+        QTest::newRow("amount, no number") << "abc" << amount << "";
+        QTest::newRow("quantity") << "3" << quantity << "";
+        QTest::newRow("quantity below 0") << "-3" << quantity << "Enter a valid quantity";
+        QTest::newRow("quantity beyond money")
+            << "9000000000001" << quantity << "Enter a smaller quantity";
+        QTest::newRow("quantity beyond 64 bits")
+            << "99999999999999999999" << quantity << "Enter a smaller quantity";
+        QTest::newRow("quantity, fraction") << "1.5" << quantity << "";
+        QTest::newRow("count below 0") << "-5" << count << "";
+        QTest::newRow("count, the largest") << "9223372036854775807" << count << "";
+        QTest::newRow("count beyond 64 bits")
+            << "9223372036854775808" << count << "Enter a smaller quantity";
+    }
+    void typedRefusals()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(QString, refusal);
+        QCOMPARE(textform::refusal(text, textform::Typed(kind)), refusal);
     }
 
     // Typed numbers that are stored for good: a value, or "error" for FormatError.

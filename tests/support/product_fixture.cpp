@@ -41,6 +41,20 @@ void seedCategory(ServiceDouble *service, const QString &categoryID, const QStri
         service->records[QStringLiteral("categories")].insert(categoryID, row);
 }
 
+void seedUnit(ServiceDouble *service, const QString &unitID, const QString &name)
+{
+    const QVariantMap row{{QStringLiteral("unitID"), unitID},
+                          {QStringLiteral("storeID"), kProductStore},
+                          {QStringLiteral("unit"), name},
+                          {QStringLiteral("employeeID"), kProductStore},
+                          {QStringLiteral("description"), QStringLiteral("d")},
+                          {QStringLiteral("status"), QStringLiteral("Active")},
+                          {QStringLiteral("createdAt"), QStringLiteral("January 1, 2024 9:00 AM")}};
+    await(DBHelper::insert(QStringLiteral("units"), row));
+    if (service)
+        service->records[QStringLiteral("units")].insert(unitID, row);
+}
+
 void seedProduct(ServiceDouble *service, const QVariantMap &row)
 {
     await(DBHelper::insert(QStringLiteral("products"), row));

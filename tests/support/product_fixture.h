@@ -22,6 +22,8 @@ QVariantMap productRow(const QString &id, const QString &categoryID, const QStri
 
 void seedCategory(ServiceDouble *service, const QString &categoryID, const QString &name);
 void seedProduct(ServiceDouble *service, const QVariantMap &row);
+// An active unit of the store.
+void seedUnit(ServiceDouble *service, const QString &unitID, const QString &name);
 
 // The product's local row (empty when there is none).
 QVariantMap localProduct(const QString &productID);

@@ -205,10 +205,11 @@ private slots:
                                       << "part"
                                       << "four"
                                       << "Enter a valid amount";
-        QTest::newRow("comma for a point") << "one"
-                                           << "part"
-                                           << "4,5"
-                                           << "Enter a valid amount";
+        QTest::newRow("comma for a point")
+            << "one"
+            << "part"
+            << "4,5"
+            << "Use a dot for decimals and commas only between thousands, as in 1,234.50";
         QTest::newRow("beyond any sum") << "one"
                                         << "part"
                                         << "1e20"

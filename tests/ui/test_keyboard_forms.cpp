@@ -306,15 +306,7 @@ private slots:
     void product()
     {
         vantro_test::seedCategory(f.service, "c1", "Drinks");
-        const QVariantMap unit{{"unitID", "u1"},
-                               {"storeID", kProductStore},
-                               {"unit", "Box"},
-                               {"employeeID", kProductStore},
-                               {"description", "d"},
-                               {"status", "Active"},
-                               {"createdAt", "January 1, 2024 9:00 AM"}};
-        await(DBHelper::insert("units", unit));
-        f.service->records["units"].insert("u1", unit);
+        vantro_test::seedUnit(f.service, "u1", "Box");
         auto &chooser = vantro_test::PreparedImageChooser::install();
         chooser.answers = {vantro_test::writePicture("mine.png", Qt::red)};
 

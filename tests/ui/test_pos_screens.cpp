@@ -609,6 +609,22 @@ private slots:
         QCOMPARE(messages().size(), 2);
     }
 
+    // A price below 0 held from elsewhere (the service, an older file) is
+    // not sold, even where the cart's total is above 0.
+    void priceBelowZeroIsNotSold()
+    {
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedProduct(m_service, productRow("cola", "c1", "Cola", "10", "10"));
+        vantro_test::seedProduct(m_service, productRow("tea", "c1", "Tea", "10", "-9"));
+        auto screen = openPos();
+        for (const char *id : {"cola", "tea"})
+            QTest::mouseClick(cell(screen->tab(0), id)->countInput()->plusButton(), Qt::LeftButton);
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$1.00"));
+        QVERIFY(!openCheck(*screen));
+        QCOMPARE(messages(), QStringList{"The price of Tea is below 0: correct it first"});
+        QVERIFY(await(DBHelper::rawQuery("SELECT * FROM invoices")).isEmpty());
+    }
+
     void saleIsRecorded_data()
     {
         QTest::addColumn<QString>("service");  // online, offline, refused

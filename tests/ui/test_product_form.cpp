@@ -46,15 +46,7 @@ class TestProductForm : public QObject
 
     void seedUnit(const QString &id, const QString &name)
     {
-        const QVariantMap row{{"unitID", id},
-                              {"storeID", kProductStore},
-                              {"unit", name},
-                              {"employeeID", kProductStore},
-                              {"description", "d"},
-                              {"status", "Active"},
-                              {"createdAt", "January 1, 2024 9:00 AM"}};
-        await(DBHelper::insert("units", row));
-        f.service->records["units"].insert(id, row);
+        vantro_test::seedUnit(f.service, id, name);
     }
 
     std::unique_ptr<ProductEditScreen> openForm(const QVariantMap &data)

@@ -395,6 +395,11 @@ private slots:
                             << "-$3.00" << false;
         QTest::newRow("unreadable") << "n/a"
                                     << "$0.00" << false;
+        // Shown to the cent, kept to the last decimal.
+        QTest::newRow("12.345") << "12.345"
+                                << "$12.35" << true;
+        QTest::newRow("0.375") << "0.375"
+                               << "$0.38" << true;
     }
     // Editing only the note keeps the due as stored.
     void editModeDue()
@@ -425,8 +430,11 @@ private slots:
         QCOMPARE(m_routes.last().name, "/purchase");
         const auto stored = rows("SELECT * FROM purchases WHERE purchaseID = 'A'");
         QCOMPARE(stored.first().value("note"), "paid in cash");
-        if (due != "n/a")
+        if (due != "n/a") {
             QCOMPARE(Money::parse(stored.first().value("due")), Money::parse(due));
+            QCOMPARE(Money::parse(stored.first().value("amountPaid")),
+                     Money::parse("300") - Money::parse(due));
+        }
     }
 
     // The chosen file deleted or changed before the save: the row and the

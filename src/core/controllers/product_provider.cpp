@@ -72,6 +72,13 @@ Money amount(const std::optional<QString> &value, const QString &what)
     return Money::parse(value->trimmed());
 }
 
+// A cart line's price times its quantity; a line of 0 or less counts nothing.
+Money lineAmount(const ProductSchema &line)
+{
+    const qint64 quantity = wholeNumber(line.itemsSelected, QStringLiteral("Quantity"));
+    return quantity > 0 ? amount(line.sellingPrice, QStringLiteral("Price")) * quantity : Money();
+}
+
 int indexOf(const ProductList &list, const QString &productID)
 {
     for (int i = 0; i < list.size(); ++i) {
@@ -178,6 +185,7 @@ void ProductProvider::clearSession()
     m_alertProducts.clear();
     m_productCount = 0;
     m_cart.clear();
+    m_summedCart.clear();
     m_standIns.clear();
     m_totalPrice = Money();
     m_amountPaid = Money();
@@ -481,12 +489,14 @@ void ProductProvider::applyStep(qint64 quantity, const ProductPtr &product, bool
     const qint64 stock = wholeNumber(record->oldItemsLeft, QStringLiteral("Stock"));
     if (quantity < 0 || quantity > stock)
         return;
-    amount(record->sellingPrice, QStringLiteral("Price"));
+    // The cart's total with this line must stay within what money holds.
+    const QString productID = product->productID.value_or(QString());
+    const Money total = cartAmountWithout(productID) +
+                        amount(record->sellingPrice, QStringLiteral("Price")) * quantity;
 
     const ProductPtr line = makeLine(*record, product->url, quantity, stock - quantity);
     record->itemsSelected = line->itemsSelected;
     record->itemsLeft = line->itemsLeft;
-    const QString productID = product->productID.value_or(QString());
     if (record == product)
         m_standIns.insert(productID, product);
 
@@ -499,7 +509,29 @@ void ProductProvider::applyStep(qint64 quantity, const ProductPtr &product, bool
         m_cart[index] = line;
     else
         removeProduct(m_cart, productID);
+    m_summedCart = m_cart;
+    m_cartSum = total;
     notifyListeners();
+}
+
+Money ProductProvider::cartAmountWithout(const QString &productID)
+{
+    // The lines' figures were read strictly when each line was made, and a
+    // line is replaced, never changed, when they change: the sum of the lines
+    // last summed holds while the same lines stand.
+    const auto quick = [](const ProductSchema &line) {
+        const qint64 count = textform::toInt(line.itemsSelected.value_or(QString()));
+        return count > 0 ? Money::parse(line.sellingPrice.value_or(QString())) * count : Money();
+    };
+    if (m_summedCart != m_cart) {
+        Money sum;
+        for (const ProductPtr &line : std::as_const(m_cart))
+            sum += quick(*line);
+        m_cartSum = sum;
+        m_summedCart = m_cart;
+    }
+    const int index = indexOf(m_cart, productID);
+    return index < 0 ? m_cartSum : m_cartSum - quick(*m_cart.at(index));
 }
 
 void ProductProvider::addToCart(qint64 quantity, const ProductPtr &product)
@@ -529,6 +561,9 @@ void ProductProvider::changePrice(double price, const QString &productID, const 
     const ProductPtr record = cachedRecord(categoryID, productID);
     if (!record)
         return;
+    // Its quantity in the cart at that price must stay within what money holds.
+    Money::parse(text) *
+        qMax<qint64>(0, wholeNumber(record->itemsSelected, QStringLiteral("Quantity")));
     record->sellingPrice = text;
     notifyListeners();
 }
@@ -542,11 +577,8 @@ void ProductProvider::changePrice(const QString &price, const QString &productID
 QVariantMap ProductProvider::getSalesDetails()
 {
     Money total;
-    for (const ProductPtr &line : std::as_const(m_cart)) {
-        const qint64 quantity = wholeNumber(line->itemsSelected, QStringLiteral("Quantity"));
-        if (quantity > 0)
-            total += amount(line->sellingPrice, QStringLiteral("Price")) * quantity;
-    }
+    for (const ProductPtr &line : std::as_const(m_cart))
+        total += lineAmount(*line);
     m_totalPrice = total;
     return {{QStringLiteral("totalPrice"), total.toDouble()}};
 }

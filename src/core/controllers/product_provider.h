@@ -159,9 +159,14 @@ private:
     ProductPtr cachedRecord(const QString &categoryID, const QString &productID) const;
     ProductPtr stepRecord(const ProductPtr &product) const;
     void applyStep(qint64 quantity, const ProductPtr &product, bool removing);
+    // The cart's amount without the product's line; AmountError beyond what money holds.
+    Money cartAmountWithout(const QString &productID);
     void forgetAlertsAndCount();
 
     ProductList m_cart;
+    // The lines of the last sum of the cart's amount, and that sum.
+    ProductList m_summedCart;
+    Money m_cartSum;
     // The products' restore mark when the cart's first line was made.
     quint64 m_cartMark = 0;
     int m_cartsEmptied = 0;

@@ -180,4 +180,12 @@ TypedAmount readTyped(const QString &typed, const QString &currency)
     return {Money::parse(plain), QString()};
 }
 
+TypedAmount readTakenAmount(const QString &typed, const QString &currency)
+{
+    TypedAmount read = readTyped(typed, currency);
+    if (read.amount && *read.amount < Money())
+        read = {std::nullopt, QStringLiteral("Enter a valid amount")};
+    return read;
+}
+
 } // namespace money_format

@@ -45,4 +45,8 @@ struct TypedAmount
 };
 TypedAmount readTyped(const QString &typed, const QString &currency);
 
+// Money the cashier takes or asks for (a payment, a price): read as
+// readTyped does, and refused below 0 ("Enter a valid amount").
+TypedAmount readTakenAmount(const QString &typed, const QString &currency);
+
 } // namespace money_format

@@ -122,13 +122,43 @@ bool parseDecimal(QStringView s, qint64 &micros)
 }
 } // namespace
 
+AmountError::AmountError()
+    : FormatError(QStringLiteral("The amount is beyond what can be kept"))
+{
+}
+
+namespace {
+// Within what money holds, or refused.
+qint64 checked(__int128 micros)
+{
+    if (micros > Money::kMaxMicros || micros < -Money::kMaxMicros)
+        throw AmountError();
+    return static_cast<qint64>(micros);
+}
+} // namespace
+
 Money Money::fromMicros(qint64 micros)
 {
     return Money(micros);
 }
 Money Money::fromInt(qint64 whole)
 {
-    return Money(whole * kScale);
+    return Money(checked(static_cast<__int128>(whole) * kScale));
+}
+
+Money Money::operator+(Money other) const
+{
+    return Money(checked(static_cast<__int128>(m_micros) + other.m_micros));
+}
+
+Money Money::operator-(Money other) const
+{
+    return Money(checked(static_cast<__int128>(m_micros) - other.m_micros));
+}
+
+Money Money::operator*(qint64 factor) const
+{
+    return Money(checked(static_cast<__int128>(m_micros) * factor));
 }
 
 Money Money::parse(const QVariant &value)
@@ -171,7 +201,7 @@ Money Money::times(Money other) const
     const __int128 product = static_cast<__int128>(m_micros) * other.m_micros;
     const __int128 half = kScale / 2;
     const __int128 rounded = product >= 0 ? (product + half) / kScale : (product - half) / kScale;
-    return Money(static_cast<qint64>(rounded));
+    return Money(checked(rounded));
 }
 
 namespace textform {
@@ -277,6 +307,37 @@ qint64 wholeText(const std::optional<QString> &text)
             return negative ? -value : value;
     }
     throw FormatError(QStringLiteral("Invalid whole number: \"%1\"").arg(text.value_or(QString())));
+}
+
+} // namespace textform
+
+namespace textform {
+
+QString refusal(const QString &text, Typed kind)
+{
+    const QString t = text.trimmed();
+    if (kind == Typed::Amount) {
+        if (!isDecimalText(t))
+            return {};
+        try {
+            if (decimalText(t) < Money())
+                return QStringLiteral("Enter a valid amount");
+        } catch (const FormatError &) {
+            return QStringLiteral("Enter a smaller amount");
+        }
+        return {};
+    }
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!whole.match(t).hasMatch())
+        return {};
+    bool ok = false;
+    const qint64 value = t.toLongLong(&ok);
+    // A quantity is also an amount (quantity times price): it stays within money's range.
+    if (!ok || (kind == Typed::Quantity && value > Money::kMaxWhole))
+        return QStringLiteral("Enter a smaller quantity");
+    if (kind == Typed::Quantity && value < 0)
+        return QStringLiteral("Enter a valid quantity");
+    return {};
 }
 
 } // namespace textform

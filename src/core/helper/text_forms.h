@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "helper/errors.h"
+
 // The text forms that values take in columns, request fields and backup files,
 // and exact decimal arithmetic for money and quantities.
 namespace textform {
@@ -23,6 +25,13 @@ double toDouble(const QVariant &value, double fallback = 0.0);
 
 } // namespace textform
 
+// A sum or product of money beyond what money holds.
+class AmountError : public FormatError
+{
+public:
+    AmountError();
+};
+
 // An exact decimal amount (money, prices, tax, quantities) held as whole
 // millionths, so that sums never show binary floating-point noise:
 // 3 x 0.10 is 0.3, not 0.30000000000000004.
@@ -30,6 +39,10 @@ class Money
 {
 public:
     static constexpr qint64 kScale = 1'000'000;
+    // The largest amount kept, whole units and millionths alike: what a typed
+    // amount may be and what a sum or product may reach.
+    static constexpr qint64 kMaxWhole = 9'000'000'000'000;
+    static constexpr qint64 kMaxMicros = kMaxWhole * kScale;
 
     constexpr Money() = default;
     static Money fromMicros(qint64 micros);
@@ -42,22 +55,16 @@ public:
     // The documented text form: "0.3", "2.5", "1500.0".
     QString text() const;
 
-    Money operator+(Money other) const { return fromMicros(m_micros + other.m_micros); }
-    Money operator-(Money other) const { return fromMicros(m_micros - other.m_micros); }
-    Money operator*(qint64 factor) const { return fromMicros(m_micros * factor); }
+    // Sums and products are exact or refused: beyond what money holds
+    // (AmountError) they throw rather than wrap to another amount.
+    Money operator+(Money other) const;
+    Money operator-(Money other) const;
+    Money operator*(qint64 factor) const;
     // Product of two amounts (a price times a fractional quantity or a rate),
     // rounded half away from zero to the nearest millionth.
     Money times(Money other) const;
-    Money &operator+=(Money other)
-    {
-        m_micros += other.m_micros;
-        return *this;
-    }
-    Money &operator-=(Money other)
-    {
-        m_micros -= other.m_micros;
-        return *this;
-    }
+    Money &operator+=(Money other) { return *this = *this + other; }
+    Money &operator-=(Money other) { return *this = *this - other; }
     auto operator<=>(const Money &) const = default;
 
 private:
@@ -79,5 +86,18 @@ namespace textform {
 // fails with FormatError "Invalid whole number".
 Money decimalText(const std::optional<QString> &text);
 qint64 wholeText(const std::optional<QString> &text);
+
+} // namespace textform
+
+namespace textform {
+
+// What a number typed by the cashier or the owner stands for: money (a
+// price, a cost, a tax, a payment) and quantities are never below 0; a count
+// (an alert quantity) may be.
+enum class Typed { Amount, Quantity, Count };
+
+// Why a typed number cannot be stored, shown under its field; empty when it
+// can. Text that is no number at all is left to the reader that stores it.
+QString refusal(const QString &text, Typed kind);
 
 } // namespace textform

@@ -285,14 +285,21 @@ PurchaseProductSchema PurchaseModel::replayRecord(const QVariantMap &row)
 
 PurchaseModel::Totals PurchaseModel::checkLines(const QList<PurchaseProductSchema> &lines)
 {
+    // Prices, tax and payments are never below 0; they become the product's
+    // prices for good. Sums beyond what money holds are refused (AmountError).
+    const auto amount = [](const std::optional<QString> &text) {
+        const Money value = textform::decimalText(text);
+        if (value < Money())
+            throw FormatError(QStringLiteral("Invalid amount: \"%1\"").arg(*text));
+        return value;
+    };
     Totals totals;
     for (const PurchaseProductSchema &line : lines) {
-        totals.amountPaid += textform::decimalText(line.amountPaid);
+        totals.amountPaid += amount(line.amountPaid);
         const Money quantity = textform::decimalText(line.quantity);
-        totals.total += quantity.times(textform::decimalText(line.costPrice));
-        // They become the product's prices for good.
-        textform::decimalText(line.sellingPrice);
-        textform::decimalText(line.tax);
+        totals.total += quantity.times(amount(line.costPrice));
+        amount(line.sellingPrice);
+        amount(line.tax);
     }
     for (const PurchaseProductSchema &line : lines) {
         textform::wholeText(line.available);

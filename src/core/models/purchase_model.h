@@ -59,7 +59,9 @@ public:
     // Checks every number of the lines and sums them. A decimal field that is
     // not a finite number fails with FormatError "Invalid double"; `available`
     // or `quantity` that is not a whole number, or a negative quantity, fails
-    // with FormatError "Invalid whole number".
+    // with FormatError "Invalid whole number"; a price, tax or amount paid
+    // below 0 with "Invalid amount"; a total beyond what money holds with
+    // AmountError.
     static Totals checkLines(const QList<PurchaseProductSchema> &lines);
 
     // Records a purchase: posts it, then stores header, lines, the products'

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -82,13 +83,9 @@ std::optional<qint64> typedQuantity(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-std::optional<double> typedPrice(const QString &text)
+money_format::TypedAmount typedPrice(const QString &text, const QString &currency)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0)
-        return std::nullopt;
-    return value;
+    return money_format::readTakenAmount(text, currency);
 }
 
 void showInField(QLineEdit *field, const QString &value,
@@ -343,6 +340,8 @@ ProductItem::ProductItem(Providers &providers, double radius, std::optional<int>
     // Once an edit ends, the fields show the stored price and quantity.
     for (QLineEdit *field : {m_count->field(), m_price->field()}) {
         connect(field, &QLineEdit::editingFinished, this, [this, field] {
+            if (field == m_price->field())
+                finishPriceEdit();
             field->setModified(false);
             refresh();
         });
@@ -396,13 +395,17 @@ void ProductItem::refresh()
     m_count->nameFor(name);
     m_price->nameFor(name);
 
-    const Money margin = Money::parse(m_product->sellingPrice.value_or(QString())) -
-                         Money::parse(m_product->costPrice.value_or(QString()));
-    const auto store = m_providers.storeProvider().fetchCacheStore();
-    const QString currency = store ? store->currency.value_or(QString()) : QString();
-    const QString money = money_format::format(margin.text(), currency);
+    const Money price = Money::parse(m_product->sellingPrice.value_or(QString()));
+    const Money cost = Money::parse(m_product->costPrice.value_or(QString()));
+    std::optional<Money> margin;
+    try {
+        margin = price - cost;
+    } catch (const AmountError &) {
+        // Apart by more than money holds (figures from elsewhere): no margin to show.
+    }
     const ThemeData &theme = m_providers.themeProvider().getTheme();
-    const bool gain = margin > Money();
+    const bool gain = margin && *margin > Money();
+    const QString money = margin ? money_format::format(*margin, currency()) : QStringLiteral("-");
     m_margin->setText(gain ? QLatin1Char('+') + money : money);
     setInk(m_margin,
            theme_style::color(theme, gain ? theme_style::Role::Gain : theme_style::Role::Warning));
@@ -476,14 +479,43 @@ void ProductItem::changePrice(const QString &text)
 {
     if (!m_product)
         return;
-    const auto price = typedPrice(text);
-    if (!price)
+    // Text on the way to a price ("1," of "1,234") changes nothing yet.
+    const money_format::TypedAmount price = typedPrice(text, currency());
+    if (!price.amount)
         return;
     const ProductPtr product = m_product;
-    cartStep([&] {
-        m_providers.productProvider().changePrice(*price, product->productID.value_or(QString()),
+    m_priceRefused = !cartStep([&] {
+        m_providers.productProvider().changePrice(price.amount->text(),
+                                                  product->productID.value_or(QString()),
                                                   product->categoryID.value_or(QString()));
     });
+}
+
+void ProductItem::finishPriceEdit()
+{
+    if (!m_product)
+        return;
+    QLineEdit *field = m_price->field();
+    const QString stored = m_product->sellingPrice.value_or(QString());
+    // The stored price left as it shows is no edit, whatever its decimals.
+    if (field->text() == stored)
+        return;
+    const money_format::TypedAmount price = typedPrice(field->text(), currency());
+    if (price.amount && !m_priceRefused)
+        return;
+    if (!price.amount) {
+        // Told once the focus has settled: the edit may end because the
+        // window is closing, and then the cell goes without a word.
+        QTimer::singleShot(0, this, [this, error = price.error] { showError(error); });
+    }
+    m_priceRefused = false;
+    field->setText(stored);
+}
+
+QString ProductItem::currency() const
+{
+    const auto store = m_providers.storeProvider().fetchCacheStore();
+    return store ? store->currency.value_or(QString()) : QString();
 }
 
 void ProductItem::refuse(qint64 stock)

@@ -2,6 +2,7 @@
 
 #include "controllers/product_provider.h"
 #include "helper/change_route.h"
+#include "helper/money_format.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -24,8 +25,9 @@ namespace pos {
 // A typed quantity: an optional sign and decimal digits; anything else
 // (empty, "1.5", "abc") is none.
 std::optional<qint64> typedQuantity(const QString &text);
-// A typed price: a finite decimal number of 0 or more; anything else is none.
-std::optional<double> typedPrice(const QString &text);
+// A typed price in the store's money format ("1,234", "$1,234.50"), of 0 or
+// more: the amount, or none with the reason.
+money_format::TypedAmount typedPrice(const QString &text, const QString &currency);
 
 // Puts a value into a field unless the cashier is typing in it (focused or
 // edited since the last refresh): such a field keeps its text while
@@ -156,6 +158,10 @@ protected:
 
 private:
     void refuse(qint64 stock);
+    // An ended price edit: text that is no price, or a price refused, gives
+    // way to the stored price, so that what the cell shows is what it sells.
+    void finishPriceEdit();
+    QString currency() const;
     // The quantity the cart holds for the product, as the field shows it.
     QString cartQuantity() const;
     void showError(const QString &text);
@@ -172,6 +178,7 @@ private:
     RecordPicture *m_picture;
     ProductTitle *m_title;
     ProductPriceInput *m_price;
+    bool m_priceRefused = false;
     QLabel *m_margin;
     ProductCountInput *m_count;
 };

@@ -415,18 +415,17 @@ void FinalSaleCheck::setCustomer(const QString &customerID)
 void FinalSaleCheck::payPart()
 {
     const QString text = m_part->text().trimmed();
-    bool ok = false;
-    const double amount = text.toDouble(&ok);
-    // An amount beyond what money holds would be read as 0: refused too.
-    const Money part = Money::parse(text);
-    if (text.isEmpty() || !ok || !std::isfinite(amount) || (part == Money() && amount != 0)) {
+    const auto store = m_providers.storeProvider().fetchCacheStore();
+    const money_format::TypedAmount part = money_format::readTakenAmount(
+        text, store ? store->currency.value_or(QString()) : QString());
+    if (!part.amount) {
         // Nothing is recorded and the dialog stays; the field says why.
         m_message->setText(text.isEmpty() ? QStringLiteral("Enter amount the customer paid")
-                                          : QStringLiteral("Enter a valid amount"));
+                                          : part.error);
         m_message->show();
         return;
     }
-    pay(part);
+    pay(*part.amount);
 }
 
 void FinalSaleCheck::pay(Money amountPaid)
@@ -515,18 +514,29 @@ void ProductSellButton::sell()
                       "writing back the stock of an earlier sale");
         return;
     }
-    double total = 0;
     try {
-        total = cart.getSalesDetails().value(QStringLiteral("totalPrice")).toDouble();
+        cart.getSalesDetails();
     } catch (const std::exception &e) {
         truthy_snackbar::show(window(), m_providers.themeProvider(), QString::fromUtf8(e.what()),
                               false);
         return;
     }
-    if (total == 0) {
+    if (cart.totalPrice() == Money()) {
         truthy_snackbar::show(window(), m_providers.themeProvider(),
                               QStringLiteral("Select an item"), false);
         return;
+    }
+    // A price below 0 (from the service or an older file) is no sale the
+    // cashier meant: it is mended in the cell before anything is recorded.
+    for (const ProductPtr &line : cart.cart()) {
+        if (textform::toInt(line->itemsSelected.value_or(QString())) > 0 &&
+            Money::parse(line->sellingPrice.value_or(QString())) < Money()) {
+            truthy_snackbar::show(window(), m_providers.themeProvider(),
+                                  QStringLiteral("The price of %1 is below 0: correct it first")
+                                      .arg(line->productName.value_or(QString())),
+                                  false);
+            return;
+        }
     }
     showAlertDialog();
 }
@@ -559,10 +569,28 @@ void ProductSellButton::showAlertDialog()
 
 void ProductSellButton::addNewInvoice(InvoicePtr invoice, CustomerPtr customer)
 {
+    try {
+        recordInvoice(std::move(invoice), std::move(customer));
+    } catch (const AmountError &e) {
+        // A balance or a customer's total beyond what money holds: nothing is recorded.
+        truthy_snackbar::show(window(), m_providers.themeProvider(), e.message(), false);
+    }
+}
+
+void ProductSellButton::recordInvoice(InvoicePtr invoice, CustomerPtr customer)
+{
     ProductProvider &cart = m_providers.productProvider();
     const Money total = cart.totalPrice();
     const Money paid = cart.amountPaid();
     const Money balance = total - paid;
+    // Every figure is computed before the sale is touched.
+    std::optional<CustomerSchema> raised;
+    if (invoice->customer && customer) {
+        raised = *customer;
+        raised->debt = (Money::parse(customer->debt.value_or(QString())) + balance).text();
+        raised->totalSpent =
+            (Money::parse(customer->totalSpent.value_or(QString())) + total).text();
+    }
     invoice->products.clear();
     for (const ProductPtr &line : cart.cart()) {
         if (textform::toInt(line->itemsSelected.value_or(QString())) > 0)
@@ -578,11 +606,8 @@ void ProductSellButton::addNewInvoice(InvoicePtr invoice, CustomerPtr customer)
     // The raised totals travel on a copy; the cached record takes the stored
     // ones once the sale is stored.
     CustomerPtr cached;
-    if (invoice->customer && customer) {
-        CustomerSchema copy = *customer;
-        copy.debt = (Money::parse(customer->debt.value_or(QString())) + balance).text();
-        copy.totalSpent = (Money::parse(customer->totalSpent.value_or(QString())) + total).text();
-        invoice->customer = copy;
+    if (raised) {
+        invoice->customer = *raised;
         cached = customer;
     }
     fireAndForget(recordSale(&m_providers, QPointer<QWidget>(window()), invoice, cached),

@@ -158,6 +158,8 @@ public:
 private:
     void refresh();
     void startSale();
+    // addNewInvoice's work; AmountError when a figure is beyond what money holds.
+    void recordInvoice(InvoicePtr invoice, CustomerPtr customer);
 
     Providers &m_providers;
     QLabel *m_total;

@@ -19,6 +19,17 @@ QString orZero(const std::optional<QString> &text)
     return text.value_or(QStringLiteral("0"));
 }
 
+// The stored due when it reads as an amount; none when it does not.
+std::optional<QString> readableDue(const std::optional<QString> &due)
+{
+    try {
+        textform::decimalText(due);
+        return due;
+    } catch (const FormatError &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 PurchaseField::PurchaseField(const QString &label, const QString &name, Kind kind,
@@ -50,22 +61,29 @@ void PurchaseField::save() const
 
 LineField::LineField(const QString &label, const QString &name, const QString &start,
                      std::optional<QString> required, const QString &productID, LineSetter setter,
-                     QWidget *parent)
+                     textform::Typed typed, QWidget *parent)
     : PurchaseField(
-          label, name, Kind::Number, start, std::move(required),
+          label, name, Kind::Number, start, std::nullopt,
           [setter = std::move(setter), productID](const QString &text) {
               if (setter)
                   setter(text, productID);
           },
           parent)
 {
+    // Empty text is refused with the field's own message, a number the store
+    // cannot keep (below 0, too large) under the same rule as every typed number.
+    setValidator([required = std::move(required), typed](const QString &text) {
+        if (text.isEmpty())
+            return required.value_or(QString());
+        return textform::refusal(text, typed);
+    });
 }
 
 CostPriceInput::CostPriceInput(const PurchaseProductSchema &line, LineSetter setter,
                                QWidget *parent)
     : LineField(tr("Cost price"), QStringLiteral("costPrice"), line.costPrice.value_or(QString()),
                 tr("Enter unit cost price"), line.productID.value_or(QString()), std::move(setter),
-                parent)
+                textform::Typed::Amount, parent)
 {
 }
 
@@ -73,20 +91,21 @@ SellingPriceInput::SellingPriceInput(const PurchaseProductSchema &line, LineSett
                                      QWidget *parent)
     : LineField(tr("Selling price"), QStringLiteral("sellingPrice"), orZero(line.sellingPrice),
                 tr("Enter unit selling price"), line.productID.value_or(QString()),
-                std::move(setter), parent)
+                std::move(setter), textform::Typed::Amount, parent)
 {
 }
 
 QuantityInput::QuantityInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
     : LineField(tr("Quantity"), QStringLiteral("quantity"), orZero(line.quantity),
                 tr("Enter quantity bought"), line.productID.value_or(QString()), std::move(setter),
-                parent)
+                textform::Typed::Quantity, parent)
 {
 }
 
 ItemLeftInput::ItemLeftInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
     : LineField(tr("Items left"), QStringLiteral("itemsLeft"), line.available.value_or(QString()),
-                std::nullopt, line.productID.value_or(QString()), std::move(setter), parent)
+                std::nullopt, line.productID.value_or(QString()), std::move(setter),
+                textform::Typed::Count, parent)
 {
     edit()->setReadOnly(true);
 }
@@ -94,14 +113,14 @@ ItemLeftInput::ItemLeftInput(const PurchaseProductSchema &line, LineSetter sette
 TaxInput::TaxInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
     : LineField(tr("Tax"), QStringLiteral("tax"), orZero(line.tax),
                 tr("Enter tax value for product unit"), line.productID.value_or(QString()),
-                std::move(setter), parent)
+                std::move(setter), textform::Typed::Amount, parent)
 {
 }
 
 AmountInput::AmountInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
     : LineField(tr("Amount paid"), QStringLiteral("amountPaid"), orZero(line.amountPaid),
                 tr("Enter amount paid"), line.productID.value_or(QString()), std::move(setter),
-                parent)
+                textform::Typed::Amount, parent)
 {
 }
 
@@ -125,8 +144,16 @@ DueInput::DueInput(const PurchaseProductSchema &header, const QString &currency,
     : PurchaseField(
           tr("Due (Amount left to be paid)"), QStringLiteral("due"), Kind::Text,
           money_format::format(header.due.value_or(QString()), currency), std::nullopt,
-          [setter = std::move(setter), currency](const QString &text) {
-              if (setter)
+          [setter = std::move(setter), currency, stored = readableDue(header.due),
+           shown = money_format::format(header.due.value_or(QString()), currency)](
+              const QString &text) {
+              if (!setter)
+                  return;
+              // Shown rounded to the currency's decimals: left alone, the
+              // stored due is kept exactly, whatever its decimals.
+              if (stored && text == shown)
+                  setter(*stored);
+              else
                   setter(money_format::plainAmount(text, currency));
           },
           parent)

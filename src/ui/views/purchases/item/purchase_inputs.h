@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helper/text_forms.h"
 #include "schema/purchase_product_schema.h"
 #include "views/components/form_field.h"
 
@@ -12,8 +13,9 @@ struct ThemeData;
 
 // The text fields of the purchase form. Each shows a starting text, hands
 // its text to the form's setter at every change (however the text was set)
-// and again when the form is saved, and refuses only empty text when the form is submitted. None of
-// them parses anything: recording the purchase reads the numbers.
+// and again when the form is saved. On submit a line's field refuses empty
+// text and a number the store cannot keep (below 0, too large); text that is
+// no number is left to recording the purchase, which reads the numbers.
 namespace purchases {
 
 // A line's setter: (text, the line's product identifier).
@@ -41,9 +43,10 @@ class LineField : public PurchaseField
 {
     Q_OBJECT
 public:
+    // `typed`: the rule its number follows.
     LineField(const QString &label, const QString &name, const QString &start,
               std::optional<QString> required, const QString &productID, LineSetter setter,
-              QWidget *parent = nullptr);
+              textform::Typed typed, QWidget *parent = nullptr);
 };
 
 class CostPriceInput : public LineField
@@ -105,10 +108,10 @@ public:
     NoteInput(const std::optional<QString> &note, TextSetter setter, QWidget *parent = nullptr);
 };
 
-// The amount still owed on an edited purchase. It starts with the header's
-// own due as number text ("250.0", "0.5", "-3.0"; "0.0" when there is none
-// or it cannot be read), so leaving it alone saves the due unchanged. It is
-// drawn in the error colours while the header's due is above 0.
+// The amount still owed on an edited purchase. It shows the header's due as
+// money; left alone it saves the stored due unchanged, to the last decimal
+// ("12.345" stays, though it shows "$12.35"). It is drawn in the error
+// colours while the header's due is above 0.
 class DueInput : public PurchaseField
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
+#include "helper/text_forms.h"
 #include "views/components/edit_form_header.h"
 #include "views/components/form_block.h"
 #include "views/purchases/item/pick_rows.h"
@@ -64,6 +65,8 @@ std::optional<QString> productValue(const std::optional<QString> &value)
 // What a failed save tells the user. A number that cannot be read names the text.
 QString failureText(const std::exception &error)
 {
+    if (const auto *tooLarge = dynamic_cast<const AmountError *>(&error))
+        return tooLarge->message();
     if (const auto *format = dynamic_cast<const FormatError *>(&error)) {
         const QString message = format->message();
         const qsizetype open = message.indexOf(QLatin1Char('"'));

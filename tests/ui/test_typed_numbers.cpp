@@ -1,0 +1,368 @@
+// Money and quantities as the cashier and the owner type them: in the till
+// (a part payment, a cell's price), on a purchase's lines and in a product's
+// alert quantity. A number the store cannot keep (below 0, beyond what money
+// or the column holds) is refused with a message and nothing is stored; one it
+// can keep is stored as meant, and read back as typed.
+
+#include "await.h"
+#include "picture_host.h"
+#include "product_fixture.h"
+#include "purchase_fixture.h"
+#include "screen_fixture.h"
+#include "service_double.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "controllers/product_provider.h"
+#include "controllers/providers.h"
+#include "helper/db_helper.h"
+#include "helper/delay.h"
+#include "helper/text_forms.h"
+#include "views/components/form_field.h"
+#include "views/components/record_grid_view.h"
+#include "views/pos/item/customer_picker_item.h"
+#include "views/pos/item/product_item.h"
+#include "views/pos/item/product_sell_button.h"
+#include "views/pos/screen/pos_screen.h"
+#include "views/products/item/category_list.h"
+#include "views/products/screen/product_edit_screen.h"
+#include "views/purchases/item/purchase_line_card.h"
+#include "views/purchases/screen/purchase_edit_screen.h"
+#include "widget/form_drop_down.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using vantro_test::await;
+using vantro_test::kProductStore;
+using vantro_test::messages;
+using vantro_test::waitUntil;
+
+namespace {
+
+QList<QVariantMap> rows(const QString &sql)
+{
+    return await(DBHelper::rawQuery(sql));
+}
+
+bool idle()
+{
+    return Screen::runningRequests() == 0;
+}
+
+// Replaces a field's text key by key, as a person types.
+void typeOver(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+QString lastMessage()
+{
+    const QStringList shown = messages();
+    return shown.isEmpty() ? QString() : shown.last();
+}
+
+// What a place shows after the typed number is confirmed, and what the store holds.
+struct Outcome
+{
+    QString message;
+    QString stored;
+};
+
+} // namespace
+
+class TestTypedNumbers : public QObject
+{
+    Q_OBJECT
+    vantro_test::ScreenFixture f{QStringLiteral("$")};
+
+    // The point of sale with Cola (stock 9, cost 9, price 10), one in the cart.
+    std::unique_ptr<POSScreen> openTill(pos::ProductItem *&cola)
+    {
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        vantro_test::seedProduct(f.service,
+                                 vantro_test::productRow("cola", "c1", "Cola", "9", "10"));
+        auto screen = std::make_unique<POSScreen>(*f.providers, f.recorder());
+        screen->resize(1280, 800);
+        screen->show();
+        cola = nullptr;
+        waitUntil([&] {
+            pos::TabViewList *tab = screen->isLoading() ? nullptr : screen->tab(0);
+            const QModelIndex index = tab ? tab->model()->indexOf("cola") : QModelIndex();
+            cola = index.isValid() ? qobject_cast<pos::ProductItem *>(tab->grid()->cardFor(index))
+                                   : nullptr;
+            return cola != nullptr;
+        });
+        if (cola)
+            QTest::mouseClick(cola->countInput()->plusButton(), Qt::LeftButton);
+        return screen;
+    }
+
+    // A 10.00 sale: the amount typed into "Part Payment", confirmed by Enter or "Add".
+    Outcome partPayment(const QString &typed, bool byEnter)
+    {
+        pos::ProductItem *cola = nullptr;
+        auto till = openTill(cola);
+        if (!cola)
+            return {"no till", {}};
+        QTest::mouseClick(till->sellBar()->sellButton(), Qt::LeftButton);
+        FinalSaleCheck *check = till->sellBar()->finalCheck();
+        if (!check || !waitUntil([&] { return check->picker()->isLoaded(); }))
+            return {"no payment dialog", {}};
+        typeOver(check->partField(), typed);
+        if (byEnter)
+            QTest::keyClick(check->partField(), Qt::Key_Return);
+        else
+            check->findChild<QPushButton *>("addPaymentButton")->click();
+        if (check->messageLabel()->isVisible()) {
+            // Refused: the dialog stays open and nothing is recorded.
+            const QString message = check->isVisible() ? check->messageLabel()->text() : "closed";
+            QTest::qWait(0);
+            return {message, QString::number(rows("SELECT * FROM invoices").size())};
+        }
+        QList<QVariantMap> sale;
+        waitUntil([&] {
+            sale = rows("SELECT totalPaid, balanceLeft FROM invoices");
+            return !sale.isEmpty() &&
+                   !pos::SaleState::of(f.providers->productProvider()).isRecording();
+        });
+        if (sale.isEmpty())
+            return {lastMessage(), "0"};
+        return {QString(), QString("paid %1, left %2")
+                               .arg(sale.first().value("totalPaid").toString(),
+                                    sale.first().value("balanceLeft").toString())};
+    }
+
+    // The price typed into Cola's cell (one in the cart), the edit ended, then
+    // one more: the sell bar's total is what the cart sells.
+    Outcome tillPrice(const QString &typed)
+    {
+        pos::ProductItem *cola = nullptr;
+        auto till = openTill(cola);
+        if (!cola)
+            return {"no till", {}};
+        QLineEdit *price = cola->priceInput()->field();
+        typeOver(price, typed);
+        price->clearFocus();
+        emit price->editingFinished();
+        QCoreApplication::processEvents(); // the refusal is told once the focus has settled
+        const QString shown = price->text();
+        QTest::mouseClick(cola->countInput()->plusButton(), Qt::LeftButton);
+        const QString total = till->sellBar()->totalLabel()->text();
+        // What the cell shows is what it sells.
+        if (Money::parse(plainPrice(shown)) !=
+            Money::parse(cola->product()->sellingPrice.value_or(QString())))
+            return {lastMessage(), "shows " + shown + " but sells at " +
+                                       cola->product()->sellingPrice.value_or(QString())};
+        return {lastMessage(), total};
+    }
+    static QString plainPrice(QString shown) { return shown.remove(','); }
+
+    // A purchase of 3 Rice (stock 7) at a cost of 8 with 20 paid, one field
+    // typed over, then "Add Stock".
+    Outcome purchaseLine(const QString &field, const QString &typed)
+    {
+        vantro_test::seedSuppliers(f.service,
+                                   {vantro_test::supplierRow("S1", "Bolt", kProductStore)});
+        vantro_test::seedProduct(f.service,
+                                 vantro_test::productRow("rice", "c1", "Rice", "7", "9"));
+        PurchaseEditScreen form(*f.providers, f.recorder(), {});
+        form.resize(1280, 800);
+        form.show();
+        QComboBox *suppliers = nullptr;
+        QComboBox *products = nullptr;
+        waitUntil([&] {
+            suppliers = form.findChild<QComboBox *>("supplierList");
+            products = form.findChild<QComboBox *>("productList");
+            return suppliers && products && suppliers->isVisible() && products->isVisible() &&
+                   products->count() == 1 && idle();
+        });
+        if (!suppliers || !products || products->count() != 1)
+            return {"no form", {}};
+        emit suppliers->activated(0);
+        emit products->activated(0);
+        purchases::LineCard *card = form.cardOf("rice");
+        if (!card)
+            return {"no line", {}};
+        const QMap<QString, QString> line{
+            {"quantity", "3"}, {"costPrice", "8"}, {"amountPaid", "20"}};
+        for (auto it = line.cbegin(); it != line.cend(); ++it)
+            typeOver(card->findChild<QLineEdit *>(it.key()), it.value());
+        typeOver(card->findChild<QLineEdit *>(field), typed);
+        typeOver(form.findChild<QLineEdit *>("invoiceNumber"), "B-77");
+        QTest::mouseClick(form.findChild<QPushButton *>("purchaseDateButton"), Qt::LeftButton);
+        QDialog *dialog = nullptr;
+        waitUntil([&] { return (dialog = form.findChild<QDialog *>("purchaseDateDialog")); });
+        if (!dialog)
+            return {"no date dialog", {}};
+        dialog->findChild<QPushButton *>("ok")->click();
+        waitUntil([&] { return !form.findChild<QDialog *>("purchaseDateDialog"); });
+
+        const int before = int(messages().size());
+        form.submitButton()->click();
+        QString message;
+        for (FormField *input : card->findChildren<FormField *>()) {
+            if (!input->errorText().isEmpty())
+                message = input->errorText();
+        }
+        if (message.isEmpty()) {
+            // Not refused under a field: the save runs, and stores or says why not.
+            waitUntil(
+                [&] { return idle() && (f.switched.count > 0 || messages().size() > before); });
+            message = messages().size() > before ? lastMessage() : QString();
+        }
+        const auto stored = rows("SELECT total, due FROM purchases");
+        const QString stock = vantro_test::localProduct("rice").value("itemsLeft").toString();
+        if (stored.isEmpty())
+            return {message, "none, stock " + stock};
+        return {message, QString("total %1, due %2, stock %3")
+                             .arg(stored.first().value("total").toString(),
+                                  stored.first().value("due").toString(), stock)};
+    }
+
+    // Cola's "Minimum Quantity for Alert" typed over and saved; the figure
+    // as the catalogue reads it back.
+    Outcome alertQuantity(const QString &typed)
+    {
+        vantro_test::seedUnit(f.service, "u1", "Box");
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        QVariantMap cola = vantro_test::productRow("cola", "c1", "Cola", "3", "10");
+        cola["alertQuantity"] = "2";
+        vantro_test::seedProduct(f.service, cola);
+        ProductProvider &catalogue = f.providers->productProvider();
+        const ProductPtr listed =
+            await(catalogue.fetchProductsByCategory(kProductStore, "c1")).first();
+        listed->image = vantro_test::PictureHost::address("red.png");
+        listed->url = true;
+        listed->unit = QString("Box");
+        ProductEditScreen form(*f.providers, f.recorder(),
+                               {{"product", QVariant::fromValue(listed)}, {"page", "product"}});
+        form.resize(1000, 800);
+        form.show();
+        if (!waitUntil(
+                [&] { return form.imagesLoaded() && form.categoryList()->faceText() == "Drinks"; }))
+            return {"no form", {}};
+        auto *field = form.findChild<FormField *>("alertQuantityField");
+        typeOver(field->edit(), typed);
+        QTest::mouseClick(form.findChild<QPushButton *>("saveProductButton"), Qt::LeftButton);
+        waitUntil([&] { return !field->errorText().isEmpty() || f.switched.count > 0; }, 10000);
+        const QString stored =
+            textform::of(vantro_test::localProduct("cola").value("alertQuantity"));
+        return {field->errorText(), stored};
+    }
+
+private slots:
+    void init()
+    {
+        f.start(this);
+        delay::setMode(delay::Mode::Immediate);
+    }
+    void cleanup()
+    {
+        QVERIFY(waitUntil(idle));
+        QVERIFY(vantro_test::waitForLoadsToEnd());
+        f.stop();
+        delay::setMode(delay::Mode::Real);
+    }
+
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: taken without a word
+        QTest::addColumn<QString>("stored");
+        const QString amount = "Enter a valid amount";
+        const QString tooLarge = "The amount is beyond what can be kept";
+        const QString comma = "Use a dot for decimals and commas only between thousands, as in "
+                              "1,234.50";
+
+        // The payment dialog of a 10.00 sale.
+        for (const QString way : {"Enter", "Add"}) {
+            QTest::addRow("part payment -4, %s", qPrintable(way))
+                << "part payment, " + way << "-4" << amount << "0";
+            QTest::addRow("part payment -0.01, %s", qPrintable(way))
+                << "part payment, " + way << "-0.01" << amount << "0";
+        }
+        // Above the total the customer is owed the difference; 0 is a sale with nothing paid.
+        QTest::newRow("part payment above the total")
+            << "part payment, Enter"
+            << "15" << QString() << "paid 15.0, left -5.0";
+        QTest::newRow("part payment 0") << "part payment, Add"
+                                        << "0" << QString() << "paid 0.0, left 10.0";
+        QTest::newRow("part payment grouped")
+            << "part payment, Enter"
+            << "$1,234.50" << QString() << "paid 1234.5, left -1224.5";
+
+        // A cell's price, in the store's format.
+        QTest::newRow("price grouped") << "till price"
+                                       << "1,234" << QString() << "$2,468.00";
+        QTest::newRow("price with a decimal comma") << "till price"
+                                                    << "1,2" << comma << "$2.00";
+        QTest::newRow("price below 0") << "till price"
+                                       << "-9" << amount << "$20.00";
+        // Two at this price would be more than money holds: the cart keeps its one.
+        QTest::newRow("price beyond money") << "till price"
+                                            << "5000000000000" << tooLarge << "$10.00";
+
+        // A purchase's line.
+        QTest::newRow("purchase as typed") << "costPrice"
+                                           << "8" << QString() << "total 24.0, due 4.0, stock 10";
+        for (const char *field : {"costPrice", "sellingPrice", "tax", "amountPaid"}) {
+            QTest::addRow("purchase %s below 0", field)
+                << field << "-8" << amount << "none, stock 7";
+        }
+        QTest::newRow("purchase quantity below 0") << "quantity"
+                                                   << "-3"
+                                                   << "Enter a valid quantity"
+                                                   << "none, stock 7";
+        QTest::newRow("purchase cost beyond money")
+            << "costPrice"
+            << "5000000000000" << tooLarge << "none, stock 7";
+        QTest::newRow("purchase quantity beyond money") << "quantity"
+                                                        << "99999999999999"
+                                                        << "Enter a smaller quantity"
+                                                        << "none, stock 7";
+
+        // A product's alert quantity: below 0 is the owner's choice; beyond
+        // the column it would come back as another number.
+        QTest::newRow("alert beyond the column") << "alert quantity"
+                                                 << "99999999999999999999"
+                                                 << "Enter a smaller quantity"
+                                                 << "2";
+        QTest::newRow("alert large") << "alert quantity"
+                                     << "123456789012345678" << QString() << "123456789012345678";
+        QTest::newRow("alert below 0") << "alert quantity"
+                                       << "-5" << QString() << "-5";
+    }
+    void typedNumbers()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        Outcome outcome;
+        if (place.startsWith("part payment"))
+            outcome = partPayment(typed, place.endsWith("Enter"));
+        else if (place == "till price")
+            outcome = tillPrice(typed);
+        else if (place == "alert quantity")
+            outcome = alertQuantity(typed);
+        else
+            outcome = purchaseLine(place, typed);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.stored, stored);
+    }
+};
+
+VANTRO_TEST_MAIN(TestTypedNumbers)
+#include "test_typed_numbers.moc"
