@@ -377,8 +377,13 @@ PurchaseModel::insertDB(QString storeID, QString employeeID, QString supplierID,
                    row.value(QStringLiteral("sellingPrice")), row.value(QStringLiteral("tax")),
                    quantity, quantity, row.value(QStringLiteral("productID")), storeID});
     }
-    record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("insert"),
-                                    Pictures::Yes);
+    if (record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID,
+                                        QStringLiteral("insert"), Pictures::Yes)) {
+        QStringList productIDs;
+        for (const QVariantMap &row : std::as_const(lineRows))
+            productIDs.append(row.value(QStringLiteral("productID")).toString());
+        record_access::queueStockAfter(batch, productIDs, storeID);
+    }
     co_return co_await DBHelper::transaction(batch);
 }
 
@@ -439,6 +444,7 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
     DbBatch batch;
     QStringList productIDs;
     for (const auto &[productID, quantity] : quantitiesByProduct(lines.value_or(Rows{}))) {
+        productIDs.append(productID);
         batch.raw(QStringLiteral("UPDATE products SET "
                                  "itemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) - ?, "
                                  "oldItemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) - ? "
@@ -448,26 +454,17 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
                                          "storeID = ? AND CAST(itemsLeft AS INTEGER) < 0"),
                           {productID, storeID}, kBelowZero);
     }
-    // A header still waiting for its first send needs no delete on the
-    // service: its pending entries go and nothing is queued.
-    const QVariantList purchase{genID, storeID};
-    const QList<QVariantMap> pending = co_await DBHelper::rawQuery(
-        QStringLiteral(
-            "SELECT s.action FROM sync_history s JOIN purchases p ON s.dataID = p.purchaseID "
-            "WHERE p.genID = ? AND p.storeID = ?"),
-        purchase);
-    bool neverSent = false;
-    for (const QVariantMap &row : pending)
-        neverSent =
-            neverSent || row.value(QStringLiteral("action")).toString() == QLatin1String("insert");
+    // The delete, keyed by genID, replaces the header's own entries. A header
+    // whose add is still queued may be on the service all the same (an add
+    // taken whose answer was lost): the delete is queued whatever was sent.
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID IN "
                              "(SELECT purchaseID FROM purchases WHERE genID = ? AND storeID = ?)"),
               {genID, storeID});
     batch.delete_(kPurchases, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
     batch.delete_(kLines, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
-    if (!neverSent)
-        record_access::queueUnlessTaken(batch, result, kPurchases, genID, QStringLiteral("delete"),
-                                        Pictures::Yes, storeID);
+    if (record_access::queueUnlessTaken(batch, result, kPurchases, genID, QStringLiteral("delete"),
+                                        Pictures::Yes, storeID))
+        record_access::queueStockAfter(batch, productIDs, storeID);
     co_await DBHelper::transaction(batch);
     co_return true;
 }
@@ -571,6 +568,5 @@ QCoro::Task<bool> PurchaseModel::syncUpdate(PurchaseProductSchema record)
 QCoro::Task<bool> PurchaseModel::syncDelete(QString storeID, QString genID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID}, {QStringLiteral("genID"), genID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_store_purchase"), form);
-    co_return KHTTP::isSuccess(result);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_store_purchase"), form);
 }

@@ -172,6 +172,13 @@ bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &
     return true;
 }
 
+void queueStockAfter(DbBatch &batch, const QStringList &productIDs, const QString &storeID)
+{
+    for (const QString &productID : productIDs)
+        func_helper::setSync(batch, QStringLiteral("products"), productID, QStringLiteral("update"),
+                             storeID);
+}
+
 QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idColumn,
                                         QString storeID, QString id)
 {
@@ -252,6 +259,20 @@ postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
     if (failure)
         std::rethrow_exception(failure);
     co_return result;
+}
+
+bool notHeld(const QVariantMap &result)
+{
+    const QVariant message = result.value(QStringLiteral("message"));
+    return result.value(QStringLiteral("status")) == QVariant(false) &&
+           message.typeId() == QMetaType::QString &&
+           message.toString().endsWith(QLatin1String(" not found"), Qt::CaseInsensitive);
+}
+
+QCoro::Task<bool> replayDelete(QString path, QVariantMap form)
+{
+    const QVariantMap result = co_await KHTTP::post(path, form);
+    co_return KHTTP::isSuccess(result) || notHeld(result);
 }
 
 QVariantMap withoutPassword(QVariantMap map)
