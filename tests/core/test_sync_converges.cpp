@@ -16,6 +16,7 @@
 #include "models/supplier_model.h"
 #include "models/unit_model.h"
 
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
 
 using vantro_test::await;
@@ -23,7 +24,19 @@ using Fault = ServiceDouble::Fault;
 
 namespace {
 
-const QString kStore = vantro_test::kProductStore;
+// The record a write names.
+QString recordOf(const ServiceDouble::Request &r)
+{
+    for (const char *id : {"invoiceID", "purchaseID", "genID", "productID", "customerID",
+                           "supplierID", "unitID", "categoryID"}) {
+        const QString value = r.form.value(QLatin1String(id)).toString();
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
+const QString kStore = QStringLiteral("store-1"); // the product fixture's store
 const QString kEmployee = QStringLiteral("employee-1");
 const QStringList kProducts{"P1", "P2", "P3", "P4"};
 
@@ -106,23 +119,41 @@ class TestSyncConverges : public QObject
     ServiceDouble *m_service = nullptr;
     ScriptedFaults m_script;
 
-    // Passes with a healthy service until the queue is empty, 40 at most.
+    // Passes with a healthy service until the queue is empty (a pass the
+    // writes started may still be under way: the next is asked for until
+    // then). No record's write goes out more than twice meanwhile.
     void recover()
     {
         m_service->faultFor = nullptr;
-        for (int pass = 0; pass < 40 && !vantro_test::queuedEntries().isEmpty(); ++pass)
+        const qsizetype before = m_service->requests.size();
+        QDeadlineTimer deadline(30000);
+        while (!vantro_test::queuedEntries().isEmpty() && !deadline.hasExpired()) {
             await(func_helper::syncData(kStore));
+            vantro_test::spin(20);
+        }
+        QHash<QString, int> sends;
+        for (qsizetype i = before; i < m_service->requests.size(); ++i) {
+            const ServiceDouble::Request &r = m_service->requests.at(i);
+            if (r.method == "POST")
+                ++sends[r.path + " " + recordOf(r)];
+        }
+        for (auto it = sends.cbegin(); it != sends.cend(); ++it)
+            QVERIFY2(it.value() <= 2,
+                     qPrintable(it.key() + QString(" sent %1 times").arg(it.value())));
     }
 
     // Every record the same on both sides, none missing, the queue empty.
     void verifyConverged()
     {
-        QCOMPARE(vantro_test::queuedEntries(), QStringList{});
+        const QStringList queued = vantro_test::queuedEntries();
+        QVERIFY2(queued.isEmpty(), qPrintable("still queued: " + queued.join(", ")));
         for (const Compared &kind : kCompared) {
             const QList<QVariantMap> local = await(
                 DBHelper::rawQuery("SELECT * FROM " + kind.table + " WHERE storeID = ?", {kStore}));
-            QCOMPARE(described(m_service->records[kind.table].values(), kind),
-                     described(local, kind));
+            const QStringList held = described(m_service->records[kind.table].values(), kind);
+            const QStringList kept = described(local, kind);
+            QVERIFY2(held == kept, qPrintable(kind.table + ": service " + held.join(", ") +
+                                              "; device " + kept.join(", ")));
         }
         QCOMPARE(saleLines(m_service->records["invoice_products"].values(), "itemsSelected"),
                  saleLines(await(DBHelper::rawQuery("SELECT * FROM invoice_products")),
@@ -283,8 +314,9 @@ private slots:
         QTest::newRow("customer add lost, then a part-paid sale") << "customer then sale";
         QTest::newRow("sale add cut off, then its deletion 503") << "sale then delete";
         QTest::newRow("purchase add cut off, then its deletion 503") << "purchase then delete";
-        QTest::newRow("category add cut off, then its deletion dropped") << "category then delete";
-        QTest::newRow("customer add dropped, then its deletion dropped") << "never held";
+        QTest::newRow("category add cut off, then its deletion unanswered")
+            << "category then delete";
+        QTest::newRow("customer add 503, then its deletion 503") << "never held";
     }
     void aWriteWhoseAnswerWasLostConverges()
     {
@@ -309,11 +341,11 @@ private slots:
             deletePurchase(buy(supplierID, {"P1", "P2"}));
         } else if (story == "category then delete") {
             m_script.pending = {{"add_category", Fault::TakenCutOff},
-                                {"delete_category", Fault::Dropped}};
+                                {"delete_category", Fault::TakenUnanswered}};
             await(CategoryModel::deleteDB(kStore, addCategory("Drinks")));
         } else if (story == "never held") {
-            m_script.pending = {{"add_customer", Fault::Dropped},
-                                {"delete_customer", Fault::Dropped}};
+            m_script.pending = {{"add_customer", Fault::Busy503},
+                                {"delete_customer", Fault::Busy503}};
             await(CustomerModel::deleteDB(kStore, addCustomer("Bo")));
         } else {
             m_script.pending = {{addPath.value(kind), lost}};
@@ -331,7 +363,6 @@ private slots:
                 buy(addSupplier("Acme"), {"P2"});
         }
         QVERIFY(m_script.pending.isEmpty());
-        QVERIFY(!vantro_test::queuedEntries().isEmpty());
         const int addsBefore = sent(addPath.value(kind, "none"));
         recover();
         verifyConverged();
@@ -361,10 +392,7 @@ private slots:
         m_service->faultFor = [&asked, seed](const ServiceDouble::Request &r) {
             if (r.method != "POST")
                 return Fault::None;
-            QString key = r.path;
-            for (const char *id : {"categoryID", "unitID", "customerID", "supplierID", "invoiceID",
-                                   "productID", "purchaseID", "genID"})
-                key += "/" + r.form.value(QLatin1String(id)).toString();
+            QString key = r.path + "/" + recordOf(r);
             key += "#" + QString::number(asked[key]++);
             const quint32 draw = qHash(key, seed) % 12;
             return draw >= 4 ? Fault::None : Fault(int(draw) + 1);

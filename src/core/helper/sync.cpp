@@ -146,8 +146,12 @@ QCoro::Task<> replayQueue(QString storeID)
 
 } // namespace
 
-void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action,
-             const QString &storeID)
+namespace {
+
+// `whenQueued`: the entry is added only while one for that record is queued.
+void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID,
+                 const QString &action, const QString &storeID,
+                 const std::optional<QString> &whenQueued)
 {
     // The store the change was made in: the one given (a store's own entry
     // names its store), else that of the record's row as this batch leaves it
@@ -171,19 +175,38 @@ void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, co
     // update leaves the update, anything then a delete the delete): a replay
     // sends what the device holds now, and sends it again safely. The entry
     // replaced is read inside the transaction, for its store.
-    const QVariantList args =
+    QVariantList args =
         QVariantList{tableName, dataID, action, nowText()} + storeArgs + QVariantList{dataID};
+    QString condition;
+    if (whenQueued) {
+        condition = QStringLiteral("WHERE EXISTS (SELECT 1 FROM sync_history WHERE dataID = ?)");
+        args.append(*whenQueued);
+    }
     batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt, "
                              "storeID) "
                              "SELECT ?, ?, ?, ?, %1 "
                              "FROM (SELECT 1) LEFT JOIN (SELECT storeID FROM sync_history "
-                             "WHERE dataID = ? ORDER BY syncID DESC LIMIT 1) AS queued ON 1")
-                  .arg(store),
+                             "WHERE dataID = ? ORDER BY syncID DESC LIMIT 1) AS queued ON 1 %2")
+                  .arg(store, condition),
               args);
     // One entry per record: the newest.
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND syncID < "
                              "(SELECT MAX(syncID) FROM sync_history WHERE dataID = ?)"),
               {dataID, dataID});
+}
+
+} // namespace
+
+void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action,
+             const QString &storeID)
+{
+    queueChange(batch, tableName, dataID, action, storeID, std::nullopt);
+}
+
+void setSyncIfQueued(DbBatch &batch, const QString &tableName, const QString &dataID,
+                     const QString &action, const QString &storeID, const QString &queuedID)
+{
+    queueChange(batch, tableName, dataID, action, storeID, queuedID.isEmpty() ? dataID : queuedID);
 }
 
 QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action, QString storeID)

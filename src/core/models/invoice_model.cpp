@@ -655,14 +655,13 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
                                      "WHERE productID = ? AND storeID = ?"),
                       {quantity, quantity, productID, storeID});
         }
-        if (record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID,
-                                            QStringLiteral("delete"), record_access::Pictures::No,
-                                            storeID)) {
-            QStringList productIDs;
-            for (const auto &restocked : restock)
-                productIDs.append(restocked.first);
-            record_access::queueStockAfter(batch, productIDs, storeID);
-        }
+        record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID,
+                                        QStringLiteral("delete"), record_access::Pictures::No,
+                                        storeID);
+        QStringList productIDs;
+        for (const auto &restocked : restock)
+            productIDs.append(restocked.first);
+        record_access::queueStockAfter(batch, invoiceID, productIDs, storeID);
         std::optional<CustomerChange> change;
         if (!walkIn) {
             change = CustomerChange{storeID,           customerID, Money() - amount,

@@ -377,13 +377,9 @@ PurchaseModel::insertDB(QString storeID, QString employeeID, QString supplierID,
                    row.value(QStringLiteral("sellingPrice")), row.value(QStringLiteral("tax")),
                    quantity, quantity, row.value(QStringLiteral("productID")), storeID});
     }
-    if (record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID,
-                                        QStringLiteral("insert"), Pictures::Yes)) {
-        QStringList productIDs;
-        for (const QVariantMap &row : std::as_const(lineRows))
-            productIDs.append(row.value(QStringLiteral("productID")).toString());
-        record_access::queueStockAfter(batch, productIDs, storeID);
-    }
+    record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("insert"),
+                                    Pictures::Yes);
+    record_access::queueStockAfter(batch, purchaseID, productIDs, storeID);
     co_return co_await DBHelper::transaction(batch);
 }
 
@@ -456,15 +452,27 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
     }
     // The delete, keyed by genID, replaces the header's own entries. A header
     // whose add is still queued may be on the service all the same (an add
-    // taken whose answer was lost): the delete is queued whatever was sent.
+    // taken whose answer was lost), or reach it after this delete (its replay
+    // under way): the delete is queued even when the service took it.
+    const bool accepted = KHTTP::isSuccess(result);
+    const QVariantList purchase{genID, storeID};
+    const QList<QVariantMap> headers = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT purchaseID FROM purchases WHERE genID = ? AND storeID = ?"),
+        purchase);
+    for (const QVariantMap &row : headers) {
+        if (accepted)
+            func_helper::setSyncIfQueued(batch, kPurchases, genID, QStringLiteral("delete"),
+                                         storeID,
+                                         row.value(QStringLiteral("purchaseID")).toString());
+    }
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID IN "
                              "(SELECT purchaseID FROM purchases WHERE genID = ? AND storeID = ?)"),
               {genID, storeID});
     batch.delete_(kPurchases, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
     batch.delete_(kLines, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
-    if (record_access::queueUnlessTaken(batch, result, kPurchases, genID, QStringLiteral("delete"),
-                                        Pictures::Yes, storeID))
-        record_access::queueStockAfter(batch, productIDs, storeID);
+    record_access::queueUnlessTaken(batch, result, kPurchases, genID, QStringLiteral("delete"),
+                                    Pictures::Yes, storeID);
+    record_access::queueStockAfter(batch, genID, productIDs, storeID);
     co_await DBHelper::transaction(batch);
     co_return true;
 }

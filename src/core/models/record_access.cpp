@@ -164,19 +164,22 @@ bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &
                       const QString &id, const QString &action, Pictures pictures,
                       const QString &storeID)
 {
-    if (KHTTP::isSuccess(result))
+    if (KHTTP::isSuccess(result)) {
+        func_helper::setSyncIfQueued(batch, table, id, action, storeID);
         return false;
+    }
     if (pictures == Pictures::Yes && messageMentionsImage(result))
         return false;
     func_helper::setSync(batch, table, id, action, storeID);
     return true;
 }
 
-void queueStockAfter(DbBatch &batch, const QStringList &productIDs, const QString &storeID)
+void queueStockAfter(DbBatch &batch, const QString &moveID, const QStringList &productIDs,
+                     const QString &storeID)
 {
     for (const QString &productID : productIDs)
-        func_helper::setSync(batch, QStringLiteral("products"), productID, QStringLiteral("update"),
-                             storeID);
+        func_helper::setSyncIfQueued(batch, QStringLiteral("products"), productID,
+                                     QStringLiteral("update"), storeID, moveID);
 }
 
 QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idColumn,
@@ -187,7 +190,9 @@ QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idC
     const bool accepted = KHTTP::isSuccess(result);
     DbBatch batch;
     batch.delete_(table, idColumn + QStringLiteral(" = ? AND storeID = ?"), {id, storeID});
-    if (!accepted)
+    if (accepted)
+        func_helper::setSyncIfQueued(batch, table, id, QStringLiteral("delete"), storeID);
+    else
         func_helper::setSync(batch, table, id, QStringLiteral("delete"), storeID);
     const QVariantList results = co_await DBHelper::transaction(batch);
     co_return DeleteOutcome{results.first().toInt(), accepted};

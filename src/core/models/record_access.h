@@ -103,7 +103,9 @@ QCoro::Task<TableSource> serviceOrLocalSource(QString path, QVariantList params,
 // ---- writes ----------------------------------------------------------------
 
 enum class Pictures { No, Yes };
-// Adds the queue entry of a write to the batch unless the service took it.
+// Adds the queue entry of a write to the batch unless the service took it
+// (one it took is queued only over a change of the record still queued, see
+// func_helper::setSyncIfQueued).
 // With Pictures::Yes a refusal that names an image is final and not queued.
 // The entry keeps the store of the record's row as the batch leaves it; a
 // delete gives `storeID`, the store the deleted row belonged to.
@@ -112,12 +114,13 @@ bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &
                       const QString &id, const QString &action, Pictures pictures,
                       const QString &storeID = {});
 
-// After a queued stock move (a purchase, its deletion, a sale's deletion:
-// the service moves its own count when it takes them), the device's stock of
-// the products it names, queued as their updates: a pass sends them only
-// once the move has arrived, so the device's count is the last the service
-// gets, whatever stock was sent meanwhile.
-void queueStockAfter(DbBatch &batch, const QStringList &productIDs, const QString &storeID);
+// While a stock move is queued (a purchase, its deletion, a sale's deletion,
+// keyed `moveID`: the service moves its own count when it takes them), the
+// device's stock of the products it names, queued as their updates: a pass
+// sends them only once the move has arrived, so the device's count is the
+// last the service gets, whatever stock was sent meanwhile.
+void queueStockAfter(DbBatch &batch, const QString &moveID, const QStringList &productIDs,
+                     const QString &storeID);
 
 // A delete of a store's record: sent as the form {storeID, <idColumn>}; the
 // local row removed and, when the service did not take it, the delete queued,
@@ -155,18 +158,25 @@ postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
 template<typename Model, typename Record>
 QCoro::Task<bool> replayWrite(QString action, Record record)
 {
-    if (action == QLatin1String("insert")) {
-        if (co_await Model::syncInsert(record))
-            co_return true;
-        co_return co_await Model::syncUpdate(record);
-    }
-    if (action != QLatin1String("update"))
+    const bool insert = action == QLatin1String("insert");
+    if (!insert && action != QLatin1String("update"))
         co_return false;
-    if (co_await Model::syncUpdate(record))
+    bool taken = false;
+    if (insert)
+        taken = co_await Model::syncInsert(record);
+    else
+        taken = co_await Model::syncUpdate(record);
+    if (taken)
         co_return true;
-    if (!(co_await Model::syncInsert(record)))
+    if (insert) {
+        taken = co_await Model::syncUpdate(record);
+        co_return taken;
+    }
+    taken = co_await Model::syncInsert(record);
+    if (!taken)
         co_return false;
-    co_return co_await Model::syncUpdate(record);
+    taken = co_await Model::syncUpdate(record);
+    co_return taken;
 }
 
 // The service's refusal of a delete of a record it does not hold ("Category
