@@ -242,14 +242,20 @@ private:
         for (auto it = queued.cbegin(); it != queued.cend(); ++it) {
             if (!it.key().startsWith("new-"))
                 continue;
-            // An insert the service never had stays an insert, updates included.
-            QCOMPARE(it.value(), QString("insert"));
+            // A new unit's entry is its newest change: a deleted one's the
+            // delete, any other its insert or the update that replaced it.
+            if (it.value() == "delete") {
+                QVERIFY2(!rows.contains(it.key()), qPrintable(it.key() + " deleted but stored"));
+                continue;
+            }
+            QVERIFY2(it.value() == "insert" || it.value() == "update",
+                     qPrintable(it.key() + ": " + it.value() + " queued"));
             QVERIFY2(rows.contains(it.key()), qPrintable(it.key() + " queued without its row"));
         }
         for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
             if (!it.key().startsWith("new-"))
                 continue;
-            QVERIFY2(queued.value(it.key()) == "insert",
+            QVERIFY2(queued.value(it.key()) == "insert" || queued.value(it.key()) == "update",
                      qPrintable(it.key() + " stored without its queue entry"));
             QCOMPARE(it.value().value("storeID").toString(), QString("s1"));
         }

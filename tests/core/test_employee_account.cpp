@@ -344,8 +344,8 @@ private slots:
         QVERIFY(pending(id));
         QCOMPARE(await(EmployeeModel::deleteDB(kStoreID, id)).removed, 1);
         QVERIFY(!pending(id));
-        QCOMPARE(vantro_test::queuedEntries(),
-                 QStringList()); // never reached the service: nothing to send
+        // The add may have reached the service all the same: the delete waits.
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"employees/" + id + "/delete"});
     }
 
     void olderPendingPasswordNeverOverwritesANewerOne()
@@ -399,7 +399,7 @@ private slots:
         QVERIFY(await(EmployeeModel::syncData("rename", "e-gone")));
         QVERIFY(m_service->requests.isEmpty());
         // A delete is sent without its row, for the store of the pass; one the
-        // service does not know stays queued.
+        // service does not know counts as sent.
         Providers providers;
         ownerSignedIn(providers);
         QVERIFY(await(func_helper::setSync("employees", "e-gone", "delete")));
@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().form.value("storeID").toString(), kStoreID);
         QCOMPARE(sent.first().form.value("employeeID").toString(), QString("e-gone"));
-        QCOMPARE(vantro_test::queuedEntries(), QStringList{"employees/e-gone/delete"});
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{});
     }
 
     // A right the owner revoked never comes back through a profile save: the

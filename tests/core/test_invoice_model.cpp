@@ -733,8 +733,12 @@ private slots:
         QVERIFY(products.productsByCategory().isEmpty());
         QCOMPARE(changed.count(), 1);
         QStringList expected{"customers/C1/update"};
+        // A delete that waits is followed by the restocked products' counts,
+        // sent once the service has put the stock back itself.
         if (mode != "online")
-            expected.prepend("invoices/I1/delete");
+            expected = QStringList{"invoices/I1/delete", "products/A/update", "products/B/update",
+                                   "products/Z/update"} +
+                       expected;
         QCOMPARE(syncQueue(), expected);
         if (mode != "offline")
             QCOMPARE(sent("invoice/delete").first().form.value("storeID").toString(), kStore);
@@ -834,12 +838,14 @@ private slots:
         const InvoicePtr invoice = provider.newInvoices().first();
         QVERIFY(await(provider.update(invoice, 5, nullptr)));
         const QString id = *invoice->invoiceID;
-        QCOMPARE(syncQueue(), QStringList{"invoices/" + id + "/insert"});
+        QCOMPARE(syncQueue(), QStringList{"invoices/" + id + "/update"});
 
+        // The service refuses the payment of a sale it never had: the sale
+        // goes whole, then its totals once more.
         m_service->install();
         await(func_helper::syncData(kStore));
         QCOMPARE(sent("add").size(), 1);
-        QVERIFY(sent("update").isEmpty());
+        QCOMPARE(sent("update").size(), 2);
         QCOMPARE(sent("add").first().form.value("totalPaid").toString(), "15.0");
         QCOMPARE(sent("add").first().form.value("balanceLeft").toString(), "15.0");
         QVERIFY(syncQueue().isEmpty());

@@ -351,7 +351,8 @@ private slots:
         offline();
         record({purchaseItem("P1", "5", "2", "3")});
         const QString purchaseID = headers().first().value("purchaseID").toString();
-        QCOMPARE(queuedEntries(), QStringList{"purchases/" + purchaseID + "/insert"});
+        QCOMPARE(queuedEntries(),
+                 QStringList({"purchases/" + purchaseID + "/insert", "products/P1/update"}));
         QCOMPARE(stock("P1"), "7/7");
     }
 
@@ -498,7 +499,8 @@ private slots:
         QCOMPARE(stock("P1"), "5/5");
         QVERIFY(headers().isEmpty());
         QVERIFY(lines().isEmpty());
-        QCOMPARE(queuedEntries(), QStringList{"purchases/" + genID + "/delete"});
+        QCOMPARE(queuedEntries(), QStringList({"purchases/" + genID + "/delete",
+                                               "products/P1/update", "products/P2/update"}));
     }
 
     // Recorded on another device: the service is asked, nothing changes here.
@@ -621,18 +623,22 @@ private slots:
         QCOMPARE(textform::toInt(m_service->records["products"]["P1"].value("itemsLeft")), 5);
     }
 
-    // Recorded and deleted before the insert went out: nothing to send.
+    // Recorded and deleted before the insert was answered: the add is not
+    // sent, the delete is (the service may have taken the add), and the one
+    // the service answers with "not found" counts as sent.
     void recordedAndDeletedOffline()
     {
         offline();
         const QString genID = record({purchaseItem("P1", "5", "2", "3")});
         PurchaseProvider provider;
         QVERIFY(await(provider.delete_(kStore, genID)));
-        QVERIFY(queuedEntries().isEmpty());
+        QCOMPARE(queuedEntries(),
+                 QStringList({"purchases/" + genID + "/delete", "products/P1/update"}));
         online();
         await(func_helper::syncData(kStore));
         QVERIFY(m_service->requestsTo("purchase/add").isEmpty());
-        QVERIFY(m_service->requestsTo("delete_store_purchase").isEmpty());
+        QCOMPARE(m_service->requestsTo("delete_store_purchase").size(), 1);
+        QVERIFY(queuedEntries().isEmpty());
     }
 
     void unknownActionStays()

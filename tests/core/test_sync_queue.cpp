@@ -85,7 +85,10 @@ class TestSyncQueue : public QObject
     ServiceDouble *m_service = nullptr;
 
 private slots:
-    void initTestCase() { sync_registry::add({"units", "customers", "products"}, fakeReplay); }
+    void initTestCase()
+    {
+        sync_registry::add({"units", "customers", "products", "purchases", "invoices"}, fakeReplay);
+    }
     void init()
     {
         g_fake = FakeReplays{};
@@ -102,12 +105,14 @@ private slots:
         QTest::addColumn<QStringList>("queued");
         QTest::addColumn<QStringList>("remains");
         QTest::newRow("insert") << QStringList{"units/a/insert"} << QStringList{"units/a/insert"};
-        QTest::newRow("insert, update stays insert")
-            << QStringList{"units/a/insert", "units/a/update"} << QStringList{"units/a/insert"};
-        QTest::newRow("insert, delete: nothing to send")
-            << QStringList{"units/a/insert", "units/a/delete"} << QStringList{};
+        // The newest change stands: its replay sends what the device holds.
+        QTest::newRow("insert, update: the update")
+            << QStringList{"units/a/insert", "units/a/update"} << QStringList{"units/a/update"};
+        QTest::newRow("insert, delete: the delete")
+            << QStringList{"units/a/insert", "units/a/delete"} << QStringList{"units/a/delete"};
         QTest::newRow("insert, update, delete")
-            << QStringList{"units/a/insert", "units/a/update", "units/a/delete"} << QStringList{};
+            << QStringList{"units/a/insert", "units/a/update", "units/a/delete"}
+            << QStringList{"units/a/delete"};
         QTest::newRow("update, delete")
             << QStringList{"units/a/update", "units/a/delete"} << QStringList{"units/a/delete"};
         QTest::newRow("update, update")
@@ -115,8 +120,8 @@ private slots:
         QTest::newRow("delete, insert")
             << QStringList{"units/a/delete", "units/a/insert"} << QStringList{"units/a/insert"};
         QTest::newRow("other records untouched")
-            << QStringList{"units/a/insert", "units/b/update", "units/a/delete"}
-            << QStringList{"units/b/update"};
+            << QStringList{"units/a/insert", "units/b/update", "units/a/update"}
+            << QStringList{"units/b/update", "units/a/update"};
         QTest::newRow("identifiers are unique across tables")
             << QStringList{"units/x/update", "products/x/update"}
             << QStringList{"products/x/update"};
@@ -155,15 +160,15 @@ private slots:
             << QStringList{"employee_profiles/e/update@A"};
         QTest::newRow("a store's own entry")
             << QStringList{} << QStringList{"stores/S/update"} << QStringList{"stores/S/update@S"};
-        QTest::newRow("insert, update without a row stays insert of its store")
+        QTest::newRow("insert, update without a row: the update, of the insert's store")
             << QStringList{} << QStringList{"units/a/insert@A", "units/a/update"}
-            << QStringList{"units/a/insert@A"};
+            << QStringList{"units/a/update@A"};
         QTest::newRow("update, delete")
             << QStringList{"units:unitID:a:A"} << QStringList{"units/a/update", "units/a/delete@A"}
             << QStringList{"units/a/delete@A"};
-        QTest::newRow("insert, delete: nothing of either store")
-            << QStringList{} << QStringList{"units/a/insert@A", "units/a/delete@A"}
-            << QStringList{};
+        QTest::newRow("insert, delete: the delete")
+            << QStringList{} << QStringList{"units/a/insert@A", "units/a/delete"}
+            << QStringList{"units/a/delete@A"};
         QTest::newRow("records of two stores")
             << QStringList{"units:unitID:a:A", "units:unitID:b:B"}
             << QStringList{"units/a/update", "units/b/update", "units/a/update"}
@@ -313,13 +318,14 @@ private slots:
         QTest::newRow("insert refused, edited meanwhile")
             << "insert"
             << "update"
-            << "refuse" << QStringList{"units/a/insert"};
+            << "refuse" << QStringList{"units/a/update"};
         QTest::newRow("insert sent, deleted meanwhile") << "insert"
                                                         << "delete"
                                                         << "ok" << QStringList{"units/a/delete"};
-        QTest::newRow("insert refused, deleted meanwhile") << "insert"
-                                                           << "delete"
-                                                           << "refuse" << QStringList{};
+        QTest::newRow("insert refused, deleted meanwhile")
+            << "insert"
+            << "delete"
+            << "refuse" << QStringList{"units/a/delete"};
         QTest::newRow("update sent, edited again") << "update"
                                                    << "update"
                                                    << "ok" << QStringList{"units/a/update"};
@@ -383,6 +389,46 @@ private slots:
         await(func_helper::syncData("store-1"));
         QCOMPARE(g_fake.calls, calls);
         QCOMPARE(vantro_test::queuedEntries(), remains);
+    }
+
+    // The service moves its own stock when it takes a purchase, its deletion
+    // or a sale's deletion: a product's stock queued after such a move goes
+    // only once the move has arrived, or the service would count it twice.
+    void aProductWaitsForAStockMoveQueuedBeforeIt_data()
+    {
+        QTest::addColumn<QStringList>("queued");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("purchase refused") << QStringList{"purchases/g/insert", "products/p/update"}
+                                          << "g" << QStringList{"insert:g"};
+        QTest::newRow("purchase taken") << QStringList{"purchases/g/insert", "products/p/update"}
+                                        << QString() << QStringList{"insert:g", "update:p"};
+        QTest::newRow("purchase deletion refused")
+            << QStringList{"purchases/g/delete", "products/p/update"} << "g"
+            << QStringList{"delete:g"};
+        QTest::newRow("sale deletion refused")
+            << QStringList{"invoices/i/delete", "products/p/update"} << "i"
+            << QStringList{"delete:i"};
+        QTest::newRow("a payment moves no stock")
+            << QStringList{"invoices/i/update", "products/p/update"} << "i"
+            << QStringList{"update:i", "update:p"};
+        QTest::newRow("a product queued before the move goes")
+            << QStringList{"products/p/update", "purchases/g/insert", "customers/c/update"} << "g"
+            << QStringList{"update:p", "insert:g", "update:c"};
+    }
+    void aProductWaitsForAStockMoveQueuedBeforeIt()
+    {
+        QFETCH(QStringList, queued);
+        QFETCH(QString, refused);
+        QFETCH(QStringList, calls);
+        queueAll(queued);
+        if (!refused.isEmpty())
+            g_fake.answers.insert(refused, "refuse");
+        await(func_helper::syncData("store-1"));
+        QCOMPARE(g_fake.calls, calls);
+        // What was not taken, or not sent, waits for the next pass.
+        QCOMPARE(vantro_test::queuedEntries().size(),
+                 refused.isEmpty() ? 0 : queued.size() - calls.size() + 1);
     }
 
     void passesRequestedDuringAPassMakeOneMore()

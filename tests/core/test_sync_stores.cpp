@@ -359,8 +359,9 @@ private slots:
     // takes the store of its record's row (a purchase line's, its
     // purchase's), a store's entry its own store, a deleted invoice's or
     // purchase's the store of a line still naming it; any other entry
-    // without a row keeps none, even with one store on the device (and is
-    // replayed by the next pass of whichever store, as before).
+    // without a row takes the device's store when its rows are of one store
+    // only, and keeps none when they are of several (and is replayed by the
+    // next pass of whichever store, as before).
     void anEarlierFileKeepsItsEntriesWithTheirStores_data()
     {
         QTest::addColumn<QStringList>("rows");
@@ -386,13 +387,13 @@ private slots:
                            "VALUES ('L7', 'G7', 'store-A')"}
             << queued << QStringList{"P1=store-A", "C1=store-B",  "E1=store-B", "store-A=store-A",
                                      "GONE=",      "PU1=store-B", "I9=store-B", "G7=store-A"};
-        // The one store with rows here need not be the deleted record's: its
-        // store row may have been replaced at a sign-in since.
+        // Rows of one store only: a queued delete without a row is that
+        // store's, and no other store's pass sends it.
         QTest::newRow("one store on the device")
             << QStringList{"INSERT INTO products (productID, storeID) VALUES ('P1', 'store-A')",
                            "INSERT INTO stores (storeID) VALUES ('store-A')"}
-            << queued << QStringList{"P1=store-A", "C1=",  "E1=", "store-A=store-A",
-                                     "GONE=",      "PU1=", "I9=", "G7="};
+            << queued << QStringList{"P1=store-A",   "C1=store-A",  "E1=store-A", "store-A=store-A",
+                                     "GONE=store-A", "PU1=store-A", "I9=store-A", "G7=store-A"};
     }
     void anEarlierFileKeepsItsEntriesWithTheirStores()
     {

@@ -8,7 +8,8 @@
 
 // Sales invoices: records["invoices"] by invoiceID (the header fields) and
 // records["invoice_products"] by invoiceProductID (the lines, as sent in the
-// "products" JSON). Reads serve the store that the token belongs to.
+// "products" JSON). Reads serve the store that the token belongs to. Deleting
+// an invoice puts its lines' quantities back on the double's product stock.
 namespace {
 
 using Request = ServiceDouble::Request;
@@ -105,9 +106,18 @@ QVariantMap remove(ServiceDouble &service, const Request &request)
         it->value(QStringLiteral("storeID")) != request.form.value(QStringLiteral("storeID")))
         return ServiceDouble::refused(QStringLiteral("Invoice not found"));
     invoices.erase(it);
-    for (const QVariant &line : linesOf(service, id))
-        service.records[kLines].remove(
-            line.toMap().value(QStringLiteral("invoiceProductID")).toString());
+    // The device puts the sold stock back only locally: the service does
+    // the same with its own count.
+    auto &products = service.records[QStringLiteral("products")];
+    for (const QVariant &item : linesOf(service, id)) {
+        const QVariantMap line = item.toMap();
+        service.records[kLines].remove(line.value(QStringLiteral("invoiceProductID")).toString());
+        const auto product = products.find(line.value(QStringLiteral("productID")).toString());
+        if (product != products.end())
+            product->insert(QStringLiteral("itemsLeft"),
+                            product->value(QStringLiteral("itemsLeft")).toLongLong() +
+                                line.value(QStringLiteral("itemsSelected")).toLongLong());
+    }
     return ServiceDouble::ok();
 }
 

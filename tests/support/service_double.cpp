@@ -211,6 +211,8 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
         }
     }
     requests.append(request);
+    if (faultFor && answerFault(faultFor(request), request, socket))
+        return true;
 
     const bool modeApplies =
         m_mode != Mode::Normal && (m_modePath.isEmpty() || request.path == m_modePath ||
@@ -287,19 +289,51 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
     return true;
 }
 
-void ServiceDouble::answer(const Request &request, QHttpServerResponder &responder)
+QPair<int, QVariantMap> ServiceDouble::handle(const Request &request)
 {
     QStringList params;
     const Route *route = match(request, &params);
-    if (!route) {
-        writeJson(responder, refused(QStringLiteral("Not found")), 404);
-        return;
+    if (!route)
+        return {404, refused(QStringLiteral("Not found"))};
+    if (route->requireToken && !m_tokens.contains(request.header(QStringLiteral("token"))))
+        return {401, refused(QStringLiteral("Unauthorized"))};
+    return {200, route->handler(*this, request, params)};
+}
+
+void ServiceDouble::answer(const Request &request, QHttpServerResponder &responder)
+{
+    const auto [status, answer] = handle(request);
+    writeJson(responder, answer, status);
+}
+
+bool ServiceDouble::answerFault(Fault fault, const Request &request, QTcpSocket *socket)
+{
+    switch (fault) {
+    case Fault::None:
+        return false;
+    case Fault::Busy503:
+        socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/html\r\n"
+                      "Connection: close\r\n\r\n<html><head><title>503 Service Temporarily "
+                      "Unavailable</title></head></html>");
+        socket->disconnectFromHost();
+        return true;
+    case Fault::Dropped:
+        socket->abort();
+        return true;
+    case Fault::TakenUnanswered:
+        handle(request);
+        socket->abort();
+        return true;
+    case Fault::TakenCutOff: {
+        const QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(handle(request).second))
+                                    .toJson(QJsonDocument::Compact);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body.left(body.size() / 2));
+        socket->disconnectFromHost();
+        return true;
     }
-    if (route->requireToken && !m_tokens.contains(request.header(QStringLiteral("token")))) {
-        writeJson(responder, refused(QStringLiteral("Unauthorized")), 401);
-        return;
     }
-    writeJson(responder, route->handler(*this, request, params));
+    return false;
 }
 
 int ServiceDouble::releaseHeld()

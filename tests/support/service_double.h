@@ -70,6 +70,15 @@ public:
     };
     QVariant badData;
 
+    // Failures of one request, chosen per request by `faultFor` (unset: none),
+    // as a flaky service shows them. Busy503: the web server's 503 page, the
+    // write not taken. Dropped: the connection closes before the write is
+    // taken. TakenUnanswered: the write is taken, then the connection closes
+    // with no answer. TakenCutOff: the write is taken and its success answer
+    // is cut off mid-body.
+    enum class Fault { None, Busy503, Dropped, TakenUnanswered, TakenCutOff };
+    std::function<Fault(const Request &)> faultFor;
+
     // What a handler sees and returns: the request, the decoded segments that
     // follow the endpoint's path, and the JSON object to answer with.
     using Handler =
@@ -139,6 +148,10 @@ private:
     struct Held;
     std::list<Held> m_held;
     void answer(const Request &request, QHttpServerResponder &responder);
+    // The status code and the JSON object the request is answered with.
+    QPair<int, QVariantMap> handle(const Request &request);
+    // Answers with the fault when it is one; false for Fault::None.
+    bool answerFault(Fault fault, const Request &request, QTcpSocket *socket);
 };
 
 // Endpoint families, each in its own file.

@@ -730,7 +730,11 @@ private slots:
         QCOMPARE(sent.first().form.value("invoiceID").toString(), "I0001");
         QCOMPARE(sent.first().form.value("storeID").toString(), kStore);
         QCOMPARE(service->records["invoices"].contains("I0001"), !online);
-        QCOMPARE(queuedEntries(), online ? QStringList() : QStringList{"invoices/I0001/delete"});
+        // A delete that waits goes first, its products' restocked counts after it.
+        const QStringList queued = queuedEntries();
+        QCOMPARE(queued.value(0), online ? QString() : QString("invoices/I0001/delete"));
+        for (const QString &entry : queued.mid(1))
+            QVERIFY2(entry.startsWith("products/") && entry.endsWith("/update"), qPrintable(entry));
         QCOMPARE(countRows("SELECT COUNT(*) FROM invoices WHERE invoiceID = 'I0001'"), 0);
         QCOMPARE(countRows("SELECT COUNT(*) FROM invoice_products WHERE invoiceID = 'I0001'"), 0);
         QCOMPARE(screen->model()->rowCount(), 2);

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -284,7 +285,9 @@ private slots:
         QCOMPARE(headers.first().value("total"), "24.0");
         QCOMPARE(headers.first().value("due"), "4.0");
         QCOMPARE(stockOf("p3"), 10);
-        QCOMPARE(vantro_test::queuedEntries().size(), queued ? 1 : 0);
+        // The purchase, and the stock it moved to follow it.
+        QCOMPARE(vantro_test::queuedEntries().filter(QRegularExpression("^purchases/")).size(),
+                 queued ? 1 : 0);
         QCOMPARE(m_service->records["purchases"].size(), queued ? 0 : 1);
         // The stock history's list was read again (the service's, while it answers).
         QCOMPARE(m_providers->purchaseProvider().purchases().size(), queued && !offline ? 0 : 1);

@@ -2,6 +2,8 @@
 
 #include "helper/db_schema.h"
 
+#include <algorithm>
+
 namespace db_schema {
 namespace {
 
@@ -9,8 +11,9 @@ namespace {
 // made in. An entry takes the store of its record's row; a store's own entry
 // names its store; an invoice's or purchase's entry whose row is gone takes
 // the store of a line still naming it. Any other entry whose row is gone (a
-// queued delete) stays without a store: no row tells its store for sure, and
-// the next pass of whichever store replays it, as before.
+// queued delete) takes the one store of a device that holds rows of one store
+// only; with rows of several stores it stays without a store: no row tells
+// its store for sure, and the next pass of whichever store replays it.
 UpgradeStep queueEntriesKnowTheirStore()
 {
     UpgradeStep step{5, {{QStringLiteral("sync_history"), QStringLiteral("storeID")}}, {}};
@@ -37,6 +40,21 @@ UpgradeStep queueEntriesKnowTheirStore()
             QStringLiteral("invoiceID"));
     tagFrom(QStringLiteral("purchases"), QStringLiteral("purchase_products"),
             QStringLiteral("genID"));
+    QStringList storesHeld;
+    for (const Table &t : tables()) {
+        const bool hasStore =
+            std::any_of(t.columns.cbegin(), t.columns.cend(),
+                        [](const Column &c) { return c.name == QLatin1String("storeID"); });
+        if (hasStore && t.name != QLatin1String("sync_history"))
+            storesHeld.append(
+                QStringLiteral("SELECT storeID FROM %1 WHERE storeID IS NOT NULL AND storeID != ''")
+                    .arg(t.name));
+    }
+    const QString held = storesHeld.join(QStringLiteral(" UNION "));
+    step.statements.append(QStringLiteral("UPDATE sync_history SET storeID = (SELECT storeID FROM "
+                                          "(%1)) WHERE storeID IS NULL AND "
+                                          "(SELECT COUNT(*) FROM (%1)) = 1")
+                               .arg(held));
     return step;
 }
 

@@ -63,6 +63,13 @@ QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action, QSt
 // store are evaluated when the batch runs, after the statements added before.
 void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action,
              const QString &storeID = {});
+// The same, queued only while a change of `queuedID` (default: the record
+// itself) is queued, as the batch runs. For a write the service took: the
+// queued change's replay may be on its way with what the record held before
+// and arrive after this write, so the newer change goes after it.
+void setSyncIfQueued(DbBatch &batch, const QString &tableName, const QString &dataID,
+                     const QString &action, const QString &storeID = {},
+                     const QString &queuedID = {});
 // A pass for the signed-in store: replays that store's entries (and those
 // kept from before entries knew their store); other stores' entries wait for
 // their own passes. A pass belongs to the session it started in: once that

@@ -38,53 +38,24 @@ PassState &passState()
     return state;
 }
 
-// Records whose queued change is being sent right now, and whether another
-// change was queued for them meanwhile. That change is merged as if the one in
-// flight never arrived; once the arrival is recorded, the entry is put right.
-QHash<QString, bool> &inFlight()
-{
-    static QHash<QString, bool> ids;
-    return ids;
-}
-
 // Changes the service accepted whose arrival is not recorded yet (the write
-// failed): they count as in flight until it is, and no pass sends them again.
-struct Delivery
+// failed), by record, with the syncID of their entry: no pass sends them
+// again until that is recorded.
+QHash<QString, QVariant> &delivered()
 {
-    QString tableName;
-    QString action;
-    QVariant syncID;
-    QVariant storeID;
-};
-QHash<QString, Delivery> &delivered()
-{
-    static QHash<QString, Delivery> byDataID;
-    return byDataID;
+    static QHash<QString, QVariant> syncIDs;
+    return syncIDs;
 }
 
-// Records, in one transaction, that the record's queued change arrived: its
-// entry goes, and a change queued while it was in flight is put right. After
-// an insert or update the service has the record: a newer insert becomes an
-// update, and an insert merged away by a delete leaves the delete to send.
+// Records that the record's queued change arrived: its entry goes. A change
+// queued while it was in flight replaced that entry and stays, to be sent.
 QCoro::Task<> recordArrival(QString dataID)
 {
-    const Delivery delivery = delivered().value(dataID);
     DbBatch batch;
-    if (inFlight().value(dataID) && delivery.action != QLatin1String("delete")) {
-        batch.raw(QStringLiteral("UPDATE sync_history SET action = 'update' "
-                                 "WHERE dataID = ? AND action = 'insert'"),
-                  {dataID});
-        batch.raw(QStringLiteral("INSERT INTO sync_history "
-                                 "(tableName, dataID, action, createdAt, storeID) "
-                                 "SELECT ?, ?, 'delete', ?, ? "
-                                 "WHERE NOT EXISTS (SELECT 1 FROM sync_history WHERE dataID = ?)"),
-                  {delivery.tableName, dataID, nowText(), delivery.storeID, dataID});
-    }
-    // Only this entry: a change queued while the replay waited stays.
-    batch.delete_(QStringLiteral("sync_history"), QStringLiteral("syncID = ?"), {delivery.syncID});
+    batch.delete_(QStringLiteral("sync_history"), QStringLiteral("syncID = ?"),
+                  {delivered().value(dataID)});
     co_await DBHelper::transaction(batch);
     delivered().remove(dataID);
-    inFlight().remove(dataID);
 }
 
 // Whether the arrival is recorded now; if not, the next pass tries again.
@@ -110,6 +81,14 @@ bool passCurrent()
            state.storeID == state.passStore;
 }
 
+// Changes the service applies to its own stock count when it takes them.
+bool movesStock(const QString &tableName, const QString &action)
+{
+    if (tableName == QLatin1String("purchases"))
+        return action != QLatin1String("update");
+    return tableName == QLatin1String("invoices") && action == QLatin1String("delete");
+}
+
 // One pass for one store: its own queued changes, and those kept from before
 // the queue knew its stores, in the order queued. Other stores' changes wait
 // for their own passes.
@@ -125,21 +104,27 @@ QCoro::Task<> replayQueue(QString storeID)
         QStringLiteral("SELECT * FROM sync_history WHERE storeID = ? OR storeID IS NULL "
                        "ORDER BY syncID"),
         store);
+    // A product's stock sent before a stock move queued ahead of it arrives
+    // would be moved twice: products wait for the next pass.
+    bool stockMoveWaits = false;
     for (const QVariantMap &row : rows) {
         if (!passCurrent())
             co_return;
         const QString tableName = row.value(QStringLiteral("tableName")).toString();
         const auto replay = sync_registry::find(tableName);
-        if (!replay)
-            continue; // nobody replays this kind yet: it waits
         const QString action = row.value(QStringLiteral("action")).toString();
         const QString dataID = row.value(QStringLiteral("dataID")).toString();
+        if (!replay) {
+            stockMoveWaits = stockMoveWaits || movesStock(tableName, action);
+            continue; // nobody replays this kind yet: it waits
+        }
         if (delivered().contains(dataID))
             continue; // sent already; waits until that is recorded
+        if (stockMoveWaits && tableName == QLatin1String("products"))
+            continue;
         const QVariant entryStore = row.value(QStringLiteral("storeID"));
         passState().entryStore = entryStore.isNull() ? storeID : entryStore.toString();
         bool done = false;
-        inFlight().insert(dataID, false);
         try {
             done = co_await replay(action, dataID);
         } catch (const std::exception &e) {
@@ -148,26 +133,26 @@ QCoro::Task<> replayQueue(QString storeID)
         // A session that ended while the replay ran may have lent its
         // successor's token to one of its requests: the change counts as not
         // sent, stays queued, and nothing more goes out in this pass.
-        const bool sessionLasted = passCurrent();
-        if (!done || !sessionLasted) {
-            inFlight().remove(dataID);
-            if (!sessionLasted)
-                co_return;
+        if (!passCurrent())
+            co_return;
+        if (!done) {
+            stockMoveWaits = stockMoveWaits || movesStock(tableName, action);
             continue;
         }
-        delivered().insert(dataID,
-                           {tableName, action, row.value(QStringLiteral("syncID")), entryStore});
+        delivered().insert(dataID, row.value(QStringLiteral("syncID")));
         co_await tryRecordArrival(dataID);
     }
 }
 
 } // namespace
 
-void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action,
-             const QString &storeID)
+namespace {
+
+// `whenQueued`: the entry is added only while one for that record is queued.
+void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID,
+                 const QString &action, const QString &storeID,
+                 const std::optional<QString> &whenQueued)
 {
-    if (inFlight().contains(dataID))
-        inFlight()[dataID] = true;
     // The store the change was made in: the one given (a store's own entry
     // names its store), else that of the record's row as this batch leaves it
     // (a write stores its row before its entry), else that of the entry it
@@ -186,30 +171,42 @@ void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, co
                     .arg(record->table, record->keyColumn);
         storeArgs.append(dataID);
     }
-    // The merge with the entry already queued runs inside the transaction, so
-    // it sees the queue as the batch commits, whatever ran in between.
-    // A queued insert stays an insert under an update (the service never had
-    // the record: the replay sends it whole), and an insert then a delete need
-    // nothing at all. Any other pair leaves the newer action.
-    const QVariantList args = QVariantList{tableName, dataID, action, action, nowText()} +
-                              storeArgs + QVariantList{dataID, action};
+    // The newest change replaces the one queued before (an insert then an
+    // update leaves the update, anything then a delete the delete): a replay
+    // sends what the device holds now, and sends it again safely. The entry
+    // replaced is read inside the transaction, for its store.
+    QVariantList args =
+        QVariantList{tableName, dataID, action, nowText()} + storeArgs + QVariantList{dataID};
+    QString condition;
+    if (whenQueued) {
+        condition = QStringLiteral("WHERE EXISTS (SELECT 1 FROM sync_history WHERE dataID = ?)");
+        args.append(*whenQueued);
+    }
     batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt, "
                              "storeID) "
-                             "SELECT ?, ?, CASE WHEN queued.action = 'insert' AND ? = 'update' "
-                             "THEN 'insert' ELSE ? END, ?, %1 "
-                             "FROM (SELECT 1) LEFT JOIN (SELECT action, storeID FROM sync_history "
-                             "WHERE dataID = ? ORDER BY syncID DESC LIMIT 1) AS queued ON 1 "
-                             "WHERE NOT (queued.action IS 'insert' AND ? = 'delete')")
-                  .arg(store),
+                             "SELECT ?, ?, ?, ?, %1 "
+                             "FROM (SELECT 1) LEFT JOIN (SELECT storeID FROM sync_history "
+                             "WHERE dataID = ? ORDER BY syncID DESC LIMIT 1) AS queued ON 1 %2")
+                  .arg(store, condition),
               args);
     // One entry per record: the newest.
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND syncID < "
                              "(SELECT MAX(syncID) FROM sync_history WHERE dataID = ?)"),
               {dataID, dataID});
-    // An insert merged away by this delete: the insert's entry goes too.
-    if (action == QLatin1String("delete"))
-        batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND action = 'insert'"),
-                  {dataID});
+}
+
+} // namespace
+
+void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action,
+             const QString &storeID)
+{
+    queueChange(batch, tableName, dataID, action, storeID, std::nullopt);
+}
+
+void setSyncIfQueued(DbBatch &batch, const QString &tableName, const QString &dataID,
+                     const QString &action, const QString &storeID, const QString &queuedID)
+{
+    queueChange(batch, tableName, dataID, action, storeID, queuedID.isEmpty() ? dataID : queuedID);
 }
 
 QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action, QString storeID)

@@ -163,6 +163,5 @@ QCoro::Task<bool> CategoryModel::syncDelete(QString storeID, QString categoryID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID},
                            {QStringLiteral("categoryID"), categoryID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_category"), form);
-    co_return KHTTP::isSuccess(result);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_category"), form);
 }

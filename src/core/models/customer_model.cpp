@@ -278,6 +278,5 @@ QCoro::Task<bool> CustomerModel::syncDelete(QString storeID, QString customerID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID},
                            {QStringLiteral("customerID"), customerID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_customer"), form);
-    co_return KHTTP::isSuccess(result);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_customer"), form);
 }

@@ -365,11 +365,7 @@ QCoro::Task<bool> EmployeeModel::syncData(QString action, QString dataID)
     const EmployeeSchema record = replayRecord(rows->first());
     if (action == QLatin1String("delete"))
         co_return co_await syncDelete(record);
-    if (action == QLatin1String("insert"))
-        co_return co_await syncInsert(record);
-    if (action == QLatin1String("update"))
-        co_return co_await syncUpdate(record);
-    co_return false;
+    co_return co_await replayWrite<EmployeeModel>(action, record);
 }
 
 QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
@@ -456,5 +452,5 @@ QCoro::Task<bool> EmployeeModel::syncDelete(EmployeeSchema employee)
 {
     const QVariantMap body{{QStringLiteral("storeID"), text(employee.storeID)},
                            {QStringLiteral("employeeID"), text(employee.employeeID)}};
-    co_return KHTTP::isSuccess(co_await KHTTP::post(QStringLiteral("delete_employee"), body));
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_employee"), body);
 }

@@ -658,6 +658,10 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
         record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID,
                                         QStringLiteral("delete"), record_access::Pictures::No,
                                         storeID);
+        QStringList productIDs;
+        for (const auto &restocked : restock)
+            productIDs.append(restocked.first);
+        record_access::queueStockAfter(batch, invoiceID, productIDs, storeID);
         std::optional<CustomerChange> change;
         if (!walkIn) {
             change = CustomerChange{storeID,           customerID, Money() - amount,
@@ -705,9 +709,7 @@ QCoro::Task<bool> InvoiceModel::syncData(QString action, QString dataID)
         invoice.customer = customer;
     else
         invoice.customer.reset();
-    if (action == QLatin1String("insert"))
-        co_return co_await syncInsert(invoice);
-    co_return co_await syncUpdate(invoice);
+    co_return co_await record_access::replayWrite<InvoiceModel>(action, invoice);
 }
 
 QCoro::Task<QList<QVariantMap>> InvoiceModel::syncGetInvoice(QString dataID)
@@ -792,8 +794,7 @@ QCoro::Task<bool> InvoiceModel::syncDelete(QString storeID, QString invoiceID)
 {
     const QVariantMap request{{QStringLiteral("storeID"), storeID},
                               {QStringLiteral("invoiceID"), invoiceID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("invoice/delete"), request);
-    co_return KHTTP::isSuccess(result);
+    co_return co_await record_access::replayDelete(QStringLiteral("invoice/delete"), request);
 }
 
 QList<ProductSchema> InvoiceModel::setProduct(const QList<QVariantMap> &lines,

@@ -428,6 +428,5 @@ QCoro::Task<bool> ProductModel::syncDelete(QString storeID, QString productID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID},
                            {QStringLiteral("productID"), productID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("product/delete"), form);
-    co_return KHTTP::isSuccess(result);
+    co_return co_await record_access::replayDelete(QStringLiteral("product/delete"), form);
 }

@@ -386,6 +386,7 @@ PurchaseModel::insertDB(QString storeID, QString employeeID, QString supplierID,
     }
     record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("insert"),
                                     Pictures::Yes);
+    record_access::queueStockAfter(batch, purchaseID, productIDs, storeID);
     co_return co_await DBHelper::transaction(batch);
 }
 
@@ -446,6 +447,7 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
     DbBatch batch;
     QStringList productIDs;
     for (const auto &[productID, quantity] : quantitiesByProduct(lines.value_or(Rows{}))) {
+        productIDs.append(productID);
         batch.raw(QStringLiteral("UPDATE products SET "
                                  "itemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) - ?, "
                                  "oldItemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) - ? "
@@ -455,26 +457,29 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
                                          "storeID = ? AND CAST(itemsLeft AS INTEGER) < 0"),
                           {productID, storeID}, kBelowZero);
     }
-    // A header still waiting for its first send needs no delete on the
-    // service: its pending entries go and nothing is queued.
+    // The delete, keyed by genID, replaces the header's own entries. A header
+    // whose add is still queued may be on the service all the same (an add
+    // taken whose answer was lost), or reach it after this delete (its replay
+    // under way): the delete is queued even when the service took it.
+    const bool accepted = KHTTP::isSuccess(result);
     const QVariantList purchase{genID, storeID};
-    const QList<QVariantMap> pending = co_await DBHelper::rawQuery(
-        QStringLiteral(
-            "SELECT s.action FROM sync_history s JOIN purchases p ON s.dataID = p.purchaseID "
-            "WHERE p.genID = ? AND p.storeID = ?"),
+    const QList<QVariantMap> headers = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT purchaseID FROM purchases WHERE genID = ? AND storeID = ?"),
         purchase);
-    bool neverSent = false;
-    for (const QVariantMap &row : pending)
-        neverSent =
-            neverSent || row.value(QStringLiteral("action")).toString() == QLatin1String("insert");
+    for (const QVariantMap &row : headers) {
+        if (accepted)
+            func_helper::setSyncIfQueued(batch, kPurchases, genID, QStringLiteral("delete"),
+                                         storeID,
+                                         row.value(QStringLiteral("purchaseID")).toString());
+    }
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID IN "
                              "(SELECT purchaseID FROM purchases WHERE genID = ? AND storeID = ?)"),
               {genID, storeID});
     batch.delete_(kPurchases, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
     batch.delete_(kLines, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
-    if (!neverSent)
-        record_access::queueUnlessTaken(batch, result, kPurchases, genID, QStringLiteral("delete"),
-                                        Pictures::Yes, storeID);
+    record_access::queueUnlessTaken(batch, result, kPurchases, genID, QStringLiteral("delete"),
+                                    Pictures::Yes, storeID);
+    record_access::queueStockAfter(batch, genID, productIDs, storeID);
     co_await DBHelper::transaction(batch);
     co_return true;
 }
@@ -578,6 +583,5 @@ QCoro::Task<bool> PurchaseModel::syncUpdate(PurchaseProductSchema record)
 QCoro::Task<bool> PurchaseModel::syncDelete(QString storeID, QString genID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID}, {QStringLiteral("genID"), genID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_store_purchase"), form);
-    co_return KHTTP::isSuccess(result);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_store_purchase"), form);
 }

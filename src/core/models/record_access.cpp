@@ -164,12 +164,22 @@ bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &
                       const QString &id, const QString &action, Pictures pictures,
                       const QString &storeID)
 {
-    if (KHTTP::isSuccess(result))
+    if (KHTTP::isSuccess(result)) {
+        func_helper::setSyncIfQueued(batch, table, id, action, storeID);
         return false;
+    }
     if (pictures == Pictures::Yes && messageMentionsImage(result))
         return false;
     func_helper::setSync(batch, table, id, action, storeID);
     return true;
+}
+
+void queueStockAfter(DbBatch &batch, const QString &moveID, const QStringList &productIDs,
+                     const QString &storeID)
+{
+    for (const QString &productID : productIDs)
+        func_helper::setSyncIfQueued(batch, QStringLiteral("products"), productID,
+                                     QStringLiteral("update"), storeID, moveID);
 }
 
 QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idColumn,
@@ -180,7 +190,9 @@ QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idC
     const bool accepted = KHTTP::isSuccess(result);
     DbBatch batch;
     batch.delete_(table, idColumn + QStringLiteral(" = ? AND storeID = ?"), {id, storeID});
-    if (!accepted)
+    if (accepted)
+        func_helper::setSyncIfQueued(batch, table, id, QStringLiteral("delete"), storeID);
+    else
         func_helper::setSync(batch, table, id, QStringLiteral("delete"), storeID);
     const QVariantList results = co_await DBHelper::transaction(batch);
     co_return DeleteOutcome{results.first().toInt(), accepted};
@@ -252,6 +264,20 @@ postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
     if (failure)
         std::rethrow_exception(failure);
     co_return result;
+}
+
+bool notHeld(const QVariantMap &result)
+{
+    const QVariant message = result.value(QStringLiteral("message"));
+    return result.value(QStringLiteral("status")) == QVariant(false) &&
+           message.typeId() == QMetaType::QString &&
+           message.toString().endsWith(QLatin1String(" not found"), Qt::CaseInsensitive);
+}
+
+QCoro::Task<bool> replayDelete(QString path, QVariantMap form)
+{
+    const QVariantMap result = co_await KHTTP::post(path, form);
+    co_return KHTTP::isSuccess(result) || notHeld(result);
 }
 
 QVariantMap withoutPassword(QVariantMap map)

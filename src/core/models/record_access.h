@@ -103,7 +103,9 @@ QCoro::Task<TableSource> serviceOrLocalSource(QString path, QVariantList params,
 // ---- writes ----------------------------------------------------------------
 
 enum class Pictures { No, Yes };
-// Adds the queue entry of a write to the batch unless the service took it.
+// Adds the queue entry of a write to the batch unless the service took it
+// (one it took is queued only over a change of the record still queued, see
+// func_helper::setSyncIfQueued).
 // With Pictures::Yes a refusal that names an image is final and not queued.
 // The entry keeps the store of the record's row as the batch leaves it; a
 // delete gives `storeID`, the store the deleted row belonged to.
@@ -111,6 +113,14 @@ enum class Pictures { No, Yes };
 bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &table,
                       const QString &id, const QString &action, Pictures pictures,
                       const QString &storeID = {});
+
+// While a stock move is queued (a purchase, its deletion, a sale's deletion,
+// keyed `moveID`: the service moves its own count when it takes them), the
+// device's stock of the products it names, queued as their updates: a pass
+// sends them only once the move has arrived, so the device's count is the
+// last the service gets, whatever stock was sent meanwhile.
+void queueStockAfter(DbBatch &batch, const QString &moveID, const QStringList &productIDs,
+                     const QString &storeID);
 
 // A delete of a store's record: sent as the form {storeID, <idColumn>}; the
 // local row removed and, when the service did not take it, the delete queued,
@@ -138,6 +148,45 @@ QCoro::Task<QVariantMap>
 postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
                        QList<QPair<QString, std::optional<QString>>> pictures, Files webFiles = {});
 
+// The replay of a queued insert or update: the record as the device holds it
+// now, sent whole. The service may hold it already (an add it took whose
+// answer was lost) or not at all (an update of a record whose add never
+// arrived): a refusal of the one write is followed by the other, so either
+// way the service ends with the device's record, stored once. An add that
+// stands in for a refused update is followed by the update, for the fields
+// an add does not carry. True when the service has the record as sent.
+template<typename Model, typename Record>
+QCoro::Task<bool> replayWrite(QString action, Record record)
+{
+    const bool insert = action == QLatin1String("insert");
+    if (!insert && action != QLatin1String("update"))
+        co_return false;
+    bool taken = false;
+    if (insert)
+        taken = co_await Model::syncInsert(record);
+    else
+        taken = co_await Model::syncUpdate(record);
+    if (taken)
+        co_return true;
+    if (insert) {
+        taken = co_await Model::syncUpdate(record);
+        co_return taken;
+    }
+    taken = co_await Model::syncInsert(record);
+    if (!taken)
+        co_return false;
+    taken = co_await Model::syncUpdate(record);
+    co_return taken;
+}
+
+// The service's refusal of a delete of a record it does not hold ("Category
+// not found"): its add never arrived, or an earlier delete was taken whose
+// answer was lost.
+bool notHeld(const QVariantMap &result);
+// The delete of a replay, posted as the form: true once the service holds
+// the record no longer (it took the delete, or it never held the record).
+QCoro::Task<bool> replayDelete(QString path, QVariantMap form);
+
 // The replay of one queued write of a store's record: the record is rebuilt
 // from its local row (`rows`, none when the row is gone) and sent again. A
 // queued delete has lost its row and goes for the store it was made in.
@@ -155,11 +204,7 @@ QCoro::Task<bool> replayQueued(QString action, QString dataID, Rows rows,
     const Record record = rebuild(rows->first());
     if (isDelete)
         co_return co_await Model::syncDelete(record.storeID.value_or(QString()), dataID);
-    if (action == QLatin1String("insert"))
-        co_return co_await Model::syncInsert(record);
-    if (action == QLatin1String("update"))
-        co_return co_await Model::syncUpdate(record);
-    co_return false;
+    co_return co_await replayWrite<Model, Record>(action, record);
 }
 
 // ---- accounts (stores, employees) -----------------------------------------

@@ -359,12 +359,9 @@ QCoro::Task<bool> StoreModel::syncData(QString action, QString dataID)
     const Rows rows = co_await syncGetStore(dataID);
     if (!rows)
         co_return true; // nothing left to send
-    const StoreSchema record = replayRecord(rows->first());
-    if (action == QLatin1String("insert"))
-        co_return co_await syncInsert(record);
-    if (action == QLatin1String("update"))
-        co_return co_await syncUpdate(record);
-    co_return false;
+    // A registration not yet sent, then a profile change, is queued as the
+    // change: its refusal sends the registration.
+    co_return co_await replayWrite<StoreModel>(action, replayRecord(rows->first()));
 }
 
 QCoro::Task<bool> StoreModel::syncInsert(StoreSchema store)

@@ -155,6 +155,5 @@ QCoro::Task<bool> SupplierModel::syncDelete(QString storeID, QString supplierID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID},
                            {QStringLiteral("supplierID"), supplierID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_supplier"), form);
-    co_return KHTTP::isSuccess(result);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_supplier"), form);
 }

@@ -132,6 +132,5 @@ QCoro::Task<bool> UnitModel::syncDelete(QString storeID, QString unitID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID},
                            {QStringLiteral("unitID"), unitID}};
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_unit"), form);
-    co_return KHTTP::isSuccess(result);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_unit"), form);
 }

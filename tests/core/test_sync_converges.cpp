@@ -1,0 +1,493 @@
+#include "await.h"
+#include "product_fixture.h"
+#include "purchase_fixture.h"
+#include "service_double.h"
+#include "service_fixture.h"
+#include "test_env.h"
+
+#include "controllers/invoice_provider.h"
+#include "controllers/product_provider.h"
+#include "controllers/purchase_provider.h"
+#include "helper/db_helper.h"
+#include "helper/func_helper.h"
+#include "models/category_model.h"
+#include "models/customer_model.h"
+#include "models/invoice_model.h"
+#include "models/supplier_model.h"
+#include "models/unit_model.h"
+
+#include <QDeadlineTimer>
+#include <QRandomGenerator>
+
+using vantro_test::await;
+using Fault = ServiceDouble::Fault;
+
+namespace {
+
+// The record a write names.
+QString recordOf(const ServiceDouble::Request &r)
+{
+    for (const char *id : {"invoiceID", "purchaseID", "genID", "productID", "customerID",
+                           "supplierID", "unitID", "categoryID"}) {
+        const QString value = r.form.value(QLatin1String(id)).toString();
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
+const QString kStore = QStringLiteral("store-1"); // the product fixture's store
+const QString kEmployee = QStringLiteral("employee-1");
+const QStringList kProducts{"P1", "P2", "P3", "P4"};
+
+QString number(const QVariant &value)
+{
+    return QString::number(value.toString().toDouble(), 'f', 2);
+}
+
+// One kind of record as both sides hold it: its key and the fields compared.
+struct Compared
+{
+    QString table;
+    QString key;
+    QStringList fields;
+};
+const QList<Compared> kCompared{
+    {"categories", "categoryID", {"category"}},
+    {"units", "unitID", {"unit"}},
+    {"customers", "customerID", {"name", "debt", "totalSpent"}},
+    {"suppliers", "supplierID", {"supplier", "mobile"}},
+    {"invoices", "invoiceID", {"amount", "totalPaid", "balanceLeft"}},
+    {"purchases", "purchaseID", {"amountPaid", "due"}},
+    {"purchase_products", "ppID", {"quantity"}},
+    {"products", "productID", {"itemsLeft"}},
+};
+// Money and counts: "5", "5.0" and 5 are the same value.
+const QStringList kNumbers{"debt",       "totalSpent", "amount",   "totalPaid", "balanceLeft",
+                           "amountPaid", "due",        "quantity", "itemsLeft"};
+
+// "id field=value ..." of each record, sorted: equal lists, equal records.
+QStringList described(const QList<QVariantMap> &rows, const Compared &kind)
+{
+    QStringList out;
+    for (const QVariantMap &row : rows) {
+        QString text = row.value(kind.key).toString();
+        for (const QString &field : kind.fields)
+            text +=
+                " " + field + "=" +
+                (kNumbers.contains(field) ? number(row.value(field)) : row.value(field).toString());
+        out.append(text);
+    }
+    out.sort();
+    return out;
+}
+
+// A sale's lines carry identifiers of their own on each side: they are
+// compared as invoice, product and quantity.
+QStringList saleLines(const QList<QVariantMap> &rows, const QString &quantityKey)
+{
+    QStringList out;
+    for (const QVariantMap &row : rows)
+        out.append(row.value("invoiceID").toString() + " " + row.value("productID").toString() +
+                   " x" + row.value(quantityKey).toString());
+    out.sort();
+    return out;
+}
+
+// Makes the service fail the writes named, each once, with its fault.
+struct ScriptedFaults
+{
+    QList<QPair<QString, Fault>> pending; // (path, fault), in the order they apply
+    Fault take(const ServiceDouble::Request &request)
+    {
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            if (pending[i].first == request.path) {
+                const Fault fault = pending[i].second;
+                pending.removeAt(i);
+                return fault;
+            }
+        }
+        return Fault::None;
+    }
+};
+
+} // namespace
+
+class TestSyncConverges : public QObject
+{
+    Q_OBJECT
+    ServiceDouble *m_service = nullptr;
+    ScriptedFaults m_script;
+
+    // Passes with a healthy service until the queue is empty (a pass the
+    // writes started may still be under way: the next is asked for until
+    // then). No record's write goes out more than twice meanwhile.
+    void recover()
+    {
+        m_service->faultFor = nullptr;
+        const qsizetype before = m_service->requests.size();
+        QDeadlineTimer deadline(30000);
+        while (!vantro_test::queuedEntries().isEmpty() && !deadline.hasExpired()) {
+            await(func_helper::syncData(kStore));
+            vantro_test::spin(20);
+        }
+        QHash<QString, int> sends;
+        for (qsizetype i = before; i < m_service->requests.size(); ++i) {
+            const ServiceDouble::Request &r = m_service->requests.at(i);
+            if (r.method == "POST")
+                ++sends[r.path + " " + recordOf(r)];
+        }
+        for (auto it = sends.cbegin(); it != sends.cend(); ++it)
+            QVERIFY2(it.value() <= 2,
+                     qPrintable(it.key() + QString(" sent %1 times").arg(it.value())));
+    }
+
+    // Every record the same on both sides, none missing, the queue empty.
+    void verifyConverged()
+    {
+        const QStringList queued = vantro_test::queuedEntries();
+        QVERIFY2(queued.isEmpty(), qPrintable("still queued: " + queued.join(", ")));
+        for (const Compared &kind : kCompared) {
+            const QList<QVariantMap> local = await(
+                DBHelper::rawQuery("SELECT * FROM " + kind.table + " WHERE storeID = ?", {kStore}));
+            const QStringList held = described(m_service->records[kind.table].values(), kind);
+            const QStringList kept = described(local, kind);
+            QVERIFY2(held == kept, qPrintable(kind.table + ": service " + held.join(", ") +
+                                              "; device " + kept.join(", ")));
+        }
+        QCOMPARE(saleLines(m_service->records["invoice_products"].values(), "itemsSelected"),
+                 saleLines(await(DBHelper::rawQuery("SELECT * FROM invoice_products")),
+                           "itemsSelected"));
+    }
+
+    // Adds sent to the path, accepted or not.
+    int sent(const QString &path) const { return int(m_service->requestsTo(path).size()); }
+
+    // --- the writes, through the program's own models and providers ---
+
+    QString addCategory(const QString &name)
+    {
+        await(CategoryModel::insertDB(kStore, kEmployee, name, std::nullopt, std::nullopt));
+        return newest("categories", "categoryID");
+    }
+    QString addCustomer(const QString &name)
+    {
+        CustomerSchema customer;
+        customer.storeID = kStore;
+        customer.employeeID = kEmployee;
+        customer.name = name;
+        customer.mobile = "0801";
+        customer.totalSpent = "0";
+        customer.debt = "0";
+        await(CustomerModel::insertDB(customer));
+        return newest("customers", "customerID");
+    }
+    QString addSupplier(const QString &name)
+    {
+        SupplierSchema supplier;
+        supplier.storeID = kStore;
+        supplier.employeeID = kEmployee;
+        supplier.supplier = name;
+        supplier.mobile = "0802";
+        await(SupplierModel::insertDB(supplier));
+        return newest("suppliers", "supplierID");
+    }
+    QString addUnit(const QString &name)
+    {
+        UnitSchema unit;
+        unit.unitID = QStringLiteral("unit-%1").arg(++m_units);
+        unit.storeID = kStore;
+        unit.employeeID = kEmployee;
+        unit.unit = name;
+        unit.createdAt = func_helper::nowText();
+        await(UnitModel::insertDB(unit));
+        return *unit.unitID;
+    }
+    int m_units = 0;
+
+    QString newest(const QString &table, const QString &key)
+    {
+        return await(DBHelper::rawQuery("SELECT " + key + " FROM " + table +
+                                        " ORDER BY rowid DESC LIMIT 1"))
+            .first()
+            .value(key)
+            .toString();
+    }
+
+    // A sale of the products (one of each), part paid when `paid` is less
+    // than the amount, then the stock written back as the till does.
+    QString sell(const QStringList &productIDs, double paid, const QString &customerID = {})
+    {
+        auto invoice = std::make_shared<InvoiceSchema>();
+        invoice->storeID = kStore;
+        invoice->employeeID = kEmployee;
+        ProductList lines;
+        for (const QString &id : productIDs) {
+            ProductSchema line;
+            line.productID = id;
+            line.storeID = kStore;
+            line.productName = "Name " + id;
+            line.categoryID = "c1";
+            line.sellingPrice = "10";
+            line.costPrice = "6";
+            line.tax = "0";
+            line.itemsSelected = "1";
+            invoice->products.append(line);
+            lines.append(std::make_shared<ProductSchema>(line));
+        }
+        invoice->amount = 10.0 * productIDs.size();
+        invoice->totalPaid = paid;
+        invoice->balanceLeft = *invoice->amount - paid;
+        if (!customerID.isEmpty()) {
+            const auto rows = await(
+                DBHelper::rawQuery("SELECT * FROM customers WHERE customerID = ?", {customerID}));
+            CustomerSchema customer = CustomerSchema::fromMap(rows.first());
+            invoice->customer = customer;
+        }
+        InvoiceProvider invoices;
+        await(invoices.insert(invoice));
+        ProductProvider products;
+        await(products.writeBackLines(lines));
+        return newest("invoices", "invoiceID");
+    }
+    InvoicePtr storedInvoice(const QString &invoiceID)
+    {
+        const auto map = await(InvoiceModel::selectLocal(invoiceID));
+        return map ? InvoiceProvider::setInvoice({*map}).first() : nullptr;
+    }
+    void pay(const QString &invoiceID, double amount)
+    {
+        const InvoicePtr invoice = storedInvoice(invoiceID);
+        await(InvoiceModel::update(invoice, amount, nullptr));
+    }
+    void deleteSale(const QString &invoiceID)
+    {
+        const InvoicePtr invoice = storedInvoice(invoiceID);
+        await(InvoiceModel::deleteDB(kStore, *invoice));
+    }
+    // A purchase of two of each product; its genID.
+    QString buy(const QString &supplierID, const QStringList &productIDs)
+    {
+        QList<PurchaseProductSchema> lines;
+        for (const QString &id : productIDs) {
+            const QString left = vantro_test::localProduct(id).value("itemsLeft").toString();
+            lines.append(vantro_test::purchaseItem(id, left, "2", "6", "5"));
+        }
+        PurchaseProvider purchases;
+        await(purchases.insert(kStore, kEmployee, supplierID, "INV-" + supplierID.left(8),
+                               "2024-05-02", lines, QString(), std::nullopt, "note"));
+        return newest("purchases", "genID");
+    }
+    void deletePurchase(const QString &genID)
+    {
+        PurchaseProvider purchases;
+        await(purchases.delete_(kStore, genID));
+    }
+
+private slots:
+    void init()
+    {
+        m_service = vantro_test::startService(this, kStore);
+        m_script = {};
+        m_units = 0;
+        m_service->faultFor = [this](const ServiceDouble::Request &r) { return m_script.take(r); };
+        for (const QString &id : kProducts)
+            vantro_test::seedProduct(m_service,
+                                     vantro_test::productRow(id, "c1", "Name " + id, 1000, "10"));
+    }
+    void cleanup()
+    {
+        delete m_service;
+        m_service = nullptr;
+    }
+
+    // A write the service took whose answer was lost, then further changes
+    // while the service stays flaky: once it recovers, both sides hold the
+    // same records, each stored once.
+    void aWriteWhoseAnswerWasLostConverges_data()
+    {
+        QTest::addColumn<QString>("story");
+        for (const char *kind : {"category", "unit", "customer", "supplier", "sale", "purchase"}) {
+            QTest::addRow("%s add, answer cut off", kind) << QString(kind) + " cut off";
+            QTest::addRow("%s add, no answer", kind) << QString(kind) + " unanswered";
+        }
+        QTest::newRow("customer add lost, then a part-paid sale") << "customer then sale";
+        QTest::newRow("sale add cut off, then its deletion 503") << "sale then delete";
+        QTest::newRow("purchase add cut off, then its deletion 503") << "purchase then delete";
+        QTest::newRow("category add cut off, then its deletion unanswered")
+            << "category then delete";
+        QTest::newRow("customer add 503, then its deletion 503") << "never held";
+    }
+    void aWriteWhoseAnswerWasLostConverges()
+    {
+        QFETCH(QString, story);
+        const Fault lost =
+            story.endsWith("unanswered") ? Fault::TakenUnanswered : Fault::TakenCutOff;
+        const QString kind = story.section(' ', 0, 0);
+        const QHash<QString, QString> addPath{
+            {"category", "add_category"}, {"unit", "add_unit"}, {"customer", "add_customer"},
+            {"supplier", "add_supplier"}, {"sale", "add"},      {"purchase", "purchase/add"}};
+        if (story == "customer then sale") {
+            m_script.pending = {{"add_customer", Fault::TakenCutOff}};
+            const QString customerID = addCustomer("Ada");
+            sell({"P1", "P2"}, 5, customerID);
+        } else if (story == "sale then delete") {
+            m_script.pending = {{"add", Fault::TakenCutOff}, {"invoice/delete", Fault::Busy503}};
+            deleteSale(sell({"P1"}, 10));
+        } else if (story == "purchase then delete") {
+            const QString supplierID = addSupplier("Acme");
+            m_script.pending = {{"purchase/add", Fault::TakenCutOff},
+                                {"delete_store_purchase", Fault::Busy503}};
+            deletePurchase(buy(supplierID, {"P1", "P2"}));
+        } else if (story == "category then delete") {
+            m_script.pending = {{"add_category", Fault::TakenCutOff},
+                                {"delete_category", Fault::TakenUnanswered}};
+            await(CategoryModel::deleteDB(kStore, addCategory("Drinks")));
+        } else if (story == "never held") {
+            m_script.pending = {{"add_customer", Fault::Busy503},
+                                {"delete_customer", Fault::Busy503}};
+            await(CustomerModel::deleteDB(kStore, addCustomer("Bo")));
+        } else {
+            m_script.pending = {{addPath.value(kind), lost}};
+            if (kind == "category")
+                addCategory("Drinks");
+            else if (kind == "unit")
+                addUnit("Box");
+            else if (kind == "customer")
+                addCustomer("Ada");
+            else if (kind == "supplier")
+                addSupplier("Acme");
+            else if (kind == "sale")
+                sell({"P1", "P3"}, 20);
+            else
+                buy(addSupplier("Acme"), {"P2"});
+        }
+        QVERIFY(m_script.pending.isEmpty());
+        const int addsBefore = sent(addPath.value(kind, "none"));
+        recover();
+        verifyConverged();
+        // The add went again at most once: a replay that the service answers
+        // as already held is delivered, not repeated.
+        if (addPath.contains(kind))
+            QVERIFY2(sent(addPath.value(kind)) - addsBefore <= 1,
+                     qPrintable(QString::number(sent(addPath.value(kind)) - addsBefore)));
+    }
+
+    // Random writes of every kind while the service fails a third of them,
+    // then the service recovers.
+    void randomWritesConverge_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (const quint32 seed : {1u, 7u, 42u})
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void randomWritesConverge()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        // Each request's fault follows from the seed and the request itself
+        // (its path, its record and how often that was asked before), so a
+        // seed fails the same requests however the passes interleave.
+        QHash<QString, int> asked;
+        m_service->faultFor = [&asked, seed](const ServiceDouble::Request &r) {
+            if (r.method != "POST")
+                return Fault::None;
+            QString key = r.path + "/" + recordOf(r);
+            key += "#" + QString::number(asked[key]++);
+            const quint32 draw = qHash(key, seed) % 12;
+            return draw >= 4 ? Fault::None : Fault(int(draw) + 1);
+        };
+
+        QStringList categories, units, customers, suppliers, sales, purchases;
+        const auto pick = [&random](const QStringList &ids) {
+            return ids.at(int(random.bounded(quint32(ids.size()))));
+        };
+        const auto someProducts = [&] {
+            QStringList ids;
+            for (const QString &id : kProducts) {
+                if (random.bounded(2u) == 0)
+                    ids.append(id);
+            }
+            return ids.isEmpty() ? QStringList{pick(kProducts)} : ids;
+        };
+        for (int step = 0; step < 120; ++step) {
+            const QString n = QString::number(step);
+            switch (random.bounded(14u)) {
+            case 0:
+                categories.append(addCategory("Category " + n));
+                break;
+            case 1:
+                if (!categories.isEmpty())
+                    await(CategoryModel::updateDB(kStore, kEmployee, pick(categories),
+                                                  "Renamed " + n, std::nullopt, std::nullopt));
+                break;
+            case 2:
+                if (!categories.isEmpty()) {
+                    const QString id = pick(categories);
+                    categories.removeAll(id);
+                    await(CategoryModel::deleteDB(kStore, id));
+                }
+                break;
+            case 3:
+                units.append(addUnit("Unit " + n));
+                if (random.bounded(2u) == 0)
+                    await(UnitModel::updateDB(kStore, kEmployee, units.last(), "Box " + n, "", ""));
+                break;
+            case 4:
+            case 5:
+                customers.append(addCustomer("Customer " + n));
+                break;
+            case 6:
+                suppliers.append(addSupplier("Supplier " + n));
+                break;
+            case 7:
+                if (!suppliers.isEmpty()) {
+                    const QString id = pick(suppliers);
+                    suppliers.removeAll(id);
+                    await(SupplierModel::deleteDB(id, kStore));
+                }
+                break;
+            case 8:
+            case 9: {
+                const QStringList items = someProducts();
+                const double amount = 10.0 * items.size();
+                const bool named = !customers.isEmpty() && random.bounded(3u) != 0;
+                const double paid = named ? amount - 5 : amount;
+                sales.append(sell(items, paid, named ? pick(customers) : QString()));
+                break;
+            }
+            case 10:
+                if (!sales.isEmpty()) {
+                    const QString id = pick(sales);
+                    const InvoicePtr invoice = storedInvoice(id);
+                    if (invoice && invoice->balanceLeft.value_or(0) > 0)
+                        pay(id, 2.5);
+                }
+                break;
+            case 11:
+                if (!sales.isEmpty()) {
+                    const QString id = pick(sales);
+                    sales.removeAll(id);
+                    deleteSale(id);
+                }
+                break;
+            case 12:
+                if (!suppliers.isEmpty())
+                    purchases.append(buy(pick(suppliers), someProducts()));
+                break;
+            case 13:
+                if (!purchases.isEmpty()) {
+                    const QString id = pick(purchases);
+                    purchases.removeAll(id);
+                    deletePurchase(id);
+                }
+                break;
+            }
+        }
+        recover();
+        verifyConverged();
+    }
+};
+
+VANTRO_TEST_MAIN(TestSyncConverges)
+#include "test_sync_converges.moc"
