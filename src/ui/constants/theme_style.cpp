@@ -153,17 +153,18 @@ QColor color(Role role, bool dark)
 namespace {
 // The focus rule's body for a button with that fill. The ring takes the focus
 // colour where it shows on the fill; where it does not (the light fills of
-// the dark theme), an ink ring would vanish on the page, so the focus colour
-// goes twice round the button with the ground showing between: the outer
-// line reads on the page, the gap against the fill.
+// the dark theme), an ink ring would vanish on the page, so a thin focus line
+// goes round the button with the ground showing between it and the fill: the
+// line reads on the page, the gap against the fill. Four pixels in all, so
+// the fill keeps its height and the corners their radius.
 QString focusRing(const QColor &focus, const QColor &fill, int padding)
 {
     if (contrast(focus, fill) >= 3)
         return QStringLiteral("border-color: %1;").arg(css(focus));
-    return QStringLiteral("border: 6px double %1; background-clip: padding;"
+    return QStringLiteral("border: 4px double %1; background-clip: padding;"
                           " padding: 0px %2px;")
         .arg(css(focus))
-        .arg(padding - 4);
+        .arg(padding - 2);
 }
 
 // The rules of a filled button of one kind; `ground` narrows them to the
@@ -314,6 +315,21 @@ QString styleSheet(const ThemeData &theme)
             " QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }"
             " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
             .arg(css(color(Role::ScrollBar, dark)), css(color(Role::ControlLine, dark)));
+    // An open drop-down's list: a window of its own, so nothing of the page
+    // shows through it. On white in both modes, as the field it drops from;
+    // rows a finger can take, and a handle that reads on an opaque track.
+    sheet += QStringLiteral(
+                 "QComboBox { combobox-popup: 0; }"
+                 " QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %6;"
+                 " outline: none; selection-background-color: %3; selection-color: %4; }"
+                 " QComboBox QAbstractItemView::item { min-height: 44px; padding: 0px 12px; }"
+                 " QComboBox QAbstractItemView::item:selected { background: %3; color: %4; }"
+                 " QComboBox QAbstractItemView QScrollBar:vertical { background: %5; }"
+                 " QComboBox QAbstractItemView QScrollBar::handle { background: %6; }"
+                 " QComboBox QAbstractItemView QScrollBar::handle:hover { background: %2; }\n")
+                 .arg(css(color(Role::Paper, dark)), css(color(Role::PaperText, dark)),
+                      css(color(Role::Action, false)), css(QColor(Qt::white)),
+                      css(color(Role::Field, dark)), css(color(Role::FieldEdge, dark)));
     return sheet;
 }
 
