@@ -315,21 +315,6 @@ QString styleSheet(const ThemeData &theme)
             " QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }"
             " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
             .arg(css(color(Role::ScrollBar, dark)), css(color(Role::ControlLine, dark)));
-    // An open drop-down's list: a window of its own, so nothing of the page
-    // shows through it. On white in both modes, as the field it drops from;
-    // rows a finger can take, and a handle that reads on an opaque track.
-    sheet += QStringLiteral(
-                 "QComboBox { combobox-popup: 0; }"
-                 " QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %6;"
-                 " outline: none; selection-background-color: %3; selection-color: %4; }"
-                 " QComboBox QAbstractItemView::item { min-height: 44px; padding: 0px 12px; }"
-                 " QComboBox QAbstractItemView::item:selected { background: %3; color: %4; }"
-                 " QComboBox QAbstractItemView QScrollBar:vertical { background: %5; }"
-                 " QComboBox QAbstractItemView QScrollBar::handle { background: %6; }"
-                 " QComboBox QAbstractItemView QScrollBar::handle:hover { background: %2; }\n")
-                 .arg(css(color(Role::Paper, dark)), css(color(Role::PaperText, dark)),
-                      css(color(Role::Action, false)), css(QColor(Qt::white)),
-                      css(color(Role::Field, dark)), css(color(Role::FieldEdge, dark)));
     return sheet;
 }
 
