@@ -208,13 +208,17 @@ void resetPeakMemory()
 // What Vantro's restore does last in its transaction: the indexes of the
 // replaced tables tidied (see db_schema::compactAfterReplacing). The
 // baseline does the same work and leaves the file as Vantro would.
-void compactReplaced(sqlite3 *db, const std::vector<std::string> &tables)
+bool compactReplaced(sqlite3 *db, const std::vector<std::string> &tables)
 {
     for (const std::string &table : tables) {
         for (const QString &statement :
-             db_schema::compactAfterReplacing(QString::fromStdString(table)))
-            sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr);
+             db_schema::compactAfterReplacing(QString::fromStdString(table))) {
+            if (sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) !=
+                SQLITE_OK)
+                return false;
+        }
     }
+    return true;
 }
 
 sqlite3 *openRaw()
@@ -418,15 +422,25 @@ void putGeneratedBack()
     sqlite3 *db = openRaw();
     for (const std::string &table : g_kept) {
         const std::string copy = "bench_generated_" + table;
-        sqlite3_exec(db,
-                     ("BEGIN; DELETE FROM " + table + "; INSERT INTO " + table + " SELECT * FROM " +
-                      copy + "; DROP TABLE " + copy + ";")
-                         .c_str(),
-                     nullptr, nullptr, nullptr);
+        const std::string steps[] = {"BEGIN", "DELETE FROM " + table,
+                                     "INSERT INTO " + table + " SELECT * FROM " + copy,
+                                     "DROP TABLE " + copy, "COMMIT"};
+        bool done = true;
+        for (const std::string &step : steps) {
+            if (sqlite3_exec(db, step.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+                // Nothing half done: the table keeps what the run left in it.
+                std::fprintf(stderr, "the generated %s were not put back: %s\n", table.c_str(),
+                             sqlite3_errmsg(db));
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                done = false;
+                break;
+            }
+        }
         // Otherwise the next run's searches read the pieces every row left
-        // in the trigram index.
-        compactReplaced(db, {table});
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        // in the trigram index; on its own, so that a failure keeps the rows.
+        if (done && !compactReplaced(db, {table}))
+            std::fprintf(stderr, "the %s index was not tidied: %s\n", table.c_str(),
+                         sqlite3_errmsg(db));
     }
     sqlite3_close(db);
 }

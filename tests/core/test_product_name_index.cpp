@@ -7,6 +7,8 @@
 #include "models/product_model.h"
 #include "schema/product_schema.h"
 
+#include <QScopeGuard>
+
 using vantro_test::await;
 
 // The local name search through the trigram index gives exactly the rows of
@@ -300,6 +302,30 @@ private slots:
         QCOMPARE(restored, pieces());
         QCOMPARE(indexFault(), QString());
         QCOMPARE(await(ProductModel::searchProductByName(kStore, "ice 123 b")).size(), 1);
+    }
+
+    // The tidy-up after a restore only speeds searches: when it fails, the
+    // restored rows are stored and found all the same.
+    void restoreKeepsItsRowsWhenTheTidyUpFails()
+    {
+        await(DBHelper::insert("products", productRow("old", kStore, "Old stock")));
+        DbStoreRows restore;
+        restore.tables = {"products"};
+        restore.storeID = kStore;
+        restore.write = [](DbRowWriter &writer) {
+            writer.insert("products", productRow("p1", kStore, "Mango nectar"));
+            writer.insert("products", productRow("p2", kStore, "Papaya juice"));
+            return true;
+        };
+        DBHelper::setRestoreTidyUpForTesting([] { throw DbError("database or disk is full"); });
+        const auto unhook = qScopeGuard([] { DBHelper::setRestoreTidyUpForTesting({}); });
+        QVERIFY(await(DBHelper::replaceStoreRows(restore)));
+        QCOMPARE(
+            await(DBHelper::rawQuery("SELECT productID FROM products ORDER BY productID")).size(),
+            2);
+        QCOMPARE(await(ProductModel::searchProductByName(kStore, "nectar")).size(), 1);
+        QCOMPARE(await(ProductModel::searchProductByName(kStore, "Old stock")).size(), 0);
+        QCOMPARE(indexFault(), QString());
     }
 
     void earlierBuildFileIsFilledOnceOnFirstOpen()

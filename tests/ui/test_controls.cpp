@@ -153,11 +153,12 @@ private slots:
         // The picture check finds the faded one, and only that one.
         const QStringList found = pictureFindings(page.get(), page->grab().toImage());
         // (its focus ring, made for the dark page, is lost on the sheet too)
-        QVERIFY(!found.isEmpty());
+        QVERIFY2(found.size() == 2, qPrintable(found.join("; ")));
         for (const QString &finding : found)
             QVERIFY2(finding.contains("[Print]"), qPrintable(finding));
-        QVERIFY2(found.first().contains("face contrast") || found.last().contains("face contrast"),
-                 qPrintable(found.join("; ")));
+        const qsizetype face = found.first().contains("face contrast") ? 0 : 1;
+        QVERIFY2(found.at(face).contains("face contrast"), qPrintable(found.join("; ")));
+        QVERIFY2(found.at(1 - face).contains("focus"), qPrintable(found.join("; ")));
     }
 
     // A focused filled button (and a ticked outlined one) shows its ring in

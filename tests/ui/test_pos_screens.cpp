@@ -573,6 +573,20 @@ private slots:
             if (cell.bottom() >= port) {
                 QVERIFY2(port - cell.top() >= RecordGridView::kPeekHeight,
                          qPrintable(QString("row %1 shows %2 px").arg(row).arg(port - cell.top())));
+                // The cut stays above the price and the stepper: half of a
+                // "+" once took taps.
+                QWidget *card = grid->cardFor(tab->model()->index(row, 0));
+                QVERIFY(card);
+                for (const char *name : {"productPriceInput", "productCountInput"}) {
+                    const auto *control = card->findChild<QWidget *>(name);
+                    QVERIFY(control);
+                    const int top = control->mapTo(grid->viewport(), QPoint(0, 0)).y();
+                    QVERIFY2(top >= port, qPrintable(QString("row %1 cut at %2 through %3 at %4")
+                                                         .arg(row)
+                                                         .arg(port)
+                                                         .arg(name)
+                                                         .arg(top)));
+                }
                 return;
             }
             QVERIFY2(inBody(cell.bottom()) < panel->y(),

@@ -49,6 +49,7 @@ struct RestoreGate
     bool readsWait = false;
     std::deque<std::coroutine_handle<>> waiting;
     std::function<void()> midwayForTesting;
+    std::function<void()> tidyUpForTesting;
     // Table -> its restore mark (see restore_marks::of).
     QHash<QString, quint64> marks;
 };
@@ -903,7 +904,8 @@ private:
     std::function<void()> m_midway;
 };
 
-bool replaceOnOwnConnection(const DbStoreRows &job, const std::function<void()> &midway)
+bool replaceOnOwnConnection(const DbStoreRows &job, const std::function<void()> &midway,
+                            const std::function<void()> &tidyUp)
 {
     RestoreConnection connection(DBHelper::databasePath());
     connection.begin();
@@ -913,9 +915,22 @@ bool replaceOnOwnConnection(const DbStoreRows &job, const std::function<void()> 
     DbRowWriter &writer = midway ? static_cast<DbRowWriter &>(held) : connection;
     if (!job.write(writer))
         return false; // rolled back when the connection closes
-    for (const QString &table : job.tables) {
-        for (const QString &statement : db_schema::compactAfterReplacing(table))
-            connection.exec(statement.toUtf8().constData());
+    // The tidy-up only speeds later searches: when it fails the restored rows
+    // are kept all the same.
+    connection.exec("SAVEPOINT compact");
+    try {
+        if (tidyUp)
+            tidyUp();
+        for (const QString &table : job.tables) {
+            for (const QString &statement : db_schema::compactAfterReplacing(table))
+                connection.exec(statement.toUtf8().constData());
+        }
+        connection.exec("RELEASE compact");
+    } catch (const DbError &error) {
+        qWarning("the name index was not tidied after a restore: %s",
+                 qUtf8Printable(error.message()));
+        connection.exec("ROLLBACK TO compact");
+        connection.exec("RELEASE compact");
     }
     connection.commit();
     return true;
@@ -1195,9 +1210,10 @@ QCoro::Task<bool> DBHelper::replaceStoreRows(DbStoreRows job)
     QFuture<void> finished = promise->future();
     promise->start();
     std::unique_ptr<QThread> thread(
-        QThread::create([work, outcome, promise, midway = g_gate.midwayForTesting] {
+        QThread::create([work, outcome, promise, midway = g_gate.midwayForTesting,
+                         tidyUp = g_gate.tidyUpForTesting] {
             try {
-                outcome->first = replaceOnOwnConnection(*work, midway);
+                outcome->first = replaceOnOwnConnection(*work, midway, tidyUp);
             } catch (...) {
                 outcome->second = std::current_exception();
             }
@@ -1230,6 +1246,11 @@ int DBHelper::waitingForRestore()
 void DBHelper::setRestoreMidwayForTesting(std::function<void()> hook)
 {
     g_gate.midwayForTesting = std::move(hook);
+}
+
+void DBHelper::setRestoreTidyUpForTesting(std::function<void()> hook)
+{
+    g_gate.tidyUpForTesting = std::move(hook);
 }
 
 namespace restore_marks {

@@ -149,6 +149,9 @@ public:
     // written, with the transaction open; the restore goes on once it
     // returns. An empty function removes it.
     static void setRestoreMidwayForTesting(std::function<void()> hook);
+    // Tests only: runs on the restore's thread as the indexes are tidied,
+    // before its commit; a DbError it throws stands for a failed tidy-up.
+    static void setRestoreTidyUpForTesting(std::function<void()> hook);
 
     // The open handle; opens (and on first use creates) the file.
     static QSqlDatabase database();

@@ -153,17 +153,18 @@ QColor color(Role role, bool dark)
 namespace {
 // The focus rule's body for a button with that fill. The ring takes the focus
 // colour where it shows on the fill; where it does not (the light fills of
-// the dark theme), an ink ring would vanish on the page, so the focus colour
-// goes twice round the button with the ground showing between: the outer
-// line reads on the page, the gap against the fill.
+// the dark theme), an ink ring would vanish on the page, so a thin focus line
+// goes round the button with the ground showing between it and the fill: the
+// line reads on the page, the gap against the fill. Four pixels in all, so
+// the fill keeps its height and the corners their radius.
 QString focusRing(const QColor &focus, const QColor &fill, int padding)
 {
     if (contrast(focus, fill) >= 3)
         return QStringLiteral("border-color: %1;").arg(css(focus));
-    return QStringLiteral("border: 6px double %1; background-clip: padding;"
+    return QStringLiteral("border: 4px double %1; background-clip: padding;"
                           " padding: 0px %2px;")
         .arg(css(focus))
-        .arg(padding - 4);
+        .arg(padding - 2);
 }
 
 // The rules of a filled button of one kind; `ground` narrows them to the

@@ -326,6 +326,12 @@ void RecordGridView::setWholeRows(bool wholeRows)
     updateGeometries();
 }
 
+void RecordGridView::setPeekLimit(int limit)
+{
+    m_peekLimit = qMax(0, limit);
+    updateGeometries();
+}
+
 void RecordGridView::fitWholeRows()
 {
     if (!m_wholeRows)
@@ -335,7 +341,10 @@ void RecordGridView::fitWholeRows()
     const int rows = qMax(1, (room - m_rule.margin + m_rowSpacing) / pitch);
     const int shown = qMin(room, m_rule.margin + rows * pitch - m_rowSpacing);
     const int rest = qMax(0, room - shown);
-    const int bottom = rest - m_rowSpacing >= kPeekHeight ? 0 : rest;
+    const int peek = rest - m_rowSpacing;
+    int bottom = rest;
+    if (peek >= kPeekHeight)
+        bottom = m_peekLimit > 0 ? qMax(0, peek - m_peekLimit) : 0;
     // Setting the margins resizes the viewport, which lays the view out
     // again: only when they change.
     if (viewportMargins().bottom() != bottom)

@@ -76,7 +76,11 @@ public:
     // where an empty band hid them.
     void setWholeRows(bool wholeRows);
     static constexpr int kPeekHeight = 40;
+    // At most this much of the next row shows (0: all the room): a card's top
+    // band, so that the cut never runs through controls a tap could reach.
+    void setPeekLimit(int limit);
     bool wholeRows() const { return m_wholeRows; }
+    int peekLimit() const { return m_peekLimit; }
 
     // The rows that intersect the viewport (first > last when none).
     int firstVisibleRow() const;
@@ -137,6 +141,7 @@ private:
     int m_rowSpacing = 0;
     int m_cellHeight = 100;
     bool m_wholeRows = false;
+    int m_peekLimit = 0;
 
     CardFactory m_makeCard;
     CardBinder m_bindCard;

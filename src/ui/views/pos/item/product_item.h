@@ -130,6 +130,8 @@ class ProductItem : public QFrame
     Q_OBJECT
 public:
     static constexpr int kHeight = 120;
+    // The picture's top and the name, above the price and the stepper.
+    static constexpr int kNameBand = 56;
     static constexpr int kPictureWidth = 70;
 
     ProductItem(Providers &providers, double radius, std::optional<int> fromSearch = std::nullopt,

@@ -87,6 +87,8 @@ TabViewList::TabViewList(Providers &providers, QString categoryID, QWidget *pare
 {
     // The cart sheet begins where the grid ends: no row is cut there.
     grid()->setWholeRows(true);
+    // A card shown in part shows its name, never half a price or stepper.
+    grid()->setPeekLimit(ProductItem::kNameBand);
 }
 
 // --- cart panel ---
