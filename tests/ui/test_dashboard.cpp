@@ -23,9 +23,14 @@
 #include "views/components/side_bar_drawer.h"
 #include "views/home/feedback.h"
 #include "views/home/screen/dashboard.h"
+#include "widget/confirm_delete_dialog.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,14 +38,35 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <climits>
+#include <optional>
 
 using vantro_test::waitUntil;
 
 namespace {
 
 const QString kStore = QStringLiteral("st-dash");
+
+// Shown where a person can see it: a window of its own on the screen, or a
+// widget of a scene that a shown view draws.
+bool onScreen(QWidget *dialog)
+{
+    if (!dialog || !dialog->isVisible())
+        return false;
+    if (QGraphicsProxyWidget *proxy = dialog->graphicsProxyWidget()) {
+        if (!proxy->isVisible() || !proxy->scene())
+            return false;
+        for (QGraphicsView *view : proxy->scene()->views()) {
+            if (view->isVisible() && view->window()->isVisible())
+                return true;
+        }
+        return false;
+    }
+    QWindow *window = dialog->windowHandle();
+    return dialog->isWindow() && window && window->isVisible() && window->isExposed();
+}
 
 QString day(int back)
 {
@@ -412,6 +438,88 @@ private slots:
                  QString("Receipts"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !dialog; }));
+    }
+
+    // A dialog stays shown, with what was typed and the focus in it, as the
+    // window crosses out of the scaled view and back in (or in and out): the
+    // feedback form and a question alike.
+    void dialogsStayShownAcrossTheScaledView_data()
+    {
+        QTest::addColumn<QList<int>>("widths"); // the first is where it opens
+        QTest::addColumn<bool>("question");
+        QTest::newRow("feedback from 4K to 1300 and back") << QList<int>{2600, 1300, 2600} << false;
+        QTest::newRow("feedback from 4K to 1920") << QList<int>{2600, 1920} << false;
+        QTest::newRow("feedback from 1300 into the tablet's and out")
+            << QList<int>{1300, 1000, 1920} << false;
+        QTest::newRow("question from the tablet's to 1920 and back")
+            << QList<int>{1000, 1920, 1000} << true;
+        QTest::newRow("question from 4K to 1300") << QList<int>{2600, 1300} << true;
+    }
+    void dialogsStayShownAcrossTheScaledView()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(bool, question);
+        show(widths.first(), true);
+        auto *layer = m_host->findChild<ScaleLayer *>();
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+
+        QPointer<QDialog> dialog;
+        QPointer<QWidget> field;
+        std::optional<QCoro::Task<bool>> answer;
+        if (question) {
+            answer = ConfirmDeleteDialog::ask(m_dashboard, m_providers->themeProvider(),
+                                              "Delete Bola Buyer?");
+            QVERIFY(waitUntil([&] {
+                dialog = m_dashboard->window()->findChild<ConfirmDeleteDialog *>();
+                return dialog && dialog->isVisible();
+            }));
+            field = static_cast<ConfirmDeleteDialog *>(dialog.data())->noButton();
+            field->setFocus(Qt::TabFocusReason);
+        } else {
+            QWidget *send = nullptr;
+            QVERIFY(waitUntil(
+                [&] { return (send = m_dashboard->findChild<QWidget *>("sendFeedback")); }));
+            send->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitUntil([&] { return send->hasFocus(); }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QVERIFY(waitUntil([&] {
+                dialog = m_dashboard->window()->findChild<Feedback *>();
+                return dialog && dialog->isVisible();
+            }));
+            field = dialog->findChild<QPlainTextEdit *>("feedbackField");
+        }
+        QVERIFY(waitUntil([&] { return field->hasFocus(); }));
+        QString typed;
+        const auto typeMore = [&](const QString &more) {
+            if (question)
+                return;
+            QTest::keyClicks(QApplication::focusWidget(), more);
+            typed += more;
+        };
+        typeMore("Receipts");
+
+        for (int i = 1; i < widths.size(); ++i) {
+            const int width = widths.at(i);
+            const QByteArray at = QByteArray::number(width);
+            m_host->resize(width, 900);
+            QVERIFY(waitUntil([&] {
+                return layer->isScaled() ==
+                       !qFuzzyCompare(
+                           ScaleLayer::logicalSizeFor(width, ScaleLayer::appBreakpoints()).scale,
+                           1.0);
+            }));
+            QVERIFY2(dialog, at);
+            QVERIFY2(waitUntil([&] { return onScreen(dialog); }), at);
+            QVERIFY2(waitUntil([&] { return field && field->hasFocus(); }), at);
+            typeMore(" at " + at);
+            if (!question)
+                QCOMPARE(static_cast<QPlainTextEdit *>(field.data())->toPlainText(), typed);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        if (answer)
+            QCOMPARE(vantro_test::await(std::move(*answer)), false);
     }
 
     // "View all" of the invoices appears only once the list has loaded: it

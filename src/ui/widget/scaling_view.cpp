@@ -1,12 +1,129 @@
 #include "widget/scaling_view.h"
 
+#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QList>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace scaling_view {
+namespace {
+
+// A dialog of the content that is open while the content moves, with the
+// control it had focused.
+struct OpenWindow
+{
+    QPointer<QWidget> window;
+    QPointer<QWidget> focus;
+    bool hadFocus = false;
+};
+
+bool inside(const QWidget *widget, const QWidget *root)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == root)
+            return true;
+    }
+    return false;
+}
+
+// The shown dialogs and other windows whose parent lies in the holder (not
+// its pop-ups: an open drop-down list closes as the window resizes anyway).
+QList<OpenWindow> openWindows(const Holder *holder)
+{
+    QList<OpenWindow> open;
+    QWidget *focus = QApplication::focusWidget();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w == holder || !w->isVisible() || (type != Qt::Dialog && type != Qt::Window) ||
+            !inside(w->parentWidget(), holder))
+            continue;
+        open.append({w, w->focusWidget(), inside(focus, w)});
+    }
+    return open;
+}
+
+// In the scene a dialog of the content is a widget of its own proxy; out of
+// it, a window over the page. Moving the content leaves such a dialog open but
+// on no screen (its proxy goes with the content's, or it stays a window beside
+// the scene): shown again, it takes its place where the content now is, with
+// what it holds and the focus it had.
+// Gives the focus back to a dialog of the scene: its panel becomes the
+// scene's active one and its control takes the focus. The view's window may
+// become active only later (the dialog was a window of its own a moment ago):
+// then once the view is focused.
+void focusInScene(QGraphicsView *view, QGraphicsProxyWidget *proxy, QWidget *focus)
+{
+    const auto give = [scene = QPointer<QGraphicsScene>(view->scene()),
+                       panel = QPointer<QGraphicsProxyWidget>(proxy),
+                       control = QPointer<QWidget>(focus)] {
+        if (!scene || !panel || !panel->isVisible())
+            return;
+        scene->setActivePanel(panel);
+        if (control)
+            control->setFocus(Qt::OtherFocusReason);
+    };
+    view->window()->activateWindow();
+    view->setFocus(Qt::OtherFocusReason);
+    if (view->window()->isActiveWindow() && view->hasFocus()) {
+        give();
+        return;
+    }
+    class OnFocus : public QObject
+    {
+    public:
+        OnFocus(QGraphicsView *view, std::function<void()> give)
+            : QObject(view)
+            , m_give(std::move(give))
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::FocusIn) {
+                // After the view's own handling, which gives the scene's
+                // focus back to the item that had it last.
+                QMetaObject::invokeMethod(parent(), m_give, Qt::QueuedConnection);
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> m_give;
+    };
+    view->installEventFilter(new OnFocus(view, give));
+}
+
+void showAgain(const QList<OpenWindow> &open, QGraphicsView *view)
+{
+    for (const OpenWindow &o : open) {
+        if (!o.window)
+            continue;
+        // Set anew under its own parent: hidden, then shown where its parent
+        // now is (in the scene or over the window).
+        o.window->setParent(o.window->parentWidget(), o.window->windowFlags());
+        o.window->show();
+        if (!o.hadFocus)
+            continue;
+        QWidget *focus = o.focus && o.window->isAncestorOf(o.focus) ? o.focus.data() : nullptr;
+        if (QGraphicsProxyWidget *proxy = o.window->graphicsProxyWidget()) {
+            focusInScene(view, proxy, focus);
+            continue;
+        }
+        o.window->activateWindow();
+        o.window->raise();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace
 
 Holder::Holder(QWidget *parent)
     : QWidget(parent)
@@ -35,6 +152,7 @@ QGraphicsView *create(QWidget *parent, const QString &objectName)
 
 QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
 {
+    const QList<OpenWindow> open = openWindows(holder);
     // Taking the holder out of the window clears the window's focus; the
     // control that had it keeps it as the holder's own (content shown anew may
     // rebuild itself, delete that control and give its successor the focus),
@@ -52,11 +170,13 @@ QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
         if (QWidget *now = holder->focusWidget())
             now->setFocus(Qt::OtherFocusReason); // through the proxy
     }
+    showAgain(open, view);
     return proxy;
 }
 
 void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, QWidget *host)
 {
+    const QList<OpenWindow> open = openWindows(holder);
     // The control focused in the scene (while the window's focus is on the
     // view) has it again once the holder is back in the window.
     const QPointer<QWidget> focused =
@@ -73,6 +193,7 @@ void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, Q
     if (focused)
         focused->setFocus(Qt::OtherFocusReason);
     holder->show();
+    showAgain(open, view);
 }
 
 } // namespace scaling_view

@@ -2,6 +2,7 @@
 
 #include "helper/accessibility.h"
 #include "helper/fire_and_forget.h"
+#include "widget/enter_key.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +52,16 @@ void SwipeToDeleteCard::setContent(QWidget *content)
     content->show();
     if (accessibleName().isEmpty())
         setAccessibleName(content->accessibleName());
+}
+
+void SwipeToDeleteCard::setOpensOnTap()
+{
+    if (m_opensOnTap)
+        return;
+    m_opensOnTap = true;
+    setCursor(Qt::PointingHandCursor);
+    // The press action comes to keyPressEvent as Enter.
+    accessibility::makePressable(this);
 }
 
 void SwipeToDeleteCard::setRevealColor(const QColor &color)
@@ -155,7 +166,11 @@ void SwipeToDeleteCard::mouseReleaseEvent(QMouseEvent *event)
     }
     m_pressed = false;
     if (!m_dragging) {
-        emit faceTapped();
+        // Caught while sliding back, the face goes home rather than open.
+        if (m_offset == 0)
+            emit faceTapped();
+        else
+            slideTo(0, [this] { emit settled(); });
         return;
     }
     m_dragging = false;
@@ -169,6 +184,15 @@ void SwipeToDeleteCard::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         requestDelete();
+        event->accept();
+        return;
+    }
+    const bool open = enter_key::isEnter(event) ||
+                      (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier);
+    if (m_opensOnTap && open) {
+        // A held key opens once; a card out for its question opens nothing.
+        if (!event->isAutoRepeat() && !m_asking && m_offset == 0)
+            emit faceTapped();
         event->accept();
         return;
     }
