@@ -518,13 +518,26 @@ private slots:
 
         // The list's first card, focused as Tab would focus it.
         const auto firstCard = [&]() -> QWidget * {
+            // The order list is read anew each time it shows: its cards
+            // stand once that read has answered.
+            const qsizetype reads = m_service->requestsTo("order/store").size();
             f.home()->changeRoute(list, {});
-            // Read to the end: a card replaced under its press does nothing.
+            if (list == "/order")
+                waitUntil([&] { return m_service->requestsTo("order/store").size() > reads; });
             waitForLoadsToEnd();
             QWidget *found = nullptr;
             waitUntil([&] {
-                const QList<QWidget *> cards = shown<QWidget>(f, card);
-                found = cards.isEmpty() ? nullptr : cards.first();
+                // A card of the list now shown, not of one on its way out.
+                QWidget *screen = f.home()->screen();
+                const QList<QWidget *> cards =
+                    screen ? screen->findChildren<QWidget *>(card) : QList<QWidget *>();
+                found = nullptr;
+                for (QWidget *c : cards) {
+                    if (c->isVisible()) {
+                        found = c;
+                        break;
+                    }
+                }
                 return found != nullptr;
             });
             if (found) {
