@@ -2,6 +2,7 @@
 
 #include "widget/swipe_to_delete_card.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCoro/QCoroSignal>
 #include <QLabel>
@@ -162,6 +163,65 @@ private slots:
         delete card;
         answerer.release();
         QCoreApplication::processEvents();
+    }
+
+    // A card that opens on a tap opens once by Enter, Space or its press
+    // action (offered before "Delete"), never while its question is open; a
+    // plain card keeps those keys for its list, and a tap that catches the
+    // face sliding back sends it home instead of opening.
+    void opensOnTapByKeyboard()
+    {
+        QWidget window;
+        window.resize(300, 80);
+        Answerer answerer;
+        answerer.immediate = false;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SwipeToDeleteCard *plain = newCard(&window, answerer);
+        QSignalSpy plainTaps(plain, &SwipeToDeleteCard::faceTapped);
+        QTest::keyClick(plain, Qt::Key_Return);
+        QTest::keyClick(plain, Qt::Key_Space);
+        QCOMPARE(plainTaps.size(), 0);
+        QAccessibleInterface *plainIface = QAccessible::queryAccessibleInterface(plain);
+        QVERIFY(!plainIface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+        delete plain;
+
+        SwipeToDeleteCard *card = newCard(&window, answerer);
+        card->setOpensOnTap();
+        QSignalSpy taps(card, &SwipeToDeleteCard::faceTapped);
+        card->show();
+        QTest::keyClick(card, Qt::Key_Return);
+        QTest::keyClick(card, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(card, Qt::Key_Space);
+        QTest::keyClick(card, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(taps.size(), 3);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        const QStringList actions = iface->actionInterface()->actionNames();
+        QCOMPARE(actions.mid(0, 2),
+                 (QStringList{QAccessibleActionInterface::pressAction(), "Delete"}));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(taps.size(), 4);
+
+        QTest::keyClick(card, Qt::Key_Delete);
+        QTRY_COMPARE(answerer.asked, 1);
+        QTest::keyClick(card, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(taps.size(), 4);
+        answerer.release();
+        QTRY_COMPARE(card->offset(), 0);
+
+        // Caught mid-slide: no opening, the face goes home.
+        card->setSlideDuration(10000);
+        drag(card, -90);
+        QTRY_VERIFY(card->offset() < 0 && card->offset() > -90);
+        card->setSlideDuration(0);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(150, 40));
+        QCOMPARE(card->offset(), 0);
+        QCOMPARE(taps.size(), 4);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(150, 40));
+        QCOMPARE(taps.size(), 5);
     }
 
     // With an animated slide, the face moves over time and ends in place.

@@ -47,11 +47,6 @@ QList<OpenWindow> openWindows(const Holder *holder)
     return open;
 }
 
-// In the scene a dialog of the content is a widget of its own proxy; out of
-// it, a window over the page. Moving the content leaves such a dialog open but
-// on no screen (its proxy goes with the content's, or it stays a window beside
-// the scene): shown again, it takes its place where the content now is, with
-// what it holds and the focus it had.
 // Gives the focus back to a dialog of the scene: its panel becomes the
 // scene's active one and its control takes the focus. The view's window may
 // become active only later (the dialog was a window of its own a moment ago):
@@ -100,6 +95,11 @@ void focusInScene(QGraphicsView *view, QGraphicsProxyWidget *proxy, QWidget *foc
     view->installEventFilter(new OnFocus(view, give));
 }
 
+// In the scene a dialog of the content is a widget of its own proxy; out of
+// it, a window over the page. Moving the content leaves such a dialog open but
+// on no screen (its proxy goes with the content's, or it stays a window beside
+// the scene): shown again, it takes its place where the content now is, with
+// what it holds and the focus it had.
 void showAgain(const QList<OpenWindow> &open, QGraphicsView *view)
 {
     for (const OpenWindow &o : open) {
