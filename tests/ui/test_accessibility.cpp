@@ -28,8 +28,11 @@
 #include "widget/loading_dialog.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -479,15 +482,24 @@ private slots:
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("opens");
         QTest::addColumn<bool>("deletable");
+        // What the list reads from the service each time it shows (signed
+        // in); none: it reads its local rows.
+        QTest::addColumn<QString>("reads");
         QTest::newRow("purchase") << "/purchase"
                                   << "purchaseCard"
-                                  << "/purchase_detail" << true;
+                                  << "/purchase_detail" << true << "";
         QTest::newRow("invoice") << "/invoice"
                                  << "invoiceItem"
-                                 << "/invoice_detail" << true;
+                                 << "/invoice_detail" << true << "";
         QTest::newRow("order") << "/order"
                                << "orderItem"
-                               << "/order_detail" << false;
+                               << "/order_detail" << false << "order/store";
+        QTest::newRow("message") << "/message"
+                                 << "messageTile"
+                                 << "/chatbox" << false << "message/store/all";
+        QTest::newRow("notification") << "/notification"
+                                      << "notificationItem"
+                                      << "/product_detail" << false << "product/expired";
     }
     void recordCardsOpenByKeyboardAndPress()
     {
@@ -495,8 +507,19 @@ private slots:
         QFETCH(QString, card);
         QFETCH(QString, opens);
         QFETCH(bool, deletable);
+        QFETCH(QString, reads);
         seedStore();
         seedPurchases(m_service, {purchaseRow("A", "S1", "10", "10", "0")});
+        addChatMessage(*m_service, {{"senderType", "customer"},
+                                    {"storeID", kProductStore},
+                                    {"storeName", "Corner Shop"},
+                                    {"customerID", "cust-1"},
+                                    {"customerName", "Ada"},
+                                    {"uniqueID", "chat-1"},
+                                    {"message", "Is the rice in?"}});
+        QVariantMap low = productRow("low", "c1", "Salt", "1", "3");
+        low.insert("alertQuantity", "5");
+        seedProduct(m_service, low);
         m_service->records["orders"].insert("ord-1",
                                             {{"invoiceID", "ord-1"},
                                              {"amount", "12"},
@@ -506,9 +529,9 @@ private slots:
                                              {"store", QVariantMap{{"storeID", kProductStore}}},
                                              {"customer", QVariantMap{{"name", "Ada"}}},
                                              {"products", QVariantList{}}});
-        // Orders are read from the service only: the store signs in to it
-        // (the other lists then read their local rows).
-        if (list == "/order")
+        // These lists are read from the service only: the store signs in to
+        // it (the other lists then read their local rows).
+        if (!reads.isEmpty())
             await(
                 LoginModel::insertDB("store", kProductStore, m_service->issueToken(kProductStore)));
         AppFixture f;
@@ -518,12 +541,12 @@ private slots:
 
         // The list's first card, focused as Tab would focus it.
         const auto firstCard = [&]() -> QWidget * {
-            // The order list is read anew each time it shows: its cards
-            // stand once that read has answered.
-            const qsizetype reads = m_service->requestsTo("order/store").size();
+            // A list of the service is read anew each time it shows: its
+            // cards stand once that read has answered.
+            const qsizetype before = reads.isEmpty() ? 0 : m_service->requestsTo(reads).size();
             f.home()->changeRoute(list, {});
-            if (list == "/order")
-                waitUntil([&] { return m_service->requestsTo("order/store").size() > reads; });
+            if (!reads.isEmpty())
+                waitUntil([&] { return m_service->requestsTo(reads).size() > before; });
             waitForLoadsToEnd();
             QWidget *found = nullptr;
             waitUntil([&] {
@@ -565,6 +588,13 @@ private slots:
             QVERIFY(iface && iface->actionInterface());
             QCOMPARE(iface->role(), QAccessible::Button);
             QCOMPARE(iface->actionInterface()->actionNames().contains("Delete"), deletable);
+            // A held key opens nothing, nor Space with a modifier on a card
+            // that is not a button of its own (one clicks, as buttons do).
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+            QApplication::sendEvent(w, &held);
+            if (!qobject_cast<QAbstractButton *>(w))
+                QTest::keyClick(w, Qt::Key_Space, Qt::ControlModifier);
+            QCOMPARE(f.home()->route(), list);
             act(w);
             QVERIFY2(waitUntil([&] { return f.home()->route() == opens; }), how);
         }

@@ -32,6 +32,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -49,8 +50,8 @@ namespace {
 
 const QString kStore = QStringLiteral("st-dash");
 
-// Shown where a person can see it: a window of its own on the screen, or a
-// widget of a scene that a shown view draws.
+// Shown where a person can see it: a window of its own over its parent's
+// window, or a widget of a scene that lies whole in the part a shown view draws.
 bool onScreen(QWidget *dialog)
 {
     if (!dialog || !dialog->isVisible())
@@ -59,13 +60,17 @@ bool onScreen(QWidget *dialog)
         if (!proxy->isVisible() || !proxy->scene())
             return false;
         for (QGraphicsView *view : proxy->scene()->views()) {
-            if (view->isVisible() && view->window()->isVisible())
+            const QRect drawn = view->mapFromScene(proxy->sceneBoundingRect()).boundingRect();
+            if (view->isVisible() && view->window()->isVisible() &&
+                view->viewport()->rect().contains(drawn))
                 return true;
         }
         return false;
     }
     QWindow *window = dialog->windowHandle();
-    return dialog->isWindow() && window && window->isVisible() && window->isExposed();
+    const QWidget *parent = dialog->parentWidget();
+    return dialog->isWindow() && window && window->isVisible() && window->isExposed() &&
+           (!parent || parent->window()->frameGeometry().intersects(dialog->frameGeometry()));
 }
 
 QString day(int back)
@@ -447,18 +452,28 @@ private slots:
     {
         QTest::addColumn<QList<int>>("widths"); // the first is where it opens
         QTest::addColumn<bool>("question");
-        QTest::newRow("feedback from 4K to 1300 and back") << QList<int>{2600, 1300, 2600} << false;
-        QTest::newRow("feedback from 4K to 1920") << QList<int>{2600, 1920} << false;
+        // Over the feedback form: nothing, a question, or a modal dialog of
+        // its own with a field.
+        QTest::addColumn<QString>("over");
+        QTest::newRow("feedback from 4K to 1300 and back")
+            << QList<int>{2600, 1300, 2600} << false << "";
+        QTest::newRow("feedback from 4K to 1920") << QList<int>{2600, 1920} << false << "";
         QTest::newRow("feedback from 1300 into the tablet's and out")
-            << QList<int>{1300, 1000, 1920} << false;
+            << QList<int>{1300, 1000, 1920} << false << "";
         QTest::newRow("question from the tablet's to 1920 and back")
-            << QList<int>{1000, 1920, 1000} << true;
-        QTest::newRow("question from 4K to 1300") << QList<int>{2600, 1300} << true;
+            << QList<int>{1000, 1920, 1000} << true << "";
+        QTest::newRow("question from 4K to 1300") << QList<int>{2600, 1300} << true << "";
+        const QList<int> everyEdge{1300, 2600, 1300, 1000, 1920, 1000, 1300};
+        QTest::newRow("question over feedback across every edge")
+            << everyEdge << false << "question";
+        QTest::newRow("dialog over feedback across every edge") << everyEdge << false << "dialog";
     }
     void dialogsStayShownAcrossTheScaledView()
     {
         QFETCH(QList<int>, widths);
         QFETCH(bool, question);
+        QFETCH(QString, over);
+        const bool nested = !over.isEmpty();
         show(widths.first(), true);
         auto *layer = m_host->findChild<ScaleLayer *>();
         m_host->activateWindow();
@@ -498,6 +513,28 @@ private slots:
             typed += more;
         };
         typeMore("Receipts");
+        QPointer<QDialog> outer;
+        if (nested) {
+            outer = dialog;
+            if (over == "question") {
+                answer = ConfirmDeleteDialog::ask(outer, m_providers->themeProvider(),
+                                                  "Discard the message?");
+                QVERIFY(waitUntil([&] {
+                    dialog = outer->findChild<ConfirmDeleteDialog *>();
+                    return dialog && dialog->isVisible();
+                }));
+                field = static_cast<ConfirmDeleteDialog *>(dialog.data())->noButton();
+            } else {
+                dialog = new QDialog(outer);
+                dialog->setModal(true);
+                field = new QLineEdit(dialog);
+                dialog->resize(200, 100);
+                dialog->open();
+                QVERIFY(waitUntil([&] { return dialog->isVisible(); }));
+            }
+            field->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitUntil([&] { return field->hasFocus(); }));
+        }
 
         for (int i = 1; i < widths.size(); ++i) {
             const int width = widths.at(i);
@@ -512,6 +549,12 @@ private slots:
             QVERIFY2(dialog, at);
             QVERIFY2(waitUntil([&] { return onScreen(dialog); }), at);
             QVERIFY2(waitUntil([&] { return field && field->hasFocus(); }), at);
+            if (nested) {
+                // The form stays under its question, with what it holds.
+                QVERIFY2(onScreen(outer), at);
+                QCOMPARE(outer->findChild<QPlainTextEdit *>("feedbackField")->toPlainText(), typed);
+                continue;
+            }
             typeMore(" at " + at);
             if (!question)
                 QCOMPARE(static_cast<QPlainTextEdit *>(field.data())->toPlainText(), typed);
@@ -520,6 +563,11 @@ private slots:
         QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
         if (answer)
             QCOMPARE(vantro_test::await(std::move(*answer)), false);
+        if (nested) {
+            QVERIFY(onScreen(outer));
+            QTest::keyClick(outer.data(), Qt::Key_Escape);
+            QVERIFY(waitUntil([&] { return !outer || !outer->isVisible(); }));
+        }
     }
 
     // "View all" of the invoices appears only once the list has loaded: it

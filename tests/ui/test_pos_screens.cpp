@@ -575,6 +575,11 @@ private slots:
             {"keypad Enter", [&] { QTest::keyClick(grip, Qt::Key_Enter, Qt::KeypadModifier); }},
             {"press action", pressGrip},
         };
+        // A screen reader hears whether the sheet is open.
+        const auto heard = [&] {
+            return QAccessible::queryAccessibleInterface(grip)->text(QAccessible::Description);
+        };
+        QCOMPARE(heard(), QString("closed"));
         bool open = false;
         for (const Step &step : steps) {
             step.act();
@@ -583,11 +588,13 @@ private slots:
             const int height = open ? panel->openHeight(body) : panel->closedHeight(body);
             QVERIFY2(waitUntil([&] { return panel->height() == height; }), step.how);
             QVERIFY(grip->hasFocus());
+            QCOMPARE(heard(), QString(open ? "open" : "closed"));
         }
         // A click toggles once and leaves the grip up.
         QTest::mouseClick(grip, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return panel->isOpen(); }));
         QVERIFY(!grip->isDown());
+        QCOMPARE(heard(), QString("open"));
     }
 
     // The products end on a whole row above the closed cart: no row is cut

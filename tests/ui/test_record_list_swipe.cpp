@@ -224,6 +224,47 @@ private slots:
         QCOMPARE(taps.size(), 5);
     }
 
+    // A press opens the card only when let go on it without having moved
+    // away: one that slides off (to scroll, or to think better of it) opens
+    // nothing, even if it comes back.
+    void tapOpensOnlyInPlace_data()
+    {
+        QTest::addColumn<QList<QPoint>>("moves"); // after the press at (150, 40)
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("still") << QList<QPoint>{} << QPoint(150, 40) << true;
+        QTest::newRow("a tremble") << QList<QPoint>{{152, 42}} << QPoint(152, 42) << true;
+        QTest::newRow("down off the card")
+            << QList<QPoint>{{152, 120}, {153, 300}} << QPoint(153, 300) << false;
+        QTest::newRow("off and back")
+            << QList<QPoint>{{150, 200}, {150, 40}} << QPoint(150, 40) << false;
+        QTest::newRow("down within the card")
+            << QList<QPoint>{{150, 70}} << QPoint(150, 70) << false;
+        QTest::newRow("let go off it") << QList<QPoint>{} << QPoint(150, 200) << false;
+    }
+    void tapOpensOnlyInPlace()
+    {
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(QPoint, release);
+        QFETCH(bool, opens);
+        QWidget window;
+        window.resize(300, 400);
+        Answerer answerer;
+        SwipeToDeleteCard *card = newCard(&window, answerer);
+        card->setGeometry(0, 0, 300, 100);
+        card->setOpensOnTap();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy taps(card, &SwipeToDeleteCard::faceTapped);
+        QTest::mousePress(card, Qt::LeftButton, {}, QPoint(150, 40));
+        for (const QPoint &at : moves)
+            QTest::mouseMove(card, at);
+        QTest::mouseRelease(card, Qt::LeftButton, {}, release);
+        QCOMPARE(taps.size(), opens ? 1 : 0);
+        QCOMPARE(card->offset(), 0);
+        QCOMPARE(answerer.asked, 0);
+    }
+
     // With an animated slide, the face moves over time and ends in place.
     void animatedSlideBack()
     {

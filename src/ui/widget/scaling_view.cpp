@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace scaling_view {
@@ -31,8 +32,21 @@ bool inside(const QWidget *widget, const QWidget *root)
     return false;
 }
 
+// How many windows a widget lies in, itself not counted.
+int windowDepth(const QWidget *widget)
+{
+    int depth = 0;
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (w->isWindow())
+            ++depth;
+    }
+    return depth;
+}
+
 // The shown dialogs and other windows whose parent lies in the holder (not
-// its pop-ups: an open drop-down list closes as the window resizes anyway).
+// its pop-ups: an open drop-down list closes as the window resizes anyway),
+// each after the one it was opened over: a dialog shown again before its
+// parent would take its place where the parent no longer is.
 QList<OpenWindow> openWindows(const Holder *holder)
 {
     QList<OpenWindow> open;
@@ -42,8 +56,12 @@ QList<OpenWindow> openWindows(const Holder *holder)
         if (w == holder || !w->isVisible() || (type != Qt::Dialog && type != Qt::Window) ||
             !inside(w->parentWidget(), holder))
             continue;
-        open.append({w, w->focusWidget(), inside(focus, w)});
+        // The window the focus is in itself, not one it lies over.
+        open.append({w, w->focusWidget(), focus && focus->window() == w});
     }
+    std::stable_sort(open.begin(), open.end(), [](const OpenWindow &a, const OpenWindow &b) {
+        return windowDepth(a.window) < windowDepth(b.window);
+    });
     return open;
 }
 
@@ -109,7 +127,11 @@ void showAgain(const QList<OpenWindow> &open, QGraphicsView *view)
         // now is (in the scene or over the window).
         o.window->setParent(o.window->parentWidget(), o.window->windowFlags());
         o.window->show();
-        if (!o.hadFocus)
+    }
+    // Once all are shown, the one that had the focus has it again (a dialog
+    // shown later would take it).
+    for (const OpenWindow &o : open) {
+        if (!o.window || !o.hadFocus)
             continue;
         QWidget *focus = o.focus && o.window->isAncestorOf(o.focus) ? o.focus.data() : nullptr;
         if (QGraphicsProxyWidget *proxy = o.window->graphicsProxyWidget()) {

@@ -140,7 +140,9 @@ void SwipeToDeleteCard::mousePressEvent(QMouseEvent *event)
     m_animation->stop();
     m_pressed = true;
     m_dragging = false;
-    m_pressX = qRound(event->position().x()) - m_offset;
+    m_tapping = true;
+    m_pressAt = event->position().toPoint();
+    m_pressX = m_pressAt.x() - m_offset;
     event->accept();
 }
 
@@ -150,7 +152,12 @@ void SwipeToDeleteCard::mouseMoveEvent(QMouseEvent *event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    const int dx = qRound(event->position().x()) - m_pressX;
+    const QPoint at = event->position().toPoint();
+    // Moved away in any direction (to scroll, or thought better of): no tap,
+    // even if it comes back.
+    if ((at - m_pressAt).manhattanLength() >= QApplication::startDragDistance())
+        m_tapping = false;
+    const int dx = at.x() - m_pressX;
     if (!m_dragging && qAbs(dx) < QApplication::startDragDistance())
         return;
     m_dragging = true;
@@ -167,10 +174,10 @@ void SwipeToDeleteCard::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     if (!m_dragging) {
         // Caught while sliding back, the face goes home rather than open.
-        if (m_offset == 0)
-            emit faceTapped();
-        else
+        if (m_offset != 0)
             slideTo(0, [this] { emit settled(); });
+        else if (m_tapping && rect().contains(event->position().toPoint()))
+            emit faceTapped();
         return;
     }
     m_dragging = false;
@@ -187,9 +194,7 @@ void SwipeToDeleteCard::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const bool open = enter_key::isEnter(event) ||
-                      (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier);
-    if (m_opensOnTap && open) {
+    if (m_opensOnTap && enter_key::pressesCard(event)) {
         // A held key opens once; a card out for its question opens nothing.
         if (!event->isAutoRepeat() && !m_asking && m_offset == 0)
             emit faceTapped();

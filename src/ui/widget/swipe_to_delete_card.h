@@ -62,8 +62,8 @@ public:
 
 signals:
     void deleteConfirmed();
-    // A press and release without a swipe; on a card that opens on a tap,
-    // also Enter, Space and the press action.
+    // A press let go on the card without having moved away; on a card that
+    // opens on a tap, also Enter, Space and the press action.
     void faceTapped();
     // The face is back in place after an answer of false or a short swipe.
     void settled();
@@ -94,7 +94,9 @@ private:
     int m_slideMs = 200;
     int m_offset = 0;
     int m_pressX = 0;
+    QPoint m_pressAt;
     bool m_pressed = false;
+    bool m_tapping = false; // the press has not moved away yet
     bool m_dragging = false;
     bool m_asking = false;
     bool m_opensOnTap = false;

@@ -59,6 +59,12 @@ QLabel *posTitle(int pixelSize, QWidget *parent)
     return title;
 }
 
+// The cart sheet's state as a screen reader hears it on the grip.
+QString sheetState(bool open)
+{
+    return open ? QStringLiteral("open") : QStringLiteral("closed");
+}
+
 } // namespace
 
 GridRule tabGridRule()
@@ -108,6 +114,8 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     m_handle->setIconSize(QSize(kGripSize, kGripSize));
     m_handle->installEventFilter(this);
     connect(m_handle, &QToolButton::clicked, this, [this] { setOpen(!m_open); });
+    // A screen reader hears whether the sheet is open, and each change.
+    m_handle->setAccessibleDescription(sheetState(m_open));
 
     m_grid->setObjectName(QStringLiteral("cartGrid"));
     // The panel's own colour shows between the cells.
@@ -154,6 +162,7 @@ void SlidingPanel::setOpen(bool open)
     if (m_open == open)
         return;
     m_open = open;
+    m_handle->setAccessibleDescription(sheetState(open));
     emit heightChanged();
 }
 
