@@ -549,6 +549,12 @@ private slots:
             QVERIFY2(dialog, at);
             QVERIFY2(waitUntil([&] { return onScreen(dialog); }), at);
             QVERIFY2(waitUntil([&] { return field && field->hasFocus(); }), at);
+            // The page rebuilt under the dialog finds its own control again
+            // without taking the keys from the dialog.
+            const int builds = m_dashboard->builds();
+            m_providers->themeProvider().notifyListeners();
+            QVERIFY2(waitUntil([&] { return m_dashboard->builds() > builds; }), at);
+            QVERIFY2(field && field->hasFocus(), at);
             if (nested) {
                 // The form stays under its question, with what it holds.
                 QVERIFY2(onScreen(outer), at);

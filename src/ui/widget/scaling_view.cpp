@@ -184,7 +184,11 @@ QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
     holder->setParent(nullptr);
     if (hadFocus)
         focus->setFocus(Qt::OtherFocusReason);
-    QGraphicsProxyWidget *proxy = view->scene()->addWidget(holder);
+    // A frameless window of the scene, as the dialogs over it are: focus it
+    // gives its controls while a dialog is active waits for it to be active
+    // again rather than take the keys from the dialog.
+    QGraphicsProxyWidget *proxy =
+        view->scene()->addWidget(holder, Qt::Window | Qt::FramelessWindowHint);
     holder->show();
     view->show();
     if (hadFocus) {
