@@ -17,6 +17,7 @@
 #include "helper/db_helper.h"
 #include "helper/delay.h"
 #include "helper/khttp.h"
+#include "models/login_model.h"
 #include "views/components/form_field.h"
 #include "views/components/form_page.h"
 #include "views/components/record_grid_view.h"
@@ -27,11 +28,17 @@
 #include "widget/loading_dialog.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <functional>
+#include <utility>
 
 using namespace vantro_test;
 using State = Home::State;
@@ -464,6 +471,133 @@ private slots:
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(waitUntil([&] { return f.home()->route() == "/product_detail"; }));
         QCOMPARE(f.home()->routeData().value("product").value<ProductPtr>(), card->product());
+    }
+
+    // A record card that opens something with a tap opens it by Enter, by
+    // Space and by the press action, which a screen reader takes first:
+    // "Delete" comes after it.
+    void recordCardsOpenByKeyboardAndPress_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<bool>("deletable");
+        // What the list reads from the service each time it shows (signed
+        // in); none: it reads its local rows.
+        QTest::addColumn<QString>("reads");
+        QTest::newRow("purchase") << "/purchase"
+                                  << "purchaseCard"
+                                  << "/purchase_detail" << true << "";
+        QTest::newRow("invoice") << "/invoice"
+                                 << "invoiceItem"
+                                 << "/invoice_detail" << true << "";
+        QTest::newRow("order") << "/order"
+                               << "orderItem"
+                               << "/order_detail" << false << "order/store";
+        QTest::newRow("message") << "/message"
+                                 << "messageTile"
+                                 << "/chatbox" << false << "message/store/all";
+        QTest::newRow("notification") << "/notification"
+                                      << "notificationItem"
+                                      << "/product_detail" << false << "product/expired";
+    }
+    void recordCardsOpenByKeyboardAndPress()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, card);
+        QFETCH(QString, opens);
+        QFETCH(bool, deletable);
+        QFETCH(QString, reads);
+        seedStore();
+        seedPurchases(m_service, {purchaseRow("A", "S1", "10", "10", "0")});
+        addChatMessage(*m_service, {{"senderType", "customer"},
+                                    {"storeID", kProductStore},
+                                    {"storeName", "Corner Shop"},
+                                    {"customerID", "cust-1"},
+                                    {"customerName", "Ada"},
+                                    {"uniqueID", "chat-1"},
+                                    {"message", "Is the rice in?"}});
+        QVariantMap low = productRow("low", "c1", "Salt", "1", "3");
+        low.insert("alertQuantity", "5");
+        seedProduct(m_service, low);
+        m_service->records["orders"].insert("ord-1",
+                                            {{"invoiceID", "ord-1"},
+                                             {"amount", "12"},
+                                             {"createdAt", "March 1, 2024 9:15 AM"},
+                                             {"paid", 0},
+                                             {"seen", 0},
+                                             {"store", QVariantMap{{"storeID", kProductStore}}},
+                                             {"customer", QVariantMap{{"name", "Ada"}}},
+                                             {"products", QVariantList{}}});
+        // These lists are read from the service only: the store signs in to
+        // it (the other lists then read their local rows).
+        if (!reads.isEmpty())
+            await(
+                LoginModel::insertDB("store", kProductStore, m_service->issueToken(kProductStore)));
+        AppFixture f;
+        QVERIFY(openShell(f));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+
+        // The list's first card, focused as Tab would focus it.
+        const auto firstCard = [&]() -> QWidget * {
+            // A list of the service is read anew each time it shows: its
+            // cards stand once that read has answered.
+            const qsizetype before = reads.isEmpty() ? 0 : m_service->requestsTo(reads).size();
+            f.home()->changeRoute(list, {});
+            if (!reads.isEmpty())
+                waitUntil([&] { return m_service->requestsTo(reads).size() > before; });
+            waitForLoadsToEnd();
+            QWidget *found = nullptr;
+            waitUntil([&] {
+                // A card of the list now shown, not of one on its way out.
+                QWidget *screen = f.home()->screen();
+                const QList<QWidget *> cards =
+                    screen ? screen->findChildren<QWidget *>(card) : QList<QWidget *>();
+                found = nullptr;
+                for (QWidget *c : cards) {
+                    if (c->isVisible()) {
+                        found = c;
+                        break;
+                    }
+                }
+                return found != nullptr;
+            });
+            if (found) {
+                found->setFocus(Qt::TabFocusReason);
+                waitUntil([&] { return found->hasFocus(); });
+            }
+            return found;
+        };
+        const QList<std::pair<const char *, std::function<void(QWidget *)>>> ways{
+            {"Enter", [](QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }},
+            {"Space", [](QWidget *w) { QTest::keyClick(w, Qt::Key_Space); }},
+            {"press action",
+             [](QWidget *w) {
+                 QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+                 const QStringList actions = iface->actionInterface()->actionNames();
+                 QCOMPARE(actions.value(0), QAccessibleActionInterface::pressAction());
+                 QVERIFY(!actions.contains("Delete") || actions.indexOf("Delete") == 1);
+                 iface->actionInterface()->doAction(actions.value(0));
+             }},
+        };
+        for (const auto &[how, act] : ways) {
+            QWidget *w = firstCard();
+            QVERIFY2(w && w->hasFocus(), how);
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(iface && iface->actionInterface());
+            QCOMPARE(iface->role(), QAccessible::Button);
+            QCOMPARE(iface->actionInterface()->actionNames().contains("Delete"), deletable);
+            // A held key opens nothing, nor Space with a modifier on a card
+            // that is not a button of its own (one clicks, as buttons do).
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+            QApplication::sendEvent(w, &held);
+            if (!qobject_cast<QAbstractButton *>(w))
+                QTest::keyClick(w, Qt::Key_Space, Qt::ControlModifier);
+            QCOMPARE(f.home()->route(), list);
+            act(w);
+            QVERIFY2(waitUntil([&] { return f.home()->route() == opens; }), how);
+        }
     }
 
     // The purchase form's supplier, chosen with the keyboard alone; the

@@ -23,24 +23,55 @@
 #include "views/components/side_bar_drawer.h"
 #include "views/home/feedback.h"
 #include "views/home/screen/dashboard.h"
+#include "widget/confirm_delete_dialog.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <climits>
+#include <optional>
 
 using vantro_test::waitUntil;
 
 namespace {
 
 const QString kStore = QStringLiteral("st-dash");
+
+// Shown where a person can see it: a window of its own over its parent's
+// window, or a widget of a scene that lies whole in the part a shown view draws.
+bool onScreen(QWidget *dialog)
+{
+    if (!dialog || !dialog->isVisible())
+        return false;
+    if (QGraphicsProxyWidget *proxy = dialog->graphicsProxyWidget()) {
+        if (!proxy->isVisible() || !proxy->scene())
+            return false;
+        for (QGraphicsView *view : proxy->scene()->views()) {
+            const QRect drawn = view->mapFromScene(proxy->sceneBoundingRect()).boundingRect();
+            if (view->isVisible() && view->window()->isVisible() &&
+                view->viewport()->rect().contains(drawn))
+                return true;
+        }
+        return false;
+    }
+    QWindow *window = dialog->windowHandle();
+    const QWidget *parent = dialog->parentWidget();
+    return dialog->isWindow() && window && window->isVisible() && window->isExposed() &&
+           (!parent || parent->window()->frameGeometry().intersects(dialog->frameGeometry()));
+}
 
 QString day(int back)
 {
@@ -412,6 +443,137 @@ private slots:
                  QString("Receipts"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(waitUntil([&] { return !dialog; }));
+    }
+
+    // A dialog stays shown, with what was typed and the focus in it, as the
+    // window crosses out of the scaled view and back in (or in and out): the
+    // feedback form and a question alike.
+    void dialogsStayShownAcrossTheScaledView_data()
+    {
+        QTest::addColumn<QList<int>>("widths"); // the first is where it opens
+        QTest::addColumn<bool>("question");
+        // Over the feedback form: nothing, a question, or a modal dialog of
+        // its own with a field.
+        QTest::addColumn<QString>("over");
+        QTest::newRow("feedback from 4K to 1300 and back")
+            << QList<int>{2600, 1300, 2600} << false << "";
+        QTest::newRow("feedback from 4K to 1920") << QList<int>{2600, 1920} << false << "";
+        QTest::newRow("feedback from 1300 into the tablet's and out")
+            << QList<int>{1300, 1000, 1920} << false << "";
+        QTest::newRow("question from the tablet's to 1920 and back")
+            << QList<int>{1000, 1920, 1000} << true << "";
+        QTest::newRow("question from 4K to 1300") << QList<int>{2600, 1300} << true << "";
+        const QList<int> everyEdge{1300, 2600, 1300, 1000, 1920, 1000, 1300};
+        QTest::newRow("question over feedback across every edge")
+            << everyEdge << false << "question";
+        QTest::newRow("dialog over feedback across every edge") << everyEdge << false << "dialog";
+    }
+    void dialogsStayShownAcrossTheScaledView()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(bool, question);
+        QFETCH(QString, over);
+        const bool nested = !over.isEmpty();
+        show(widths.first(), true);
+        auto *layer = m_host->findChild<ScaleLayer *>();
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+
+        QPointer<QDialog> dialog;
+        QPointer<QWidget> field;
+        std::optional<QCoro::Task<bool>> answer;
+        if (question) {
+            answer = ConfirmDeleteDialog::ask(m_dashboard, m_providers->themeProvider(),
+                                              "Delete Bola Buyer?");
+            QVERIFY(waitUntil([&] {
+                dialog = m_dashboard->window()->findChild<ConfirmDeleteDialog *>();
+                return dialog && dialog->isVisible();
+            }));
+            field = static_cast<ConfirmDeleteDialog *>(dialog.data())->noButton();
+            field->setFocus(Qt::TabFocusReason);
+        } else {
+            QWidget *send = nullptr;
+            QVERIFY(waitUntil(
+                [&] { return (send = m_dashboard->findChild<QWidget *>("sendFeedback")); }));
+            send->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitUntil([&] { return send->hasFocus(); }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QVERIFY(waitUntil([&] {
+                dialog = m_dashboard->window()->findChild<Feedback *>();
+                return dialog && dialog->isVisible();
+            }));
+            field = dialog->findChild<QPlainTextEdit *>("feedbackField");
+        }
+        QVERIFY(waitUntil([&] { return field->hasFocus(); }));
+        QString typed;
+        const auto typeMore = [&](const QString &more) {
+            if (question)
+                return;
+            QTest::keyClicks(QApplication::focusWidget(), more);
+            typed += more;
+        };
+        typeMore("Receipts");
+        QPointer<QDialog> outer;
+        if (nested) {
+            outer = dialog;
+            if (over == "question") {
+                answer = ConfirmDeleteDialog::ask(outer, m_providers->themeProvider(),
+                                                  "Discard the message?");
+                QVERIFY(waitUntil([&] {
+                    dialog = outer->findChild<ConfirmDeleteDialog *>();
+                    return dialog && dialog->isVisible();
+                }));
+                field = static_cast<ConfirmDeleteDialog *>(dialog.data())->noButton();
+            } else {
+                dialog = new QDialog(outer);
+                dialog->setModal(true);
+                field = new QLineEdit(dialog);
+                dialog->resize(200, 100);
+                dialog->open();
+                QVERIFY(waitUntil([&] { return dialog->isVisible(); }));
+            }
+            field->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitUntil([&] { return field->hasFocus(); }));
+        }
+
+        for (int i = 1; i < widths.size(); ++i) {
+            const int width = widths.at(i);
+            const QByteArray at = QByteArray::number(width);
+            m_host->resize(width, 900);
+            QVERIFY(waitUntil([&] {
+                return layer->isScaled() ==
+                       !qFuzzyCompare(
+                           ScaleLayer::logicalSizeFor(width, ScaleLayer::appBreakpoints()).scale,
+                           1.0);
+            }));
+            QVERIFY2(dialog, at);
+            QVERIFY2(waitUntil([&] { return onScreen(dialog); }), at);
+            QVERIFY2(waitUntil([&] { return field && field->hasFocus(); }), at);
+            // The page rebuilt under the dialog finds its own control again
+            // without taking the keys from the dialog.
+            const int builds = m_dashboard->builds();
+            m_providers->themeProvider().notifyListeners();
+            QVERIFY2(waitUntil([&] { return m_dashboard->builds() > builds; }), at);
+            QVERIFY2(field && field->hasFocus(), at);
+            if (nested) {
+                // The form stays under its question, with what it holds.
+                QVERIFY2(onScreen(outer), at);
+                QCOMPARE(outer->findChild<QPlainTextEdit *>("feedbackField")->toPlainText(), typed);
+                continue;
+            }
+            typeMore(" at " + at);
+            if (!question)
+                QCOMPARE(static_cast<QPlainTextEdit *>(field.data())->toPlainText(), typed);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        if (answer)
+            QCOMPARE(vantro_test::await(std::move(*answer)), false);
+        if (nested) {
+            QVERIFY(onScreen(outer));
+            QTest::keyClick(outer.data(), Qt::Key_Escape);
+            QVERIFY(waitUntil([&] { return !outer || !outer->isVisible(); }));
+        }
     }
 
     // "View all" of the invoices appears only once the list has loaded: it

@@ -28,6 +28,7 @@
 #include "widget/record_picture.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,6 +36,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <functional>
 
 using vantro_test::await;
 using vantro_test::kProductStore;
@@ -540,6 +543,58 @@ private slots:
         QTest::mouseClick(panel.handle(), Qt::LeftButton);
         QVERIFY(panel.isOpen());
         QCOMPARE(panel.currentHeight(800), 760);
+    }
+
+    // At the narrow layout the cart sheet's grip opens and closes the sheet
+    // from the keyboard and by a screen reader's press, as a click does.
+    void cartGripOpensByKeyboardAndPress()
+    {
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        vantro_test::seedProduct(m_service, productRow("cola", "c1", "Cola", "10", "10"));
+        auto screen = openPos(600, 900);
+        pos::SlidingPanel *panel = screen->cartPanel();
+        QToolButton *grip = panel->handle();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        grip->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return grip->hasFocus(); }));
+        const int body = panel->parentWidget()->height();
+        const auto pressGrip = [&] {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(grip);
+            QVERIFY(iface && iface->actionInterface());
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+        struct Step
+        {
+            const char *how;
+            std::function<void()> act;
+        };
+        const QList<Step> steps{
+            {"Space", [&] { QTest::keyClick(grip, Qt::Key_Space); }},
+            {"Return", [&] { QTest::keyClick(grip, Qt::Key_Return); }},
+            {"keypad Enter", [&] { QTest::keyClick(grip, Qt::Key_Enter, Qt::KeypadModifier); }},
+            {"press action", pressGrip},
+        };
+        // A screen reader hears whether the sheet is open.
+        const auto heard = [&] {
+            return QAccessible::queryAccessibleInterface(grip)->text(QAccessible::Description);
+        };
+        QCOMPARE(heard(), QString("closed"));
+        bool open = false;
+        for (const Step &step : steps) {
+            step.act();
+            open = !open;
+            QVERIFY2(waitUntil([&] { return panel->isOpen() == open; }), step.how);
+            const int height = open ? panel->openHeight(body) : panel->closedHeight(body);
+            QVERIFY2(waitUntil([&] { return panel->height() == height; }), step.how);
+            QVERIFY(grip->hasFocus());
+            QCOMPARE(heard(), QString(open ? "open" : "closed"));
+        }
+        // A click toggles once and leaves the grip up.
+        QTest::mouseClick(grip, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return panel->isOpen(); }));
+        QVERIFY(!grip->isDown());
+        QCOMPARE(heard(), QString("open"));
     }
 
     // The products use the room above the closed cart: every whole row ends

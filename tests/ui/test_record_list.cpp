@@ -3,7 +3,9 @@
 #include "views/components/grid_rule.h"
 #include "views/components/record_grid_view.h"
 #include "views/components/record_list_model.h"
+#include "widget/swipe_to_delete_card.h"
 
+#include <QAccessible>
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -161,6 +163,17 @@ public:
 GridRule rule(WidthTable columns, int spacing, int height)
 {
     return {std::move(columns), WidthTable::constant(spacing), WidthTable::constant(height), 0};
+}
+
+// The card grid at 500 x 400, rows of 90 px, over the model.
+bool showCards(RecordGridView &view, ItemModel *model)
+{
+    view.setLogicalWidthSource([] { return 1000; });
+    view.setRule(rule(grid_columns::records(), 10, 90));
+    view.setModel(model);
+    view.resize(500, 400);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view);
 }
 
 } // namespace
@@ -455,6 +468,54 @@ private slots:
         QVERIFY(view.indexAt(view.visualRect(model.index(99'999)).center()) == model.index(99'999));
     }
 
+    // A screen reader's press reaches the card a moment later: if the list
+    // has given the card another record by then, nothing opens (never the
+    // record the card shows now); left alone, the pressed record opens.
+    void pressOpensOnlyTheRecordPressed()
+    {
+        ItemModel *model = newModel(this);
+        model->setRecords(items(0, 40), true);
+        RecordGridView view;
+        QStringList opened;
+        view.setCardWidgets(
+            [&opened](QWidget *parent) {
+                auto *card = new SwipeToDeleteCard(parent);
+                card->setContent(new QLabel);
+                card->setOpensOnTap();
+                QObject::connect(card, &SwipeToDeleteCard::faceTapped, card, [card, &opened] {
+                    opened << static_cast<QLabel *>(card->content())->text();
+                });
+                return card;
+            },
+            [model](QWidget *card, const QModelIndex &index) {
+                static_cast<QLabel *>(static_cast<SwipeToDeleteCard *>(card)->content())
+                    ->setText(model->record(index)->name);
+            });
+        QVERIFY(showCards(view, model));
+        const auto shows = [](QWidget *card) {
+            return static_cast<QLabel *>(static_cast<SwipeToDeleteCard *>(card)->content())->text();
+        };
+        const auto press = [](QWidget *card) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card);
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        };
+
+        press(view.cardFor(model->index(1)));
+        QTRY_COMPARE(opened, QStringList{"Item 1"});
+
+        // The card made last is the first the list takes again.
+        QWidget *card = view.cards().last();
+        const QString pressed = shows(card);
+        press(card);
+        // Scrolled on before the press arrives: the card now shows another row.
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QVERIFY(card->isVisible());
+        QVERIFY(shows(card) != pressed);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(opened, QStringList{"Item 1"});
+    }
+
     // Card widgets: about a screenful is built and reused; each shows its
     // own row; an edit in a card that scrolls away lands on its record.
     void cardPoolReuse()
@@ -471,12 +532,7 @@ private slots:
             [model](QWidget *card, const QModelIndex &index) {
                 static_cast<ItemCard *>(card)->bind(model->record(index));
             });
-        view.setLogicalWidthSource([] { return 1000; });
-        view.setRule(rule(grid_columns::records(), 10, 90));
-        view.setModel(model);
-        view.resize(500, 400);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(showCards(view, model));
         const int pool = (400 / 100 + 2) * 2;
         QVERIFY2(built > 0 && built <= pool, qPrintable(QString::number(built)));
 

@@ -2,6 +2,7 @@
 
 #include "widget/swipe_to_delete_card.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCoro/QCoroSignal>
 #include <QLabel>
@@ -162,6 +163,106 @@ private slots:
         delete card;
         answerer.release();
         QCoreApplication::processEvents();
+    }
+
+    // A card that opens on a tap opens once by Enter, Space or its press
+    // action (offered before "Delete"), never while its question is open; a
+    // plain card keeps those keys for its list, and a tap that catches the
+    // face sliding back sends it home instead of opening.
+    void opensOnTapByKeyboard()
+    {
+        QWidget window;
+        window.resize(300, 80);
+        Answerer answerer;
+        answerer.immediate = false;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SwipeToDeleteCard *plain = newCard(&window, answerer);
+        QSignalSpy plainTaps(plain, &SwipeToDeleteCard::faceTapped);
+        QTest::keyClick(plain, Qt::Key_Return);
+        QTest::keyClick(plain, Qt::Key_Space);
+        QCOMPARE(plainTaps.size(), 0);
+        QAccessibleInterface *plainIface = QAccessible::queryAccessibleInterface(plain);
+        QVERIFY(!plainIface->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+        delete plain;
+
+        SwipeToDeleteCard *card = newCard(&window, answerer);
+        card->setOpensOnTap();
+        QSignalSpy taps(card, &SwipeToDeleteCard::faceTapped);
+        card->show();
+        QTest::keyClick(card, Qt::Key_Return);
+        QTest::keyClick(card, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(card, Qt::Key_Space);
+        QTest::keyClick(card, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(taps.size(), 3);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        const QStringList actions = iface->actionInterface()->actionNames();
+        QCOMPARE(actions.mid(0, 2),
+                 (QStringList{QAccessibleActionInterface::pressAction(), "Delete"}));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(taps.size(), 4);
+
+        QTest::keyClick(card, Qt::Key_Delete);
+        QTRY_COMPARE(answerer.asked, 1);
+        QTest::keyClick(card, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(taps.size(), 4);
+        answerer.release();
+        QTRY_COMPARE(card->offset(), 0);
+
+        // Caught mid-slide: no opening, the face goes home.
+        card->setSlideDuration(10000);
+        drag(card, -90);
+        QTRY_VERIFY(card->offset() < 0 && card->offset() > -90);
+        card->setSlideDuration(0);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(150, 40));
+        QCOMPARE(card->offset(), 0);
+        QCOMPARE(taps.size(), 4);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(150, 40));
+        QCOMPARE(taps.size(), 5);
+    }
+
+    // A press opens the card only when let go on it without having moved
+    // away: one that slides off (to scroll, or to think better of it) opens
+    // nothing, even if it comes back.
+    void tapOpensOnlyInPlace_data()
+    {
+        QTest::addColumn<QList<QPoint>>("moves"); // after the press at (150, 40)
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("still") << QList<QPoint>{} << QPoint(150, 40) << true;
+        QTest::newRow("a tremble") << QList<QPoint>{{152, 42}} << QPoint(152, 42) << true;
+        QTest::newRow("down off the card")
+            << QList<QPoint>{{152, 120}, {153, 300}} << QPoint(153, 300) << false;
+        QTest::newRow("off and back")
+            << QList<QPoint>{{150, 200}, {150, 40}} << QPoint(150, 40) << false;
+        QTest::newRow("down within the card")
+            << QList<QPoint>{{150, 70}} << QPoint(150, 70) << false;
+        QTest::newRow("let go off it") << QList<QPoint>{} << QPoint(150, 200) << false;
+    }
+    void tapOpensOnlyInPlace()
+    {
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(QPoint, release);
+        QFETCH(bool, opens);
+        QWidget window;
+        window.resize(300, 400);
+        Answerer answerer;
+        SwipeToDeleteCard *card = newCard(&window, answerer);
+        card->setGeometry(0, 0, 300, 100);
+        card->setOpensOnTap();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy taps(card, &SwipeToDeleteCard::faceTapped);
+        QTest::mousePress(card, Qt::LeftButton, {}, QPoint(150, 40));
+        for (const QPoint &at : moves)
+            QTest::mouseMove(card, at);
+        QTest::mouseRelease(card, Qt::LeftButton, {}, release);
+        QCOMPARE(taps.size(), opens ? 1 : 0);
+        QCOMPARE(card->offset(), 0);
+        QCOMPARE(answerer.asked, 0);
     }
 
     // With an animated slide, the face moves over time and ends in place.

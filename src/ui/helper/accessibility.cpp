@@ -28,6 +28,7 @@ constexpr const char *kRoleProperty = "vantroAccessibleRole";
 constexpr const char *kAutoProperty = "vantroAccessibleAuto";
 constexpr const char *kCardViewProperty = "vantroCardView";
 constexpr const char *kElementProperty = "vantroAccessibleElement";
+constexpr const char *kBindingProperty = "vantroCardBinding";
 
 // Holds the press action of an element; a child of the widget it acts for.
 class PressHandler : public QObject
@@ -414,12 +415,27 @@ void reshape(QWidget *widget, const char *property)
 void makePressable(QWidget *card)
 {
     setElement(card, QAccessible::Button, card->accessibleName(), [card] {
-        // Posted: opening the record may replace the screen that holds the card.
-        if (card->isEnabled()) {
-            QCoreApplication::postEvent(
-                card, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-        }
+        if (!card->isEnabled())
+            return;
+        // Queued: opening the record may replace the screen that holds the
+        // card. The list may give the card another record meanwhile; the
+        // press is for the one it showed.
+        const int binding = card->property(kBindingProperty).toInt();
+        QMetaObject::invokeMethod(
+            card,
+            [card, binding] {
+                if (!card->isEnabled() || card->property(kBindingProperty).toInt() != binding)
+                    return;
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(card, &enter);
+            },
+            Qt::QueuedConnection);
     });
+}
+
+void cardRebound(QWidget *card)
+{
+    card->setProperty(kBindingProperty, card->property(kBindingProperty).toInt() + 1);
 }
 
 void exposeCards(QWidget *view)

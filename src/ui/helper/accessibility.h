@@ -29,6 +29,10 @@ void announce(QWidget *widget, const QString &text, Kind kind);
 // whose press action does what Enter on the card does.
 void makePressable(QWidget *card);
 
+// The list now shows another record on the card: a press made before opens
+// nothing rather than the new record.
+void cardRebound(QWidget *card);
+
 // A list or grid whose cells are widgets (the card grids): its accessible
 // children are the cards shown in its viewport, in reading order.
 void exposeCards(QWidget *view);

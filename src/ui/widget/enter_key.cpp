@@ -66,6 +66,12 @@ bool isEnter(const QKeyEvent *event)
     return others == Qt::NoModifier;
 }
 
+bool pressesCard(const QKeyEvent *event)
+{
+    return isEnter(event) ||
+           (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier);
+}
+
 bool isField(const QWidget *widget)
 {
     return qobject_cast<const QLineEdit *>(widget) ||

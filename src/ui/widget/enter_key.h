@@ -20,6 +20,10 @@ void install();
 // Return or Enter (the keypad's too), without other modifiers.
 bool isEnter(const QKeyEvent *event);
 
+// What presses a focused card: Enter as above or a plain Space. A card opens
+// on the first press only, not on the repeats of a held key.
+bool pressesCard(const QKeyEvent *event);
+
 // A control that takes typing or a choice rather than a press: a line of
 // text, a number box, a drop-down.
 bool isField(const QWidget *widget);

@@ -1,12 +1,151 @@
 #include "widget/scaling_view.h"
 
+#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QList>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 namespace scaling_view {
+namespace {
+
+// A dialog of the content that is open while the content moves, with the
+// control it had focused.
+struct OpenWindow
+{
+    QPointer<QWidget> window;
+    QPointer<QWidget> focus;
+    bool hadFocus = false;
+};
+
+bool inside(const QWidget *widget, const QWidget *root)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == root)
+            return true;
+    }
+    return false;
+}
+
+// How many windows a widget lies in, itself not counted.
+int windowDepth(const QWidget *widget)
+{
+    int depth = 0;
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (w->isWindow())
+            ++depth;
+    }
+    return depth;
+}
+
+// The shown dialogs and other windows whose parent lies in the holder (not
+// its pop-ups: an open drop-down list closes as the window resizes anyway),
+// each after the one it was opened over: a dialog shown again before its
+// parent would take its place where the parent no longer is.
+QList<OpenWindow> openWindows(const Holder *holder)
+{
+    QList<OpenWindow> open;
+    QWidget *focus = QApplication::focusWidget();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w == holder || !w->isVisible() || (type != Qt::Dialog && type != Qt::Window) ||
+            !inside(w->parentWidget(), holder))
+            continue;
+        // The window the focus is in itself, not one it lies over.
+        open.append({w, w->focusWidget(), focus && focus->window() == w});
+    }
+    std::stable_sort(open.begin(), open.end(), [](const OpenWindow &a, const OpenWindow &b) {
+        return windowDepth(a.window) < windowDepth(b.window);
+    });
+    return open;
+}
+
+// Gives the focus back to a dialog of the scene: its panel becomes the
+// scene's active one and its control takes the focus. The view's window may
+// become active only later (the dialog was a window of its own a moment ago):
+// then once the view is focused.
+void focusInScene(QGraphicsView *view, QGraphicsProxyWidget *proxy, QWidget *focus)
+{
+    const auto give = [scene = QPointer<QGraphicsScene>(view->scene()),
+                       panel = QPointer<QGraphicsProxyWidget>(proxy),
+                       control = QPointer<QWidget>(focus)] {
+        if (!scene || !panel || !panel->isVisible())
+            return;
+        scene->setActivePanel(panel);
+        if (control)
+            control->setFocus(Qt::OtherFocusReason);
+    };
+    view->window()->activateWindow();
+    view->setFocus(Qt::OtherFocusReason);
+    if (view->window()->isActiveWindow() && view->hasFocus()) {
+        give();
+        return;
+    }
+    class OnFocus : public QObject
+    {
+    public:
+        OnFocus(QGraphicsView *view, std::function<void()> give)
+            : QObject(view)
+            , m_give(std::move(give))
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::FocusIn) {
+                // After the view's own handling, which gives the scene's
+                // focus back to the item that had it last.
+                QMetaObject::invokeMethod(parent(), m_give, Qt::QueuedConnection);
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> m_give;
+    };
+    view->installEventFilter(new OnFocus(view, give));
+}
+
+// In the scene a dialog of the content is a widget of its own proxy; out of
+// it, a window over the page. Moving the content leaves such a dialog open but
+// on no screen (its proxy goes with the content's, or it stays a window beside
+// the scene): shown again, it takes its place where the content now is, with
+// what it holds and the focus it had.
+void showAgain(const QList<OpenWindow> &open, QGraphicsView *view)
+{
+    for (const OpenWindow &o : open) {
+        if (!o.window)
+            continue;
+        // Set anew under its own parent: hidden, then shown where its parent
+        // now is (in the scene or over the window).
+        o.window->setParent(o.window->parentWidget(), o.window->windowFlags());
+        o.window->show();
+    }
+    // Once all are shown, the one that had the focus has it again (a dialog
+    // shown later would take it).
+    for (const OpenWindow &o : open) {
+        if (!o.window || !o.hadFocus)
+            continue;
+        QWidget *focus = o.focus && o.window->isAncestorOf(o.focus) ? o.focus.data() : nullptr;
+        if (QGraphicsProxyWidget *proxy = o.window->graphicsProxyWidget()) {
+            focusInScene(view, proxy, focus);
+            continue;
+        }
+        o.window->activateWindow();
+        o.window->raise();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+} // namespace
 
 Holder::Holder(QWidget *parent)
     : QWidget(parent)
@@ -35,6 +174,7 @@ QGraphicsView *create(QWidget *parent, const QString &objectName)
 
 QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
 {
+    const QList<OpenWindow> open = openWindows(holder);
     // Taking the holder out of the window clears the window's focus; the
     // control that had it keeps it as the holder's own (content shown anew may
     // rebuild itself, delete that control and give its successor the focus),
@@ -44,7 +184,11 @@ QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
     holder->setParent(nullptr);
     if (hadFocus)
         focus->setFocus(Qt::OtherFocusReason);
-    QGraphicsProxyWidget *proxy = view->scene()->addWidget(holder);
+    // A frameless window of the scene, as the dialogs over it are: focus it
+    // gives its controls while a dialog is active waits for it to be active
+    // again rather than take the keys from the dialog.
+    QGraphicsProxyWidget *proxy =
+        view->scene()->addWidget(holder, Qt::Window | Qt::FramelessWindowHint);
     holder->show();
     view->show();
     if (hadFocus) {
@@ -52,11 +196,13 @@ QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
         if (QWidget *now = holder->focusWidget())
             now->setFocus(Qt::OtherFocusReason); // through the proxy
     }
+    showAgain(open, view);
     return proxy;
 }
 
 void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, QWidget *host)
 {
+    const QList<OpenWindow> open = openWindows(holder);
     // The control focused in the scene (while the window's focus is on the
     // view) has it again once the holder is back in the window.
     const QPointer<QWidget> focused =
@@ -73,6 +219,7 @@ void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, Q
     if (focused)
         focused->setFocus(Qt::OtherFocusReason);
     holder->show();
+    showAgain(open, view);
 }
 
 } // namespace scaling_view

@@ -2,6 +2,7 @@
 
 #include "helper/accessibility.h"
 #include "helper/fire_and_forget.h"
+#include "widget/enter_key.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +52,16 @@ void SwipeToDeleteCard::setContent(QWidget *content)
     content->show();
     if (accessibleName().isEmpty())
         setAccessibleName(content->accessibleName());
+}
+
+void SwipeToDeleteCard::setOpensOnTap()
+{
+    if (m_opensOnTap)
+        return;
+    m_opensOnTap = true;
+    setCursor(Qt::PointingHandCursor);
+    // The press action comes to keyPressEvent as Enter.
+    accessibility::makePressable(this);
 }
 
 void SwipeToDeleteCard::setRevealColor(const QColor &color)
@@ -129,7 +140,9 @@ void SwipeToDeleteCard::mousePressEvent(QMouseEvent *event)
     m_animation->stop();
     m_pressed = true;
     m_dragging = false;
-    m_pressX = qRound(event->position().x()) - m_offset;
+    m_tapping = true;
+    m_pressAt = event->position().toPoint();
+    m_pressX = m_pressAt.x() - m_offset;
     event->accept();
 }
 
@@ -139,7 +152,12 @@ void SwipeToDeleteCard::mouseMoveEvent(QMouseEvent *event)
         QWidget::mouseMoveEvent(event);
         return;
     }
-    const int dx = qRound(event->position().x()) - m_pressX;
+    const QPoint at = event->position().toPoint();
+    // Moved away in any direction (to scroll, or thought better of): no tap,
+    // even if it comes back.
+    if ((at - m_pressAt).manhattanLength() >= QApplication::startDragDistance())
+        m_tapping = false;
+    const int dx = at.x() - m_pressX;
     if (!m_dragging && qAbs(dx) < QApplication::startDragDistance())
         return;
     m_dragging = true;
@@ -155,7 +173,11 @@ void SwipeToDeleteCard::mouseReleaseEvent(QMouseEvent *event)
     }
     m_pressed = false;
     if (!m_dragging) {
-        emit faceTapped();
+        // Caught while sliding back, the face goes home rather than open.
+        if (m_offset != 0)
+            slideTo(0, [this] { emit settled(); });
+        else if (m_tapping && rect().contains(event->position().toPoint()))
+            emit faceTapped();
         return;
     }
     m_dragging = false;
@@ -169,6 +191,13 @@ void SwipeToDeleteCard::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         requestDelete();
+        event->accept();
+        return;
+    }
+    if (m_opensOnTap && enter_key::pressesCard(event)) {
+        // A held key opens once; a card out for its question opens nothing.
+        if (!event->isAutoRepeat() && !m_asking && m_offset == 0)
+            emit faceTapped();
         event->accept();
         return;
     }

@@ -22,6 +22,10 @@ class QVariantAnimation;
 // The Delete key (on the card or any child that does not take the key) and
 // the card's "Delete" action (context menu, accessibility) ask the same
 // callback. Only one question is open at a time.
+//
+// A card that opens what it shows (setOpensOnTap) opens it by a tap, by Enter
+// or Space while it has the focus, and by the press action of assistive
+// technology, which is offered first, before "Delete".
 class SwipeToDeleteCard : public QWidget
 {
     Q_OBJECT
@@ -40,6 +44,11 @@ public:
     void setRevealColor(const QColor &color);
     // The share of the width past which a swipe asks (0.4 by default).
     void setThreshold(qreal share) { m_threshold = share; }
+    // Enter, Space and the press action emit faceTapped() as a tap does, and
+    // the card is a button to assistive technology. For cards that open a
+    // record; call once, when the card is made.
+    void setOpensOnTap();
+    bool opensOnTap() const { return m_opensOnTap; }
     // Length of the slide out and back; 0 moves at once (tests).
     void setSlideDuration(int ms) { m_slideMs = ms; }
 
@@ -53,7 +62,8 @@ public:
 
 signals:
     void deleteConfirmed();
-    // A press and release without a swipe.
+    // A press let go on the card without having moved away; on a card that
+    // opens on a tap, also Enter, Space and the press action.
     void faceTapped();
     // The face is back in place after an answer of false or a short swipe.
     void settled();
@@ -84,7 +94,10 @@ private:
     int m_slideMs = 200;
     int m_offset = 0;
     int m_pressX = 0;
+    QPoint m_pressAt;
     bool m_pressed = false;
+    bool m_tapping = false; // the press has not moved away yet
     bool m_dragging = false;
     bool m_asking = false;
+    bool m_opensOnTap = false;
 };

@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "helper/accessibility.h"
+#include "widget/enter_key.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -42,10 +43,11 @@ void TapCard::mouseReleaseEvent(QMouseEvent *event)
 
 void TapCard::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-         event->key() == Qt::Key_Space) &&
-        m_onTap) {
-        m_onTap();
+    if (m_onTap && enter_key::pressesCard(event)) {
+        // A held key opens once.
+        if (!event->isAutoRepeat())
+            m_onTap();
+        event->accept();
         return;
     }
     QFrame::keyPressEvent(event);

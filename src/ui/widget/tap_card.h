@@ -4,8 +4,9 @@
 
 #include <functional>
 
-// A card of a grid that opens something when tapped: a click, Return or
-// Space while it has the focus, or the press action of a screen reader. Its
+// A card of a grid that opens something when tapped: a click, Enter or a
+// plain Space while it has the focus (a held key opens once), or the press
+// action of a screen reader. Its
 // background is the card colour of the theme with rounded corners.
 class TapCard : public QFrame
 {

@@ -535,6 +535,7 @@ void RecordGridView::layoutCards()
             }
             m_cards[at].index = QPersistentModelIndex(index);
             m_bindCard(m_cards[at].widget, index);
+            accessibility::cardRebound(m_cards[at].widget);
         }
         QWidget *widget = m_cards[at].widget;
         widget->setGeometry(rect);

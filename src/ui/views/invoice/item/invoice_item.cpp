@@ -2,24 +2,18 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
-#include "helper/accessibility.h"
 #include "helper/money_format.h"
 #include "widget/app_icons.h"
 #include "widget/chip.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-// A press and release closer than this is a tap, not a swipe.
-constexpr int kTapSlop = 8;
-
 QLabel *plainLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
@@ -34,10 +28,12 @@ InvoiceItem::InvoiceItem(QWidget *parent)
     , m_face(new QWidget)
 {
     setObjectName(QStringLiteral("invoiceItem"));
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    // A button to assistive technology: its press opens the invoice, as Enter does.
-    accessibility::makePressable(this);
+    // A tap, Enter, Space and the press action open the invoice.
+    setOpensOnTap();
+    connect(this, &SwipeToDeleteCard::faceTapped, this, [this] {
+        if (m_invoice)
+            emit tapped(m_invoice);
+    });
     m_face->setObjectName(QStringLiteral("invoiceItemFace"));
     m_face->setAttribute(Qt::WA_StyledBackground);
     auto *row = new QHBoxLayout(m_face);
@@ -133,30 +129,4 @@ QCoro::Task<bool> InvoiceItem::confirm(InvoiceItem *self)
     if (invoice && ask)
         co_await ask(invoice);
     co_return false;
-}
-
-void InvoiceItem::mousePressEvent(QMouseEvent *event)
-{
-    m_pressAt = event->position().toPoint();
-    SwipeToDeleteCard::mousePressEvent(event);
-}
-
-void InvoiceItem::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QPoint moved = event->position().toPoint() - m_pressAt;
-    SwipeToDeleteCard::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && moved.manhattanLength() < kTapSlop && offset() == 0 &&
-        !isAsking() && m_invoice)
-        emit tapped(m_invoice);
-}
-
-void InvoiceItem::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-         event->key() == Qt::Key_Space) &&
-        m_invoice) {
-        emit tapped(m_invoice);
-        return;
-    }
-    SwipeToDeleteCard::keyPressEvent(event);
 }

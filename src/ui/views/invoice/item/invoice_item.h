@@ -14,9 +14,9 @@ struct ThemeData;
 
 // One invoice in the invoice list: the customer's name, the date, a badge
 // ("Paid" or "Due" and the balance) and a chip with the amount paid ("Paid"
-// and the amount, so that it is not read as the total). A tap, Enter or the
-// press action of assistive technology opens the invoice; a swipe from the end towards the start
-// asks to delete it. The tile never leaves by the swipe itself: the list removes it once the
+// and the amount, so that it is not read as the total). A tap, Enter, Space or
+// the press action of assistive technology opens the invoice; a swipe from the end towards the
+// start asks to delete it. The tile never leaves by the swipe itself: the list removes it once the
 // deletion went through.
 class InvoiceItem : public SwipeToDeleteCard
 {
@@ -45,11 +45,6 @@ public:
 signals:
     void tapped(InvoicePtr invoice);
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     static QCoro::Task<bool> confirm(InvoiceItem *self);
 
@@ -61,5 +56,4 @@ private:
     QLabel *m_date;
     Chip *m_badge;
     Chip *m_chip;
-    QPoint m_pressAt;
 };

@@ -59,6 +59,12 @@ QLabel *posTitle(int pixelSize, QWidget *parent)
     return title;
 }
 
+// The cart sheet's state as a screen reader hears it on the grip.
+QString sheetState(bool open)
+{
+    return open ? QStringLiteral("open") : QStringLiteral("closed");
+}
+
 } // namespace
 
 GridRule tabGridRule()
@@ -109,6 +115,9 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     // The grip fits the row inside the focus ring, drawn at the size it shows.
     m_handle->setIconSize(QSize(kGripSize, kGripSize));
     m_handle->installEventFilter(this);
+    connect(m_handle, &QToolButton::clicked, this, [this] { setOpen(!m_open); });
+    // A screen reader hears whether the sheet is open, and each change.
+    m_handle->setAccessibleDescription(sheetState(m_open));
 
     m_grid->setObjectName(QStringLiteral("cartGrid"));
     // The panel's own colour shows between the cells.
@@ -155,6 +164,7 @@ void SlidingPanel::setOpen(bool open)
     if (m_open == open)
         return;
     m_open = open;
+    m_handle->setAccessibleDescription(sheetState(open));
     emit heightChanged();
 }
 
@@ -197,16 +207,17 @@ bool SlidingPanel::eventFilter(QObject *watched, QEvent *event)
             }
             return false;
         case QEvent::MouseButtonRelease: {
-            // A click toggles; a drag snaps to the nearer height.
+            // A drag snaps to the nearer height; a click is the grip's own
+            // click, as Space, Enter and the press action are.
             const int dragged = m_dragHeight;
             const bool moved =
                 dragged >= 0 && dragged != (m_open ? openHeight(body) : closedHeight(body));
             m_dragFrom = -1;
             m_dragHeight = -1;
-            if (moved)
-                setOpen(dragged * 2 > openHeight(body) + closedHeight(body));
-            else
-                setOpen(!m_open);
+            if (!moved)
+                return false;
+            m_handle->setDown(false);
+            setOpen(dragged * 2 > openHeight(body) + closedHeight(body));
             emit heightChanged();
             return true;
         }

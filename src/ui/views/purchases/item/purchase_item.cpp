@@ -37,7 +37,8 @@ PurchaseItem::PurchaseItem(QWidget *parent)
     , m_due(new Chip(QStringLiteral("dueChip"), m_face, Chip::Shape::Pill, 12, 500))
 {
     setObjectName(QStringLiteral("purchaseCard"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A tap, Enter, Space and the press action open the purchase's detail.
+    setOpensOnTap();
     m_face->setObjectName(QStringLiteral("purchaseItem"));
     m_face->setAttribute(Qt::WA_StyledBackground);
     m_icon->setFixedSize(32, 32);

@@ -12,7 +12,8 @@ struct ThemeData;
 // One card of the stock history: the supplier's name and the invoice
 // number, the purchase day written out, and the amount paid with the amount
 // still due when there is one. Swiped towards its start it asks the screen
-// to delete the purchase; a tap opens its detail.
+// to delete the purchase; a tap, Enter, Space or the press action opens its
+// detail.
 class PurchaseItem : public SwipeToDeleteCard
 {
     Q_OBJECT
