@@ -36,16 +36,6 @@ void store(const QList<QVariantMap> &rows)
     await(DBHelper::transaction(batch));
 }
 
-int count(const QString &table)
-{
-    return int(await(DBHelper::rawQuery("SELECT * FROM " + table)).size());
-}
-
-PurchaseProductSchema record(const QVariantMap &row)
-{
-    return PurchaseProductSchema::fromMap(row);
-}
-
 } // namespace
 
 class TestPurchaseProvider : public QObject
