@@ -91,10 +91,12 @@ bool parseDecimal(QStringView s, qint64 &micros)
     qint64 whole = 0;
     for (; i < s.size() && s[i] != u'.'; ++i) {
         const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9' || i >= 12)
+        if (c < u'0' || c > u'9' || i >= 13)
             return false;
         whole = whole * 10 + (c - u'0');
     }
+    if (whole > Money::kMaxWhole)
+        return false;
     const qsizetype wholeDigits = i;
     qint64 fraction = 0;
     qsizetype fractionDigits = 0;
@@ -117,6 +119,8 @@ bool parseDecimal(QStringView s, qint64 &micros)
     qint64 value = whole * Money::kScale + fraction;
     if (roundUp)
         ++value;
+    if (value > Money::kMaxMicros)
+        return false;
     micros = negative ? -value : value;
     return true;
 }
