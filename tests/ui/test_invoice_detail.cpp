@@ -193,8 +193,9 @@ private slots:
             << QList<ProductSchema>{line("Gold", "2", "5000000000000"), line("Tea", "1", "2")}
             << QStringList{"-", "$2.00", "-", "$0.00", "-"};
         QTest::newRow("price and tax beyond range together")
-            << QList<ProductSchema>{line("Gold", "1", "5000000000000", "5000000000000")}
-            << QStringList{"$5,000,000,000,000.00", "$5,000,000,000,000.00",
+            << QList<ProductSchema>{line("Gold", "1", "5000000000000", "5000000000000"),
+                                    line("Tea", "1", "2")}
+            << QStringList{"$5,000,000,000,000.00", "$2.00", "$5,000,000,000,002.00",
                            "$5,000,000,000,000.00", "-"};
     }
     void totals()
