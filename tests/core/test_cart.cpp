@@ -236,9 +236,9 @@ private slots:
     {
         setMode("offline");
         await(m_provider->fetchProductsByCategory(kProductStore, "c1"));
+        m_provider->changePrice(QString("5000000000000"), "P1", "c1");
         m_provider->addToCart(1, cached(*m_provider, "c1", "P1"));
         m_provider->addToCart(1, cached(*m_provider, "c1", "P2"));
-        m_provider->changePrice(QString("5000000000000"), "P1", "c1");
         QVERIFY_THROWS_EXCEPTION(AmountError,
                                  m_provider->changePrice(QString("5000000000000"), "P2", "c1"));
         QCOMPARE(m_provider->getSalesDetails().value("totalPrice").toDouble(), 5000000000000.1);
