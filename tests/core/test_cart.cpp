@@ -231,6 +231,19 @@ private slots:
         QVERIFY(m_provider->getSalesDetails().value("totalPrice").toDouble() == 0.3);
     }
 
+    // A price change is checked against the whole cart, not its own line only.
+    void priceChangeKeepsTheCartWithinMoney()
+    {
+        setMode("offline");
+        await(m_provider->fetchProductsByCategory(kProductStore, "c1"));
+        m_provider->changePrice(QString("5000000000000"), "P1", "c1");
+        m_provider->addToCart(1, cached(*m_provider, "c1", "P1"));
+        m_provider->addToCart(1, cached(*m_provider, "c1", "P2"));
+        QVERIFY_THROWS_EXCEPTION(AmountError,
+                                 m_provider->changePrice(QString("5000000000000"), "P2", "c1"));
+        QCOMPARE(m_provider->getSalesDetails().value("totalPrice").toDouble(), 5000000000000.1);
+    }
+
     void missingNumbersCountAsZero()
     {
         setMode("offline");

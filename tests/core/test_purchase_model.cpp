@@ -322,6 +322,13 @@ private slots:
         // A total beyond what money holds is refused, never wrapped.
         QTest::newRow("total beyond money")
             << purchaseItem("P1", "5", "2", "5000000000000") << "The amount is beyond";
+        // Its sheet shows paid + tax and total + tax: both must be held.
+        QTest::newRow("paid and tax beyond money")
+            << purchaseItem("P1", "5", "1", "1", "5000000000000", "9", "5000000000000")
+            << "The amount is beyond";
+        QTest::newRow("total and tax beyond money")
+            << purchaseItem("P1", "5", "1", "5000000000000", "0", "9", "5000000000000")
+            << "The amount is beyond";
     }
     void badNumbersLeaveNothing()
     {

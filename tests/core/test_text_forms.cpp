@@ -77,9 +77,14 @@ private slots:
         QTest::newRow("two points") << QVariant("1.2.3") << qint64(0);
         QTest::newRow("plus sign") << QVariant("+0.000001") << qint64(1);
         QTest::newRow("bytes") << QVariant(QByteArray("7.5")) << qint64(7'500'000);
-        // Beyond twelve whole digits the text is read as a number instead.
+        // Exact up to the largest amount kept; beyond it, nothing.
         QTest::newRow("thirteen digits")
             << QVariant("1000000000000") << qint64(1'000'000'000'000'000'000);
+        QTest::newRow("largest with a fraction")
+            << QVariant("8999999999999.999999") << qint64(8'999'999'999'999'999'999);
+        QTest::newRow("the largest")
+            << QVariant("9000000000000.0") << qint64(9'000'000'000'000'000'000);
+        QTest::newRow("beyond the largest") << QVariant("9000000000001") << qint64(0);
         QTest::newRow("non-ASCII digit") << QVariant(QString::fromUtf8("1\u0663")) << qint64(0);
     }
     void moneyParse()

@@ -26,6 +26,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -187,6 +188,15 @@ private slots:
         QTest::newRow("unreadable numbers")
             << QList<ProductSchema>{line("Tea", "abc", "10", "1"), line("Rice", "1", "x", "y")}
             << QStringList{"$0.00", "$0.00", "$0.00", "$0.00", "$0.00"};
+        // Stored lines whose sums money cannot hold still show, with a dash.
+        QTest::newRow("line beyond range")
+            << QList<ProductSchema>{line("Gold", "2", "5000000000000"), line("Tea", "1", "2")}
+            << QStringList{"-", "$2.00", "-", "$0.00", "-"};
+        QTest::newRow("price and tax beyond range together")
+            << QList<ProductSchema>{line("Gold", "1", "5000000000000", "5000000000000"),
+                                    line("Tea", "1", "2")}
+            << QStringList{"$5,000,000,000,000.00", "$2.00", "$5,000,000,000,002.00",
+                           "$5,000,000,000,000.00", "-"};
     }
     void totals()
     {
@@ -491,6 +501,19 @@ private slots:
         QCOMPARE(m_printer->jobName, "Document");
         QCOMPARE(m_printer->layout.pageSize().id(), QPageSize::A4);
         QCOMPARE(pdfPages(m_printer->output).size(), pages.size());
+    }
+
+    // A stored invoice whose sums money cannot hold still makes its page.
+    void pdfOfHugeLines()
+    {
+        invoice_detail_screen::PdfContent content;
+        content.store = store();
+        content.invoice = *invoiceOf({line("Gold", "2", "5000000000000"),
+                                      line("Bar", "1", "5000000000000", "5000000000000")});
+        const QString text = invoice_detail_screen::buildDocument(content)->toPlainText();
+        QVERIFY2(text.contains("$5,000,000,000,000.00"), qPrintable(text));
+        QVERIFY(text.contains(QRegularExpression("Total\\s*-")));
+        QVERIFY(!invoice_detail_screen::writePdf(content).isEmpty());
     }
 
     // A PDF file that cannot be written is reported, and nothing is printed.

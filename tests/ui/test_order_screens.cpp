@@ -357,8 +357,23 @@ private slots:
         start();
         OrderDetailScreen *detail = openDetail(readOrder());
         QCOMPARE(detail->rows().size(), 3);
-        QCOMPARE(detail->subtotal().text(), QString("2.5"));
-        QCOMPARE(detail->tax().text(), QString("0.0"));
+        QCOMPARE(detail->subtotal()->text(), QString("2.5"));
+        QCOMPARE(detail->tax()->text(), QString("0.0"));
+    }
+
+    // An order from the service whose sums money cannot hold still opens.
+    void hugeLinesShowADash()
+    {
+        addOrder(
+            orderObject("ord-1", "Ada",
+                        {line("Gold", "2", "5000000000000", "0"), line("Rice", "1", "4", "0")}));
+        start();
+        OrderDetailScreen *detail = openDetail(readOrder());
+        QCOMPARE(cells(detail->rows().at(0)).at(3), QString("-"));
+        QCOMPARE(cells(detail->rows().at(1)).at(3), QString("₦4.00"));
+        QCOMPARE(cells(onSheet<invoice::InvoiceTableRow>("subTotalRow")).at(3), QString("-"));
+        QCOMPARE(cells(onSheet<invoice::InvoiceTableRow>("taxRow")).at(3), QString("₦0.00"));
+        QCOMPARE(cells(onSheet<invoice::InvoiceTableRow>("totalRow")).at(3), QString("-"));
     }
 
     void seenMarkOncePerOpening()

@@ -474,6 +474,51 @@ private slots:
                  QString::fromLatin1(picked.toBase64()));
     }
 
+    // A due typed above the total would store a payment below 0: refused
+    // under the field. Below 0 (paid over the total) stays allowed.
+    void editModeTypedDue_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("due"); // stored afterwards
+        QTest::newRow("above the total") << "301"
+                                         << "Enter a valid amount"
+                                         << "50";
+        QTest::newRow("the total") << "300"
+                                   << ""
+                                   << "300";
+        QTest::newRow("overpaid") << "-5"
+                                  << ""
+                                  << "-5";
+    }
+    void editModeTypedDue()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        QFETCH(QString, due);
+        vantro_test::seedSuppliers(m_service, {supplierRow("S1", "Acme")});
+        const QVariantMap row = vantro_test::purchaseRow("A", "S1", "300", "250", "50");
+        vantro_test::seedPurchases(m_service, {row});
+        auto header = std::make_shared<PurchaseProductSchema>(PurchaseProductSchema::fromMap(row));
+        auto form = openForm({{"purchaseFromDetail", QVariant::fromValue(header)},
+                              {"purchaseID", "A"},
+                              {"invoiceID", "INV-A"},
+                              {"genID", "g-A"}});
+        typeInto(form.get(), "due", typed);
+        form->submitButton()->click();
+        if (!error.isEmpty()) {
+            QVERIFY(waitUntil([&] { return errorOf(form.get(), "due") == error; }));
+            QVERIFY(waitUntil(idle));
+            QVERIFY(m_routes.isEmpty());
+        } else {
+            QVERIFY(waitUntil([&] { return idle() && m_routes.size() == 1; }));
+        }
+        const auto stored = rows("SELECT * FROM purchases WHERE purchaseID = 'A'");
+        QCOMPARE(Money::parse(stored.first().value("due")), Money::parse(due));
+        QCOMPARE(Money::parse(stored.first().value("amountPaid")),
+                 Money::parse("300") - Money::parse(due));
+    }
+
     void supplierRoundTripKeepsEverything()
     {
         seedCatalogue();

@@ -371,6 +371,20 @@ private slots:
         QCOMPARE(m_routes.last().name, "/purchase");
     }
 
+    // A stored purchase whose paid + tax money cannot hold still opens.
+    void detailOfHugeFigures()
+    {
+        const QVariantMap header = purchaseRow("A", "S1", "5000000000000", "5000000000000", "0");
+        vantro_test::seedPurchases(
+            m_service, {header},
+            {purchaseLine("l1", "g-A", "p1", "1", "5000000000000", "5000000000000")});
+        auto screen = openDetail(header, 800);
+        QVERIFY(waitUntil([&] { return !rowTexts<purchases::TotalRow>(*screen).isEmpty(); }));
+        QCOMPARE(rowTexts<purchases::TaxRow>(*screen),
+                 QStringList{"||taxable|$5,000,000,000,000.00"});
+        QCOMPARE(rowTexts<purchases::TotalRow>(*screen), QStringList{"||Total|-"});
+    }
+
     void detailEdgeCases()
     {
         // Tax 1.00 and 0.50 on quantities 4 and 2 are taxed once each; a

@@ -306,8 +306,14 @@ private slots:
         // A cell's price, in the store's format.
         QTest::newRow("price grouped") << "till price"
                                        << "1,234" << QString() << "$2,468.00";
+        // A refused price leaves the price as it was before the edit, though
+        // keystrokes on the way ("1", "12.34") were prices of their own.
         QTest::newRow("price with a decimal comma") << "till price"
-                                                    << "1,2" << comma << "$2.00";
+                                                    << "1,2" << comma << "$20.00";
+        QTest::newRow("price with too many decimals") << "till price"
+                                                      << "12.345"
+                                                      << "Enter at most 2 decimals"
+                                                      << "$20.00";
         QTest::newRow("price below 0") << "till price"
                                        << "-9" << amount << "$20.00";
         // Two at this price would be more than money holds: the cart keeps its one.

@@ -561,9 +561,11 @@ void ProductProvider::changePrice(double price, const QString &productID, const 
     const ProductPtr record = cachedRecord(categoryID, productID);
     if (!record)
         return;
-    // Its quantity in the cart at that price must stay within what money holds.
-    Money::parse(text) *
-        qMax<qint64>(0, wholeNumber(record->itemsSelected, QStringLiteral("Quantity")));
+    // The cart's total with its quantity at that price must stay within what
+    // money holds, as a step checks it.
+    (void)(cartAmountWithout(productID) +
+           Money::parse(text) *
+               qMax<qint64>(0, wholeNumber(record->itemsSelected, QStringLiteral("Quantity"))));
     record->sellingPrice = text;
     notifyListeners();
 }

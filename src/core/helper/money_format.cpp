@@ -96,6 +96,11 @@ QString format(Money amount, const QString &currency)
     return exactText(amount.micros(), symbolFor(currency));
 }
 
+QString formatHeld(const std::optional<Money> &amount, const QString &currency)
+{
+    return amount ? format(*amount, currency) : QStringLiteral("-");
+}
+
 QString formatOrDash(Money amount, const QString &currency)
 {
     const QString &symbol = symbolFor(currency);

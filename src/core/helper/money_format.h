@@ -22,6 +22,10 @@ int decimalsFor(const QString &currency);
 QString format(const QVariant &amount, const QString &currency);
 QString format(Money amount, const QString &currency);
 
+// A shown total that may be beyond what money holds (a stored record's sums):
+// "-" when it is, else as format() writes it.
+QString formatHeld(const std::optional<Money> &amount, const QString &currency);
+
 // A report line's amount: "-" only for an amount that shows as zero at the
 // currency's decimals (0, 0.004 in dollars, 0.4 in yen), every other amount,
 // fractions and negatives included, in the currency format.

@@ -91,10 +91,12 @@ bool parseDecimal(QStringView s, qint64 &micros)
     qint64 whole = 0;
     for (; i < s.size() && s[i] != u'.'; ++i) {
         const char16_t c = s[i].unicode();
-        if (c < u'0' || c > u'9' || i >= 12)
+        if (c < u'0' || c > u'9' || i >= 13)
             return false;
         whole = whole * 10 + (c - u'0');
     }
+    if (whole > Money::kMaxWhole)
+        return false;
     const qsizetype wholeDigits = i;
     qint64 fraction = 0;
     qsizetype fractionDigits = 0;
@@ -117,6 +119,8 @@ bool parseDecimal(QStringView s, qint64 &micros)
     qint64 value = whole * Money::kScale + fraction;
     if (roundUp)
         ++value;
+    if (value > Money::kMaxMicros)
+        return false;
     micros = negative ? -value : value;
     return true;
 }
@@ -128,14 +132,47 @@ AmountError::AmountError()
 }
 
 namespace {
+std::optional<qint64> held(__int128 micros)
+{
+    if (micros > Money::kMaxMicros || micros < -Money::kMaxMicros)
+        return std::nullopt;
+    return static_cast<qint64>(micros);
+}
+
+__int128 roundedProduct(qint64 a, qint64 b)
+{
+    // 128-bit intermediate keeps large amounts exact before rounding.
+    const __int128 product = static_cast<__int128>(a) * b;
+    const __int128 half = Money::kScale / 2;
+    return product >= 0 ? (product + half) / Money::kScale : (product - half) / Money::kScale;
+}
 // Within what money holds, or refused.
 qint64 checked(__int128 micros)
 {
-    if (micros > Money::kMaxMicros || micros < -Money::kMaxMicros)
+    const auto kept = held(micros);
+    if (!kept)
         throw AmountError();
-    return static_cast<qint64>(micros);
+    return *kept;
 }
 } // namespace
+
+std::optional<Money> Money::checkedAdd(Money other) const
+{
+    const auto sum = held(static_cast<__int128>(m_micros) + other.m_micros);
+    return sum ? std::optional(Money(*sum)) : std::nullopt;
+}
+
+std::optional<Money> Money::checkedTimes(qint64 factor) const
+{
+    const auto product = held(static_cast<__int128>(m_micros) * factor);
+    return product ? std::optional(Money(*product)) : std::nullopt;
+}
+
+std::optional<Money> Money::checkedTimes(Money other) const
+{
+    const auto product = held(roundedProduct(m_micros, other.m_micros));
+    return product ? std::optional(Money(*product)) : std::nullopt;
+}
 
 Money Money::fromMicros(qint64 micros)
 {
@@ -197,11 +234,7 @@ QString Money::text() const
 
 Money Money::times(Money other) const
 {
-    // 128-bit intermediate keeps large amounts exact before rounding.
-    const __int128 product = static_cast<__int128>(m_micros) * other.m_micros;
-    const __int128 half = kScale / 2;
-    const __int128 rounded = product >= 0 ? (product + half) / kScale : (product - half) / kScale;
-    return Money(checked(rounded));
+    return Money(checked(roundedProduct(m_micros, other.m_micros)));
 }
 
 namespace textform {

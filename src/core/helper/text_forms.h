@@ -63,6 +63,11 @@ public:
     // Product of two amounts (a price times a fractional quantity or a rate),
     // rounded half away from zero to the nearest millionth.
     Money times(Money other) const;
+    // The same sums and products for figures only shown (a stored record's
+    // totals): none beyond what money holds, never thrown.
+    std::optional<Money> checkedAdd(Money other) const;
+    std::optional<Money> checkedTimes(qint64 factor) const;
+    std::optional<Money> checkedTimes(Money other) const;
     Money &operator+=(Money other) { return *this = *this + other; }
     Money &operator-=(Money other) { return *this = *this - other; }
     auto operator<=>(const Money &) const = default;

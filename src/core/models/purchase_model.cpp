@@ -294,13 +294,17 @@ PurchaseModel::Totals PurchaseModel::checkLines(const QList<PurchaseProductSchem
         return value;
     };
     Totals totals;
+    Money tax;
     for (const PurchaseProductSchema &line : lines) {
         totals.amountPaid += amount(line.amountPaid);
         const Money quantity = textform::decimalText(line.quantity);
         totals.total += quantity.times(amount(line.costPrice));
         amount(line.sellingPrice);
-        amount(line.tax);
+        tax += amount(line.tax);
     }
+    // The purchase's sheet shows these sums: a purchase must open once saved.
+    (void)(totals.amountPaid + tax);
+    (void)(totals.total + tax);
     for (const PurchaseProductSchema &line : lines) {
         textform::wholeText(line.available);
         if (textform::wholeText(line.quantity) < 0)

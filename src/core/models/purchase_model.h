@@ -61,7 +61,8 @@ public:
     // or `quantity` that is not a whole number, or a negative quantity, fails
     // with FormatError "Invalid whole number"; a price, tax or amount paid
     // below 0 with "Invalid amount"; a total beyond what money holds with
-    // AmountError.
+    // AmountError, as is a purchase whose total or amount paid plus its tax
+    // is (its sheet shows those sums).
     static Totals checkLines(const QList<PurchaseProductSchema> &lines);
 
     // Records a purchase: posts it, then stores header, lines, the products'

@@ -7,17 +7,31 @@ qint64 lineQuantity(const ProductSchema &line)
     return textform::toInt(line.itemsSelected.value_or(QString()));
 }
 
-Money lineAmount(const ProductSchema &line)
+namespace {
+std::optional<Money> plus(const std::optional<Money> &a, const std::optional<Money> &b)
 {
-    return Money::parse(line.sellingPrice.value_or(QString())) * lineQuantity(line);
+    return a && b ? a->checkedAdd(*b) : std::nullopt;
+}
+} // namespace
+
+std::optional<Money> lineAmount(const ProductSchema &line)
+{
+    return Money::parse(line.sellingPrice.value_or(QString())).checkedTimes(lineQuantity(line));
+}
+
+std::optional<Money> LineTotals::total() const
+{
+    return plus(subTotal, tax);
 }
 
 LineTotals lineTotals(const QList<ProductSchema> &lines)
 {
-    LineTotals totals;
+    LineTotals totals{Money(), Money()};
     for (const ProductSchema &line : lines) {
-        totals.subTotal += lineAmount(line);
-        totals.tax += Money::parse(line.tax.value_or(QString())) * lineQuantity(line);
+        totals.subTotal = plus(totals.subTotal, lineAmount(line));
+        totals.tax =
+            plus(totals.tax,
+                 Money::parse(line.tax.value_or(QString())).checkedTimes(lineQuantity(line)));
     }
     return totals;
 }

@@ -9,15 +9,18 @@ namespace invoice {
 
 // The sums under an invoice's or an order's lines: quantity (a whole number)
 // times selling price, and quantity times the line's tax, which is an amount
-// per item. A missing or unreadable number ("null") counts as 0.
+// per item. A missing or unreadable number ("null") counts as 0. Stored
+// records are shown whatever they hold: a figure beyond what money holds is
+// none (shown as a dash), never an error.
 struct LineTotals
 {
-    Money subTotal;
-    Money tax;
+    std::optional<Money> subTotal;
+    std::optional<Money> tax;
+    std::optional<Money> total() const;
 };
 
 qint64 lineQuantity(const ProductSchema &line);
-Money lineAmount(const ProductSchema &line);
+std::optional<Money> lineAmount(const ProductSchema &line);
 LineTotals lineTotals(const QList<ProductSchema> &lines);
 
 } // namespace invoice

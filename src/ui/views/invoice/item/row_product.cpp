@@ -10,7 +10,7 @@ std::array<QString, 4> lineTexts(const ProductSchema &product, int index, const 
 {
     return {QString::number(index), product.productName.value_or(QString()),
             QStringLiteral("x ") + product.itemsSelected.value_or(QString()),
-            money_format::format(lineAmount(product).text(), currency)};
+            money_format::formatHeld(lineAmount(product), currency)};
 }
 } // namespace
 

@@ -4,9 +4,10 @@
 
 namespace invoice {
 
-SubTotalRow::SubTotalRow(const QString &currencyFormat, Money subTotal, QWidget *parent)
+SubTotalRow::SubTotalRow(const QString &currencyFormat, const std::optional<Money> &subTotal,
+                         QWidget *parent)
     : InvoiceTableRow({QString(), QString(), QStringLiteral("sub total"),
-                       money_format::format(subTotal.text(), currencyFormat)},
+                       money_format::formatHeld(subTotal, currencyFormat)},
                       15, 500, Rule::AboveTexts, parent)
 {
     setObjectName(QStringLiteral("subTotalRow"));

@@ -10,7 +10,8 @@ class SubTotalRow : public InvoiceTableRow
 {
     Q_OBJECT
 public:
-    SubTotalRow(const QString &currencyFormat, Money subTotal, QWidget *parent = nullptr);
+    SubTotalRow(const QString &currencyFormat, const std::optional<Money> &subTotal,
+                QWidget *parent = nullptr);
 };
 
 } // namespace invoice

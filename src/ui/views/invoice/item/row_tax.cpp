@@ -4,9 +4,9 @@
 
 namespace invoice {
 
-TaxRow::TaxRow(const QString &currencyFormat, Money tax, QWidget *parent)
+TaxRow::TaxRow(const QString &currencyFormat, const std::optional<Money> &tax, QWidget *parent)
     : InvoiceTableRow({QString(), QString(), QStringLiteral("taxable"),
-                       money_format::format(tax.text(), currencyFormat)},
+                       money_format::formatHeld(tax, currencyFormat)},
                       15, 500, Rule::BelowAmount, parent)
 {
     setObjectName(QStringLiteral("taxRow"));

@@ -10,7 +10,8 @@ class TaxRow : public InvoiceTableRow
 {
     Q_OBJECT
 public:
-    TaxRow(const QString &currencyFormat, Money tax, QWidget *parent = nullptr);
+    TaxRow(const QString &currencyFormat, const std::optional<Money> &tax,
+           QWidget *parent = nullptr);
 };
 
 } // namespace invoice

@@ -4,9 +4,10 @@
 
 namespace invoice {
 
-TotalRow::TotalRow(const QString &currencyFormat, Money subTotal, Money tax, QWidget *parent)
+TotalRow::TotalRow(const QString &currencyFormat, const std::optional<Money> &total,
+                   QWidget *parent)
     : InvoiceTableRow({QString(), QString(), QStringLiteral("Total"),
-                       money_format::format((subTotal + tax).text(), currencyFormat)},
+                       money_format::formatHeld(total, currencyFormat)},
                       15, 700, Rule::None, parent)
 {
     setObjectName(QStringLiteral("totalRow"));

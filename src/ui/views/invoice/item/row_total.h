@@ -5,12 +5,13 @@
 
 namespace invoice {
 
-// "Total": the sub total plus the tax, in bold.
+// "Total": the sub total plus the tax, in bold; a dash beyond what money holds.
 class TotalRow : public InvoiceTableRow
 {
     Q_OBJECT
 public:
-    TotalRow(const QString &currencyFormat, Money subTotal, Money tax, QWidget *parent = nullptr);
+    TotalRow(const QString &currencyFormat, const std::optional<Money> &total,
+             QWidget *parent = nullptr);
 };
 
 } // namespace invoice

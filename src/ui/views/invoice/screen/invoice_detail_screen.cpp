@@ -256,7 +256,7 @@ QWidget *InvoiceDetailScreen::buildPaper()
     const invoice::LineTotals totals = invoice::lineTotals(inv.products);
     column->addWidget(new invoice::SubTotalRow(currency, totals.subTotal, paper));
     column->addWidget(new invoice::TaxRow(currency, totals.tax, paper));
-    column->addWidget(new invoice::TotalRow(currency, totals.subTotal, totals.tax, paper));
+    column->addWidget(new invoice::TotalRow(currency, totals.total(), paper));
     column->addSpacing(50);
     QLabel *footer = paperLabel(paper, QStringLiteral("invoiceFooter"),
                                 store.invoiceFooter.value_or(QString()), 14, 600);

@@ -37,9 +37,9 @@ QString escLines(const std::optional<QString> &text)
     return html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
-QString money(const Money &amount, const QString &currency)
+QString money(const std::optional<Money> &amount, const QString &currency)
 {
-    return money_format::format(amount.text(), currency).toHtmlEscaped();
+    return money_format::formatHeld(amount, currency).toHtmlEscaped();
 }
 
 // One table row of four cells, 50, 200, 100 and 200 points wide on the
@@ -139,9 +139,9 @@ std::unique_ptr<QTextDocument> buildDocument(const PdfContent &content)
         totalStyle, {}, {QString(), QString(), rule, rule});
     html += tableRow({QString(), QString(), QStringLiteral("taxable"), money(totals.tax, currency)},
                      totalStyle, {}, {QString(), QString(), QString(), rule});
-    html += tableRow({QString(), QString(), QStringLiteral("Total"),
-                      money(totals.subTotal + totals.tax, currency)},
-                     totalStyle);
+    html +=
+        tableRow({QString(), QString(), QStringLiteral("Total"), money(totals.total(), currency)},
+                 totalStyle);
     html += QStringLiteral("</table>");
     html +=
         QStringLiteral("<p align=\"center\" style=\"margin-top:50px; font-style:italic;\">%1</p>")

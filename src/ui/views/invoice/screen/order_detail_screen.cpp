@@ -264,7 +264,8 @@ void OrderDetailScreen::buildSheet()
     }
     paper->addWidget(new invoice::SubTotalRow(m_currencyFormat, m_subtotal, sheet));
     paper->addWidget(new invoice::TaxRow(m_currencyFormat, m_tax, sheet));
-    paper->addWidget(new invoice::TotalRow(m_currencyFormat, m_subtotal, m_tax, sheet));
+    paper->addWidget(new invoice::TotalRow(m_currencyFormat,
+                                           invoice::LineTotals{m_subtotal, m_tax}.total(), sheet));
     paper->addStretch(1);
 
     m_sheet = sheet;

@@ -39,8 +39,8 @@ public:
     // What the sheet shows (for the tests and the gallery).
     OrderPtr invoice() const { return m_invoice; }
     const QList<invoice::ProductRow *> &rows() const { return m_rows; }
-    Money subtotal() const { return m_subtotal; }
-    Money tax() const { return m_tax; }
+    std::optional<Money> subtotal() const { return m_subtotal; }
+    std::optional<Money> tax() const { return m_tax; }
     // The store's logo on the sheet; null when there is none (yet).
     const QImage &logo() const { return m_logo; }
     OrderActionWidgetOne *actionBar() const { return m_actionBar; }
@@ -71,8 +71,8 @@ private:
     OrderPtr m_invoice;
     QString m_currencyFormat;
     QList<invoice::ProductRow *> m_rows;
-    Money m_subtotal;
-    Money m_tax;
+    std::optional<Money> m_subtotal;
+    std::optional<Money> m_tax;
     QImage m_logo;
     QString m_logoSource; // the logo text the bytes belong to
     bool m_logoLoading = false;

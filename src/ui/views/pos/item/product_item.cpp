@@ -484,6 +484,8 @@ void ProductItem::changePrice(const QString &text)
     if (!price.amount)
         return;
     const ProductPtr product = m_product;
+    if (!m_priceAtEdit)
+        m_priceAtEdit = product->sellingPrice.value_or(QString());
     m_priceRefused = !cartStep([&] {
         m_providers.productProvider().changePrice(price.amount->text(),
                                                   product->productID.value_or(QString()),
@@ -497,6 +499,8 @@ void ProductItem::finishPriceEdit()
         return;
     QLineEdit *field = m_price->field();
     const QString stored = m_product->sellingPrice.value_or(QString());
+    const QString original = m_priceAtEdit.value_or(stored);
+    m_priceAtEdit.reset();
     // The stored price left as it shows is no edit, whatever its decimals.
     if (field->text() == stored)
         return;
@@ -509,7 +513,18 @@ void ProductItem::finishPriceEdit()
         QTimer::singleShot(0, this, [this, error = price.error] { showError(error); });
     }
     m_priceRefused = false;
-    field->setText(stored);
+    // Keystrokes on the way ("1" of "1,2") were applied: the price and the
+    // product go back to what they were when the edit began.
+    if (original != stored) {
+        const ProductPtr product = m_product;
+        cartStep([&] {
+            m_providers.productProvider().changePrice(original,
+                                                      product->productID.value_or(QString()),
+                                                      product->categoryID.value_or(QString()));
+        });
+    }
+    if (m_product)
+        field->setText(m_product->sellingPrice.value_or(QString()));
 }
 
 QString ProductItem::currency() const

@@ -181,6 +181,8 @@ private:
     ProductTitle *m_title;
     ProductPriceInput *m_price;
     bool m_priceRefused = false;
+    // The price as it stood when the edit began: a refused edit goes back to it.
+    std::optional<QString> m_priceAtEdit;
     QLabel *m_margin;
     ProductCountInput *m_count;
 };

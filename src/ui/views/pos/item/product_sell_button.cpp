@@ -210,16 +210,23 @@ QCoro::Task<> recordSale(Providers *providers, QPointer<QWidget> context, Invoic
     if (context)
         progress = loading_dialog::showMDialog(context, providers->themeProvider(),
                                                QStringLiteral("please wait..."));
+    QString failure;
     try {
         co_await providers->invoiceProvider().insert(invoice);
+    } catch (const AmountError &e) {
+        // The customer's totals would pass what money holds: no retry mends that.
+        failure = QString::fromUtf8(e.what());
     } catch (const std::exception &e) {
-        // Nothing was stored: the cart, the amounts and the sale stay for another try.
         qWarning().noquote() << "recording the sale failed:" << e.what();
+        failure = kRecordFailed;
+    }
+    if (!failure.isEmpty()) {
+        // Nothing was stored: the cart, the amounts and the sale stay for another try.
         progress.close();
         if (!session)
             co_return;
         state.setRecording(false);
-        tell(context, providers, kRecordFailed, false);
+        tell(context, providers, failure, false);
         co_return;
     }
     const QString storeID = invoice->storeID.value_or(QString());
@@ -521,11 +528,6 @@ void ProductSellButton::sell()
                               false);
         return;
     }
-    if (cart.totalPrice() == Money()) {
-        truthy_snackbar::show(window(), m_providers.themeProvider(),
-                              QStringLiteral("Select an item"), false);
-        return;
-    }
     // A price below 0 (from the service or an older file) is no sale the
     // cashier meant: it is mended in the cell before anything is recorded.
     for (const ProductPtr &line : cart.cart()) {
@@ -537,6 +539,11 @@ void ProductSellButton::sell()
                                   false);
             return;
         }
+    }
+    if (cart.totalPrice() == Money()) {
+        truthy_snackbar::show(window(), m_providers.themeProvider(),
+                              QStringLiteral("Select an item"), false);
+        return;
     }
     showAlertDialog();
 }

@@ -159,6 +159,15 @@ DueInput::DueInput(const PurchaseProductSchema &header, const QString &currency,
           parent)
     , m_owing(Money::parse(header.due.value_or(QString())) > Money())
 {
+    // More due than the purchase's total would store a payment below 0. A due
+    // below 0 (paid over the total) stays the owner's to keep.
+    setValidator([currency, total = Money::parse(header.total.value_or(QString())),
+                  shown = edit()->text()](const QString &text) {
+        if (text == shown)
+            return QString();
+        const money_format::TypedAmount due = money_format::readTyped(text, currency);
+        return due.amount && *due.amount > total ? tr("Enter a valid amount") : QString();
+    });
 }
 
 void DueInput::applyTheme(const ThemeData &theme)

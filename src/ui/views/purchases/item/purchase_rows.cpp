@@ -12,9 +12,9 @@ namespace purchases {
 
 namespace {
 
-QString money(Money amount, const QString &currency)
+QString money(const std::optional<Money> &amount, const QString &currency)
 {
-    return money_format::format(amount.text(), currency);
+    return money_format::formatHeld(amount, currency);
 }
 
 } // namespace
@@ -73,7 +73,7 @@ SubTotalRow::SubTotalRow(const QString &currency, Money amount, QWidget *parent)
     setObjectName(QStringLiteral("subTotalRow"));
 }
 
-TaxRow::TaxRow(const QString &currency, Money amount, QWidget *parent)
+TaxRow::TaxRow(const QString &currency, const std::optional<Money> &amount, QWidget *parent)
     : InvoiceTableRow({QString(), QString(), QStringLiteral("taxable"), money(amount, currency)},
                       15, 500, Rule::None, parent)
 {
@@ -91,10 +91,11 @@ DueRow::DueRow(const QString &currency, Money amount, const QColor &errorColor, 
         QStringLiteral("color: %1; background: transparent;").arg(theme_style::css(errorColor)));
 }
 
-TotalRow::TotalRow(const QString &currency, Money amountPaid, Money tax, QWidget *parent)
-    : InvoiceTableRow(
-          {QString(), QString(), QStringLiteral("Total"), money(amountPaid + tax, currency)}, 15,
-          700, Rule::None, parent)
+TotalRow::TotalRow(const QString &currency, Money amountPaid, const std::optional<Money> &tax,
+                   QWidget *parent)
+    : InvoiceTableRow({QString(), QString(), QStringLiteral("Total"),
+                       money(tax ? amountPaid.checkedAdd(*tax) : std::nullopt, currency)},
+                      15, 700, Rule::None, parent)
 {
     setObjectName(QStringLiteral("totalRow"));
 }

@@ -62,7 +62,7 @@ class TaxRow : public invoice::InvoiceTableRow
 {
     Q_OBJECT
 public:
-    TaxRow(const QString &currency, Money amount, QWidget *parent = nullptr);
+    TaxRow(const QString &currency, const std::optional<Money> &amount, QWidget *parent = nullptr);
 };
 
 // "Due" and "-" with the amount still owed (its size), in the error colour,
@@ -75,12 +75,13 @@ public:
            QWidget *parent = nullptr);
 };
 
-// "Total": what was paid plus the tax, bold.
+// "Total": what was paid plus the tax, bold; a dash beyond what money holds.
 class TotalRow : public invoice::InvoiceTableRow
 {
     Q_OBJECT
 public:
-    TotalRow(const QString &currency, Money amountPaid, Money tax, QWidget *parent = nullptr);
+    TotalRow(const QString &currency, Money amountPaid, const std::optional<Money> &tax,
+             QWidget *parent = nullptr);
 };
 
 } // namespace purchases

@@ -146,8 +146,13 @@ QCoro::Task<> PurchaseDetailScreen::load()
     }
     if (!self)
         co_return;
-    // A failed read still shows the sheet, without lines, and says why.
-    buildSheet(lines);
+    // A failed read still shows the sheet, without lines, and says why; so
+    // does a sheet that cannot be built, rather than a ring forever.
+    try {
+        buildSheet(lines);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
     m_loaded = true;
     m_body->setCurrentIndex(1);
     if (!failure.isEmpty())
@@ -220,13 +225,14 @@ void PurchaseDetailScreen::buildSheet(const QList<PurchaseProductSchema> &lines)
     m_sheetLayout->addSpacing(20);
 
     m_sheetLayout->addWidget(new purchases::HeaderRow(m_sheet));
-    Money tax;
+    std::optional<Money> tax = Money();
     int position = 0;
     for (const PurchaseProductSchema &line : lines) {
         m_sheetLayout->addWidget(new purchases::ProductRow(orEmpty(line.productID), line, currency,
                                                            ++position, m_sheet));
         // Each line's tax once, not times its quantity.
-        tax += Money::parse(orEmpty(line.tax));
+        if (tax)
+            tax = tax->checkedAdd(Money::parse(orEmpty(line.tax)));
     }
     const PurchaseProductSchema &h = *m_header;
     const ThemeData &theme = m_providers.themeProvider().getTheme();
