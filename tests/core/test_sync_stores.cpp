@@ -10,6 +10,7 @@
 #include "helper/db_helper.h"
 #include "helper/db_schema.h"
 #include "helper/func_helper.h"
+#include "models/category_model.h"
 #include "models/customer_model.h"
 #include "models/employee_model.h"
 #include "models/login_model.h"
@@ -219,6 +220,33 @@ private slots:
         QCOMPARE(m_service->requestsTo("product/delete").first().form.value("productID"),
                  QVariant("P1"));
         QCOMPARE(queuedStores(), (QMap<QString, QString>{{"P1", kStoreA}, {"P3", kStoreA}}));
+    }
+
+    // A's queued category add, already held by the service, answered only
+    // after A signed out and B signed in: the update that follows a refused
+    // add does not go out with B's session, and the entry waits for A.
+    void aReplaysFollowUpWaitsWhenTheSessionEndsMidway()
+    {
+        signIn(kStoreA);
+        goOffline();
+        await(CategoryModel::insertDB(kStoreA, "emp", "Drinks", std::nullopt, std::nullopt));
+        const QString id = await(DBHelper::rawQuery("SELECT categoryID FROM categories"))
+                               .first()
+                               .value("categoryID")
+                               .toString();
+        m_service->records["categories"].insert(
+            id, {{"categoryID", id}, {"storeID", kStoreA}, {"category", "Old"}});
+        goOnline();
+        m_service->setMode(ServiceDouble::Mode::Hold, "add_category");
+        auto pass = func_helper::syncData(kStoreA);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        signOut();
+        signIn(kStoreB);
+        m_service->resetMode();
+        m_service->releaseHeld();
+        await(std::move(pass));
+        QCOMPARE(sentTo("update_category"), QStringList());
+        QCOMPARE(queuedStores(), (QMap<QString, QString>{{id, kStoreA}}));
     }
 
     // A's queued profile save of its employee reads the staff list, then
