@@ -99,6 +99,20 @@ class TestSyncStores : public QObject
         await(DBHelper::insert("products", product));
     }
 
+    // Store A's pass, held at its request to `path` while A signs out and B
+    // signs in, then let go and run to its end.
+    void passOfAEndingWhileHeld(const char *path)
+    {
+        m_service->setMode(ServiceDouble::Mode::Hold, path);
+        auto pass = func_helper::syncData(kStoreA);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        signOut();
+        signIn(kStoreB);
+        m_service->resetMode();
+        m_service->releaseHeld();
+        await(std::move(pass));
+    }
+
     // The requests to `path`, each as "storeID sent/store of the token".
     QStringList sentTo(const QString &path) const
     {
@@ -237,14 +251,7 @@ private slots:
         m_service->records["categories"].insert(
             id, {{"categoryID", id}, {"storeID", kStoreA}, {"category", "Old"}});
         goOnline();
-        m_service->setMode(ServiceDouble::Mode::Hold, "add_category");
-        auto pass = func_helper::syncData(kStoreA);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
-        signOut();
-        signIn(kStoreB);
-        m_service->resetMode();
-        m_service->releaseHeld();
-        await(std::move(pass));
+        passOfAEndingWhileHeld("add_category");
         QCOMPARE(sentTo("update_category"), QStringList());
         QCOMPARE(queuedStores(), (QMap<QString, QString>{{id, kStoreA}}));
     }
@@ -273,14 +280,7 @@ private slots:
         await(func_helper::setSync(EmployeeModel::kProfileQueue, "E1", "update"));
         QCOMPARE(queuedStores(), (QMap<QString, QString>{{"E1", kStoreA}}));
 
-        m_service->setMode(ServiceDouble::Mode::Hold, "select_store_employees");
-        auto pass = func_helper::syncData(kStoreA);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
-        signOut();
-        signIn(kStoreB);
-        m_service->resetMode();
-        m_service->releaseHeld();
-        await(std::move(pass));
+        passOfAEndingWhileHeld("select_store_employees");
         QVERIFY(m_service->requestsTo("employee/update").isEmpty());
         QCOMPARE(vantro_test::queuedEntries(), QStringList{"employee_profiles/E1/update"});
         QCOMPARE(queuedStores(), (QMap<QString, QString>{{"E1", kStoreA}}));
