@@ -10,6 +10,7 @@
 #include "helper/db_helper.h"
 #include "helper/db_schema.h"
 #include "helper/func_helper.h"
+#include "models/category_model.h"
 #include "models/customer_model.h"
 #include "models/employee_model.h"
 #include "models/login_model.h"
@@ -96,6 +97,20 @@ class TestSyncStores : public QObject
                                   {"itemsLeft", 3}};
         m_service->records["products"].insert(productID, product);
         await(DBHelper::insert("products", product));
+    }
+
+    // Store A's pass, held at its request to `path` while A signs out and B
+    // signs in, then let go and run to its end.
+    void passOfAEndingWhileHeld(const char *path)
+    {
+        m_service->setMode(ServiceDouble::Mode::Hold, path);
+        auto pass = func_helper::syncData(kStoreA);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        signOut();
+        signIn(kStoreB);
+        m_service->resetMode();
+        m_service->releaseHeld();
+        await(std::move(pass));
     }
 
     // The requests to `path`, each as "storeID sent/store of the token".
@@ -221,6 +236,26 @@ private slots:
         QCOMPARE(queuedStores(), (QMap<QString, QString>{{"P1", kStoreA}, {"P3", kStoreA}}));
     }
 
+    // A's queued category add, already held by the service, answered only
+    // after A signed out and B signed in: the update that follows a refused
+    // add does not go out with B's session, and the entry waits for A.
+    void aReplaysFollowUpWaitsWhenTheSessionEndsMidway()
+    {
+        signIn(kStoreA);
+        goOffline();
+        await(CategoryModel::insertDB(kStoreA, "emp", "Drinks", std::nullopt, std::nullopt));
+        const QString id = await(DBHelper::rawQuery("SELECT categoryID FROM categories"))
+                               .first()
+                               .value("categoryID")
+                               .toString();
+        m_service->records["categories"].insert(
+            id, {{"categoryID", id}, {"storeID", kStoreA}, {"category", "Old"}});
+        goOnline();
+        passOfAEndingWhileHeld("add_category");
+        QCOMPARE(sentTo("update_category"), QStringList());
+        QCOMPARE(queuedStores(), (QMap<QString, QString>{{id, kStoreA}}));
+    }
+
     // A's queued profile save of its employee reads the staff list, then
     // sends the save. A signs out and B signs in while the list is read: the
     // save neither goes out with B's session nor counts the employee as
@@ -245,14 +280,7 @@ private slots:
         await(func_helper::setSync(EmployeeModel::kProfileQueue, "E1", "update"));
         QCOMPARE(queuedStores(), (QMap<QString, QString>{{"E1", kStoreA}}));
 
-        m_service->setMode(ServiceDouble::Mode::Hold, "select_store_employees");
-        auto pass = func_helper::syncData(kStoreA);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
-        signOut();
-        signIn(kStoreB);
-        m_service->resetMode();
-        m_service->releaseHeld();
-        await(std::move(pass));
+        passOfAEndingWhileHeld("select_store_employees");
         QVERIFY(m_service->requestsTo("employee/update").isEmpty());
         QCOMPARE(vantro_test::queuedEntries(), QStringList{"employee_profiles/E1/update"});
         QCOMPARE(queuedStores(), (QMap<QString, QString>{{"E1", kStoreA}}));

@@ -168,12 +168,16 @@ QCoro::Task<bool> replayWrite(QString action, Record record)
         taken = co_await Model::syncUpdate(record);
     if (taken)
         co_return true;
+    // Each follow-up request goes only while the pass's session lasts: after
+    // a sign-out it would carry the next session's token.
+    if (!func_helper::syncPassStore())
+        co_return false;
     if (insert) {
         taken = co_await Model::syncUpdate(record);
         co_return taken;
     }
     taken = co_await Model::syncInsert(record);
-    if (!taken)
+    if (!taken || !func_helper::syncPassStore())
         co_return false;
     taken = co_await Model::syncUpdate(record);
     co_return taken;
