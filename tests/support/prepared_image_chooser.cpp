@@ -4,7 +4,10 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFuture>
 #include <QImage>
+
+#include <QCoro/QCoroFuture>
 
 namespace vantro_test {
 
@@ -15,6 +18,31 @@ QCoro::Task<std::optional<QString>> PreparedImageChooser::choose(QWidget *contex
     if (answers.isEmpty())
         co_return std::nullopt;
     co_return answers.takeFirst();
+}
+
+QCoro::Task<picked_picture::Picked> PreparedImageChooser::read(QString path)
+{
+    if (const auto held = m_held.value(path)) {
+        QFuture<void> released = held->future();
+        co_await released;
+    }
+    auto reading = picked_picture::read(std::move(path));
+    picked_picture::Picked picked = co_await reading;
+    ++readsEnded;
+    co_return picked;
+}
+
+void PreparedImageChooser::hold(const QString &path)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_held.insert(path, promise);
+}
+
+void PreparedImageChooser::release(const QString &path)
+{
+    if (const auto held = m_held.take(path))
+        held->finish();
 }
 
 PreparedImageChooser &PreparedImageChooser::install()

@@ -2,7 +2,9 @@
 
 #include "widget/image_chooser.h"
 
+#include <QHash>
 #include <QList>
+#include <QPromise>
 #include <QString>
 
 #include <memory>
@@ -17,12 +19,22 @@ class PreparedImageChooser : public ImageChooser
 {
 public:
     QCoro::Task<std::optional<QString>> choose(QWidget *context, Source source) override;
+    // The file read as the app reads it; a held path waits for release().
+    QCoro::Task<picked_picture::Picked> read(QString path) override;
+
+    // Holds the reading of `path` (a slow read) until release(path).
+    void hold(const QString &path);
+    void release(const QString &path);
 
     QList<std::optional<QString>> answers;
     QList<Source> asked;
+    int readsEnded = 0; // reads that have given their result
 
     // Installs a new chooser for the run and returns it (owned by the run).
     static PreparedImageChooser &install();
+
+private:
+    QHash<QString, std::shared_ptr<QPromise<void>>> m_held;
 };
 
 // Writes a small picture of one colour as a PNG file under the test's home

@@ -2,6 +2,7 @@
 #include "picture_host.h"
 #include "prepared_image_chooser.h"
 #include "screen_fixture.h"
+#include "service_double.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
@@ -20,7 +21,10 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
+using vantro_test::typeInto;
 using vantro_test::waitUntil;
 
 namespace {
@@ -144,6 +148,65 @@ private slots:
         QCOMPARE(stored.size(), QSize(3000, 3000));
         QVERIFY(shown(form.get(), picker) != nothingShown);
         QCOMPARE(vantro_test::messages().size(), refusals);
+    }
+
+    // A slow read (a large picture) and a quick one picked after it: the
+    // newest pick is the form's picture, whichever read ends last.
+    void newestPickWins_data()
+    {
+        QTest::addColumn<QString>("picker");
+        for (const QString picker :
+             {"category", "product", "employee", "store logo", "purchase receipt"})
+            QTest::newRow(qPrintable(picker)) << picker;
+    }
+    void newestPickWins()
+    {
+        QFETCH(QString, picker);
+        delay::ScopedMode pauses(delay::Mode::Immediate);
+        auto &chooser = vantro_test::PreparedImageChooser::install();
+        const QString slow = vantro_test::writePicture("slow.png", Qt::red);
+        const QString quick = vantro_test::writePicture("quick.png", Qt::blue);
+        chooser.answers = {slow, quick};
+        chooser.hold(slow);
+        const auto form = openForm(picker);
+
+        QTest::mouseClick(pickButton(form.get(), picker), Qt::LeftButton);
+        QTest::mouseClick(pickButton(form.get(), picker), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return chooser.readsEnded == 1; }, 10000));
+        chooser.release(slow);
+        QVERIFY(waitUntil([&] { return chooser.readsEnded == 2; }, 10000));
+        QVERIFY(held(form.get(), picker));
+        QCOMPARE(QImage::fromData(*held(form.get(), picker)).pixel(0, 0), QColor(Qt::blue).rgb());
+        QVERIFY(vantro_test::messages().isEmpty());
+    }
+
+    // Save pressed while the picked file is still read goes nowhere; once
+    // read, the save sends the picture.
+    void saveWaitsForThePicture()
+    {
+        delay::ScopedMode pauses(delay::Mode::Immediate);
+        auto &chooser = vantro_test::PreparedImageChooser::install();
+        const QString slow = vantro_test::writePicture("slow.png", Qt::red);
+        chooser.answers = {slow};
+        chooser.hold(slow);
+        const auto opened = openForm("category");
+        auto *form = static_cast<CategoryEditScreen *>(opened.get());
+        typeInto(form->nameField()->edit(), "Snacks");
+
+        QTest::mouseClick(pickButton(form, "category"), Qt::LeftButton);
+        QVERIFY(!form->saveButton()->isEnabled());
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QTest::keyClick(form->nameField()->edit(), Qt::Key_Return);
+        chooser.release(slow);
+        QVERIFY(waitUntil([&] { return held(form, "category").has_value(); }, 10000));
+        QVERIFY(form->saveButton()->isEnabled());
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return f.switched.count == 1; }, 10000));
+
+        const auto sent = f.service->requestsTo("add_category");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.first().part("imageFile"));
+        QCOMPARE(sent.first().part("imageFile")->data, *held(form, "category"));
     }
 };
 

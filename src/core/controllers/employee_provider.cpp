@@ -136,9 +136,12 @@ QCoro::Task<> EmployeeProvider::refreshRights(QString storeID)
             changed = takeRights(*cached, EmployeeSchema::fromMap(row)) || changed;
     }
     // An employee the service no longer lists was deleted elsewhere: none of
-    // the old rights stay with the cached record.
+    // the old rights stay with the cached record. One whose creation still
+    // waits in the queue is not on the service yet and keeps them.
     if (listing.fromService) {
         for (const std::shared_ptr<EmployeeSchema> &cached : std::as_const(sellers)) {
+            if (cached->employeeID && listing.waiting.contains(*cached->employeeID))
+                continue;
             if (!cached->employeeID || !listed.contains(*cached->employeeID))
                 changed = takeRights(*cached, EmployeeSchema()) || changed;
         }

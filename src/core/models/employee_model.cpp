@@ -108,12 +108,8 @@ QCoro::Task<QString> queuedAs(QString employeeID)
                              : rows.first().value(QStringLiteral("tableName")).toString();
 }
 
-// The service's rows are the newest word on who may do what: each listed
-// employee's local row takes their nine flags, so that a right revoked
-// elsewhere is revoked here too (an offline sign-in, a replay). A row whose
-// own change (added, deleted, rights set on this device) still waits in the
-// queue keeps its flags: that change is newer than the service's copy.
-QCoro::Task<> keepServiceRights(QList<QVariantMap> rows)
+// The IDs of the employees whose own change still waits in the sync queue.
+QCoro::Task<QSet<QString>> waitingIDs()
 {
     const QVariantList args{kTable};
     const QList<QVariantMap> waiting = co_await DBHelper::rawQuery(
@@ -121,15 +117,45 @@ QCoro::Task<> keepServiceRights(QList<QVariantMap> rows)
     QSet<QString> pending;
     for (const QVariantMap &row : waiting)
         pending.insert(row.value(QStringLiteral("dataID")).toString());
+    co_return pending;
+}
+
+// The service's rows are the newest word on who may do what: each listed
+// employee's local row takes their nine flags, so that a right revoked
+// elsewhere is revoked here too (an offline sign-in, a replay). With
+// `wholeStore`, the rows are that store's whole staff: a stored row of it
+// they do not list was deleted elsewhere and keeps no right. A row whose
+// own change (added, deleted, rights set on this device) still waits in the
+// queue keeps its flags: that change is newer than the service's copy.
+// Returns the IDs of those waiting rows.
+QCoro::Task<QSet<QString>> keepServiceRights(QList<QVariantMap> rows,
+                                             std::optional<QString> wholeStore = std::nullopt)
+{
+    auto reading = waitingIDs();
+    const QSet<QString> pending = co_await reading;
     DbBatch batch;
+    QSet<QString> listed;
     for (const QVariantMap &row : rows) {
         const QString employeeID = row.value(QStringLiteral("employeeID")).toString();
+        listed.insert(employeeID);
         if (employeeID.isEmpty() || pending.contains(employeeID))
             continue;
         batch.update(kTable, flagColumns(row), QStringLiteral("employeeID = ?"), {employeeID});
     }
+    if (wholeStore) {
+        const QVariantList args{*wholeStore};
+        const QList<QVariantMap> stored = co_await DBHelper::rawQuery(
+            QStringLiteral("SELECT employeeID FROM employees WHERE storeID = ?"), args);
+        for (const QVariantMap &row : stored) {
+            const QString employeeID = row.value(QStringLiteral("employeeID")).toString();
+            if (listed.contains(employeeID) || pending.contains(employeeID))
+                continue;
+            batch.update(kTable, flagColumns({}), kWhere, {employeeID, *wholeStore});
+        }
+    }
     if (!batch.isEmpty())
         co_await DBHelper::transaction(batch);
+    co_return pending;
 }
 
 // The flags a profile save writes: those of the change still waiting here,
@@ -288,8 +314,9 @@ QCoro::Task<EmployeeModel::Listing> EmployeeModel::selectListingDB(QString store
         QList<QVariantMap> rows = std::move(*listed);
         for (QVariantMap &row : rows)
             row = withoutPassword(std::move(row));
-        co_await keepServiceRights(rows);
+        auto keeping = keepServiceRights(rows, storeID);
         Listing service;
+        service.waiting = co_await keeping;
         service.rows = std::move(rows);
         service.fromService = true;
         co_return service;

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -48,6 +49,8 @@ public:
     {
         Rows rows;
         bool fromService = false;
+        // Employees whose own change waits in the sync queue (service lists only).
+        QSet<QString> waiting;
     };
     static QCoro::Task<Listing> selectListingDB(QString storeID);
     // The row for an employee sign-in: the service's (with the token under

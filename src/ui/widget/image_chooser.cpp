@@ -1,8 +1,5 @@
 #include "widget/image_chooser.h"
 #include "widget/dialog_answer.h"
-#include "widget/truthy_snackbar.h"
-
-#include "helper/picked_picture.h"
 
 #include <QFileDialog>
 #include <QImageReader>
@@ -28,6 +25,11 @@ ImageChooser &ImageChooser::current()
 void ImageChooser::install(std::unique_ptr<ImageChooser> chooser)
 {
     installed() = std::move(chooser);
+}
+
+QCoro::Task<picked_picture::Picked> ImageChooser::read(QString path)
+{
+    co_return co_await picked_picture::read(std::move(path));
 }
 
 QString FileDialogImageChooser::imageFilter()
@@ -67,23 +69,4 @@ QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString titl
     if (result != QDialog::Accepted || files.isEmpty())
         co_return std::nullopt;
     co_return files.constFirst();
-}
-
-QCoro::Task<std::optional<PickedPictureFile>>
-pickPictureFile(QWidget *context, const ThemeProvider *theme, ImageChooser::Source source)
-{
-    QPointer<QWidget> guard(context);
-    auto choosing = ImageChooser::current().choose(context, source);
-    const std::optional<QString> path = co_await choosing;
-    if (!guard || !path)
-        co_return std::nullopt; // cancelled: the picture stays as it was
-    auto reading = picked_picture::read(*path);
-    const picked_picture::Picked picked = co_await reading;
-    if (!guard)
-        co_return std::nullopt;
-    if (!picked.taken()) {
-        truthy_snackbar::show(context, *theme, picked.error, false);
-        co_return std::nullopt;
-    }
-    co_return PickedPictureFile{*path, picked.bytes};
 }

@@ -4,6 +4,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include "helper/picked_picture.h"
+
 #include <memory>
 #include <optional>
 
@@ -24,6 +26,8 @@ public:
     // The path of the chosen picture file; none when the user cancelled.
     // `context` is the widget the dialog belongs to.
     virtual QCoro::Task<std::optional<QString>> choose(QWidget *context, Source source) = 0;
+    // The chosen file read once and made fit to be stored (off the UI thread).
+    virtual QCoro::Task<picked_picture::Picked> read(QString path);
 
     // The chooser of the run (the desktop file dialog unless one was installed).
     static ImageChooser &current();
@@ -46,14 +50,10 @@ public:
 QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString title, QString folder,
                                                   QString filter, QString objectName);
 
-// A form's picture button: the chooser of the run, then the chosen file read
-// once and made fit to be stored (helper/picked_picture). A file refused
-// there is said at the bottom of `context`'s window. None when the choice
-// was cancelled or refused, or when `context` went meanwhile.
+// A picture picked by a form's picture button (Screen::pickPicture): the
+// chosen path and the bytes read from it at the pick.
 struct PickedPictureFile
 {
     QString path;
     QByteArray bytes;
 };
-QCoro::Task<std::optional<PickedPictureFile>>
-pickPictureFile(QWidget *context, const ThemeProvider *theme, ImageChooser::Source source);

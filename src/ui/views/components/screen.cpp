@@ -119,6 +119,33 @@ void Screen::showFailure(const char *what, std::exception_ptr error)
     showMessage(QStringLiteral("An error occurred"), false);
 }
 
+QCoro::Task<std::optional<PickedPictureFile>> Screen::pickPicture(ImageChooser::Source source)
+{
+    if (isBusy() && m_picksReading == 0)
+        co_return std::nullopt; // a save is running: it must not change under it
+    QPointer<Screen> self(this);
+    auto choosing = ImageChooser::current().choose(this, source);
+    const std::optional<QString> path = co_await choosing;
+    if (!self || !path)
+        co_return std::nullopt; // cancelled: the picture stays as it was
+    const int pick = ++m_picks;
+    ++m_picksReading;
+    setBusy(true);
+    auto reading = ImageChooser::current().read(*path);
+    const picked_picture::Picked picked = co_await reading;
+    if (!self)
+        co_return std::nullopt;
+    if (--m_picksReading == 0)
+        setBusy(false);
+    if (pick != m_picks)
+        co_return std::nullopt; // a later pick replaced this one
+    if (!picked.taken()) {
+        showMessage(picked.error, false);
+        co_return std::nullopt;
+    }
+    co_return PickedPictureFile{*path, picked.bytes};
+}
+
 bool Screen::openBeforeSending(const QPointer<Screen> &self)
 {
     if (self && self->isOpen())

@@ -3,6 +3,7 @@
 #include "helper/change_route.h"
 #include "helper/delay.h"
 #include "helper/permission_helper.h"
+#include "widget/image_chooser.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -126,6 +127,14 @@ protected:
     // also when the screen closed or the check failed (its message shown).
     QCoro::Task<bool> permitted(QString area, PermissionHelper::Action action);
 
+    // A picture button's pick: the chooser of the run, then the chosen file
+    // read once and made fit to be stored; a refused file is said at the
+    // bottom. The screen is busy while the file is read, so no save goes out
+    // without it, and only the newest pick gives its picture: an older one
+    // still being read gives none. None too when cancelled, refused, when a
+    // save is running, or when the screen went meanwhile.
+    QCoro::Task<std::optional<PickedPictureFile>> pickPicture(ImageChooser::Source source);
+
     template<typename>
     struct TaskValue;
     template<typename T>
@@ -178,6 +187,8 @@ private:
     QList<QPointer<QWidget>> m_busyDisabled;
     bool m_busy = false;
     bool m_leaving = false;
+    int m_picks = 0;        // picks that chose a file, the newest last
+    int m_picksReading = 0; // of those, the ones whose file is being read
 
     static inline int s_running = 0;
 };

@@ -144,7 +144,7 @@ QCoro::Task<> CategoryEditScreen::downloadPicture(QString address)
 QCoro::Task<> CategoryEditScreen::pickImage(ImageChooser::Source source)
 {
     QPointer<CategoryEditScreen> self(this);
-    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    auto picking = pickPicture(source);
     const std::optional<PickedPictureFile> picked = co_await picking;
     if (!self || !picked)
         co_return; // cancelled or refused: the picture stays as it was

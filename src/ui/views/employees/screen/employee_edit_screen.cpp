@@ -127,7 +127,7 @@ QCoro::Task<> EmployeeEditScreen::downloadPhoto(QString url)
 QCoro::Task<> EmployeeEditScreen::pickPhoto(ImageChooser::Source source)
 {
     QPointer<EmployeeEditScreen> self(this);
-    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    auto picking = pickPicture(source);
     const std::optional<PickedPictureFile> picked = co_await picking;
     if (!self || !picked)
         co_return;

@@ -432,7 +432,7 @@ QCoro::Task<> ProductEditScreen::pickImage(QString imageKey, bool camera)
         co_return;
     QPointer<ProductEditScreen> self(this);
     const auto source = camera ? ImageChooser::Source::Camera : ImageChooser::Source::Gallery;
-    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    auto picking = pickPicture(source);
     const std::optional<PickedPictureFile> picked = co_await picking;
     if (!self || !picked)
         co_return; // cancelled or refused: the slot stays as it was

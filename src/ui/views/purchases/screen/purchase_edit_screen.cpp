@@ -547,8 +547,7 @@ QCoro::Task<> PurchaseEditScreen::_pickDate()
 QCoro::Task<> PurchaseEditScreen::_pickFile()
 {
     QPointer<PurchaseEditScreen> self(this);
-    auto picking =
-        pickPictureFile(this, &m_providers.themeProvider(), ImageChooser::Source::Gallery);
+    auto picking = pickPicture(ImageChooser::Source::Gallery);
     const std::optional<PickedPictureFile> picked = co_await picking;
     if (!self || !picked)
         co_return;

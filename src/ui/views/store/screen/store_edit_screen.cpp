@@ -337,7 +337,7 @@ QCoro::Task<> StoreEditScreen::downloadLogo(QString url)
 QCoro::Task<> StoreEditScreen::pickLogo(ImageChooser::Source source)
 {
     QPointer<StoreEditScreen> self(this);
-    auto picking = pickPictureFile(this, &m_providers.themeProvider(), source);
+    auto picking = pickPicture(source);
     const std::optional<PickedPictureFile> picked = co_await picking;
     if (!self || !picked)
         co_return;
