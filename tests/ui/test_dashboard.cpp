@@ -264,6 +264,24 @@ private slots:
         QCOMPARE(m_routes.mid(3), QStringList({"/message", "/order", "/notification"}));
     }
 
+    // Sums money cannot hold show "-" in their tiles, not a wrong figure or
+    // a tile that never loads.
+    void tilesBeyondRangeShowADash()
+    {
+        for (const QString id : {"b1", "b2"})
+            m_service->records["invoices"].insert(id, {{"invoiceID", id},
+                                                       {"storeID", kStore},
+                                                       {"genInvoiceID", "G-" + id},
+                                                       {"amount", "5000000000000"},
+                                                       {"totalPaid", "5000000000000"},
+                                                       {"balanceLeft", "0"},
+                                                       {"dateRecord", day(0)}});
+        show(801);
+        for (const QString tile : {"todayProfitTile", "totalSalesTile"})
+            QVERIFY2(waitUntil([&] { return find<DashboardTile>(tile)->valueText() == "-"; }),
+                     qPrintable(tile));
+    }
+
     // One poll per interval whatever rebuilds happen; only the latest
     // request's answer shows; nothing after leaving.
     void unreadBadgePollsAndKeepsTheLatest()

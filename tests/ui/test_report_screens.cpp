@@ -322,6 +322,33 @@ private slots:
         QVERIFY(tableLines(screen).contains("FEB(Inv.) | $70.00 | -"));
     }
 
+    // Two sales whose sum money cannot hold: the report says so in place of
+    // its table instead of loading forever, and a narrower range shows again.
+    void sumBeyondRangeSaysSo()
+    {
+        for (const auto &[id, day] : {std::pair{"big1", "2024-02-29"}, {"big2", "2024-03-01"}})
+            m_service->records["invoices"].insert(id, {{"invoiceID", id},
+                                                       {"storeID", kStore},
+                                                       {"genInvoiceID", id},
+                                                       {"amount", "5000000000000"},
+                                                       {"totalPaid", "5000000000000"},
+                                                       {"balanceLeft", "0"},
+                                                       {"dateRecord", day}});
+        auto *screen = open<SalesLedgerScreen>();
+        auto *message = screen->findChild<QLabel *>("reportMessage");
+        QVERIFY(waitUntil([message] { return message->isVisible(); }, 10000));
+        QCOMPARE(message->text(), "The amount is beyond what can be kept");
+        QVERIFY(!screen->findChild<QWidget *>("reportTableProgress")->isVisible());
+        QVERIFY(!screen->hasReport());
+        QVERIFY(!screen->findChild<QToolButton *>("printReportButton")->isEnabled());
+
+        pick(screen, "fromDateButton", QDate(2024, 3, 1));
+        QTest::mouseClick(screen->findChild<QPushButton *>("viewReportButton"), Qt::LeftButton);
+        QVERIFY(waitUntil([screen] { return screen->hasReport(); }, 10000));
+        QVERIFY(!message->isVisible());
+        QVERIFY(tableLines(screen).contains("big2(Inv.) | - | $5,000,000,000,000.00"));
+    }
+
     // The date dialog by keyboard alone: its month buttons are named, the
     // arrows move the day and Enter picks it; no week numbers stand beside it.
     void pickDateByKeyboard()

@@ -147,7 +147,7 @@ TodayProfitDashboard::TodayProfitDashboard(Providers &providers, ChangeRoute cha
                                  Money::parse(summary.value(QStringLiteral("costPrice")));
             setValueText(money_format::format(profit.text(), currency));
         },
-        "today's profit");
+        "today's profit", [this] { setValueText(QStringLiteral("-")); });
 }
 
 TotalSalesDashboard::TotalSalesDashboard(Providers &providers, ChangeRoute changeRoute,
@@ -165,7 +165,7 @@ TotalSalesDashboard::TotalSalesDashboard(Providers &providers, ChangeRoute chang
                 setValueText(
                     money_format::format(summary.value(QStringLiteral("sales")), currency));
         },
-        "total sales");
+        "total sales", [this] { setValueText(QStringLiteral("-")); });
 }
 
 ProductCountDashboard::ProductCountDashboard(Providers &providers, ChangeRoute changeRoute,

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -54,26 +55,36 @@ struct PendingLoad
 };
 
 template<typename T, typename Apply>
-QCoro::Task<> applyWhenReady(QPointer<QObject> guard, QCoro::Task<T> task, Apply apply)
+QCoro::Task<> applyWhenReady(QPointer<QObject> guard, QCoro::Task<T> task, Apply apply,
+                             std::function<void()> failed)
 {
     PendingLoad pending;
-    T value = co_await task;
-    if (guard) {
-        apply(value);
+    bool done = false;
+    try {
+        T value = co_await task;
         if (guard)
-            emit Loads::instance().applied(guard);
+            apply(value);
+        done = true;
+    } catch (const std::exception &e) {
+        qWarning("A dashboard figure could not be read: %s", e.what());
     }
+    // Loaded either way: a figure that fails never keeps the page busy.
+    if (guard && !done && failed)
+        failed();
+    if (guard)
+        emit Loads::instance().applied(guard);
 }
 } // namespace detail
 
 // Runs the task and hands its value to `apply` while `guard` still exists.
-// A failure is logged and leaves what the block shows: dashboard figures
-// that do not arrive are not reported to the user.
+// A failure is logged and runs `failed` (a tile shows "-"); the block counts
+// as loaded either way, so the page never stays busy.
 template<typename T, typename Apply>
-void whenReady(QObject *guard, QCoro::Task<T> &&task, Apply apply, const char *what)
+void whenReady(QObject *guard, QCoro::Task<T> &&task, Apply apply, const char *what,
+               std::function<void()> failed = {})
 {
     fireAndForget(detail::applyWhenReady<T, Apply>(QPointer<QObject>(guard), std::move(task),
-                                                   std::move(apply)),
+                                                   std::move(apply), std::move(failed)),
                   what);
 }
 

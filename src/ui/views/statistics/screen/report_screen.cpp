@@ -5,8 +5,10 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/errors.h"
 #include "helper/fire_and_forget.h"
 #include "helper/money_format.h"
+#include "helper/text_forms.h"
 #include "views/components/title_bar.h"
 #include "views/invoice/screen/invoice_pdf.h"
 #include "views/statistics/item/row_header.h"
@@ -214,6 +216,13 @@ QWidget *ReportScreen::buildReportArea()
     lineFont.setPixelSize(14);
     m_table->setFont(lineFont);
     m_tableArea->addWidget(m_table);
+    // Stands in for the table when a report cannot be made.
+    m_message = new QLabel(m_tableArea);
+    m_message->setObjectName(QStringLiteral("reportMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_tableArea->addWidget(m_message);
     column->addWidget(m_tableArea, 1);
 
     m_closing = new QVBoxLayout;
@@ -295,22 +304,45 @@ QCoro::Task<> ReportScreen::runComputation(QString from, QString to)
     m_tableArea->setMinimumHeight(0);
     m_tableArea->setMaximumHeight(QWIDGETSIZE_MAX);
     std::optional<statistics::Report> report;
+    QString failure;
     try {
         auto reading = compute(from, to);
         report = co_await reading;
+    } catch (const AmountError &) {
+        failure = QStringLiteral("The amount is beyond what can be kept");
     } catch (const std::exception &e) {
-        // Reports show no message: the ring stays until a later computation.
         qWarning("A report could not be computed: %s", e.what());
+        failure = QStringLiteral("The report could not be made");
     }
     // Only the newest computation of a screen still shown fills the table.
-    if (!self || generation != m_generation || !report)
+    if (!self || generation != m_generation)
         co_return;
+    if (!report) {
+        // A message in place of the table, never an endless ring; the dates
+        // stay open for another range.
+        showFailure(failure);
+        co_return;
+    }
     m_report = std::move(*report);
     m_reportFrom = from;
     m_reportTo = to;
     m_hasReport = true;
     showReport();
     emit computed();
+}
+
+void ReportScreen::showFailure(const QString &message)
+{
+    m_hasReport = false;
+    m_model->setRows({}, currency());
+    for (QWidget *row : std::as_const(m_closingRows))
+        delete row;
+    m_closingRows.clear();
+    m_message->setText(message);
+    m_tableArea->setFixedHeight(4 * kLineHeight);
+    m_tableArea->setCurrentIndex(2);
+    m_panel->setCurrentIndex(1);
+    m_print->setEnabled(false);
 }
 
 void ReportScreen::showReport()

@@ -98,6 +98,7 @@ protected:
 private:
     QCoro::Task<> runComputation(QString from, QString to);
     void showReport();
+    void showFailure(const QString &message);
     void showRange();
     void updateBackButton();
     QWidget *buildReportArea();
@@ -116,6 +117,7 @@ private:
     QLabel *m_rangeLine = nullptr;
     statistics::HeaderRow *m_headerRow = nullptr;
     QTableView *m_table = nullptr;
+    QLabel *m_message = nullptr;
     statistics::GeneralRowModel *m_model = nullptr;
     QVBoxLayout *m_closing = nullptr;
     QList<QWidget *> m_closingRows;
