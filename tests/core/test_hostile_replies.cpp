@@ -166,8 +166,10 @@ private slots:
         QCOMPARE(rowsOf("SELECT * FROM purchase_products").size(), 1);
         QCOMPARE(vantro_test::localProduct("A").value("itemsLeft").toString(), "14");
         QCOMPARE(syncQueue().isEmpty(), taken);
+        // The purchase waits as an add; the stock it moved waits behind it.
         for (const QString &entry : syncQueue())
-            QVERIFY2(entry.endsWith("/insert"), qPrintable(entry));
+            QVERIFY2(entry.endsWith(entry.startsWith("products/") ? "/update" : "/insert"),
+                     qPrintable(entry));
     }
 
     // Reads take the local rows; nothing throws.
