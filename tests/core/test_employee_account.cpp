@@ -409,6 +409,14 @@ private slots:
         QCOMPARE(sent.first().form.value("storeID").toString(), kStoreID);
         QCOMPARE(sent.first().form.value("employeeID").toString(), QString("e-gone"));
         QCOMPARE(vantro_test::queuedEntries(), QStringList{});
+        // An edit of an account deleted on another device never brings the
+        // account back: the update is refused and nothing adds it again.
+        m_service->clearLog();
+        QVERIFY(await(func_helper::setSync("employees", kEmployeeID, "update")));
+        await(func_helper::syncData(kStoreID));
+        QCOMPARE(m_service->requestsTo("employee/update").size(), 1);
+        QVERIFY(m_service->requestsTo("employee/add").isEmpty());
+        QVERIFY(!m_service->records["employees"].contains(kEmployeeID));
     }
 
     // A right the owner revoked never comes back through a profile save: the

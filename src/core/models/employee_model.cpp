@@ -392,6 +392,11 @@ QCoro::Task<bool> EmployeeModel::syncData(QString action, QString dataID)
     const EmployeeSchema record = replayRecord(rows->first());
     if (action == QLatin1String("delete"))
         co_return co_await syncDelete(record);
+    // An account the service no longer holds was deleted on another device:
+    // a change to it must never bring it back, so an update goes as an update
+    // only. An add the service already holds goes as an update.
+    if (action == QLatin1String("update"))
+        co_return co_await syncUpdate(record);
     co_return co_await replayWrite<EmployeeModel>(action, record);
 }
 
