@@ -13,6 +13,7 @@
 #include "models/category_model.h"
 #include "models/customer_model.h"
 #include "models/invoice_model.h"
+#include "models/purchase_model.h"
 #include "models/supplier_model.h"
 #include "models/unit_model.h"
 
@@ -317,6 +318,7 @@ private slots:
         QTest::newRow("category add cut off, then its deletion unanswered")
             << "category then delete";
         QTest::newRow("customer add 503, then its deletion 503") << "never held";
+        QTest::newRow("purchase add 503, then its header edited") << "purchase then edit";
     }
     void aWriteWhoseAnswerWasLostConverges()
     {
@@ -343,6 +345,20 @@ private slots:
             m_script.pending = {{"add_category", Fault::TakenCutOff},
                                 {"delete_category", Fault::TakenUnanswered}};
             await(CategoryModel::deleteDB(kStore, addCategory("Drinks")));
+        } else if (story == "purchase then edit") {
+            // The edit's entry replaces the add's, behind the stock queued
+            // after the add: the stock must still go after the purchase.
+            const QString supplierID = addSupplier("Acme");
+            m_script.pending = {{"purchase/add", Fault::Busy503}};
+            const QString genID = buy(supplierID, {"P2"});
+            const QVariantMap header =
+                await(DBHelper::rawQuery("SELECT * FROM purchases WHERE genID = ?", {genID}))
+                    .first();
+            QVERIFY(await(PurchaseModel::updateDB(
+                kStore, kEmployee, header.value("purchaseID").toString(),
+                header.value("invoiceID").toString(), header.value("total").toString(),
+                header.value("due").toString(), "edited", supplierID,
+                header.value("date").toString(), std::nullopt, std::nullopt)));
         } else if (story == "never held") {
             m_script.pending = {{"add_customer", Fault::Busy503},
                                 {"delete_customer", Fault::Busy503}};

@@ -309,8 +309,12 @@ private slots:
         form->submitButton()->click();
         QVERIFY(waitUntil([] { return delay::pendingCount() == 1; }));
         delay::firePending();
-        QVERIFY(waitUntil([&] { return m_service->heldCount() == 1; }));
-        QCOMPARE(rows("SELECT * FROM purchases").size(), 1);
+        // The stored purchase, and the stock history's read held after it
+        // (on a busy machine the row may be committed a moment after the
+        // read is asked for).
+        QVERIFY(waitUntil([&] {
+            return m_service->heldCount() >= 1 && rows("SELECT * FROM purchases").size() == 1;
+        }));
 
         QVERIFY(!form->submitButton()->isEnabled());
         QCOMPARE(form->submitButton()->text(), "Adding stock...");

@@ -81,11 +81,13 @@ bool passCurrent()
            state.storeID == state.passStore;
 }
 
-// Changes the service applies to its own stock count when it takes them.
+// Changes the service applies to its own stock count when it takes them. A
+// purchase's update counts too: its replay falls back to the add when the
+// service never took the purchase.
 bool movesStock(const QString &tableName, const QString &action)
 {
     if (tableName == QLatin1String("purchases"))
-        return action != QLatin1String("update");
+        return true;
     return tableName == QLatin1String("invoices") && action == QLatin1String("delete");
 }
 
