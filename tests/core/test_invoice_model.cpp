@@ -462,6 +462,9 @@ private slots:
         seedCustomer(customer("C1", "Ada", "100", "5.0"));
         await(
             InvoiceProvider().insert(sale({line("A", "1")}, 1, 0, customer("C1", "Ada", "", ""))));
+        // The queue pass that follows the sale takes the customer's totals to
+        // the service: the state is compared once it has.
+        QTRY_VERIFY_WITH_TIMEOUT(!syncQueue().join(' ').contains("customers/C1"), 10000);
         setMode(mode);
         const QStringList before = state();
         // The second line fails inside the transaction.
