@@ -100,6 +100,16 @@ class TestPurchaseForm : public QObject
         }();
         return form;
     }
+    // "Edit Stock" of purchase "A" as the service and the device hold it.
+    std::unique_ptr<PurchaseEditScreen> openEditForm(const QVariantMap &row)
+    {
+        vantro_test::seedPurchases(m_service, {row});
+        auto header = std::make_shared<PurchaseProductSchema>(PurchaseProductSchema::fromMap(row));
+        return openForm({{"purchaseFromDetail", QVariant::fromValue(header)},
+                         {"purchaseID", "A"},
+                         {"invoiceID", "INV-A"},
+                         {"genID", "g-A"}});
+    }
     void seedCatalogue()
     {
         vantro_test::seedSuppliers(m_service, {supplierRow("S1", "Acme"), supplierRow("S2", "Acme"),
@@ -416,12 +426,7 @@ private slots:
         QFETCH(bool, owing);
         vantro_test::seedSuppliers(m_service, {supplierRow("S1", "Acme")});
         const QVariantMap row = vantro_test::purchaseRow("A", "S1", "300", "50", due);
-        vantro_test::seedPurchases(m_service, {row});
-        auto header = std::make_shared<PurchaseProductSchema>(PurchaseProductSchema::fromMap(row));
-        auto form = openForm({{"purchaseFromDetail", QVariant::fromValue(header)},
-                              {"purchaseID", "A"},
-                              {"invoiceID", "INV-A"},
-                              {"genID", "g-A"}});
+        auto form = openEditForm(row);
         QCOMPARE(form->findChild<QLabel *>("title")->text(), "Edit Stock");
         QVERIFY(!form->findChild<QComboBox *>("productList"));
         QVERIFY(!form->findChild<QPushButton *>("addSupplier")->isVisible());
@@ -502,12 +507,7 @@ private slots:
         QFETCH(QString, due);
         vantro_test::seedSuppliers(m_service, {supplierRow("S1", "Acme")});
         const QVariantMap row = vantro_test::purchaseRow("A", "S1", "300", "250", "50");
-        vantro_test::seedPurchases(m_service, {row});
-        auto header = std::make_shared<PurchaseProductSchema>(PurchaseProductSchema::fromMap(row));
-        auto form = openForm({{"purchaseFromDetail", QVariant::fromValue(header)},
-                              {"purchaseID", "A"},
-                              {"invoiceID", "INV-A"},
-                              {"genID", "g-A"}});
+        auto form = openEditForm(row);
         typeInto(form.get(), "due", typed);
         form->submitButton()->click();
         if (!error.isEmpty()) {
