@@ -398,17 +398,21 @@ private slots:
         QVERIFY(!await(EmployeeModel::syncData("rename", kEmployeeID)));
         QVERIFY(await(EmployeeModel::syncData("rename", "e-gone")));
         QVERIFY(m_service->requests.isEmpty());
-        // A delete is sent without its row, for the store of the pass; one the
-        // service does not know counts as sent.
+        // A delete is sent without its row, for its store; one the service
+        // does not know counts as sent. A delete kept from before changes knew
+        // their store goes for the store of the pass, and "not found" there
+        // says nothing of the store it was made in: it stays queued.
         Providers providers;
         ownerSignedIn(providers);
-        QVERIFY(await(func_helper::setSync("employees", "e-gone", "delete")));
+        QVERIFY(await(func_helper::setSync("employees", "e-gone", "delete", kStoreID)));
+        QVERIFY(await(func_helper::setSync("employees", "e-elsewhere", "delete")));
         await(func_helper::syncData(kStoreID));
         const auto sent = m_service->requestsTo("delete_employee");
-        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.first().form.value("storeID").toString(), kStoreID);
         QCOMPARE(sent.first().form.value("employeeID").toString(), QString("e-gone"));
-        QCOMPARE(vantro_test::queuedEntries(), QStringList{});
+        QCOMPARE(sent.last().form.value("storeID").toString(), kStoreID);
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"employees/e-elsewhere/delete"});
         // An edit of an account deleted on another device never brings the
         // account back: the update is refused and nothing adds it again.
         m_service->clearLog();

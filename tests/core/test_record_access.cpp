@@ -12,19 +12,6 @@ using vantro_test::await;
 
 namespace {
 
-// A row with a value of its own in every declared column.
-QVariantMap fullRow(const db_schema::Table &table, int n)
-{
-    QVariantMap row;
-    for (const db_schema::Column &column : table.columns) {
-        if (column.type == QLatin1String("INTEGER"))
-            row.insert(column.name, qlonglong(n * 100 + row.size() + 1));
-        else
-            row.insert(column.name, QStringLiteral("%1-%2").arg(column.name).arg(n));
-    }
-    return row;
-}
-
 QList<QVariantMap> allRows(const QString &table)
 {
     return await(DBHelper::rawQuery(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table)));

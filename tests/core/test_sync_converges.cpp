@@ -161,6 +161,16 @@ class TestSyncConverges : public QObject
                            "itemsSelected"));
     }
 
+    // Waits until the pass a write may have started has ended: the random
+    // writes then meet the service in the same order on every run.
+    void settle()
+    {
+        QDeadlineTimer deadline(20000);
+        while (func_helper::syncPassRunning() && !deadline.hasExpired())
+            vantro_test::spin(5);
+        QVERIFY(!func_helper::syncPassRunning());
+    }
+
     // Adds sent to the path, accepted or not.
     int sent(const QString &path) const { return int(m_service->requestsTo(path).size()); }
 
@@ -247,6 +257,7 @@ class TestSyncConverges : public QObject
         }
         InvoiceProvider invoices;
         await(invoices.insert(invoice));
+        settle();
         ProductProvider products;
         await(products.writeBackLines(lines));
         return newest("invoices", "invoiceID");
@@ -389,26 +400,136 @@ private slots:
                      qPrintable(QString::number(sent(addPath.value(kind)) - addsBefore)));
     }
 
+    // A replayed add turns into an update only when the service answers that
+    // it holds the record already, and an update into an add only when it
+    // answers that it does not hold it, in its words for that kind. A busy
+    // page, a refused field or another kind's words leave the entry queued
+    // as it is; a delete refused in another kind's words is not delivered.
+    void onlyTheRecordsOwnAnswerSwitchesTheWrite_data()
+    {
+        QTest::addColumn<QString>("kind");   // "category" (multipart) or "unit" (form)
+        QTest::addColumn<QString>("action"); // the queued change
+        QTest::addColumn<QString>("answer"); // "503" or the service's refusal
+        QTest::newRow("category add 503") << "category"
+                                          << "insert"
+                                          << "503";
+        QTest::newRow("category add, a field refused") << "category"
+                                                       << "insert"
+                                                       << "Bad request";
+        QTest::newRow("category add, another kind held") << "category"
+                                                         << "insert"
+                                                         << "Product already exists";
+        QTest::newRow("category update 503") << "category"
+                                             << "update"
+                                             << "503";
+        QTest::newRow("category update, another kind missing") << "category"
+                                                               << "update"
+                                                               << "Unit not found";
+        QTest::newRow("category delete, another kind missing") << "category"
+                                                               << "delete"
+                                                               << "Store not found";
+        QTest::newRow("unit add, another kind held") << "unit"
+                                                     << "insert"
+                                                     << "Category already exists";
+        QTest::newRow("unit update 503") << "unit"
+                                         << "update"
+                                         << "503";
+        QTest::newRow("unit delete, another kind missing") << "unit"
+                                                           << "delete"
+                                                           << "Store not found";
+    }
+    void onlyTheRecordsOwnAnswerSwitchesTheWrite()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, action);
+        QFETCH(QString, answer);
+        const bool category = kind == "category";
+        const QString add = category ? "add_category" : "add_unit";
+        const QString update = category ? "update_category" : "update_unit";
+        const QString remove = category ? "delete_category" : "delete_unit";
+        const QString refused = action == "insert" ? add : action == "update" ? update : remove;
+        // The other write of the pair, which must not go.
+        const QString other = action == "insert" ? update : action == "update" ? add : QString();
+
+        // The record on both sides first, except for a queued add.
+        const auto answerWith = [&] {
+            if (answer == "503")
+                m_service->faultFor = [refused](const ServiceDouble::Request &r) {
+                    return r.path == refused ? Fault::Busy503 : Fault::None;
+                };
+            else
+                m_service->records["refusals"][refused] = QVariantMap{{"message", answer}};
+        };
+        if (action == "insert")
+            answerWith();
+        const QString id = category ? addCategory("Tea") : addUnit("Box");
+        if (action != "insert") {
+            answerWith();
+            if (action == "update" && category)
+                await(CategoryModel::updateDB(kStore, kEmployee, id, "Green tea", std::nullopt,
+                                              std::nullopt));
+            else if (action == "update")
+                await(UnitModel::updateDB(kStore, kEmployee, id, "Crate", "", ""));
+            else if (category)
+                await(CategoryModel::deleteDB(kStore, id));
+            else
+                await(UnitModel::deleteDB(kStore, id));
+        }
+        const QString entry = QStringList{category ? "categories" : "units", id, action}.join('/');
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{entry});
+
+        const int othersBefore = other.isEmpty() ? 0 : sent(other);
+        const int triesBefore = sent(refused);
+        await(func_helper::syncData(kStore));
+        QCOMPARE(sent(refused), triesBefore + 1);
+        if (!other.isEmpty())
+            QCOMPARE(sent(other), othersBefore);
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{entry});
+
+        // Once the service takes it, both sides agree.
+        m_service->records.remove("refusals");
+        recover();
+        verifyConverged();
+    }
+
     // Random writes of every kind while the service fails a third of them,
     // then the service recovers.
     void randomWritesConverge_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (const quint32 seed : {1u, 7u, 42u})
+        // VANTRO_CONVERGE_SEEDS="5 9" runs those seeds instead, to replay a
+        // failure (its seed is in the row's name).
+        QList<quint32> seeds{1u, 7u, 42u, 99u, 2026u};
+        const QStringList asked =
+            qEnvironmentVariable("VANTRO_CONVERGE_SEEDS").split(' ', Qt::SkipEmptyParts);
+        if (!asked.isEmpty()) {
+            seeds.clear();
+            for (const QString &seed : asked)
+                seeds.append(seed.toUInt());
+        }
+        for (const quint32 seed : std::as_const(seeds))
             QTest::addRow("seed %u", seed) << seed;
     }
     void randomWritesConverge()
     {
         QFETCH(quint32, seed);
         QRandomGenerator random(seed);
-        // Each request's fault follows from the seed and the request itself
-        // (its path, its record and how often that was asked before), so a
-        // seed fails the same requests however the passes interleave.
+        // Each request's fault follows from the seed and the request itself:
+        // its path, its record and how often that was asked before. A record
+        // counts by the order it first reached the service in, not by its
+        // identifier, which is new on every run; each step waits for the pass
+        // it started. A failing seed can be run again alone (see above); its
+        // requests are not always the same to the last one, as the network
+        // stack's handling of a dropped connection depends on timing.
         QHash<QString, int> asked;
-        m_service->faultFor = [&asked, seed](const ServiceDouble::Request &r) {
+        QHash<QString, int> records;
+        m_service->faultFor = [&asked, &records, seed](const ServiceDouble::Request &r) {
             if (r.method != "POST")
                 return Fault::None;
-            QString key = r.path + "/" + recordOf(r);
+            const QString record = recordOf(r);
+            if (!records.contains(record))
+                records.insert(record, int(records.size()));
+            QString key = r.path + "/" + QString::number(records.value(record));
             key += "#" + QString::number(asked[key]++);
             const quint32 draw = qHash(key, seed) % 12;
             return draw >= 4 ? Fault::None : Fault(int(draw) + 1);
@@ -499,6 +620,7 @@ private slots:
                 }
                 break;
             }
+            settle();
         }
         recover();
         verifyConverged();

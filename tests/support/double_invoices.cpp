@@ -67,8 +67,10 @@ bool inDays(const QVariantMap &row, const QStringList &params)
 QVariantMap add(ServiceDouble &service, const Request &request)
 {
     const QString id = request.form.value(QStringLiteral("invoiceID")).toString();
-    if (id.isEmpty() || service.records[kInvoices].contains(id))
+    if (id.isEmpty())
         return ServiceDouble::refused(QStringLiteral("Invoice not added"));
+    if (service.records[kInvoices].contains(id))
+        return ServiceDouble::refused(QStringLiteral("Invoice already exists"));
     const QJsonDocument lines =
         QJsonDocument::fromJson(request.form.value(QStringLiteral("products")).toString().toUtf8());
     if (!lines.isArray())

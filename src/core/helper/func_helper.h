@@ -85,9 +85,15 @@ QCoro::Task<> syncData(QString storeID, quint64 session);
 // The store of the queued change being replayed now: a queued delete has
 // lost its local row and is sent for this store.
 QString syncStoreID();
+// Whether that store is the change's own: false for a change kept from before
+// changes knew their store, sent for the store of the pass. Outside a pass the
+// caller names the store itself: true.
+bool syncEntryStoreKnown();
 // The store of the pass under way while its session lasts; none once that
 // session has ended (a replay that makes several requests asks between them).
 std::optional<QString> syncPassStore();
+// Whether a pass is under way (one a write asked for runs on its own).
+bool syncPassRunning();
 // Sign-out (at its start): a pass under way sends nothing more, and none
 // starts until the next sign-in.
 void syncSessionEnded();

@@ -364,7 +364,8 @@ QCoro::Task<QVariantMap> KHTTP::post(QString path, QVariantMap body, QVariantMap
 
 QCoro::Task<QVariantMap> KHTTP::postWithFiles(QString path, QVariantMap fields, QVariantMap args,
                                               QList<QPair<QString, QString>> files,
-                                              QList<QPair<QString, QString>> webFiles)
+                                              QList<QPair<QString, QString>> webFiles,
+                                              QString *refusal)
 {
     Q_UNUSED(webFiles); // only a browser build sends pictures as text parts
     for (auto it = args.cbegin(); it != args.cend(); ++it)
@@ -406,7 +407,11 @@ QCoro::Task<QVariantMap> KHTTP::postWithFiles(QString path, QVariantMap fields, 
     logReply(fullPath, reply.httpStatus, decoded ? status : QVariant(QStringLiteral("not JSON")));
     if (!decoded || status.typeId() != QMetaType::Bool)
         co_return offlineResult();
-    if (!status.toBool())
+    if (!status.toBool()) {
+        const QVariant message = decoded->value(QStringLiteral("message"));
+        if (refusal && message.typeId() == QMetaType::QString)
+            *refusal = message.toString();
         co_return multipartFailureResult();
+    }
     co_return envelope(*decoded, true);
 }

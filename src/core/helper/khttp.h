@@ -30,10 +30,14 @@ public:
 
     static QCoro::Task<QVariantMap> getData(QString path, QVariantList params = {});
     static QCoro::Task<QVariantMap> post(QString path, QVariantMap body, QVariantMap args = {});
+    // A refusal answers the multipart failure result, without the service's
+    // own words; `refusal`, when given, receives them (a replay tells "already
+    // exists" and "not found" from other refusals by them).
     static QCoro::Task<QVariantMap> postWithFiles(QString path, QVariantMap fields,
                                                   QVariantMap args,
                                                   QList<QPair<QString, QString>> files,
-                                                  QList<QPair<QString, QString>> webFiles = {});
+                                                  QList<QPair<QString, QString>> webFiles = {},
+                                                  QString *refusal = nullptr);
     static QCoro::Task<bool> checkStatus();
 
     // The two fixed results.

@@ -28,8 +28,10 @@ struct PassState
     // The pass under way: its store and its session.
     QString passStore;
     quint64 passSession = 0;
-    // The store of the queued change being replayed now.
+    // The store of the queued change being replayed now, and whether the
+    // change named it (false: kept from before changes knew their store).
     QString entryStore;
+    bool entryStoreKnown = true;
 };
 
 PassState &passState()
@@ -125,7 +127,9 @@ QCoro::Task<> replayQueue(QString storeID)
         if (stockMoveWaits && tableName == QLatin1String("products"))
             continue;
         const QVariant entryStore = row.value(QStringLiteral("storeID"));
-        passState().entryStore = entryStore.isNull() ? storeID : entryStore.toString();
+        const bool storeKnown = !entryStore.isNull() && !entryStore.toString().isEmpty();
+        passState().entryStore = storeKnown ? entryStore.toString() : storeID;
+        passState().entryStoreKnown = storeKnown;
         bool done = false;
         try {
             done = co_await replay(action, dataID);
@@ -222,6 +226,17 @@ QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action, QSt
 QString syncStoreID()
 {
     return passState().entryStore;
+}
+
+bool syncPassRunning()
+{
+    return passState().running;
+}
+
+bool syncEntryStoreKnown()
+{
+    const PassState &state = passState();
+    return !state.running || state.entryStoreKnown;
 }
 
 std::optional<QString> syncPassStore()

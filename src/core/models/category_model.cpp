@@ -127,7 +127,7 @@ QCoro::Task<std::optional<QList<QVariantMap>>> CategoryModel::syncSelectByID(QSt
         QStringLiteral("SELECT * FROM categories WHERE categoryID = ?"), arguments));
 }
 
-QCoro::Task<bool> CategoryModel::syncInsert(CategorySchema category)
+QCoro::Task<record_access::Sent> CategoryModel::syncInsert(CategorySchema category)
 {
     QVariantMap form;
     putPresent(form, QStringLiteral("categoryID"), category.categoryID);
@@ -140,10 +140,10 @@ QCoro::Task<bool> CategoryModel::syncInsert(CategorySchema category)
     const QList<QPair<QString, std::optional<QString>>> images{{kPart, category.image}};
     const QVariantMap result = co_await postWithStoredPictures(
         QStringLiteral("add_category"), form, noArgs, images, webFiles(category.image));
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Category");
 }
 
-QCoro::Task<bool> CategoryModel::syncUpdate(CategorySchema category)
+QCoro::Task<record_access::Sent> CategoryModel::syncUpdate(CategorySchema category)
 {
     QVariantMap form;
     putPresent(form, QStringLiteral("category"), category.category);
@@ -156,12 +156,13 @@ QCoro::Task<bool> CategoryModel::syncUpdate(CategorySchema category)
     const QList<QPair<QString, std::optional<QString>>> images{{kPart, category.image}};
     const QVariantMap result = co_await postWithStoredPictures(
         QStringLiteral("update_category"), form, ids, images, webFiles(category.image));
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Category");
 }
 
 QCoro::Task<bool> CategoryModel::syncDelete(QString storeID, QString categoryID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID},
                            {QStringLiteral("categoryID"), categoryID}};
-    co_return co_await record_access::replayDelete(QStringLiteral("delete_category"), form);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_category"), form,
+                                                   QStringLiteral("Category"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/record_access.h"
 #include "schema/category_schema.h"
 
 #include <QCoro/QCoroTask>
@@ -37,7 +38,7 @@ public:
     // Replay of a queued write; true when nothing more needs sending.
     static QCoro::Task<bool> syncData(QString action, QString dataID);
     static QCoro::Task<std::optional<QList<QVariantMap>>> syncSelectByID(QString categoryID);
-    static QCoro::Task<bool> syncInsert(CategorySchema category);
-    static QCoro::Task<bool> syncUpdate(CategorySchema category);
+    static QCoro::Task<record_access::Sent> syncInsert(CategorySchema category);
+    static QCoro::Task<record_access::Sent> syncUpdate(CategorySchema category);
     static QCoro::Task<bool> syncDelete(QString storeID, QString categoryID);
 };

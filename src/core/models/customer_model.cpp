@@ -260,23 +260,24 @@ QCoro::Task<std::optional<Rows>> CustomerModel::syncSelectCustomer(QString custo
     co_return rowsOrNone(co_await DBHelper::rawQuery(sql, arguments));
 }
 
-QCoro::Task<bool> CustomerModel::syncInsert(CustomerSchema customer)
+QCoro::Task<record_access::Sent> CustomerModel::syncInsert(CustomerSchema customer)
 {
     const QVariantMap result =
         co_await KHTTP::post(QStringLiteral("add_customer"), insertForm(customer));
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Customer");
 }
 
-QCoro::Task<bool> CustomerModel::syncUpdate(CustomerSchema customer)
+QCoro::Task<record_access::Sent> CustomerModel::syncUpdate(CustomerSchema customer)
 {
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("update_customer"),
                                                     updateForm(customer), identifiers(customer));
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Customer");
 }
 
 QCoro::Task<bool> CustomerModel::syncDelete(QString storeID, QString customerID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID},
                            {QStringLiteral("customerID"), customerID}};
-    co_return co_await record_access::replayDelete(QStringLiteral("delete_customer"), form);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_customer"), form,
+                                                   QStringLiteral("Customer"));
 }

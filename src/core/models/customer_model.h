@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/record_access.h"
 #include "schema/customer_schema.h"
 
 #include <QCoro/QCoroTask>
@@ -64,7 +65,7 @@ public:
     // Replay of a queued write; true when nothing more needs sending.
     static QCoro::Task<bool> syncData(QString action, QString dataID);
     static QCoro::Task<std::optional<Rows>> syncSelectCustomer(QString customerID);
-    static QCoro::Task<bool> syncInsert(CustomerSchema customer);
-    static QCoro::Task<bool> syncUpdate(CustomerSchema customer);
+    static QCoro::Task<record_access::Sent> syncInsert(CustomerSchema customer);
+    static QCoro::Task<record_access::Sent> syncUpdate(CustomerSchema customer);
     static QCoro::Task<bool> syncDelete(QString storeID, QString customerID);
 };

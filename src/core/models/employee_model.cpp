@@ -443,7 +443,7 @@ QCoro::Task<EmployeeModel::Rows> EmployeeModel::syncSelectEmployee(QString emplo
         QStringLiteral("SELECT * FROM employees WHERE employeeID = ?"), args));
 }
 
-QCoro::Task<bool> EmployeeModel::syncInsert(EmployeeSchema employee)
+QCoro::Task<record_access::Sent> EmployeeModel::syncInsert(EmployeeSchema employee)
 {
     const QString employeeID = text(employee.employeeID);
     QVariantMap fields = accountFields(employee);
@@ -458,10 +458,10 @@ QCoro::Task<bool> EmployeeModel::syncInsert(EmployeeSchema employee)
     const bool accepted = KHTTP::isSuccess(result);
     if (accepted && password)
         co_await dropPendingPassword(kTable, employeeID);
-    co_return accepted;
+    co_return record_access::sentOf(result, u"Employee");
 }
 
-QCoro::Task<bool> EmployeeModel::syncUpdate(EmployeeSchema employee)
+QCoro::Task<record_access::Sent> EmployeeModel::syncUpdate(EmployeeSchema employee)
 {
     const QString employeeID = text(employee.employeeID);
     QVariantMap fields = accountFields(employee);
@@ -477,12 +477,13 @@ QCoro::Task<bool> EmployeeModel::syncUpdate(EmployeeSchema employee)
     const bool accepted = KHTTP::isSuccess(result);
     if (accepted && password)
         co_await dropPendingPassword(kTable, employeeID);
-    co_return accepted;
+    co_return record_access::sentOf(result, u"Employee");
 }
 
 QCoro::Task<bool> EmployeeModel::syncDelete(EmployeeSchema employee)
 {
     const QVariantMap body{{QStringLiteral("storeID"), text(employee.storeID)},
                            {QStringLiteral("employeeID"), text(employee.employeeID)}};
-    co_return co_await record_access::replayDelete(QStringLiteral("delete_employee"), body);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_employee"), body,
+                                                   QStringLiteral("Employee"));
 }

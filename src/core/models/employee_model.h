@@ -67,8 +67,8 @@ public:
     // Replay of a queued profile save (kProfileQueue).
     static QCoro::Task<bool> syncProfile(QString action, QString dataID);
     static QCoro::Task<Rows> syncSelectEmployee(QString employeeID);
-    static QCoro::Task<bool> syncInsert(EmployeeSchema employee);
-    static QCoro::Task<bool> syncUpdate(EmployeeSchema employee);
+    static QCoro::Task<record_access::Sent> syncInsert(EmployeeSchema employee);
+    static QCoro::Task<record_access::Sent> syncUpdate(EmployeeSchema employee);
     static QCoro::Task<bool> syncDelete(EmployeeSchema employee);
 
 private:

@@ -728,7 +728,7 @@ QCoro::Task<QList<QVariantMap>> InvoiceModel::syncGetInvoiceProduct(QString data
     co_return rows;
 }
 
-QCoro::Task<bool> InvoiceModel::syncInsert(InvoiceSchema invoice)
+QCoro::Task<record_access::Sent> InvoiceModel::syncInsert(InvoiceSchema invoice)
 {
     const auto amount = [](const std::optional<double> &value) {
         return value ? textform::ofDouble(*value) : QStringLiteral("0");
@@ -772,10 +772,10 @@ QCoro::Task<bool> InvoiceModel::syncInsert(InvoiceSchema invoice)
     const QVariantMap args{{QStringLiteral("products"), serviceLines(invoice.products, keys)},
                            {QStringLiteral("customer"), customerJson}};
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("add"), header, args);
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Invoice");
 }
 
-QCoro::Task<bool> InvoiceModel::syncUpdate(InvoiceSchema invoice)
+QCoro::Task<record_access::Sent> InvoiceModel::syncUpdate(InvoiceSchema invoice)
 {
     const std::optional<QString> customerID =
         invoice.customer ? invoice.customer->customerID : std::nullopt;
@@ -787,14 +787,15 @@ QCoro::Task<bool> InvoiceModel::syncUpdate(InvoiceSchema invoice)
          customerID && !customerID->isEmpty() ? *customerID : text(invoice.storeID)}};
     const QVariantMap args{{QStringLiteral("storeID"), text(invoice.storeID)}};
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("update"), fields, args);
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Invoice");
 }
 
 QCoro::Task<bool> InvoiceModel::syncDelete(QString storeID, QString invoiceID)
 {
     const QVariantMap request{{QStringLiteral("storeID"), storeID},
                               {QStringLiteral("invoiceID"), invoiceID}};
-    co_return co_await record_access::replayDelete(QStringLiteral("invoice/delete"), request);
+    co_return co_await record_access::replayDelete(QStringLiteral("invoice/delete"), request,
+                                                   QStringLiteral("Invoice"));
 }
 
 QList<ProductSchema> InvoiceModel::setProduct(const QList<QVariantMap> &lines,

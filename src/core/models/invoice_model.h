@@ -60,8 +60,8 @@ public:
     static QCoro::Task<bool> syncData(QString action, QString dataID);
     static QCoro::Task<QList<QVariantMap>> syncGetInvoice(QString dataID);
     static QCoro::Task<QList<QVariantMap>> syncGetInvoiceProduct(QString dataID);
-    static QCoro::Task<bool> syncInsert(InvoiceSchema invoice);
-    static QCoro::Task<bool> syncUpdate(InvoiceSchema invoice);
+    static QCoro::Task<record_access::Sent> syncInsert(InvoiceSchema invoice);
+    static QCoro::Task<record_access::Sent> syncUpdate(InvoiceSchema invoice);
     static QCoro::Task<bool> syncDelete(QString storeID, QString invoiceID);
     static QList<ProductSchema> setProduct(const QList<QVariantMap> &lines,
                                            const QString &invoiceID);

@@ -397,7 +397,7 @@ ProductModel::syncSelectByProductID(QString productID)
         QStringLiteral("SELECT * FROM products WHERE productID = ?"), arguments));
 }
 
-QCoro::Task<bool> ProductModel::syncInsert(ProductSchema product)
+QCoro::Task<record_access::Sent> ProductModel::syncInsert(ProductSchema product)
 {
     QVariantMap form = identifiers(product);
     putProductFields(form, product, true);
@@ -406,10 +406,10 @@ QCoro::Task<bool> ProductModel::syncInsert(ProductSchema product)
     const QVariantMap noArgs;
     const QVariantMap result = co_await postWithStoredPictures(QStringLiteral("add_product"), form,
                                                                noArgs, imageTexts(product));
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Product");
 }
 
-QCoro::Task<bool> ProductModel::syncUpdate(ProductSchema product)
+QCoro::Task<record_access::Sent> ProductModel::syncUpdate(ProductSchema product)
 {
     QVariantMap form;
     putProductFields(form, product, false);
@@ -421,12 +421,13 @@ QCoro::Task<bool> ProductModel::syncUpdate(ProductSchema product)
     putPresent(form, QStringLiteral("updatedAt"), product.updatedAt);
     const QVariantMap result = co_await postWithStoredPictures(
         QStringLiteral("update_product"), form, identifiers(product), imageTexts(product));
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Product");
 }
 
 QCoro::Task<bool> ProductModel::syncDelete(QString storeID, QString productID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID},
                            {QStringLiteral("productID"), productID}};
-    co_return co_await record_access::replayDelete(QStringLiteral("product/delete"), form);
+    co_return co_await record_access::replayDelete(QStringLiteral("product/delete"), form,
+                                                   QStringLiteral("Product"));
 }

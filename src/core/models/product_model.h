@@ -59,8 +59,8 @@ public:
     // Replay of a queued write; true when nothing more needs sending.
     static QCoro::Task<bool> syncData(QString action, QString dataID);
     static QCoro::Task<std::optional<QList<QVariantMap>>> syncSelectByProductID(QString productID);
-    static QCoro::Task<bool> syncInsert(ProductSchema product);
-    static QCoro::Task<bool> syncUpdate(ProductSchema product);
+    static QCoro::Task<record_access::Sent> syncInsert(ProductSchema product);
+    static QCoro::Task<record_access::Sent> syncUpdate(ProductSchema product);
     static QCoro::Task<bool> syncDelete(QString storeID, QString productID);
 
     // Rows on a category page.

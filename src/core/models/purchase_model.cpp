@@ -545,7 +545,7 @@ QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::syncGetPurchaseByID(QString
                                  arguments);
 }
 
-QCoro::Task<bool> PurchaseModel::syncInsert(PurchaseProductSchema record)
+QCoro::Task<record_access::Sent> PurchaseModel::syncInsert(PurchaseProductSchema record)
 {
     QVariantMap fields;
     putPresent(fields, QStringLiteral("purchaseID"), record.purchaseID);
@@ -576,10 +576,10 @@ QCoro::Task<bool> PurchaseModel::syncInsert(PurchaseProductSchema record)
     fields.insert(QStringLiteral("products"), serviceLinesText(serviceLines));
     const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/add"), fields,
                                                      QVariantMap(), record.file, std::nullopt);
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Purchase");
 }
 
-QCoro::Task<bool> PurchaseModel::syncUpdate(PurchaseProductSchema record)
+QCoro::Task<record_access::Sent> PurchaseModel::syncUpdate(PurchaseProductSchema record)
 {
     QVariantMap fields;
     putPresent(fields, QStringLiteral("storeID"), record.storeID);
@@ -596,11 +596,12 @@ QCoro::Task<bool> PurchaseModel::syncUpdate(PurchaseProductSchema record)
     putPresent(ids, QStringLiteral("storeID"), record.storeID);
     const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/update"), fields, ids,
                                                      record.file, std::nullopt);
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Purchase");
 }
 
 QCoro::Task<bool> PurchaseModel::syncDelete(QString storeID, QString genID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID}, {QStringLiteral("genID"), genID}};
-    co_return co_await record_access::replayDelete(QStringLiteral("delete_store_purchase"), form);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_store_purchase"), form,
+                                                   QStringLiteral("Purchase"));
 }

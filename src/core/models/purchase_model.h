@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helper/text_forms.h"
+#include "models/record_access.h"
 #include "schema/purchase_product_schema.h"
 
 #include <QCoro/QCoroTask>
@@ -98,7 +99,7 @@ public:
     // --- replay of queued writes; true when nothing more needs sending ---
     static QCoro::Task<bool> syncData(QString action, QString dataID);
     static QCoro::Task<MaybeRows> syncGetPurchaseByID(QString dataID);
-    static QCoro::Task<bool> syncInsert(PurchaseProductSchema record);
-    static QCoro::Task<bool> syncUpdate(PurchaseProductSchema record);
+    static QCoro::Task<record_access::Sent> syncInsert(PurchaseProductSchema record);
+    static QCoro::Task<record_access::Sent> syncUpdate(PurchaseProductSchema record);
     static QCoro::Task<bool> syncDelete(QString storeID, QString genID);
 };

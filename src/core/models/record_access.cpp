@@ -255,7 +255,10 @@ postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
             if (file)
                 files.append({part, *file});
         }
-        result = co_await KHTTP::postWithFiles(path, fields, args, files, webFiles);
+        QString refusal;
+        result = co_await KHTTP::postWithFiles(path, fields, args, files, webFiles, &refusal);
+        if (!refusal.isEmpty())
+            result.insert(QStringLiteral("refusal"), refusal);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -266,18 +269,36 @@ postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
     co_return result;
 }
 
-bool notHeld(const QVariantMap &result)
+Sent sentOf(const QVariantMap &result, QStringView kind)
 {
-    const QVariant message = result.value(QStringLiteral("message"));
-    return result.value(QStringLiteral("status")) == QVariant(false) &&
-           message.typeId() == QMetaType::QString &&
-           message.toString().endsWith(QLatin1String(" not found"), Qt::CaseInsensitive);
+    if (KHTTP::isSuccess(result))
+        return Sent{true, Sent::Refusal::Other};
+    // A form post carries the service's words as its message; a multipart
+    // one keeps them apart (its message is false), see postWithStoredPictures.
+    QVariant words = result.value(QStringLiteral("message"));
+    if (words.typeId() != QMetaType::QString)
+        words = result.value(QStringLiteral("refusal"));
+    if (result.value(QStringLiteral("status")) != QVariant(false) ||
+        words.typeId() != QMetaType::QString || isOffline(result))
+        return {};
+    const QString said = words.toString().trimmed();
+    const auto is = [&](QLatin1StringView what) {
+        return said.size() == kind.size() + 1 + what.size() &&
+               said.startsWith(kind, Qt::CaseInsensitive) && said.at(kind.size()) == u' ' &&
+               said.endsWith(what, Qt::CaseInsensitive);
+    };
+    if (is(QLatin1StringView("already exists")))
+        return Sent{false, Sent::Refusal::Held};
+    if (is(QLatin1StringView("not found")))
+        return Sent{false, Sent::Refusal::NotHeld};
+    return {};
 }
 
-QCoro::Task<bool> replayDelete(QString path, QVariantMap form)
+QCoro::Task<bool> replayDelete(QString path, QVariantMap form, QString kind)
 {
-    const QVariantMap result = co_await KHTTP::post(path, form);
-    co_return KHTTP::isSuccess(result) || notHeld(result);
+    const Sent sent = sentOf(co_await KHTTP::post(path, form), kind);
+    co_return sent.taken ||
+        (sent.refusal == Sent::Refusal::NotHeld && func_helper::syncEntryStoreKnown());
 }
 
 QVariantMap withoutPassword(QVariantMap map)

@@ -144,52 +144,79 @@ bool isImageAddress(const QString &text);
 // A multipart write of a replay: each (part, stored picture) holding base64
 // becomes a temporary file part, removed once the request is over whatever
 // its outcome. Addresses, empty texts and text that is not base64 add no part.
+// A refusal's own words, which a multipart answer keeps out of its "message",
+// are under "refusal" for sentOf.
 QCoro::Task<QVariantMap>
 postWithStoredPictures(QString path, QVariantMap fields, QVariantMap args,
                        QList<QPair<QString, std::optional<QString>>> pictures, Files webFiles = {});
 
+// The answer to a replayed write.
+struct Sent
+{
+    // What a refusal said of the record itself.
+    enum class Refusal {
+        Other,   // anything else: busy, unreachable, a field refused
+        Held,    // "<Kind> already exists": an add it took whose answer was lost
+        NotHeld, // "<Kind> not found": its add never arrived, or it was deleted
+    };
+    bool taken = false;
+    Refusal refusal = Refusal::Other;
+    operator bool() const { return taken; }
+};
+// The answer of a write of one kind of record; `kind` is how the service
+// names it in its refusals ("Category", "Purchase"). Only the service's own
+// words for that kind count as Held or NotHeld: a refusal of another kind, of
+// a field (an email in use) or a busy page says nothing of the record.
+Sent sentOf(const QVariantMap &result, QStringView kind);
+
 // The replay of a queued insert or update: the record as the device holds it
 // now, sent whole. The service may hold it already (an add it took whose
 // answer was lost) or not at all (an update of a record whose add never
-// arrived): a refusal of the one write is followed by the other, so either
-// way the service ends with the device's record, stored once. An add that
-// stands in for a refused update is followed by the update, for the fields
-// an add does not carry. True when the service has the record as sent.
+// arrived): when it says so, the one write is followed by the other, so
+// either way the service ends with the device's record, stored once. Any
+// other refusal leaves the entry queued. An add that stands in for a refused
+// update is followed by the update, for the fields an add does not carry.
+// True when the service has the record as sent.
 template<typename Model, typename Record>
 QCoro::Task<bool> replayWrite(QString action, Record record)
 {
     const bool insert = action == QLatin1String("insert");
     if (!insert && action != QLatin1String("update"))
         co_return false;
-    bool taken = false;
+    Sent sent;
     if (insert)
-        taken = co_await Model::syncInsert(record);
+        sent = co_await Model::syncInsert(record);
     else
-        taken = co_await Model::syncUpdate(record);
-    if (taken)
+        sent = co_await Model::syncUpdate(record);
+    if (sent.taken)
         co_return true;
     // Each follow-up request goes only while the pass's session lasts: after
     // a sign-out it would carry the next session's token.
     if (!func_helper::syncPassStore())
         co_return false;
     if (insert) {
-        taken = co_await Model::syncUpdate(record);
-        co_return taken;
+        if (sent.refusal != Sent::Refusal::Held)
+            co_return false;
+        sent = co_await Model::syncUpdate(record);
+        co_return sent.taken;
     }
-    taken = co_await Model::syncInsert(record);
-    if (!taken || !func_helper::syncPassStore())
+    if (sent.refusal != Sent::Refusal::NotHeld)
         co_return false;
-    taken = co_await Model::syncUpdate(record);
-    co_return taken;
+    sent = co_await Model::syncInsert(record);
+    if (!sent.taken || !func_helper::syncPassStore())
+        co_return false;
+    sent = co_await Model::syncUpdate(record);
+    co_return sent.taken;
 }
 
-// The service's refusal of a delete of a record it does not hold ("Category
-// not found"): its add never arrived, or an earlier delete was taken whose
-// answer was lost.
-bool notHeld(const QVariantMap &result);
 // The delete of a replay, posted as the form: true once the service holds
-// the record no longer (it took the delete, or it never held the record).
-QCoro::Task<bool> replayDelete(QString path, QVariantMap form);
+// the record no longer. It took the delete, or it answers that it does not
+// hold the record ("<kind> not found": its add never arrived, or an earlier
+// delete was taken whose answer was lost). That answer counts only for a
+// change that knows its store: one kept from before changes knew it is sent
+// for the store of the pass, whose service may well not hold it while
+// another store's does.
+QCoro::Task<bool> replayDelete(QString path, QVariantMap form, QString kind);
 
 // The replay of one queued write of a store's record: the record is rebuilt
 // from its local row (`rows`, none when the row is gone) and sent again. A

@@ -364,21 +364,21 @@ QCoro::Task<bool> StoreModel::syncData(QString action, QString dataID)
     co_return co_await replayWrite<StoreModel>(action, replayRecord(rows->first()));
 }
 
-QCoro::Task<bool> StoreModel::syncInsert(StoreSchema store)
+QCoro::Task<record_access::Sent> StoreModel::syncInsert(StoreSchema store)
 {
     const QString storeID = text(store.storeID);
     QVariantMap body = registrationFields(store);
     const std::optional<QString> password = co_await pendingPassword(kTable, storeID);
     if (password)
         body.insert(QStringLiteral("password"), *password);
-    const bool accepted =
-        KHTTP::isSuccess(co_await KHTTP::post(QStringLiteral("create_store"), body));
-    if (accepted && password)
+    const record_access::Sent sent =
+        record_access::sentOf(co_await KHTTP::post(QStringLiteral("create_store"), body), u"Store");
+    if (sent.taken && password)
         co_await dropPendingPassword(kTable, storeID);
-    co_return accepted;
+    co_return sent;
 }
 
-QCoro::Task<bool> StoreModel::syncUpdate(StoreSchema store)
+QCoro::Task<record_access::Sent> StoreModel::syncUpdate(StoreSchema store)
 {
     const QString storeID = text(store.storeID);
     QVariantMap body = profileFields(store, true);
@@ -396,5 +396,5 @@ QCoro::Task<bool> StoreModel::syncUpdate(StoreSchema store)
     const bool accepted = KHTTP::isSuccess(result);
     if (accepted && password)
         co_await dropPendingPassword(kTable, storeID);
-    co_return accepted;
+    co_return record_access::sentOf(result, u"Store");
 }

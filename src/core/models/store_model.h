@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/record_access.h"
 #include "schema/store_schema.h"
 
 #include <QCoro/QCoroTask>
@@ -51,6 +52,6 @@ public:
 
     // Replay of a queued write; true when nothing is left to send.
     static QCoro::Task<bool> syncData(QString action, QString dataID);
-    static QCoro::Task<bool> syncInsert(StoreSchema store);
-    static QCoro::Task<bool> syncUpdate(StoreSchema store);
+    static QCoro::Task<record_access::Sent> syncInsert(StoreSchema store);
+    static QCoro::Task<record_access::Sent> syncUpdate(StoreSchema store);
 };

@@ -136,24 +136,25 @@ QCoro::Task<std::optional<QList<QVariantMap>>> SupplierModel::syncGetSupplier(QS
     co_return record_access::rowsOrNone(std::move(rows));
 }
 
-QCoro::Task<bool> SupplierModel::syncInsert(SupplierSchema supplier)
+QCoro::Task<record_access::Sent> SupplierModel::syncInsert(SupplierSchema supplier)
 {
     const QVariantMap form = addForm(supplier);
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("add_supplier"), form);
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Supplier");
 }
 
-QCoro::Task<bool> SupplierModel::syncUpdate(SupplierSchema supplier)
+QCoro::Task<record_access::Sent> SupplierModel::syncUpdate(SupplierSchema supplier)
 {
     const QVariantMap form = updateForm(supplier);
     const QVariantMap ids = idArgs(supplier);
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("update_supplier"), form, ids);
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Supplier");
 }
 
 QCoro::Task<bool> SupplierModel::syncDelete(QString storeID, QString supplierID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID},
                            {QStringLiteral("supplierID"), supplierID}};
-    co_return co_await record_access::replayDelete(QStringLiteral("delete_supplier"), form);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_supplier"), form,
+                                                   QStringLiteral("Supplier"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/record_access.h"
 #include "schema/supplier_schema.h"
 
 #include <QCoro/QCoroTask>
@@ -30,7 +31,7 @@ public:
     // Replay of a queued write; true when nothing more needs sending.
     static QCoro::Task<bool> syncData(QString action, QString dataID);
     static QCoro::Task<std::optional<QList<QVariantMap>>> syncGetSupplier(QString dataID);
-    static QCoro::Task<bool> syncInsert(SupplierSchema supplier);
-    static QCoro::Task<bool> syncUpdate(SupplierSchema supplier);
+    static QCoro::Task<record_access::Sent> syncInsert(SupplierSchema supplier);
+    static QCoro::Task<record_access::Sent> syncUpdate(SupplierSchema supplier);
     static QCoro::Task<bool> syncDelete(QString storeID, QString supplierID);
 };

@@ -115,22 +115,23 @@ QCoro::Task<std::optional<QList<QVariantMap>>> UnitModel::syncGetUnit(QString un
         QStringLiteral("SELECT * FROM units WHERE unitID = ?"), arguments));
 }
 
-QCoro::Task<bool> UnitModel::syncInsert(UnitSchema unit)
+QCoro::Task<record_access::Sent> UnitModel::syncInsert(UnitSchema unit)
 {
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("add_unit"), insertForm(unit));
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Unit");
 }
 
-QCoro::Task<bool> UnitModel::syncUpdate(UnitSchema unit)
+QCoro::Task<record_access::Sent> UnitModel::syncUpdate(UnitSchema unit)
 {
     const QVariantMap result =
         co_await KHTTP::post(QStringLiteral("update_unit"), updateForm(unit), identifiers(unit));
-    co_return KHTTP::isSuccess(result);
+    co_return record_access::sentOf(result, u"Unit");
 }
 
 QCoro::Task<bool> UnitModel::syncDelete(QString storeID, QString unitID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID},
                            {QStringLiteral("unitID"), unitID}};
-    co_return co_await record_access::replayDelete(QStringLiteral("delete_unit"), form);
+    co_return co_await record_access::replayDelete(QStringLiteral("delete_unit"), form,
+                                                   QStringLiteral("Unit"));
 }

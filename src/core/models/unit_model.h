@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/record_access.h"
 #include "schema/unit_schema.h"
 
 #include <QCoro/QCoroTask>
@@ -33,7 +34,7 @@ public:
     // Replay of a queued write; true when nothing more needs sending.
     static QCoro::Task<bool> syncData(QString action, QString dataID);
     static QCoro::Task<std::optional<QList<QVariantMap>>> syncGetUnit(QString unitID);
-    static QCoro::Task<bool> syncInsert(UnitSchema unit);
-    static QCoro::Task<bool> syncUpdate(UnitSchema unit);
+    static QCoro::Task<record_access::Sent> syncInsert(UnitSchema unit);
+    static QCoro::Task<record_access::Sent> syncUpdate(UnitSchema unit);
     static QCoro::Task<bool> syncDelete(QString storeID, QString unitID);
 };
