@@ -453,6 +453,21 @@ private slots:
         QCOMPARE(vantro_test::queuedEntries(), left);
     }
 
+    // A move that arrived holds its product no longer, though a later change
+    // of the same record (a purchase's edit) is queued and refused.
+    void aMoveThatArrivedHoldsNothingAgain()
+    {
+        queueAll({"purchases/g/insert", "products/p/update>g"});
+        g_fake.answers.insert("p", "refuse");
+        await(func_helper::syncData("store-1"));
+        g_fake.answers.insert("p", "ok");
+        g_fake.answers.insert("g", "refuse");
+        queueAll({"purchases/g/update"});
+        await(func_helper::syncData("store-1"));
+        QCOMPARE(g_fake.calls, QStringList({"insert:g", "update:p", "update:p", "update:g"}));
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"purchases/g/update"});
+    }
+
     void passesRequestedDuringAPassMakeOneMore()
     {
         queueAll({"units/a/update"});
