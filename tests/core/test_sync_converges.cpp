@@ -13,12 +13,15 @@
 #include "models/category_model.h"
 #include "models/customer_model.h"
 #include "models/invoice_model.h"
+#include "models/product_model.h"
 #include "models/purchase_model.h"
 #include "models/supplier_model.h"
 #include "models/unit_model.h"
 
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
+
+#include <functional>
 
 using vantro_test::await;
 using Fault = ServiceDouble::Fault;
@@ -127,11 +130,7 @@ class TestSyncConverges : public QObject
     {
         m_service->faultFor = nullptr;
         const qsizetype before = m_service->requests.size();
-        QDeadlineTimer deadline(30000);
-        while (!vantro_test::queuedEntries().isEmpty() && !deadline.hasExpired()) {
-            await(func_helper::syncData(kStore));
-            vantro_test::spin(20);
-        }
+        passUntil([] { return vantro_test::queuedEntries().isEmpty(); });
         QHash<QString, int> sends;
         for (qsizetype i = before; i < m_service->requests.size(); ++i) {
             const ServiceDouble::Request &r = m_service->requests.at(i);
@@ -141,6 +140,17 @@ class TestSyncConverges : public QObject
         for (auto it = sends.cbegin(); it != sends.cend(); ++it)
             QVERIFY2(it.value() <= 2,
                      qPrintable(it.key() + QString(" sent %1 times").arg(it.value())));
+    }
+
+    // Passes until `done` holds, or 30 s have gone.
+    static bool passUntil(const std::function<bool()> &done)
+    {
+        QDeadlineTimer deadline(30000);
+        while (!done() && !deadline.hasExpired()) {
+            await(func_helper::syncData(kStore));
+            vantro_test::spin(20);
+        }
+        return done();
     }
 
     // Every record the same on both sides, none missing, the queue empty.
@@ -290,6 +300,23 @@ class TestSyncConverges : public QObject
                                "2024-05-02", lines, QString(), std::nullopt, "note"));
         return newest("purchases", "genID");
     }
+    void editPrice(const QString &productID, const QString &price)
+    {
+        ProductSchema product = ProductSchema::fromMap(vantro_test::localProduct(productID));
+        product.sellingPrice = price;
+        await(ProductModel::updateDB(product, QString()));
+    }
+    // The purchase's header saved again with another note.
+    void editPurchaseNote(const QString &genID, const QString &supplierID)
+    {
+        const QVariantMap header =
+            await(DBHelper::rawQuery("SELECT * FROM purchases WHERE genID = ?", {genID})).first();
+        QVERIFY(await(PurchaseModel::updateDB(
+            kStore, kEmployee, header.value("purchaseID").toString(),
+            header.value("invoiceID").toString(), header.value("total").toString(),
+            header.value("due").toString(), "edited", supplierID, header.value("date").toString(),
+            std::nullopt, std::nullopt)));
+    }
     void deletePurchase(const QString &genID)
     {
         PurchaseProvider purchases;
@@ -362,14 +389,7 @@ private slots:
             const QString supplierID = addSupplier("Acme");
             m_script.pending = {{"purchase/add", Fault::Busy503}};
             const QString genID = buy(supplierID, {"P2"});
-            const QVariantMap header =
-                await(DBHelper::rawQuery("SELECT * FROM purchases WHERE genID = ?", {genID}))
-                    .first();
-            QVERIFY(await(PurchaseModel::updateDB(
-                kStore, kEmployee, header.value("purchaseID").toString(),
-                header.value("invoiceID").toString(), header.value("total").toString(),
-                header.value("due").toString(), "edited", supplierID,
-                header.value("date").toString(), std::nullopt, std::nullopt)));
+            editPurchaseNote(genID, supplierID);
         } else if (story == "never held") {
             m_script.pending = {{"add_customer", Fault::Busy503},
                                 {"delete_customer", Fault::Busy503}};
@@ -490,6 +510,85 @@ private slots:
         m_service->records.remove("refusals");
         recover();
         verifyConverged();
+    }
+
+    // A stock move the service refuses every time holds back only the stock
+    // queued behind it, however the product or the move change meanwhile;
+    // other products' changes arrive. Once the move is taken, the held stock
+    // follows it, counted once.
+    void aRefusedMoveHoldsOnlyItsOwnStock_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("purchase") << "purchase"
+                                  << "";
+        QTest::newRow("purchase, then its product edited") << "purchase"
+                                                           << "product edited";
+        QTest::newRow("purchase, then its product and its header edited") << "purchase"
+                                                                          << "header edited";
+        QTest::newRow("sale deletion") << "sale deletion"
+                                       << "";
+        QTest::newRow("sale deletion, then its product edited") << "sale deletion"
+                                                                << "product edited";
+    }
+    void aRefusedMoveHoldsOnlyItsOwnStock()
+    {
+        QFETCH(QString, move);
+        QFETCH(QString, then);
+        using Mode = ServiceDouble::Mode;
+        QString refused, moveEntry, supplierID, genID;
+        if (move == "purchase") {
+            supplierID = addSupplier("Acme");
+            refused = "purchase"; // its add and its update
+            m_service->setMode(Mode::Refuse, refused);
+            genID = buy(supplierID, {"P1"});
+            moveEntry = "purchases/" + newest("purchases", "purchaseID") + "/insert";
+        } else {
+            const QString invoiceID = sell({"P1"}, 10);
+            refused = "invoice/delete";
+            m_service->setMode(Mode::Refuse, refused);
+            deleteSale(invoiceID);
+            moveEntry = "invoices/" + invoiceID + "/delete";
+        }
+        QCOMPARE(vantro_test::queuedEntries(), QStringList({moveEntry, "products/P1/update"}));
+
+        // Edits while the service is unreachable: the held product's first,
+        // then another product's.
+        m_service->setMode(Mode::Busy503);
+        if (!then.isEmpty())
+            editPrice("P1", "12");
+        editPrice("P3", "15");
+        if (then == "header edited") {
+            // The move's entry now comes after its product's.
+            editPurchaseNote(genID, supplierID);
+            moveEntry.replace("/insert", "/update");
+        }
+
+        // Back, but refusing the move still. The pass that delivers P3 has
+        // passed P1's entry, queued before it.
+        m_service->setMode(Mode::Refuse, refused);
+        const qsizetype sentBefore = m_service->requests.size();
+        QVERIFY2(
+            passUntil([] { return !vantro_test::queuedEntries().contains("products/P3/update"); }),
+            qPrintable(vantro_test::queuedEntries().join(", ")));
+        QCOMPARE(number(m_service->records["products"].value("P3").value("sellingPrice")),
+                 QString("15.00"));
+        QStringList held = vantro_test::queuedEntries();
+        held.sort();
+        QStringList expected{moveEntry, "products/P1/update"};
+        expected.sort();
+        QCOMPARE(held, expected);
+        for (qsizetype i = sentBefore; i < m_service->requests.size(); ++i) {
+            const ServiceDouble::Request &r = m_service->requests.at(i);
+            QVERIFY(r.path != "update_product" || r.form.value("productID") != "P1");
+        }
+
+        m_service->resetMode();
+        recover();
+        verifyConverged();
+        if (!then.isEmpty())
+            QCOMPARE(number(m_service->records["products"].value("P1").value("sellingPrice")),
+                     QString("12.00"));
     }
 
     // Random writes of every kind while the service fails a third of them,

@@ -57,11 +57,21 @@ void refuseQueueRemovals(bool refuse)
 
 // Entries as "table/dataID/action", or "table/dataID/action@store" for a
 // change that names the store it was made in.
+// "table/dataID/action[>behind][@store]": ">behind" queues it behind the
+// change of that record (as a stock move's products are).
 void queueAll(const QStringList &entries)
 {
     for (const QString &entry : entries) {
-        const QStringList p = entry.section('@', 0, 0).split('/');
-        QVERIFY(await(func_helper::setSync(p[0], p[1], p[2], entry.section('@', 1))));
+        const QString change = entry.section('@', 0, 0);
+        const QStringList p = change.section('>', 0, 0).split('/');
+        const QString behind = change.section('>', 1);
+        if (behind.isEmpty()) {
+            QVERIFY(await(func_helper::setSync(p[0], p[1], p[2], entry.section('@', 1))));
+            continue;
+        }
+        DbBatch batch;
+        func_helper::setSyncIfQueued(batch, p[0], p[1], p[2], entry.section('@', 1), behind);
+        await(DBHelper::transaction(batch));
     }
 }
 
@@ -392,43 +402,70 @@ private slots:
     }
 
     // The service moves its own stock when it takes a purchase, its deletion
-    // or a sale's deletion: a product's stock queued after such a move goes
-    // only once the move has arrived, or the service would count it twice.
-    void aProductWaitsForAStockMoveQueuedBeforeIt_data()
+    // or a sale's deletion: a product's stock queued behind such a move goes
+    // only once the move has arrived, or the service would count it twice,
+    // wherever the move stands in the queue by then. Nothing else waits.
+    void aProductWaitsForTheStockMoveItIsQueuedBehind_data()
     {
         QTest::addColumn<QStringList>("queued");
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("purchase refused") << QStringList{"purchases/g/insert", "products/p/update"}
-                                          << "g" << QStringList{"insert:g"};
-        QTest::newRow("purchase taken") << QStringList{"purchases/g/insert", "products/p/update"}
-                                        << QString() << QStringList{"insert:g", "update:p"};
+        QTest::addColumn<QStringList>("left");
+        const QStringList purchase{"purchases/g/insert", "products/p/update>g"};
+        QTest::newRow("purchase refused") << purchase << "g" << QStringList{"insert:g"}
+                                          << QStringList{purchase[0], "products/p/update"};
+        QTest::newRow("purchase taken")
+            << purchase << QString() << QStringList{"insert:g", "update:p"} << QStringList{};
         QTest::newRow("purchase deletion refused")
-            << QStringList{"purchases/g/delete", "products/p/update"} << "g"
-            << QStringList{"delete:g"};
+            << QStringList{"purchases/g/delete", "products/p/update>g"} << "g"
+            << QStringList{"delete:g"} << QStringList{"purchases/g/delete", "products/p/update"};
         QTest::newRow("sale deletion refused")
-            << QStringList{"invoices/i/delete", "products/p/update"} << "i"
-            << QStringList{"delete:i"};
+            << QStringList{"invoices/i/delete", "products/p/update>i"} << "i"
+            << QStringList{"delete:i"} << QStringList{"invoices/i/delete", "products/p/update"};
         QTest::newRow("a payment moves no stock")
             << QStringList{"invoices/i/update", "products/p/update"} << "i"
-            << QStringList{"update:i", "update:p"};
+            << QStringList{"update:i", "update:p"} << QStringList{"invoices/i/update"};
         QTest::newRow("a product queued before the move goes")
             << QStringList{"products/p/update", "purchases/g/insert", "customers/c/update"} << "g"
-            << QStringList{"update:p", "insert:g", "update:c"};
+            << QStringList{"update:p", "insert:g", "update:c"} << QStringList{"purchases/g/insert"};
+        QTest::newRow("another product goes")
+            << purchase + QStringList{"products/q/update"} << "g"
+            << QStringList{"insert:g", "update:q"} << QStringList{purchase[0], "products/p/update"};
+        QTest::newRow("the move queued again behind its product")
+            << purchase + QStringList{"purchases/g/update"} << "g" << QStringList{"update:g"}
+            << QStringList{"products/p/update", "purchases/g/update"};
+        QTest::newRow("the waiting product edited")
+            << purchase + QStringList{"products/p/update"} << "g" << QStringList{"insert:g"}
+            << QStringList{purchase[0], "products/p/update"};
     }
-    void aProductWaitsForAStockMoveQueuedBeforeIt()
+    void aProductWaitsForTheStockMoveItIsQueuedBehind()
     {
         QFETCH(QStringList, queued);
         QFETCH(QString, refused);
         QFETCH(QStringList, calls);
+        QFETCH(QStringList, left);
         queueAll(queued);
         if (!refused.isEmpty())
             g_fake.answers.insert(refused, "refuse");
         await(func_helper::syncData("store-1"));
         QCOMPARE(g_fake.calls, calls);
         // What was not taken, or not sent, waits for the next pass.
-        QCOMPARE(vantro_test::queuedEntries().size(),
-                 refused.isEmpty() ? 0 : queued.size() - calls.size() + 1);
+        QCOMPARE(vantro_test::queuedEntries(), left);
+    }
+
+    // A move that arrived holds its product no longer, though a later change
+    // of the same record (a purchase's edit) is queued and refused.
+    void aMoveThatArrivedHoldsNothingAgain()
+    {
+        queueAll({"purchases/g/insert", "products/p/update>g"});
+        g_fake.answers.insert("p", "refuse");
+        await(func_helper::syncData("store-1"));
+        g_fake.answers.insert("p", "ok");
+        g_fake.answers.insert("g", "refuse");
+        queueAll({"purchases/g/update"});
+        await(func_helper::syncData("store-1"));
+        QCOMPARE(g_fake.calls, QStringList({"insert:g", "update:p", "update:p", "update:g"}));
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"purchases/g/update"});
     }
 
     void passesRequestedDuringAPassMakeOneMore()

@@ -38,9 +38,10 @@ QMap<QString, QString> queuedStores()
     return stores;
 }
 
-// Writes a file of schema version 4, whose queue entries have no store, with
-// the given statements run on it; the next database operation opens it.
-void writeVersionFourFile(const QStringList &statements)
+// Writes a file of an earlier schema version (4: queue entries have no
+// store; 5: nor what they wait for), with the given statements run on it; the
+// next database operation opens it.
+void writeEarlierFile(int version, const QStringList &statements)
 {
     vantro_test::resetData();
     const QString connection = QStringLiteral("version-four");
@@ -53,9 +54,11 @@ void writeVersionFourFile(const QStringList &statements)
             if (table.name != QLatin1String("sync_history"))
                 all.append(table.createStatement());
         }
-        all.append("CREATE TABLE IF NOT EXISTS sync_history (syncID INTEGER PRIMARY KEY "
-                   "AUTOINCREMENT, tableName TEXT, dataID TEXT, action TEXT, createdAt TEXT)");
-        all.append("PRAGMA user_version = 4");
+        all.append(QString("CREATE TABLE IF NOT EXISTS sync_history (syncID INTEGER PRIMARY KEY "
+                           "AUTOINCREMENT, tableName TEXT, dataID TEXT, action TEXT, "
+                           "createdAt TEXT%1)")
+                       .arg(version >= 5 ? ", storeID TEXT" : ""));
+        all.append(QString("PRAGMA user_version = %1").arg(version));
         all += statements;
         for (const QString &sql : std::as_const(all)) {
             QSqlQuery query(db);
@@ -433,7 +436,7 @@ private slots:
             const QStringList p = entry.split('/');
             statements.append(queueRow(p[0], p[1], p[2]));
         }
-        writeVersionFourFile(statements);
+        writeEarlierFile(4, statements);
 
         QCOMPARE(vantro_test::queuedEntries(), queued);
         const auto entries =
@@ -454,6 +457,31 @@ private slots:
         // Opened again, the upgraded file is left as it is.
         DBHelper::closeForTesting();
         QCOMPARE(vantro_test::queuedEntries(), queued);
+    }
+
+    // Queued product changes of a file from before entries knew what they
+    // wait for keep waiting, as they did, for every stock move queued ahead
+    // of them (a purchase's entry, a sale's deletion).
+    void anEarlierFilesProductsWaitForTheMovesAheadOfThem()
+    {
+        const QStringList queued{"products/P0/update", "purchases/PU1/insert",
+                                 "products/P1/update", "invoices/I2/insert",
+                                 "invoices/I3/delete", "customers/C1/update",
+                                 "products/P2/delete", "purchases/G4/delete"};
+        QStringList statements;
+        for (const QString &entry : queued) {
+            const QStringList p = entry.split('/');
+            statements.append(queueRow(p[0], p[1], p[2]));
+        }
+        writeEarlierFile(5, statements);
+
+        QCOMPARE(vantro_test::queuedEntries(), queued);
+        QStringList waits;
+        for (const QVariantMap &row :
+             await(DBHelper::rawQuery("SELECT dataID, waitsFor FROM sync_history ORDER BY syncID")))
+            waits.append(row.value("dataID").toString() + "=" + row.value("waitsFor").toString());
+        QCOMPARE(waits,
+                 QStringList({"P0=", "PU1=", "P1=PU1", "I2=", "I3=", "C1=", "P2=PU1, I3", "G4="}));
     }
 };
 

@@ -167,7 +167,8 @@ QList<Table> declare()
               {"dataID", T},
               {"action", T},
               {"createdAt", T},
-              {"storeID", T}}),
+              {"storeID", T},
+              {"waitsFor", T}}),
         make("login", {}, false, {{"userType", T}, {"userID", T}, {"jwt", T}}),
     };
 }

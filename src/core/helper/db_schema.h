@@ -31,7 +31,9 @@ struct Table
 };
 
 // 5: each sync queue entry keeps the store it was made in (sync_history.storeID).
-constexpr int kVersion = 5;
+// 6: an entry names the records whose queued changes it waits for
+// (sync_history.waitsFor).
+constexpr int kVersion = 6;
 inline constexpr const char *kFileName = "kelvatrond_db7";
 
 const QList<Table> &tables();

@@ -58,11 +58,27 @@ UpgradeStep queueEntriesKnowTheirStore()
     return step;
 }
 
+// Version 6: a queued product change waits only for the stock moves it was
+// queued behind. One kept from before waits, as it did, for every stock move
+// queued ahead of it (a purchase's add, update or delete, a sale's delete).
+UpgradeStep queueEntriesKnowWhatTheyWaitFor()
+{
+    return {6,
+            {{QStringLiteral("sync_history"), QStringLiteral("waitsFor")}},
+            {QStringLiteral(
+                "UPDATE sync_history SET waitsFor = (SELECT GROUP_CONCAT(dataID, ', ') FROM "
+                "(SELECT m.dataID FROM sync_history AS m WHERE m.syncID < "
+                "sync_history.syncID AND (m.tableName = 'purchases' OR (m.tableName = "
+                "'invoices' AND m.action = 'delete')) ORDER BY m.syncID)) "
+                "WHERE tableName = 'products' AND waitsFor IS NULL")}};
+}
+
 } // namespace
 
 const QList<UpgradeStep> &upgradeSteps()
 {
-    static const QList<UpgradeStep> steps{queueEntriesKnowTheirStore()};
+    static const QList<UpgradeStep> steps{queueEntriesKnowTheirStore(),
+                                          queueEntriesKnowWhatTheyWaitFor()};
     return steps;
 }
 

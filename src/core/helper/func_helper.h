@@ -66,7 +66,10 @@ void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, co
 // The same, queued only while a change of `queuedID` (default: the record
 // itself) is queued, as the batch runs. For a write the service took: the
 // queued change's replay may be on its way with what the record held before
-// and arrive after this write, so the newer change goes after it.
+// and arrive after this write, so the newer change goes after it. Queued
+// behind another record's change, the entry is not sent while that change is
+// queued and not delivered (it keeps that link, and those of the entry it
+// replaces, until they arrive).
 void setSyncIfQueued(DbBatch &batch, const QString &tableName, const QString &dataID,
                      const QString &action, const QString &storeID = {},
                      const QString &queuedID = {});

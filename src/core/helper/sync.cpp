@@ -7,7 +7,9 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <exception>
 
 namespace func_helper {
@@ -56,6 +58,13 @@ QCoro::Task<> recordArrival(QString dataID)
     DbBatch batch;
     batch.delete_(QStringLiteral("sync_history"), QStringLiteral("syncID = ?"),
                   {delivered().value(dataID)});
+    // Entries that waited for it wait no longer: a later change of the same
+    // record must not hold them again.
+    batch.raw(QStringLiteral("UPDATE sync_history SET waitsFor = NULLIF(SUBSTR(REPLACE(', ' || "
+                             "waitsFor || ', ', ', ' || ? || ', ', ', '), 3, MAX(LENGTH(waitsFor) "
+                             "- LENGTH(?) - 2, 0)), '') WHERE INSTR(', ' || waitsFor || ', ', "
+                             "', ' || ? || ', ') > 0"),
+              {dataID, dataID, dataID});
     co_await DBHelper::transaction(batch);
     delivered().remove(dataID);
 }
@@ -83,15 +92,9 @@ bool passCurrent()
            state.storeID == state.passStore;
 }
 
-// Changes the service applies to its own stock count when it takes them. A
-// purchase's update counts too: its replay falls back to the add when the
-// service never took the purchase.
-bool movesStock(const QString &tableName, const QString &action)
-{
-    if (tableName == QLatin1String("purchases"))
-        return true;
-    return tableName == QLatin1String("invoices") && action == QLatin1String("delete");
-}
+// The records whose queued changes the entry waits for, kept in its
+// `waitsFor` as "id, id".
+const QString kWaitSeparator = QStringLiteral(", ");
 
 // One pass for one store: its own queued changes, and those kept from before
 // the queue knew its stores, in the order queued. Other stores' changes wait
@@ -108,9 +111,21 @@ QCoro::Task<> replayQueue(QString storeID)
         QStringLiteral("SELECT * FROM sync_history WHERE storeID = ? OR storeID IS NULL "
                        "ORDER BY syncID"),
         store);
-    // A product's stock sent before a stock move queued ahead of it arrives
-    // would be moved twice: products wait for the next pass.
-    bool stockMoveWaits = false;
+    // The records whose queued changes this pass has not delivered. An entry
+    // that waits for one of them (a product's stock queued behind a stock
+    // move: sent before the move arrives, the service would move it twice)
+    // waits for a later pass, wherever the move stands in the queue. Other
+    // entries go: one move the service refuses holds back only its own.
+    QSet<QString> undelivered;
+    for (const QVariantMap &row : rows)
+        undelivered.insert(row.value(QStringLiteral("dataID")).toString());
+    const auto waits = [&undelivered](const QVariantMap &row) {
+        const QStringList awaited = row.value(QStringLiteral("waitsFor"))
+                                        .toString()
+                                        .split(kWaitSeparator, Qt::SkipEmptyParts);
+        return std::any_of(awaited.cbegin(), awaited.cend(),
+                           [&undelivered](const QString &id) { return undelivered.contains(id); });
+    };
     for (const QVariantMap &row : rows) {
         if (!passCurrent())
             co_return;
@@ -118,13 +133,11 @@ QCoro::Task<> replayQueue(QString storeID)
         const auto replay = sync_registry::find(tableName);
         const QString action = row.value(QStringLiteral("action")).toString();
         const QString dataID = row.value(QStringLiteral("dataID")).toString();
-        if (!replay) {
-            stockMoveWaits = stockMoveWaits || movesStock(tableName, action);
+        if (!replay)
             continue; // nobody replays this kind yet: it waits
-        }
         if (delivered().contains(dataID))
             continue; // sent already; waits until that is recorded
-        if (stockMoveWaits && tableName == QLatin1String("products"))
+        if (waits(row))
             continue;
         const QVariant entryStore = row.value(QStringLiteral("storeID"));
         const bool storeKnown = !entryStore.isNull() && !entryStore.toString().isEmpty();
@@ -141,10 +154,9 @@ QCoro::Task<> replayQueue(QString storeID)
         // sent, stays queued, and nothing more goes out in this pass.
         if (!passCurrent())
             co_return;
-        if (!done) {
-            stockMoveWaits = stockMoveWaits || movesStock(tableName, action);
+        if (!done)
             continue;
-        }
+        undelivered.remove(dataID);
         delivered().insert(dataID, row.value(QStringLiteral("syncID")));
         co_await tryRecordArrival(dataID);
     }
@@ -154,7 +166,8 @@ QCoro::Task<> replayQueue(QString storeID)
 
 namespace {
 
-// `whenQueued`: the entry is added only while one for that record is queued.
+// `whenQueued`: the entry is added only while one for that record is queued;
+// when that is another record, the entry waits for its change to arrive.
 void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID,
                  const QString &action, const QString &storeID,
                  const std::optional<QString> &whenQueued)
@@ -177,23 +190,36 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
                     .arg(record->table, record->keyColumn);
         storeArgs.append(dataID);
     }
+    // The changes it waits for: those the entry it replaces waited for (a
+    // product edited while its stock waits behind a move still waits), and
+    // the one it is queued behind.
+    QString waitsFor = QStringLiteral("queued.waitsFor");
+    QVariantList waitArgs;
+    if (whenQueued && *whenQueued != dataID) {
+        waitsFor =
+            QStringLiteral("CASE WHEN queued.waitsFor IS NULL OR queued.waitsFor = '' THEN ? "
+                           "WHEN INSTR(', ' || queued.waitsFor || ', ', ', ' || ? || ', ') > 0 "
+                           "THEN queued.waitsFor ELSE queued.waitsFor || ', ' || ? END");
+        waitArgs = {*whenQueued, *whenQueued, *whenQueued};
+    }
     // The newest change replaces the one queued before (an insert then an
     // update leaves the update, anything then a delete the delete): a replay
     // sends what the device holds now, and sends it again safely. The entry
     // replaced is read inside the transaction, for its store.
-    QVariantList args =
-        QVariantList{tableName, dataID, action, nowText()} + storeArgs + QVariantList{dataID};
+    QVariantList args = QVariantList{tableName, dataID, action, nowText()} + storeArgs + waitArgs +
+                        QVariantList{dataID};
     QString condition;
     if (whenQueued) {
         condition = QStringLiteral("WHERE EXISTS (SELECT 1 FROM sync_history WHERE dataID = ?)");
         args.append(*whenQueued);
     }
     batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt, "
-                             "storeID) "
-                             "SELECT ?, ?, ?, ?, %1 "
-                             "FROM (SELECT 1) LEFT JOIN (SELECT storeID FROM sync_history "
-                             "WHERE dataID = ? ORDER BY syncID DESC LIMIT 1) AS queued ON 1 %2")
-                  .arg(store, condition),
+                             "storeID, waitsFor) "
+                             "SELECT ?, ?, ?, ?, %1, %2 "
+                             "FROM (SELECT 1) LEFT JOIN (SELECT storeID, waitsFor FROM "
+                             "sync_history WHERE dataID = ? ORDER BY syncID DESC LIMIT 1) AS "
+                             "queued ON 1 %3")
+                  .arg(store, waitsFor, condition),
               args);
     // One entry per record: the newest.
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND syncID < "

@@ -416,27 +416,14 @@ QCoro::Task<bool> PurchaseModel::updateDB(QString storeID, QString employeeID, Q
     const QVariantMap result =
         co_await postPurchase(QStringLiteral("purchase/update"), header, ids, fileText, imageFile);
     header.insert(QStringLiteral("file"), fileText.value_or(QString()));
-    // The stock of its lines that waits behind the purchase's queued add
-    // keeps waiting behind this change, which replaces that add in the queue:
-    // its replay may still be the add that moves the service's stock.
-    const QString waitingSql =
-        QStringLiteral("SELECT DISTINCT l.productID FROM purchase_products AS l "
-                       "JOIN purchases AS p ON p.genID = l.genID AND p.storeID = l.storeID "
-                       "JOIN sync_history AS s ON s.dataID = l.productID "
-                       "AND s.tableName = 'products' "
-                       "WHERE p.purchaseID = ? AND p.storeID = ?");
-    const QVariantList waitingArgs{purchaseID, storeID};
-    const QList<QVariantMap> waiting = co_await DBHelper::rawQuery(waitingSql, waitingArgs);
-    QStringList productIDs;
-    for (const QVariantMap &row : waiting)
-        productIDs.append(row.value(QStringLiteral("productID")).toString());
-
+    // The stock of its lines queued behind the purchase's add keeps waiting
+    // for the purchase's entry, which this change replaces (its replay may
+    // still be the add that moves the service's stock).
     DbBatch batch;
     batch.update(kPurchases, header, QStringLiteral("purchaseID = ? AND storeID = ?"),
                  {purchaseID, storeID});
     record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("update"),
                                     Pictures::Yes);
-    record_access::queueStockAfter(batch, purchaseID, productIDs, storeID);
     const QVariantList results = co_await DBHelper::transaction(batch);
     co_return KHTTP::isSuccess(result) || results.first().toInt() > 0;
 }
