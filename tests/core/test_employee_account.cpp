@@ -279,6 +279,11 @@ private slots:
                 .value("employeeID")
                 .toString();
         QCOMPARE(pending(newID).value_or(""), QString("bea-pw"));
+        // Edited before its add arrived: the add goes, with the edit.
+        EmployeeSchema renamed = EmployeeSchema::fromMap(employeeRow(newID));
+        renamed.employeeName = "Bea Till";
+        renamed.password = "bea-pw";
+        QCOMPARE(await(employees.update(renamed)).value("status").toBool(), true);
 
         EmployeeSchema edited = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
         edited.password = "new-pw";
@@ -301,6 +306,7 @@ private slots:
         QCOMPARE(add.size(), 1);
         QCOMPARE(add.first().form.value("employeeID").toString(), newID);
         QCOMPARE(add.first().form.value("password").toString(), QString("bea-pw"));
+        QCOMPARE(add.first().form.value("employee").toString(), QString("Bea Till"));
         QCOMPARE(add.first().form.value("createdAt").toString(),
                  employeeRow(newID).value("createdAt").toString());
         QVERIFY(add.first().part("profileImageFile"));
@@ -401,9 +407,10 @@ private slots:
         // A delete is sent without its row, for its store; one the service
         // does not know counts as sent. A delete kept from before changes knew
         // their store goes for the store of the pass, and "not found" there
-        // says nothing of the store it was made in: it stays queued.
+        // says nothing of the other store this device holds: it stays queued.
         Providers providers;
         ownerSignedIn(providers);
+        await(DBHelper::insert("employees", {{"employeeID", "e-other"}, {"storeID", "store-2"}}));
         QVERIFY(await(func_helper::setSync("employees", "e-gone", "delete", kStoreID)));
         QVERIFY(await(func_helper::setSync("employees", "e-elsewhere", "delete")));
         await(func_helper::syncData(kStoreID));
@@ -421,6 +428,8 @@ private slots:
         QCOMPARE(m_service->requestsTo("employee/update").size(), 1);
         QVERIFY(m_service->requestsTo("employee/add").isEmpty());
         QVERIFY(!m_service->records["employees"].contains(kEmployeeID));
+        // It can never be sent: it leaves the queue.
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"employees/e-elsewhere/delete"});
     }
 
     // A right the owner revoked never comes back through a profile save: the

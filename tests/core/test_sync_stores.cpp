@@ -180,6 +180,41 @@ private slots:
                  QVariant(kStoreA));
     }
 
+    // A delete kept from before changes knew their store goes out in each
+    // store's pass; one store's "not found" says nothing of the others. It
+    // leaves the queue once a service takes it, or once every store the
+    // device holds has answered that it does not hold the record.
+    void aDeleteKeptWithoutItsStoreWaitsForEveryStore()
+    {
+        addProduct("P1", kStoreA);
+        addProduct("P3", kStoreA);
+        addProduct("P2", kStoreB);
+        await(DBHelper::delete_("products", "productID = ?", {"P1"}));
+        for (const char *id : {"P1", "P-gone"})
+            await(DBHelper::insert("sync_history", {{"tableName", "products"},
+                                                    {"dataID", id},
+                                                    {"action", "delete"},
+                                                    {"createdAt", "May 2, 2024 9:00 AM"}}));
+
+        signIn(kStoreB);
+        await(func_helper::syncData(kStoreB));
+        QCOMPARE(sentTo("product/delete"),
+                 QStringList({kStoreB + "/" + kStoreB, kStoreB + "/" + kStoreB}));
+        QCOMPARE(vantro_test::queuedEntries(),
+                 QStringList({"products/P1/delete", "products/P-gone/delete"}));
+        QVERIFY(m_service->records["products"].contains("P1"));
+        signOut();
+
+        m_service->clearLog();
+        signIn(kStoreA);
+        await(func_helper::syncData(kStoreA));
+        QCOMPARE(sentTo("product/delete"),
+                 QStringList({kStoreA + "/" + kStoreA, kStoreA + "/" + kStoreA}));
+        QVERIFY(!m_service->records["products"].contains("P1"));
+        QVERIFY(m_service->records["products"].contains("P2"));
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{});
+    }
+
     // A write of store A whose answer comes after A signed out and B signed
     // in is queued for A: its entry takes the store of the record it wrote.
     void aWriteFinishingAfterSignOutStaysWithItsStore()

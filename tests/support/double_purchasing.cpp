@@ -53,7 +53,9 @@ QVariantMap add(ServiceDouble &s, const Request &r)
     if (const auto refusal = scriptedRefusal(s, r))
         return *refusal;
     const QString purchaseID = field(r, "purchaseID");
-    if (purchaseID.isEmpty() || s.records[kHeaders].contains(purchaseID))
+    if (purchaseID.isEmpty())
+        return ServiceDouble::refused(QStringLiteral("Purchase not added"));
+    if (s.records[kHeaders].contains(purchaseID))
         return ServiceDouble::refused(QStringLiteral("Purchase already exists"));
     const QJsonDocument lines = QJsonDocument::fromJson(field(r, "products").toUtf8());
     if (!lines.isArray())

@@ -168,7 +168,8 @@ QList<Table> declare()
               {"action", T},
               {"createdAt", T},
               {"storeID", T},
-              {"waitsFor", T}}),
+              {"waitsFor", T},
+              {"notHeldBy", T}}),
         make("login", {}, false, {{"userType", T}, {"userID", T}, {"jwt", T}}),
     };
 }
@@ -211,6 +212,19 @@ const QList<Table> &tables()
 {
     static const QList<Table> declared = declare();
     return declared;
+}
+
+QString storesHeldQuery()
+{
+    QStringList held;
+    for (const Table &t : tables()) {
+        if (t.hasColumn(QStringLiteral("storeID")) && t.name != QLatin1String("sync_history"))
+            held.append(
+                QStringLiteral("SELECT storeID FROM %1 WHERE storeID IS NOT NULL AND storeID != ''")
+                    .arg(t.name));
+    }
+    // UNION: each store once.
+    return held.join(QStringLiteral(" UNION "));
 }
 
 const Table *table(const QString &name)

@@ -32,11 +32,16 @@ struct Table
 
 // 5: each sync queue entry keeps the store it was made in (sync_history.storeID).
 // 6: an entry names the records whose queued changes it waits for
-// (sync_history.waitsFor).
+// (sync_history.waitsFor), and a delete kept without its store the stores
+// whose service answered that it does not hold the record
+// (sync_history.notHeldBy).
 constexpr int kVersion = 6;
 inline constexpr const char *kFileName = "kelvatrond_db7";
 
 const QList<Table> &tables();
+// A statement listing each store the device holds rows of (one column,
+// storeID; a store may appear more than once).
+QString storesHeldQuery();
 // The declared table of that name, or nullptr.
 const Table *table(const QString &name);
 

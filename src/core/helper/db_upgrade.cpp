@@ -2,8 +2,6 @@
 
 #include "helper/db_schema.h"
 
-#include <algorithm>
-
 namespace db_schema {
 namespace {
 
@@ -40,17 +38,7 @@ UpgradeStep queueEntriesKnowTheirStore()
             QStringLiteral("invoiceID"));
     tagFrom(QStringLiteral("purchases"), QStringLiteral("purchase_products"),
             QStringLiteral("genID"));
-    QStringList storesHeld;
-    for (const Table &t : tables()) {
-        const bool hasStore =
-            std::any_of(t.columns.cbegin(), t.columns.cend(),
-                        [](const Column &c) { return c.name == QLatin1String("storeID"); });
-        if (hasStore && t.name != QLatin1String("sync_history"))
-            storesHeld.append(
-                QStringLiteral("SELECT storeID FROM %1 WHERE storeID IS NOT NULL AND storeID != ''")
-                    .arg(t.name));
-    }
-    const QString held = storesHeld.join(QStringLiteral(" UNION "));
+    const QString held = storesHeldQuery();
     step.statements.append(QStringLiteral("UPDATE sync_history SET storeID = (SELECT storeID FROM "
                                           "(%1)) WHERE storeID IS NULL AND "
                                           "(SELECT COUNT(*) FROM (%1)) = 1")
@@ -64,7 +52,8 @@ UpgradeStep queueEntriesKnowTheirStore()
 UpgradeStep queueEntriesKnowWhatTheyWaitFor()
 {
     return {6,
-            {{QStringLiteral("sync_history"), QStringLiteral("waitsFor")}},
+            {{QStringLiteral("sync_history"), QStringLiteral("waitsFor")},
+             {QStringLiteral("sync_history"), QStringLiteral("notHeldBy")}},
             {QStringLiteral(
                 "UPDATE sync_history SET waitsFor = (SELECT GROUP_CONCAT(dataID, ', ') FROM "
                 "(SELECT m.dataID FROM sync_history AS m WHERE m.syncID < "

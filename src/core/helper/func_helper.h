@@ -92,6 +92,10 @@ QString syncStoreID();
 // changes knew their store, sent for the store of the pass. Outside a pass the
 // caller names the store itself: true.
 bool syncEntryStoreKnown();
+// For a change kept without its store: the pass's store's service does not
+// hold its record. Notes that store on the change; true once every store the
+// device holds rows of has said so, when no service can hold it.
+QCoro::Task<bool> syncNotHeldHere();
 // The store of the pass under way while its session lasts; none once that
 // session has ended (a replay that makes several requests asks between them).
 std::optional<QString> syncPassStore();

@@ -34,6 +34,7 @@ struct PassState
     // change named it (false: kept from before changes knew their store).
     QString entryStore;
     bool entryStoreKnown = true;
+    QVariant entrySyncID;
 };
 
 PassState &passState()
@@ -143,6 +144,7 @@ QCoro::Task<> replayQueue(QString storeID)
         const bool storeKnown = !entryStore.isNull() && !entryStore.toString().isEmpty();
         passState().entryStore = storeKnown ? entryStore.toString() : storeID;
         passState().entryStoreKnown = storeKnown;
+        passState().entrySyncID = row.value(QStringLiteral("syncID"));
         bool done = false;
         try {
             done = co_await replay(action, dataID);
@@ -206,6 +208,12 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
     // update leaves the update, anything then a delete the delete): a replay
     // sends what the device holds now, and sends it again safely. The entry
     // replaced is read inside the transaction, for its store.
+    // An employee's account stays an add until the add has arrived: a
+    // replayed update of an account the service does not hold is never sent
+    // as an add (that account was deleted on another device).
+    QString actionValue = QStringLiteral("?");
+    if (tableName == QLatin1String("employees") && action == QLatin1String("update"))
+        actionValue = QStringLiteral("CASE WHEN queued.action = 'insert' THEN 'insert' ELSE ? END");
     QVariantList args = QVariantList{tableName, dataID, action, nowText()} + storeArgs + waitArgs +
                         QVariantList{dataID};
     QString condition;
@@ -215,11 +223,11 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
     }
     batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt, "
                              "storeID, waitsFor) "
-                             "SELECT ?, ?, ?, ?, %1, %2 "
-                             "FROM (SELECT 1) LEFT JOIN (SELECT storeID, waitsFor FROM "
+                             "SELECT ?, ?, %4, ?, %1, %2 "
+                             "FROM (SELECT 1) LEFT JOIN (SELECT storeID, waitsFor, action FROM "
                              "sync_history WHERE dataID = ? ORDER BY syncID DESC LIMIT 1) AS "
                              "queued ON 1 %3")
-                  .arg(store, waitsFor, condition),
+                  .arg(store, waitsFor, condition, actionValue),
               args);
     // One entry per record: the newest.
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND syncID < "
@@ -252,6 +260,35 @@ QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action, QSt
 QString syncStoreID()
 {
     return passState().entryStore;
+}
+
+QCoro::Task<bool> syncNotHeldHere()
+{
+    const PassState &state = passState();
+    const QString store = state.passStore;
+    const QVariant syncID = state.entrySyncID;
+    DbBatch batch;
+    batch.raw(QStringLiteral("UPDATE sync_history SET notHeldBy = CASE WHEN notHeldBy IS NULL OR "
+                             "notHeldBy = '' THEN ? WHEN INSTR(', ' || notHeldBy || ', ', ', ' "
+                             "|| ? || ', ') > 0 THEN notHeldBy ELSE notHeldBy || ', ' || ? END "
+                             "WHERE syncID = ?"),
+              {store, store, store, syncID});
+    co_await DBHelper::transaction(batch);
+    const QVariantList entry{syncID};
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT notHeldBy FROM sync_history WHERE syncID = ?"), entry);
+    if (rows.isEmpty())
+        co_return false; // a newer change replaced it meanwhile
+    const QStringList said = rows.first()
+                                 .value(QStringLiteral("notHeldBy"))
+                                 .toString()
+                                 .split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    const QList<QVariantMap> held = co_await DBHelper::rawQuery(db_schema::storesHeldQuery());
+    for (const QVariantMap &row : held) {
+        if (!said.contains(row.value(QStringLiteral("storeID")).toString()))
+            co_return false;
+    }
+    co_return true;
 }
 
 bool syncPassRunning()

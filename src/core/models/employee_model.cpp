@@ -392,11 +392,20 @@ QCoro::Task<bool> EmployeeModel::syncData(QString action, QString dataID)
     const EmployeeSchema record = replayRecord(rows->first());
     if (action == QLatin1String("delete"))
         co_return co_await syncDelete(record);
-    // An account the service no longer holds was deleted on another device:
-    // a change to it must never bring it back, so an update goes as an update
-    // only. An add the service already holds goes as an update.
-    if (action == QLatin1String("update"))
-        co_return co_await syncUpdate(record);
+    // An account the service no longer holds was deleted on another device
+    // (the queue keeps an account's add until it has arrived): a change to it
+    // must never bring it back, so an update goes as an update only, and one
+    // the service answers "Employee not found" can never be sent. An add the
+    // service already holds goes as an update.
+    if (action == QLatin1String("update")) {
+        const record_access::Sent sent = co_await syncUpdate(record);
+        if (sent.refusal == record_access::Sent::Refusal::NotHeld) {
+            qWarning().noquote() << "sync: the change of employee" << dataID
+                                 << "is dropped: the service has no such employee";
+            co_return true;
+        }
+        co_return sent.taken;
+    }
     co_return co_await replayWrite<EmployeeModel>(action, record);
 }
 
@@ -433,7 +442,7 @@ QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
         co_return false; // the session ended while the rights were kept
     EmployeeSchema record = replayRecord(rows->first());
     takeFlags(record, *current);
-    co_return co_await syncUpdate(record);
+    co_return (co_await syncUpdate(record)).taken;
 }
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::syncSelectEmployee(QString employeeID)

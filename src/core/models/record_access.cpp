@@ -297,8 +297,13 @@ Sent sentOf(const QVariantMap &result, QStringView kind)
 QCoro::Task<bool> replayDelete(QString path, QVariantMap form, QString kind)
 {
     const Sent sent = sentOf(co_await KHTTP::post(path, form), kind);
-    co_return sent.taken ||
-        (sent.refusal == Sent::Refusal::NotHeld && func_helper::syncEntryStoreKnown());
+    if (sent.taken)
+        co_return true;
+    if (sent.refusal != Sent::Refusal::NotHeld)
+        co_return false;
+    if (func_helper::syncEntryStoreKnown())
+        co_return true;
+    co_return co_await func_helper::syncNotHeldHere();
 }
 
 QVariantMap withoutPassword(QVariantMap map)

@@ -161,7 +161,7 @@ struct Sent
     };
     bool taken = false;
     Refusal refusal = Refusal::Other;
-    operator bool() const { return taken; }
+    explicit operator bool() const { return taken; }
 };
 // The answer of a write of one kind of record; `kind` is how the service
 // names it in its refusals ("Category", "Purchase"). Only the service's own
@@ -212,10 +212,10 @@ QCoro::Task<bool> replayWrite(QString action, Record record)
 // The delete of a replay, posted as the form: true once the service holds
 // the record no longer. It took the delete, or it answers that it does not
 // hold the record ("<kind> not found": its add never arrived, or an earlier
-// delete was taken whose answer was lost). That answer counts only for a
-// change that knows its store: one kept from before changes knew it is sent
-// for the store of the pass, whose service may well not hold it while
-// another store's does.
+// delete was taken whose answer was lost). A change kept from before changes
+// knew their store is sent for the store of the pass, whose service may well
+// not hold it while another store's does: that answer counts once every
+// store the device holds rows of has given it.
 QCoro::Task<bool> replayDelete(QString path, QVariantMap form, QString kind);
 
 // The replay of one queued write of a store's record: the record is rebuilt
