@@ -434,6 +434,9 @@ private slots:
         QTest::newRow("the move queued again behind its product")
             << purchase + QStringList{"purchases/g/update"} << "g" << QStringList{"update:g"}
             << QStringList{"products/p/update", "purchases/g/update"};
+        QTest::newRow("the move queued again behind its product, then taken")
+            << purchase + QStringList{"purchases/g/update"} << QString()
+            << QStringList{"update:g", "update:p"} << QStringList{};
         QTest::newRow("the waiting product edited")
             << purchase + QStringList{"products/p/update"} << "g" << QStringList{"insert:g"}
             << QStringList{purchase[0], "products/p/update"};
@@ -466,6 +469,45 @@ private slots:
         await(func_helper::syncData("store-1"));
         QCOMPARE(g_fake.calls, QStringList({"insert:g", "update:p", "update:p", "update:g"}));
         QCOMPARE(vantro_test::queuedEntries(), QStringList{"purchases/g/update"});
+    }
+
+    // A sale deleted while its add is on its way (or arrived unrecorded):
+    // the add's arrival does not free the stock queued behind the deletion,
+    // which moves the service's stock when it arrives.
+    void aNewerMoveOfTheRecordKeepsTheWait_data()
+    {
+        QTest::addColumn<bool>("inFlight"); // else: arrived, its arrival not recorded
+        QTest::newRow("deleted while its add is on its way") << true;
+        QTest::newRow("deleted before its arrival was recorded") << false;
+    }
+    void aNewerMoveOfTheRecordKeepsTheWait()
+    {
+        QFETCH(bool, inFlight);
+        queueAll({"invoices/i/insert"});
+        const QStringList deletion{"invoices/i/delete", "products/p/update>i"};
+        bool deleted = false;
+        if (inFlight) {
+            g_fake.delayMs = 30;
+            g_fake.whileWaiting = [&deleted, deletion](const QString &dataID) {
+                if (dataID == "i" && !deleted) {
+                    deleted = true;
+                    queueAll(deletion);
+                }
+            };
+        } else {
+            refuseQueueRemovals(true);
+        }
+        await(func_helper::syncData("store-1"));
+        if (!inFlight) {
+            refuseQueueRemovals(false);
+            queueAll(deletion);
+        }
+        g_fake.whileWaiting = nullptr;
+        g_fake.answers.insert("i", "refuse");
+        await(func_helper::syncData("store-1"));
+        QCOMPARE(g_fake.calls, QStringList({"insert:i", "delete:i"}));
+        QCOMPARE(vantro_test::queuedEntries(),
+                 QStringList({"invoices/i/delete", "products/p/update"}));
     }
 
     void passesRequestedDuringAPassMakeOneMore()

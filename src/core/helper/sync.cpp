@@ -60,12 +60,15 @@ QCoro::Task<> recordArrival(QString dataID)
     batch.delete_(QStringLiteral("sync_history"), QStringLiteral("syncID = ?"),
                   {delivered().value(dataID)});
     // Entries that waited for it wait no longer: a later change of the same
-    // record must not hold them again.
+    // record must not hold them again. While a newer change of it is queued
+    // (a sale deleted while its add was on its way) they wait for that one:
+    // it may be the one that moves the service's stock.
     batch.raw(QStringLiteral("UPDATE sync_history SET waitsFor = NULLIF(SUBSTR(REPLACE(', ' || "
                              "waitsFor || ', ', ', ' || ? || ', ', ', '), 3, MAX(LENGTH(waitsFor) "
                              "- LENGTH(?) - 2, 0)), '') WHERE INSTR(', ' || waitsFor || ', ', "
-                             "', ' || ? || ', ') > 0"),
-              {dataID, dataID, dataID});
+                             "', ' || ? || ', ') > 0 AND NOT EXISTS (SELECT 1 FROM sync_history "
+                             "AS newer WHERE newer.dataID = ?)"),
+              {dataID, dataID, dataID, dataID});
     co_await DBHelper::transaction(batch);
     delivered().remove(dataID);
 }
@@ -120,13 +123,13 @@ QCoro::Task<> replayQueue(QString storeID)
     QSet<QString> undelivered;
     for (const QVariantMap &row : rows)
         undelivered.insert(row.value(QStringLiteral("dataID")).toString());
-    const auto waits = [&undelivered](const QVariantMap &row) {
-        const QStringList awaited = row.value(QStringLiteral("waitsFor"))
-                                        .toString()
-                                        .split(kWaitSeparator, Qt::SkipEmptyParts);
+    const auto waitsFor = [&undelivered](const QStringList &awaited) {
         return std::any_of(awaited.cbegin(), awaited.cend(),
                            [&undelivered](const QString &id) { return undelivered.contains(id); });
     };
+    // What the entries skipped for a wait waited for: once it all arrives
+    // later in this pass, one more pass sends them.
+    QList<QStringList> skipped;
     for (const QVariantMap &row : rows) {
         if (!passCurrent())
             co_return;
@@ -138,8 +141,13 @@ QCoro::Task<> replayQueue(QString storeID)
             continue; // nobody replays this kind yet: it waits
         if (delivered().contains(dataID))
             continue; // sent already; waits until that is recorded
-        if (waits(row))
+        const QStringList awaited = row.value(QStringLiteral("waitsFor"))
+                                        .toString()
+                                        .split(kWaitSeparator, Qt::SkipEmptyParts);
+        if (waitsFor(awaited)) {
+            skipped.append(awaited);
             continue;
+        }
         const QVariant entryStore = row.value(QStringLiteral("storeID"));
         const bool storeKnown = !entryStore.isNull() && !entryStore.toString().isEmpty();
         passState().entryStore = storeKnown ? entryStore.toString() : storeID;
@@ -162,6 +170,9 @@ QCoro::Task<> replayQueue(QString storeID)
         delivered().insert(dataID, row.value(QStringLiteral("syncID")));
         co_await tryRecordArrival(dataID);
     }
+    if (std::any_of(skipped.cbegin(), skipped.cend(),
+                    [&waitsFor](const QStringList &awaited) { return !waitsFor(awaited); }))
+        passState().again = true;
 }
 
 } // namespace
