@@ -231,15 +231,27 @@ class TestInvoiceModel : public QObject
         vantro_test::seedProduct(nullptr, productRow("A", "c1", "Apples", 10, "2.5"));
         vantro_test::seedProduct(nullptr, productRow("B", "c1", "Bread", 0, "3"));
     }
-    // The queue (or `queue`) as a write left it: online, the queue pass that
-    // follows may have sent the customer's change already.
-    static QStringList queuedAfterWrite(const QString &mode,
-                                        std::optional<QStringList> queue = std::nullopt)
+    // Ada as the service holds her before a write.
+    void serviceCustomer(const QString &spent, const QString &debt)
     {
-        QStringList entries = queue ? *queue : syncQueue();
-        if (mode == "online")
-            entries.removeAll("customers/C1/update");
-        return entries;
+        m_service->records["customers"].insert(
+            "C1",
+            {{"customerID", "C1"}, {"storeID", kStore}, {"totalSpent", spent}, {"debt", debt}});
+    }
+    // The queue as a write left it. Online, the write starts a queue pass
+    // that sends the customer's change: once it has arrived (its entry gone)
+    // the service holds the customer's new totals ("totalSpent/debt").
+    void checkQueueAfterWrite(const QString &mode, QStringList expected,
+                              const QString &serviceTotals)
+    {
+        if (mode == "online") {
+            QTRY_VERIFY_WITH_TIMEOUT(!syncQueue().contains("customers/C1/update"), 30000);
+            const QVariantMap held = m_service->records["customers"].value("C1");
+            QCOMPARE(held.value("totalSpent").toString() + "/" + held.value("debt").toString(),
+                     serviceTotals);
+            expected.removeAll("customers/C1/update");
+        }
+        QCOMPARE(syncQueue(), expected);
     }
     QList<ServiceDouble::Request> sent(const QString &path) const
     {
@@ -665,6 +677,7 @@ private slots:
         seedCustomer(customer("C1", "Ada", "1500.0", "700.0"));
         storeInvoice("I1", "C1", "Ada", "1500.0", "1000.0", "500.0");
         m_service->records["invoices"].insert("I1", {{"invoiceID", "I1"}, {"storeID", kStore}});
+        serviceCustomer("1500.0", "700.0");
         setMode(mode);
         InvoicePtr invoice = readBack("I1");
         invoice->totalPaid = 0.0; // a stale record: the stored row decides
@@ -692,7 +705,7 @@ private slots:
         QStringList expected{"customers/C1/update"};
         if (mode != "online")
             expected.prepend("invoices/I1/update");
-        QCOMPARE(queuedAfterWrite(mode), queuedAfterWrite(mode, expected));
+        checkQueueAfterWrite(mode, expected, "1500.0/149.75");
     }
 
     void paymentCases()
@@ -729,6 +742,7 @@ private slots:
                      {{"A", "2"}, {"B", "1"}, {"A", "3"}, {"Z", "4"}});
         storeInvoice("I2", "C1", "Ada", "1", "1", "0", {{"A", "1"}});
         m_service->records["invoices"].insert("I1", {{"invoiceID", "I1"}, {"storeID", kStore}});
+        serviceCustomer("100.0", "40.0");
         setMode(mode);
         ProductProvider products;
         await(products.fetchProductsByCategory(kStore, "c1"));
@@ -752,7 +766,9 @@ private slots:
             expected = QStringList{"invoices/I1/delete", "products/A/update", "products/B/update",
                                    "products/Z/update"} +
                        expected;
-        QCOMPARE(queuedAfterWrite(mode), queuedAfterWrite(mode, expected));
+        checkQueueAfterWrite(mode, expected, "70.0/20.0");
+        if (QTest::currentTestFailed())
+            return;
         if (mode != "offline")
             QCOMPARE(sent("invoice/delete").first().form.value("storeID").toString(), kStore);
 

@@ -495,28 +495,57 @@ private slots:
     }
 
     // Queued product changes of a file from before entries knew what they
-    // wait for keep waiting, as they did, for every stock move queued ahead
-    // of them (a purchase's entry, a sale's deletion).
+    // wait for wait for the stock moves queued ahead of them (a purchase's
+    // entry, a sale's deletion) that move their stock: a purchase still
+    // stored with its lines moves only the products on them. A move whose
+    // lines are gone (a deleted purchase or sale) may move any product, so
+    // every product queued after it waits for it. Both earlier versions
+    // (4 upgrades through both steps) come out the same.
+    void anEarlierFilesProductsWaitForTheMovesAheadOfThem_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("waits"); // dataID=waitsFor, in queue order
+        const QStringList stored{
+            "INSERT INTO purchases (purchaseID, genID, storeID) VALUES ('PU1', 'G1', 'store-A')",
+            "INSERT INTO purchase_products (ppID, genID, storeID, productID) "
+            "VALUES ('L1', 'G1', 'store-A', 'P1')",
+            "INSERT INTO purchase_products (ppID, genID, storeID, productID) "
+            "VALUES ('L3', 'G1', 'store-A', 'P3')",
+            // the same genID in another store is another purchase's line
+            "INSERT INTO purchase_products (ppID, genID, storeID, productID) "
+            "VALUES ('L9', 'G1', 'store-B', 'P2')"};
+        const QStringList narrow{
+            "P0=", "PU1=", "P1=PU1", "I2=", "I3=", "C1=", "P2=I3", "G4=", "P3=PU1, I3, G4"};
+        const QStringList blanket{
+            "P0=", "PU1=", "P1=PU1", "I2=", "I3=", "C1=", "P2=PU1, I3", "G4=", "P3=PU1, I3, G4"};
+        QTest::newRow("version 5, purchase and lines stored") << 5 << stored << narrow;
+        QTest::newRow("version 4, purchase and lines stored") << 4 << stored << narrow;
+        QTest::newRow("version 5, purchase without lines") << 5 << stored.mid(0, 1) << blanket;
+        QTest::newRow("version 4, nothing stored") << 4 << QStringList{} << blanket;
+    }
     void anEarlierFilesProductsWaitForTheMovesAheadOfThem()
     {
-        const QStringList queued{"products/P0/update", "purchases/PU1/insert",
-                                 "products/P1/update", "invoices/I2/insert",
-                                 "invoices/I3/delete", "customers/C1/update",
-                                 "products/P2/delete", "purchases/G4/delete"};
-        QStringList statements;
+        QFETCH(int, version);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, waits);
+        const QStringList queued{
+            "products/P0/update", "purchases/PU1/insert", "products/P1/update",
+            "invoices/I2/insert", "invoices/I3/delete",   "customers/C1/update",
+            "products/P2/update", "purchases/G4/delete",  "products/P3/update"};
+        QStringList statements = rows;
         for (const QString &entry : queued) {
             const QStringList p = entry.split('/');
             statements.append(queueRow(p[0], p[1], p[2]));
         }
-        writeEarlierFile(5, statements);
+        writeEarlierFile(version, statements);
 
         QCOMPARE(vantro_test::queuedEntries(), queued);
-        QStringList waits;
+        QStringList kept;
         for (const QVariantMap &row :
              await(DBHelper::rawQuery("SELECT dataID, waitsFor FROM sync_history ORDER BY syncID")))
-            waits.append(row.value("dataID").toString() + "=" + row.value("waitsFor").toString());
-        QCOMPARE(waits,
-                 QStringList({"P0=", "PU1=", "P1=PU1", "I2=", "I3=", "C1=", "P2=PU1, I3", "G4="}));
+            kept.append(row.value("dataID").toString() + "=" + row.value("waitsFor").toString());
+        QCOMPARE(kept, waits);
     }
 };
 

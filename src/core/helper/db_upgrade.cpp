@@ -47,19 +47,29 @@ UpgradeStep queueEntriesKnowTheirStore()
 }
 
 // Version 6: a queued product change waits only for the stock moves it was
-// queued behind. One kept from before waits, as it did, for every stock move
-// queued ahead of it (a purchase's add, update or delete, a sale's delete).
+// queued behind. One kept from before waits for the stock moves queued ahead
+// of it (a purchase's add, update or delete, a sale's delete) that may move
+// its stock: a purchase whose header and lines are still stored moves only
+// the products on its lines. A move whose lines are gone (a purchase delete,
+// keyed by its genID; a sale's delete) may have moved any product, so every
+// product queued after it waits for it, as before.
 UpgradeStep queueEntriesKnowWhatTheyWaitFor()
 {
+    const QString linesOf = QStringLiteral(
+        "SELECT 1 FROM purchases AS h JOIN purchase_products AS l ON l.genID = h.genID AND "
+        "l.storeID = h.storeID WHERE m.tableName = 'purchases' AND m.action != 'delete' AND "
+        "h.purchaseID = m.dataID");
     return {6,
             {{QStringLiteral("sync_history"), QStringLiteral("waitsFor")},
              {QStringLiteral("sync_history"), QStringLiteral("notHeldBy")}},
             {QStringLiteral(
-                "UPDATE sync_history SET waitsFor = (SELECT GROUP_CONCAT(dataID, ', ') FROM "
-                "(SELECT m.dataID FROM sync_history AS m WHERE m.syncID < "
-                "sync_history.syncID AND (m.tableName = 'purchases' OR (m.tableName = "
-                "'invoices' AND m.action = 'delete')) ORDER BY m.syncID)) "
-                "WHERE tableName = 'products' AND waitsFor IS NULL")}};
+                 "UPDATE sync_history SET waitsFor = (SELECT GROUP_CONCAT(dataID, ', ') FROM "
+                 "(SELECT m.dataID FROM sync_history AS m WHERE m.syncID < "
+                 "sync_history.syncID AND (m.tableName = 'purchases' OR (m.tableName = "
+                 "'invoices' AND m.action = 'delete')) AND (NOT EXISTS (%1) OR EXISTS (%1 AND "
+                 "l.productID = sync_history.dataID)) ORDER BY m.syncID)) "
+                 "WHERE tableName = 'products' AND waitsFor IS NULL")
+                 .arg(linesOf)}};
 }
 
 } // namespace
