@@ -476,14 +476,19 @@ private slots:
     // which moves the service's stock when it arrives.
     void aNewerMoveOfTheRecordKeepsTheWait_data()
     {
-        QTest::addColumn<bool>("inFlight"); // else: arrived, its arrival not recorded
-        QTest::newRow("deleted while its add is on its way") << true;
-        QTest::newRow("deleted before its arrival was recorded") << false;
+        QTest::addColumn<bool>("inFlight");      // else: arrived, its arrival not recorded
+        QTest::addColumn<bool>("waitingBefore"); // the product already waited for the add
+        QTest::newRow("deleted while its add is on its way") << true << false;
+        QTest::newRow("deleted before its arrival was recorded") << false << false;
+        QTest::newRow("deleted while its add is on its way, its stock waiting") << true << true;
     }
     void aNewerMoveOfTheRecordKeepsTheWait()
     {
         QFETCH(bool, inFlight);
+        QFETCH(bool, waitingBefore);
         queueAll({"invoices/i/insert"});
+        if (waitingBefore)
+            queueAll({"products/p/update>i"});
         const QStringList deletion{"invoices/i/delete", "products/p/update>i"};
         bool deleted = false;
         if (inFlight) {

@@ -73,6 +73,15 @@ QCoro::Task<> recordArrival(QString dataID)
     delivered().remove(dataID);
 }
 
+// Whether a change of the record is queued.
+QCoro::Task<bool> stillQueued(QString dataID)
+{
+    const QVariantList record{dataID};
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT 1 FROM sync_history WHERE dataID = ? LIMIT 1"), record);
+    co_return !rows.isEmpty();
+}
+
 // Whether the arrival is recorded now; if not, the next pass tries again.
 QCoro::Task<bool> tryRecordArrival(QString dataID)
 {
@@ -130,6 +139,14 @@ QCoro::Task<> replayQueue(QString storeID)
     // What the entries skipped for a wait waited for: once it all arrives
     // later in this pass, one more pass sends them.
     QList<QStringList> skipped;
+    // The records some entry waits for.
+    QSet<QString> awaitedInPass;
+    for (const QVariantMap &row : rows) {
+        for (const QString &id : row.value(QStringLiteral("waitsFor"))
+                                     .toString()
+                                     .split(kWaitSeparator, Qt::SkipEmptyParts))
+            awaitedInPass.insert(id);
+    }
     for (const QVariantMap &row : rows) {
         if (!passCurrent())
             co_return;
@@ -166,9 +183,13 @@ QCoro::Task<> replayQueue(QString storeID)
             co_return;
         if (!done)
             continue;
-        undelivered.remove(dataID);
         delivered().insert(dataID, row.value(QStringLiteral("syncID")));
         co_await tryRecordArrival(dataID);
+        // A newer change of an awaited record, queued while this one was on
+        // its way (a purchase deleted while its add went), still holds what
+        // waits for it.
+        if (!awaitedInPass.contains(dataID) || !(co_await stillQueued(dataID)))
+            undelivered.remove(dataID);
     }
     if (std::any_of(skipped.cbegin(), skipped.cend(),
                     [&waitsFor](const QStringList &awaited) { return !waitsFor(awaited); }))
@@ -275,8 +296,13 @@ QString syncStoreID()
 
 QCoro::Task<bool> syncNotHeldHere()
 {
+    // An answer that came after the pass's session ended may be another
+    // store's, read with its successor's token.
+    const std::optional<QString> passStore = syncPassStore();
+    if (!passStore)
+        co_return false;
     const PassState &state = passState();
-    const QString store = state.passStore;
+    const QString store = *passStore;
     const QVariant syncID = state.entrySyncID;
     DbBatch batch;
     batch.raw(QStringLiteral("UPDATE sync_history SET notHeldBy = CASE WHEN notHeldBy IS NULL OR "
