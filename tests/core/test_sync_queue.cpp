@@ -508,11 +508,37 @@ private slots:
             queueAll(deletion);
         }
         g_fake.whileWaiting = nullptr;
+        if (waitingBefore) {
+            // The stock queued again goes in one more pass, after the deletion.
+            QCOMPARE(g_fake.calls, QStringList({"insert:i", "delete:i", "update:p"}));
+            QCOMPARE(vantro_test::queuedEntries(), QStringList{});
+            return;
+        }
         g_fake.answers.insert("i", "refuse");
         await(func_helper::syncData("store-1"));
         QCOMPARE(g_fake.calls, QStringList({"insert:i", "delete:i"}));
         QCOMPARE(vantro_test::queuedEntries(),
                  QStringList({"invoices/i/delete", "products/p/update"}));
+    }
+
+    // A sale deleted while another change is on its way, after its add
+    // arrived in the same pass: the product's stock, read as waiting for the
+    // add, now waits for the deletion, and goes only after it.
+    void stockQueuedAgainDuringThePassWaitsForItsNewMove()
+    {
+        queueAll({"invoices/i/insert", "units/x/update", "products/p/update>i"});
+        bool deleted = false;
+        g_fake.delayMs = 30;
+        g_fake.whileWaiting = [&deleted](const QString &dataID) {
+            if (dataID == "x" && !deleted) {
+                deleted = true;
+                queueAll({"invoices/i/delete", "products/p/update>i"});
+            }
+        };
+        await(func_helper::syncData("store-1"));
+        g_fake.whileWaiting = nullptr;
+        QCOMPARE(g_fake.calls, QStringList({"insert:i", "update:x", "delete:i", "update:p"}));
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{});
     }
 
     void passesRequestedDuringAPassMakeOneMore()

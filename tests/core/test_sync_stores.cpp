@@ -215,6 +215,25 @@ private slots:
         QCOMPARE(vantro_test::queuedEntries(), QStringList{});
     }
 
+    // The "not found" of a store-less delete that comes after the pass's
+    // session ended may be the next store's: it is not noted as the first's.
+    void aStorelessNotFoundAfterTheSessionEndedIsNotNoted()
+    {
+        addProduct("P3", kStoreA);
+        addProduct("P2", kStoreB);
+        await(DBHelper::insert("sync_history", {{"tableName", "products"},
+                                                {"dataID", "P-gone"},
+                                                {"action", "delete"},
+                                                {"createdAt", "May 2, 2024 9:00 AM"}}));
+        signIn(kStoreA);
+        passOfAEndingWhileHeld("product/delete");
+        QCOMPARE(m_service->requestsTo("product/delete").size(), 1);
+        const auto rows =
+            await(DBHelper::rawQuery("SELECT notHeldBy FROM sync_history WHERE dataID = 'P-gone'"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("notHeldBy").toString(), QString());
+    }
+
     // A write of store A whose answer comes after A signed out and B signed
     // in is queued for A: its entry takes the store of the record it wrote.
     void aWriteFinishingAfterSignOutStaysWithItsStore()

@@ -82,6 +82,15 @@ QCoro::Task<bool> stillQueued(QString dataID)
     co_return !rows.isEmpty();
 }
 
+// The syncID of the record's queued change; null when none is.
+QCoro::Task<QVariant> newestEntry(QString dataID)
+{
+    const QVariantList record{dataID};
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT MAX(syncID) AS syncID FROM sync_history WHERE dataID = ?"), record);
+    co_return rows.isEmpty() ? QVariant() : rows.first().value(QStringLiteral("syncID"));
+}
+
 // Whether the arrival is recorded now; if not, the next pass tries again.
 QCoro::Task<bool> tryRecordArrival(QString dataID)
 {
@@ -158,6 +167,14 @@ QCoro::Task<> replayQueue(QString storeID)
             continue; // nobody replays this kind yet: it waits
         if (delivered().contains(dataID))
             continue; // sent already; waits until that is recorded
+        // A product's stock queued again since the pass began (behind a
+        // move made meanwhile) goes with its newer entry, in one more pass:
+        // what this pass read may no longer name the move it waits for.
+        if (tableName == QLatin1String("products") &&
+            (co_await newestEntry(dataID)) != row.value(QStringLiteral("syncID"))) {
+            passState().again = true;
+            continue;
+        }
         const QStringList awaited = row.value(QStringLiteral("waitsFor"))
                                         .toString()
                                         .split(kWaitSeparator, Qt::SkipEmptyParts);
