@@ -494,10 +494,14 @@ private slots:
         if (inFlight) {
             g_fake.delayMs = 30;
             g_fake.whileWaiting = [&deleted, deletion](const QString &dataID) {
-                if (dataID == "i" && !deleted) {
-                    deleted = true;
-                    queueAll(deletion);
+                if (dataID != "i")
+                    return;
+                if (deleted) {
+                    g_fake.answers.insert("i", "refuse"); // the deletion is refused
+                    return;
                 }
+                deleted = true;
+                queueAll(deletion);
             };
         } else {
             refuseQueueRemovals(true);
@@ -508,22 +512,19 @@ private slots:
             queueAll(deletion);
         }
         g_fake.whileWaiting = nullptr;
-        if (waitingBefore) {
-            // The stock queued again goes in one more pass, after the deletion.
-            QCOMPARE(g_fake.calls, QStringList({"insert:i", "delete:i", "update:p"}));
-            QCOMPARE(vantro_test::queuedEntries(), QStringList{});
-            return;
-        }
         g_fake.answers.insert("i", "refuse");
         await(func_helper::syncData("store-1"));
-        QCOMPARE(g_fake.calls, QStringList({"insert:i", "delete:i"}));
+        // Stock queued again during the pass sends one more pass, which
+        // tries the deletion and holds the stock behind it.
+        QCOMPARE(g_fake.calls, waitingBefore ? QStringList({"insert:i", "delete:i", "delete:i"})
+                                             : QStringList({"insert:i", "delete:i"}));
         QCOMPARE(vantro_test::queuedEntries(),
                  QStringList({"invoices/i/delete", "products/p/update"}));
     }
 
     // A sale deleted while another change is on its way, after its add
     // arrived in the same pass: the product's stock, read as waiting for the
-    // add, now waits for the deletion, and goes only after it.
+    // add, now waits for the deletion, which the service refuses.
     void stockQueuedAgainDuringThePassWaitsForItsNewMove()
     {
         queueAll({"invoices/i/insert", "units/x/update", "products/p/update>i"});
@@ -533,12 +534,14 @@ private slots:
             if (dataID == "x" && !deleted) {
                 deleted = true;
                 queueAll({"invoices/i/delete", "products/p/update>i"});
+                g_fake.answers.insert("i", "refuse"); // the deletion is refused
             }
         };
         await(func_helper::syncData("store-1"));
         g_fake.whileWaiting = nullptr;
-        QCOMPARE(g_fake.calls, QStringList({"insert:i", "update:x", "delete:i", "update:p"}));
-        QCOMPARE(vantro_test::queuedEntries(), QStringList{});
+        QCOMPARE(g_fake.calls, QStringList({"insert:i", "update:x", "delete:i"}));
+        QCOMPARE(vantro_test::queuedEntries(),
+                 QStringList({"invoices/i/delete", "products/p/update"}));
     }
 
     void passesRequestedDuringAPassMakeOneMore()
