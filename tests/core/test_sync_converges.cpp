@@ -173,13 +173,7 @@ class TestSyncConverges : public QObject
 
     // Waits until the pass a write may have started has ended: the random
     // writes then meet the service in the same order on every run.
-    void settle()
-    {
-        QDeadlineTimer deadline(20000);
-        while (func_helper::syncPassRunning() && !deadline.hasExpired())
-            vantro_test::spin(5);
-        QVERIFY(!func_helper::syncPassRunning());
-    }
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000); }
 
     // Adds sent to the path, accepted or not.
     int sent(const QString &path) const { return int(m_service->requestsTo(path).size()); }

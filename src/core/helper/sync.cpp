@@ -73,15 +73,6 @@ QCoro::Task<> recordArrival(QString dataID)
     delivered().remove(dataID);
 }
 
-// Whether a change of the record is queued.
-QCoro::Task<bool> stillQueued(QString dataID)
-{
-    const QVariantList record{dataID};
-    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT 1 FROM sync_history WHERE dataID = ? LIMIT 1"), record);
-    co_return !rows.isEmpty();
-}
-
 // The syncID of the record's queued change; null when none is.
 QCoro::Task<QVariant> newestEntry(QString dataID)
 {
@@ -148,14 +139,6 @@ QCoro::Task<> replayQueue(QString storeID)
     // What the entries skipped for a wait waited for: once it all arrives
     // later in this pass, one more pass sends them.
     QList<QStringList> skipped;
-    // The records some entry waits for.
-    QSet<QString> awaitedInPass;
-    for (const QVariantMap &row : rows) {
-        for (const QString &id : row.value(QStringLiteral("waitsFor"))
-                                     .toString()
-                                     .split(kWaitSeparator, Qt::SkipEmptyParts))
-            awaitedInPass.insert(id);
-    }
     for (const QVariantMap &row : rows) {
         if (!passCurrent())
             co_return;
@@ -200,13 +183,9 @@ QCoro::Task<> replayQueue(QString storeID)
             co_return;
         if (!done)
             continue;
+        undelivered.remove(dataID);
         delivered().insert(dataID, row.value(QStringLiteral("syncID")));
         co_await tryRecordArrival(dataID);
-        // A newer change of an awaited record, queued while this one was on
-        // its way (a purchase deleted while its add went), still holds what
-        // waits for it.
-        if (!awaitedInPass.contains(dataID) || !(co_await stillQueued(dataID)))
-            undelivered.remove(dataID);
     }
     if (std::any_of(skipped.cbegin(), skipped.cend(),
                     [&waitsFor](const QStringList &awaited) { return !waitsFor(awaited); }))
