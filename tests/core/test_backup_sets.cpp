@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +99,86 @@ QVariantMap seedRow(const QString &table, const QString &store, int n)
     if (table == "stores")
         row.insert("storeName", QStringLiteral("Corner Shop"));
     return row;
+}
+
+const QStringList kAmounts{"amount", "totalPaid", "balanceLeft"};
+
+// A record as the service may hold it, or a local row with no value in its
+// optional columns: every other column is left out (the identifier, the
+// store and a store's names aside), numbers come as text and amounts with
+// more decimals than they need (the first record has all three).
+QVariantMap partialRow(const QString &table, int n)
+{
+    QVariantMap row;
+    const QList<db_schema::Column> &columns = db_schema::table(table)->columns;
+    for (qsizetype i = 1; i < columns.size(); ++i) {
+        const db_schema::Column &c = columns.at(i);
+        const bool amount = kAmounts.contains(c.name);
+        if (kNotRestored.contains(c.name) || c.name == "password" ||
+            ((i + n) % 2 == 0 && !(amount && n == 1)))
+            continue;
+        if (c.type == "INTEGER")
+            row.insert(c.name, QString::number(n));
+        else if (amount)
+            row.insert(c.name, QStringLiteral("%1.50").arg(1499 + n));
+        else
+            row.insert(c.name, QStringLiteral("%1 %2").arg(c.name).arg(n));
+    }
+    row.insert(columns.first().name, QStringLiteral("%1-%2").arg(table).arg(n));
+    row.insert("storeID", kStore);
+    if (table == "stores") {
+        row.insert("storeName", QStringLiteral("Corner Shop"));
+        row.insert("storeSlug", QStringLiteral("corner-shop"));
+    }
+    // A restore takes the stock on hand as the old stock as well.
+    if (table == "products")
+        row.insert("oldItemsLeft", row.value("itemsLeft"));
+    return row;
+}
+
+// Where the restored rows of a table differ from those that went out, by
+// the set's keys: each value as the file writes it ("null" for none), an
+// amount by its value (none as 0), a flag of an invoice, the store or an
+// employee that the record lacks as off (0); a whole-number column holds a
+// whole number or nothing.
+QStringList differences(const QString &table, const QStringList &keys, QList<QVariantMap> restored,
+                        QList<QVariantMap> sent)
+{
+    const QString id = db_schema::table(table)->columns.first().name;
+    const auto byID = [&id](const QVariantMap &a, const QVariantMap &b) {
+        return a.value(id).toString() < b.value(id).toString();
+    };
+    std::sort(restored.begin(), restored.end(), byID);
+    std::sort(sent.begin(), sent.end(), byID);
+    if (restored.size() != sent.size())
+        return {QStringLiteral("%1: %2 rows restored of %3")
+                    .arg(table)
+                    .arg(restored.size())
+                    .arg(sent.size())};
+    QStringList found;
+    for (qsizetype r = 0; r < sent.size(); ++r) {
+        for (const db_schema::Column &c : db_schema::table(table)->columns) {
+            if (!keys.contains(c.name) || kNotRestored.contains(c.name) ||
+                (table == "purchases" && c.name == "updatedAt"))
+                continue;
+            const QVariant got = restored.at(r).value(c.name);
+            QVariant want = sent.at(r).value(c.name);
+            const bool whole = c.type == "INTEGER";
+            if (whole && want.isNull() && table != "products")
+                want = 0;
+            const QString where =
+                QStringLiteral("%1 %2 %3: ").arg(table, sent.at(r).value(id).toString(), c.name);
+            if (whole && !got.isNull() && got.typeId() != QMetaType::LongLong)
+                found.append(where + backup_file::valueText(got) + " is not a whole number");
+            else if (kAmounts.contains(c.name)) {
+                if (got.toString().toDouble() != want.toString().toDouble())
+                    found.append(where + got.toString() + " for " + backup_file::valueText(want));
+            } else if (backup_file::valueText(got) != backup_file::valueText(want))
+                found.append(where + backup_file::valueText(got) + " for " +
+                             backup_file::valueText(want));
+        }
+    }
+    return found;
 }
 
 QList<QVariantMap> rowsOf(const QString &table)
@@ -256,6 +338,59 @@ private slots:
             QCOMPARE(others[table].size(), 1);
         }
         QCOMPARE(rowsOf("backup_history").size(), 1);
+    }
+
+    void everySetRestoresWhatItExported_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        QTest::addColumn<bool>("online");
+        for (DataSet set : backup::allSets()) {
+            for (const bool online : {true, false})
+                QTest::newRow(
+                    qPrintable(backup::info(set).action + (online ? " online" : " offline")))
+                    << set << online;
+        }
+    }
+    // Online the service's records go to the file, offline the local rows,
+    // both without values the service may leave out (the invoice flags, the
+    // store's and employees' flags) and with numbers as text: the file
+    // restores, and gives back every row that went out.
+    void everySetRestoresWhatItExported()
+    {
+        QFETCH(DataSet, set);
+        QFETCH(bool, online);
+        if (!online)
+            goOffline();
+        else if (set != DataSet::Store) // the account the employees' read belongs to
+            m_service->records["stores"][kStore] = {{"storeID", kStore}};
+        QMap<QString, QList<QVariantMap>> sent;
+        for (const QString &table : tablesOf(set)) {
+            for (int n = 1; n <= (set == DataSet::Store ? 1 : 2); ++n) {
+                const QVariantMap row = partialRow(table, n);
+                const QString id =
+                    row.value(db_schema::table(table)->columns.first().name).toString();
+                if (online)
+                    m_service->records[table].insert(id, row);
+                else
+                    await(DBHelper::insert(table, row));
+                sent[table].append(row);
+            }
+        }
+        const std::optional<QString> path = exportSet(set);
+        QVERIFY(path);
+        for (const QString &table : tablesOf(set))
+            await(DBHelper::delete_(table));
+        try {
+            QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *path)));
+        } catch (const VantroError &error) {
+            QFAIL(qPrintable("the exported file does not restore: " + error.message()));
+        }
+        for (qsizetype t = 0; t < tablesOf(set).size(); ++t) {
+            const QString table = tablesOf(set).at(t);
+            const QStringList found =
+                differences(table, backup::keysOf(set).at(t), rowsOf(table), sent[table]);
+            QVERIFY2(found.isEmpty(), qPrintable(found.join("; ")));
+        }
     }
 
     // Files of several megabytes go out piece by piece; a record that needs

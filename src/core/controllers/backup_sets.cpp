@@ -135,23 +135,77 @@ const QStringList &employeeKeys()
     return k;
 }
 
+// ---- numbers ---------------------------------------------------------------
+//
+// The values a restore reads as numbers (a value that does not read fails the
+// restore); every other value stays text.
+
+const QStringList &invoiceAmounts()
+{
+    static const QStringList k = keys({"amount", "totalPaid", "balanceLeft"});
+    return k;
+}
+const QStringList &invoiceFlags()
+{
+    static const QStringList k = keys({"seen", "paid", "delivered", "dispatched"});
+    return k;
+}
+const QStringList &storeFlags()
+{
+    static const QStringList k = keys({"usePaypal", "usePaystack"});
+    return k;
+}
+
+enum class Number { Whole, Amount };
+// The places in a key list of the values read as numbers.
+using NumberPlaces = QList<std::pair<qsizetype, Number>>;
+
+NumberPlaces numberPlaces(const QStringList &keys)
+{
+    QStringList wholes = invoiceFlags() + storeFlags();
+    for (const EmployeeFlag &flag : employeeFlags())
+        wholes.append(QLatin1String(flag.column));
+    NumberPlaces places;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (wholes.contains(keys.at(i)))
+            places.append({i, Number::Whole});
+        else if (invoiceAmounts().contains(keys.at(i)))
+            places.append({i, Number::Amount});
+    }
+    return places;
+}
+
+// A number a record lacks is written as Vantro reads it everywhere else, 0:
+// the service leaves out the invoice flags (and may leave out an amount, the
+// store's payment flags or an employee's rights), a local row may hold no
+// value, and "null" would not restore.
+QVariant absentNumber(Number number)
+{
+    return number == Number::Whole ? QVariant(qint64(0)) : QVariant(0.0);
+}
+
 // ---- export ----------------------------------------------------------------
 
-QVariantList valuesOf(const QVariantMap &row, const QStringList &keys)
+QVariantList valuesOf(const QVariantMap &row, const QStringList &keys, const NumberPlaces &numbers)
 {
     QVariantList values;
     values.reserve(keys.size());
     for (const QString &key : keys)
         values.append(row.value(key));
+    for (const auto &[place, number] : numbers) {
+        if (values.at(place).isNull())
+            values[place] = absentNumber(number);
+    }
     return values;
 }
 
 Table tableOf(const Rows &rows, const QStringList &keys)
 {
+    const NumberPlaces numbers = numberPlaces(keys);
     Table table{keys, {}};
     table.records.reserve(rows.size());
     for (const QVariantMap &row : rows)
-        table.records.append(valuesOf(row, keys));
+        table.records.append(valuesOf(row, keys, numbers));
     return table;
 }
 
@@ -222,11 +276,12 @@ using Embed = QCoro::Task<> (*)(QVariantMap &);
 
 QCoro::Task<Table> embeddedTable(Rows rows, QStringList keys, Embed rule)
 {
+    const NumberPlaces numbers = numberPlaces(keys);
     Table table{keys, {}};
     table.records.reserve(rows.size());
     for (QVariantMap &row : rows) {
         co_await rule(row);
-        table.records.append(valuesOf(row, keys));
+        table.records.append(valuesOf(row, keys, numbers));
     }
     co_return table;
 }
@@ -277,12 +332,17 @@ QCoro::Task<std::optional<qint64>> writePart(backup_file::Writer &writer, const 
         co_return part.records->records.size();
     }
     bool fits = true;
+    const NumberPlaces numbers = numberPlaces(part.keys);
     const std::function<void(const QList<DbValue> &)> visit = [&](const QList<DbValue> &values) {
         if (!fits)
             return;
         texts.clear();
         for (const DbValue &value : values)
             texts.append(backup_file::valueUtf8(value));
+        for (const auto &[place, number] : numbers) {
+            if (values.at(place).kind == DbValue::Kind::Null)
+                texts[place] = backup_file::valueText(absentNumber(number)).toUtf8();
+        }
         fits = writer.add(part.keys, texts);
     };
     auto read = DBHelper::readEach(part.local.sql, part.local.arguments, part.keys, visit);
@@ -494,8 +554,8 @@ StoreSchema storeOf(const Values &v)
 {
     QVariantMap map = textMap(v, storeKeys());
     map.remove(QStringLiteral("banner"));
-    for (const char *key : {"usePaypal", "usePaystack"})
-        map.insert(QLatin1String(key), wholeNumber(v, QLatin1String(key)));
+    for (const QString &key : storeFlags())
+        map.insert(key, wholeNumber(v, key));
     StoreSchema r = StoreSchema::fromMap(map);
     // Read, but not part of what a restore stores.
     r.deliveryPolicy.reset();
@@ -549,7 +609,8 @@ TableRule plainRule(QString table, const QStringList &keys, QVariantMap (*row)(c
 
 // Products: every key's text, the views as a whole number (none when not
 // one), the stock on hand also as the old stock, and no value for the other
-// columns.
+// columns. A quantity written as null (one the record lacked) is no value
+// again: its column holds whole numbers.
 TableRule productRule()
 {
     enum Source : int { None = -1, Views = -2, Stock = -3 };
@@ -557,11 +618,13 @@ TableRule productRule()
     const QString table = QStringLiteral("products");
     QStringList columns;
     QList<int> sources;
+    QList<bool> wholes;
     for (const db_schema::Column &column : db_schema::table(table)->columns) {
         const int key = int(keys.indexOf(column.name));
         if (column.autoIncrement && key < 0)
             continue;
         columns.append(column.name);
+        wholes.append(column.type == QLatin1String("INTEGER"));
         if (column.name == QLatin1String("views"))
             sources.append(Views);
         else if (column.name == QLatin1String("oldItemsLeft"))
@@ -574,8 +637,13 @@ TableRule productRule()
     return {keys, [=](const QList<QByteArray> &record, DbRowWriter &writer) {
                 QList<DbValue> out;
                 out.reserve(sources.size());
-                for (const int source : sources) {
-                    switch (source) {
+                const auto value = [&](qsizetype c, const QByteArray &text) {
+                    if (wholes.at(c) && text == "null")
+                        return DbValue::null();
+                    return DbValue::text(text);
+                };
+                for (qsizetype c = 0; c < sources.size(); ++c) {
+                    switch (const int source = sources.at(c)) {
                     case None:
                         out.append(DbValue::null());
                         break;
@@ -586,10 +654,10 @@ TableRule productRule()
                         break;
                     }
                     case Stock:
-                        out.append(DbValue::text(record.at(stock)));
+                        out.append(value(c, record.at(stock)));
                         break;
                     default:
-                        out.append(DbValue::text(record.at(source)));
+                        out.append(value(c, record.at(source)));
                     }
                 }
                 writer.insert(table, columns, out);
@@ -602,10 +670,8 @@ TableRule productRule()
 TableRule invoiceRule()
 {
     const QStringList &keys = invoiceKeys();
-    const QStringList amounts{QStringLiteral("amount"), QStringLiteral("totalPaid"),
-                              QStringLiteral("balanceLeft")};
-    const QStringList flags{QStringLiteral("seen"), QStringLiteral("paid"),
-                            QStringLiteral("delivered"), QStringLiteral("dispatched")};
+    const QStringList &amounts = invoiceAmounts();
+    const QStringList &flags = invoiceFlags();
     enum Kind { Text, Amount, Flag };
     QStringList columns;
     QList<std::pair<int, Kind>> sources;
