@@ -514,9 +514,12 @@ private slots:
         QTest::newRow("missing key")
             << DataSet::Invoices << QByteArray(header).replace("note: , ", "") + divider + line
             << true;
-        QTest::newRow("null in a flag")
+        QTest::newRow("text in a flag")
             << DataSet::Invoices
-            << QByteArray(header).replace("seen: 0", "seen: null") + divider + line << true;
+            << QByteArray(header).replace("seen: 0", "seen: yes") + divider + line << true;
+        QTest::newRow("text in an amount")
+            << DataSet::Invoices
+            << QByteArray(header).replace("amount: 1.0", "amount: lots") + divider + line << true;
         QTest::newRow("no divider") << DataSet::Invoices << header + "\r\n" + line << true;
         QTest::newRow("duplicate key among the lines")
             << DataSet::Invoices << header + divider + line + "\r\n" + line << true;
@@ -757,6 +760,32 @@ private slots:
     }
 
     // A file in the described format, written by hand with LF line ends.
+    // Files made online before absent numbers were written as 0 hold "null"
+    // in the invoice flags and amounts: they restore, the number as 0.
+    void anEarlierFilesAbsentNumbersRestoreAsZero()
+    {
+        goOffline();
+        const QByteArray bytes =
+            "\"{invoiceID: i9, storeID: store-1, employeeID: e, genInvoiceID: 9, "
+            "amount: 1.0, totalPaid: null, balanceLeft: 1.0, note: , "
+            "customerName: W, customerID: c, seen: null, paid: null, delivered: "
+            "null, dispatched: 1, paymentRef: null, orderStatusDate: d, "
+            "dateRecord: d, createdAt: d}\""
+            "\r\n{divider-divider: divider-divider}\r\n"
+            "\"{invoiceProductID: L, invoiceID: i9, storeID: store-1, productID: p, "
+            "productName: n, sellingPrice: 1, tax: 0, categoryID: c, "
+            "genInvoiceID: 9, costPrice: 1, dateRecord: d, itemsSelected: "
+            "1, createdAt: d}\"";
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Invoices, kStore,
+                                         writeBytes("earlier.csv", bytes))));
+        const QList<QVariantMap> rows = rowsOf("invoices");
+        QCOMPARE(rows.size(), 1);
+        for (const char *flag : {"seen", "paid", "delivered"})
+            QCOMPARE(rows.first().value(flag).toLongLong(), 0);
+        QCOMPARE(rows.first().value("dispatched").toLongLong(), 1);
+        QCOMPARE(rows.first().value("totalPaid").toString().toDouble(), 0.0);
+    }
+
     void handMadeFileRestores()
     {
         goOffline();

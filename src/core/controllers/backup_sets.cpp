@@ -518,8 +518,17 @@ QVariantMap textMap(const Values &values, const QStringList &keys)
     return map;
 }
 
+// A number the record lacked: files written before the export wrote such a
+// number as 0 hold "null" there, and they restore as 0 too.
+bool absentInEarlierFile(const QString &text)
+{
+    return text == QLatin1String("null");
+}
+
 qint64 wholeNumber(const QString &text, const QString &key)
 {
+    if (absentInEarlierFile(text))
+        return 0;
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
     if (!ok)
@@ -534,6 +543,8 @@ qint64 wholeNumber(const Values &values, const QString &key)
 
 double decimal(const QString &text, const QString &key)
 {
+    if (absentInEarlierFile(text))
+        return 0.0;
     bool ok = false;
     const double number = text.toDouble(&ok);
     if (!ok || !std::isfinite(number))
