@@ -171,7 +171,9 @@ QStringList differences(const QString &table, const QStringList &keys, QList<QVa
             if (whole && !got.isNull() && got.typeId() != QMetaType::LongLong)
                 found.append(where + backup_file::valueText(got) + " is not a whole number");
             else if (kAmounts.contains(c.name)) {
-                if (got.toString().toDouble() != want.toString().toDouble())
+                bool read = false;
+                got.toString().toDouble(&read);
+                if (!read || got.toString().toDouble() != want.toString().toDouble())
                     found.append(where + got.toString() + " for " + backup_file::valueText(want));
             } else if (backup_file::valueText(got) != backup_file::valueText(want))
                 found.append(where + backup_file::valueText(got) + " for " +
@@ -759,7 +761,6 @@ private slots:
         }
     }
 
-    // A file in the described format, written by hand with LF line ends.
     // Files made online before absent numbers were written as 0 hold "null"
     // in the invoice flags and amounts: they restore, the number as 0.
     void anEarlierFilesAbsentNumbersRestoreAsZero()
@@ -780,12 +781,14 @@ private slots:
                                          writeBytes("earlier.csv", bytes))));
         const QList<QVariantMap> rows = rowsOf("invoices");
         QCOMPARE(rows.size(), 1);
-        for (const char *flag : {"seen", "paid", "delivered"})
-            QCOMPARE(rows.first().value(flag).toLongLong(), 0);
-        QCOMPARE(rows.first().value("dispatched").toLongLong(), 1);
-        QCOMPARE(rows.first().value("totalPaid").toString().toDouble(), 0.0);
+        for (const char *flag : {"seen", "paid", "delivered", "dispatched"}) {
+            QCOMPARE(rows.first().value(flag).typeId(), QMetaType::LongLong);
+            QCOMPARE(rows.first().value(flag).toLongLong(), QString(flag) == "dispatched" ? 1 : 0);
+        }
+        QCOMPARE(rows.first().value("totalPaid").toString(), QStringLiteral("0.0"));
     }
 
+    // A file in the described format, written by hand with LF line ends.
     void handMadeFileRestores()
     {
         goOffline();

@@ -18,6 +18,7 @@
 #include "helper/func_helper.h"
 #include "helper/text_forms.h"
 #include "models/record_access.h"
+#include "schema/record_map.h"
 
 #include "helper/sales_revision.h"
 #include "models/category_model.h"
@@ -193,7 +194,11 @@ QVariantList valuesOf(const QVariantMap &row, const QStringList &keys, const Num
     for (const QString &key : keys)
         values.append(row.value(key));
     for (const auto &[place, number] : numbers) {
-        if (values.at(place).isNull())
+        // A whole number as Vantro reads it ("1.0", true), so that the file
+        // holds one the restore takes.
+        if (number == Number::Whole)
+            values[place] = record_map::readInt(row, keys.at(place)).value_or(0);
+        else if (values.at(place).isNull())
             values[place] = absentNumber(number);
     }
     return values;
