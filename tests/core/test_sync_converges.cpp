@@ -594,6 +594,49 @@ private slots:
                      QString("12.00"));
     }
 
+    // A pass sends a product's queued stock, read before a live move of
+    // that product is stored, and the service takes the move first: the
+    // pass's count, taken last, has lost the move. Once both have ended the
+    // product's count goes again.
+    void aCountSentDuringALiveMoveGoesAgain_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::newRow("sale deletion") << "sale deletion";
+        QTest::newRow("purchase") << "purchase";
+        QTest::newRow("purchase deletion") << "purchase deletion";
+    }
+    void aCountSentDuringALiveMoveGoesAgain()
+    {
+        QFETCH(QString, move);
+        using Mode = ServiceDouble::Mode;
+        const QString supplierID = addSupplier("Acme");
+        const QString genID = move == "purchase deletion" ? buy(supplierID, {"P1"}) : QString();
+        // The sale's write-back is refused once: P1's stock is queued.
+        m_script.pending = {{"update_product", Fault::Busy503}};
+        const QString invoiceID = sell({"P1"}, 10);
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/update"});
+
+        // The pass's write of P1 is held at the service...
+        m_service->setMode(Mode::Hold, "update_product");
+        fireAndForget(func_helper::syncData(kStore), "pass");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        // ...while the move is taken and stored.
+        if (move == "sale deletion")
+            deleteSale(invoiceID);
+        else if (move == "purchase")
+            buy(supplierID, {"P1"});
+        else
+            deletePurchase(genID);
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/update"});
+        // Then the service takes the count the pass read before the move.
+        QCOMPARE(m_service->releaseHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+        m_service->resetMode();
+
+        recover();
+        verifyConverged();
+    }
+
     // Random writes of every kind while the service fails a third of them,
     // then the service recovers.
     void randomWritesConverge_data() { seedRows(1); }
@@ -622,18 +665,16 @@ private slots:
         StockTrace trace;
         const auto taken = [this, &trace] { trace.taken(*m_service); };
         randomWrites(seed, 120, taken);
+        // The passes the writes started end first.
+        QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
         recover([taken](const ServiceDouble::Request &) {
             taken();
             return Fault::None;
         });
-        // Passes the writes started may still run: the queue must stay empty
-        // once they have ended.
-        QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
         trace.taken(*m_service);
         if (qEnvironmentVariableIsSet("VANTRO_CONVERGE_TRACE")) {
             for (const QString &id : kProducts) {
-                const QString device =
-                    number(vantro_test::localProduct(id).value("itemsLeft"));
+                const QString device = number(vantro_test::localProduct(id).value("itemsLeft"));
                 if (device != number(m_service->records["products"].value(id).value("itemsLeft")))
                     qInfo().noquote() << "seed" << seed << id << "device" << device << "\n"
                                       << trace.of(*m_service, id).join("\n");
@@ -676,9 +717,8 @@ private:
             while (before.size() < service.requests.size()) {
                 QHash<QString, QString> counts;
                 for (const QString &id : kProducts)
-                    counts.insert(id, number(service.records.value("products")
-                                                 .value(id)
-                                                 .value("itemsLeft")));
+                    counts.insert(
+                        id, number(service.records.value("products").value(id).value("itemsLeft")));
                 before.append(counts);
             }
         }
@@ -714,9 +754,9 @@ private:
         // its path, its record and how often that was asked before. A record
         // counts by the order it first reached the service in, not by its
         // identifier, which is new on every run; unless passes overlap the
-        // writes, each step waits for the pass it started. A failing seed can be run again alone (see above); its
-        // requests are not always the same to the last one, as the network
-        // stack's handling of a dropped connection depends on timing.
+        // writes, each step waits for the pass it started. A failing seed can be run again alone
+        // (see above); its requests are not always the same to the last one, as the network stack's
+        // handling of a dropped connection depends on timing.
         QHash<QString, int> asked;
         QHash<QString, int> records;
         m_service->faultFor = [&asked, &records, seed, taken](const ServiceDouble::Request &r) {
