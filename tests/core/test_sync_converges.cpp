@@ -663,20 +663,35 @@ private slots:
         QFETCH(quint32, seed);
         m_overlap = true;
         StockTrace trace;
-        const auto taken = [this, &trace] { trace.taken(*m_service); };
+        const auto taken = [this, &trace](Fault fault) { trace.taken(*m_service, fault); };
         randomWrites(seed, 120, taken);
         // The passes the writes started end first.
         QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
         recover([taken](const ServiceDouble::Request &) {
-            taken();
+            taken(Fault::None);
             return Fault::None;
         });
-        trace.taken(*m_service);
+        trace.taken(*m_service, Fault::None);
         if (qEnvironmentVariableIsSet("VANTRO_CONVERGE_TRACE")) {
             for (const QString &id : kProducts) {
                 const QString device = number(vantro_test::localProduct(id).value("itemsLeft"));
                 if (device != number(m_service->records["products"].value(id).value("itemsLeft")))
                     qInfo().noquote() << "seed" << seed << id << "device" << device << "\n"
+                                      << trace.of(*m_service, id).join("\n");
+            }
+            // A sale on one side only.
+            QSet<QString> sales;
+            for (const QVariantMap &row : await(DBHelper::rawQuery("SELECT * FROM invoices")))
+                sales.insert(row.value("invoiceID").toString());
+            for (const QString &id : m_service->records["invoices"].keys()) {
+                if (!sales.remove(id))
+                    sales.insert(id);
+                else
+                    sales.insert("=" + id);
+            }
+            for (const QString &id : std::as_const(sales)) {
+                if (!id.startsWith('='))
+                    qInfo().noquote() << "seed" << seed << "sale" << id << "on one side\n"
                                       << trace.of(*m_service, id).join("\n");
             }
         }
@@ -712,8 +727,16 @@ private:
     struct StockTrace
     {
         QList<QHash<QString, QString>> before; // by request, as it arrived
-        void taken(const ServiceDouble &service)
+        QList<Fault> faults;
+        QList<bool> duringPass;
+        void taken(const ServiceDouble &service, Fault fault)
         {
+            if (faults.size() < service.requests.size()) {
+                faults.resize(service.requests.size() - 1);
+                faults.append(fault);
+                duringPass.resize(service.requests.size() - 1);
+                duringPass.append(func_helper::syncPassRunning());
+            }
             while (before.size() < service.requests.size()) {
                 QHash<QString, QString> counts;
                 for (const QString &id : kProducts)
@@ -729,11 +752,17 @@ private:
                 const ServiceDouble::Request &r = service.requests.at(i);
                 const QString from = before.value(i).value(id);
                 const QString to = i + 1 < before.size() ? before.at(i + 1).value(id) : QString();
-                const bool names = r.form.value("productID") == id ||
+                const bool names = r.form.value("productID") == id || recordOf(r) == id ||
                                    r.form.value("products").toString().contains(id);
                 if (!names && from == to)
                     continue;
-                QString line = QString("#%1 %2").arg(i).arg(r.path);
+                static const char *const kFaults[]{"", " 503", " dropped", " taken unanswered",
+                                                   " taken cut off"};
+                QString line = QString("#%1%2 %3%4")
+                                   .arg(i)
+                                   .arg(duringPass.value(i) ? " (pass under way)" : "")
+                                   .arg(r.path)
+                                   .arg(kFaults[int(faults.value(i))]);
                 if (r.form.contains("itemsLeft"))
                     line += " itemsLeft=" + r.form.value("itemsLeft").toString();
                 const QString record = recordOf(r);
@@ -747,7 +776,7 @@ private:
 
     // Random writes of every kind, the service failing a third of them;
     // `taken` is called for each request the service gets.
-    void randomWrites(quint32 seed, int steps, const std::function<void()> &taken)
+    void randomWrites(quint32 seed, int steps, const std::function<void(Fault)> &taken)
     {
         QRandomGenerator random(seed);
         // Each request's fault follows from the seed and the request itself:
@@ -757,20 +786,31 @@ private:
         // writes, each step waits for the pass it started. A failing seed can be run again alone
         // (see above); its requests are not always the same to the last one, as the network stack's
         // handling of a dropped connection depends on timing.
-        QHash<QString, int> asked;
-        QHash<QString, int> records;
-        m_service->faultFor = [&asked, &records, seed, taken](const ServiceDouble::Request &r) {
-            if (taken)
-                taken();
-            if (r.method != "POST")
+        // (Kept by the service's hook: a pass may outlive the writes.)
+        struct Counts
+        {
+            QHash<QString, int> asked;
+            QHash<QString, int> records;
+        };
+        m_service->faultFor = [counts = std::make_shared<Counts>(), seed,
+                               taken](const ServiceDouble::Request &r) {
+            QHash<QString, int> &asked = counts->asked;
+            QHash<QString, int> &records = counts->records;
+            if (r.method != "POST") {
+                if (taken)
+                    taken(Fault::None);
                 return Fault::None;
+            }
             const QString record = recordOf(r);
             if (!records.contains(record))
                 records.insert(record, int(records.size()));
             QString key = r.path + "/" + QString::number(records.value(record));
             key += "#" + QString::number(asked[key]++);
             const quint32 draw = qHash(key, seed) % 12;
-            return draw >= 4 ? Fault::None : Fault(int(draw) + 1);
+            const Fault fault = draw >= 4 ? Fault::None : Fault(int(draw) + 1);
+            if (taken)
+                taken(fault);
+            return fault;
         };
         QStringList categories, units, customers, suppliers, sales, purchases;
         const auto pick = [&random](const QStringList &ids) {
