@@ -639,7 +639,7 @@ private slots:
 
     // Random writes of every kind while the service fails a third of them,
     // then the service recovers.
-    void randomWritesConverge_data() { seedRows(1); }
+    void randomWritesConverge_data() { seedRows({1u, 7u, 42u, 99u, 2026u}, 1); }
     void randomWritesConverge()
     {
         QFETCH(quint32, seed);
@@ -656,7 +656,8 @@ private slots:
     // a product that ends apart.
     void randomWritesOverlappingPassesConverge_data()
     {
-        seedRows(qMax(1, qEnvironmentVariableIntValue("VANTRO_CONVERGE_REPEAT")));
+        seedRows({1u, 2u, 3u, 4u, 5u, 6u},
+                 qMax(1, qEnvironmentVariableIntValue("VANTRO_CONVERGE_REPEAT")));
     }
     void randomWritesOverlappingPassesConverge()
     {
@@ -679,21 +680,15 @@ private slots:
                     qInfo().noquote() << "seed" << seed << id << "device" << device << "\n"
                                       << trace.of(*m_service, id).join("\n");
             }
-            // A sale on one side only.
-            QSet<QString> sales;
+            // And every write of a sale held on one side only.
+            QSet<QString> kept;
             for (const QVariantMap &row : await(DBHelper::rawQuery("SELECT * FROM invoices")))
-                sales.insert(row.value("invoiceID").toString());
-            for (const QString &id : m_service->records["invoices"].keys()) {
-                if (!sales.remove(id))
-                    sales.insert(id);
-                else
-                    sales.insert("=" + id);
-            }
-            for (const QString &id : std::as_const(sales)) {
-                if (!id.startsWith('='))
-                    qInfo().noquote() << "seed" << seed << "sale" << id << "on one side\n"
-                                      << trace.of(*m_service, id).join("\n");
-            }
+                kept.insert(row.value("invoiceID").toString());
+            const QList<QString> heldIDs = m_service->records["invoices"].keys();
+            const QSet<QString> held(heldIDs.cbegin(), heldIDs.cend());
+            for (const QString &id : (kept - held) + (held - kept))
+                qInfo().noquote() << "seed" << seed << "sale" << id << "on one side\n"
+                                  << trace.of(*m_service, id).join("\n");
         }
         verifyConverged();
     }
@@ -701,10 +696,9 @@ private slots:
 private:
     // One row per seed: VANTRO_CONVERGE_SEEDS="5 9" runs those seeds instead,
     // to replay a failure (its seed is in the row's name), each `runs` times.
-    static void seedRows(int runs)
+    static void seedRows(QList<quint32> seeds, int runs)
     {
         QTest::addColumn<quint32>("seed");
-        QList<quint32> seeds{1u, 7u, 42u, 99u, 2026u};
         const QStringList asked =
             qEnvironmentVariable("VANTRO_CONVERGE_SEEDS").split(' ', Qt::SkipEmptyParts);
         if (!asked.isEmpty()) {
