@@ -9,6 +9,7 @@
 #include "controllers/product_provider.h"
 #include "controllers/purchase_provider.h"
 #include "helper/db_helper.h"
+#include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "models/category_model.h"
 #include "models/customer_model.h"
@@ -126,9 +127,9 @@ class TestSyncConverges : public QObject
     // Passes with a healthy service until the queue is empty (a pass the
     // writes started may still be under way: the next is asked for until
     // then). No record's write goes out more than twice meanwhile.
-    void recover()
+    void recover(std::function<Fault(const ServiceDouble::Request &)> healthy = nullptr)
     {
-        m_service->faultFor = nullptr;
+        m_service->faultFor = std::move(healthy);
         const qsizetype before = m_service->requests.size();
         passUntil([] { return vantro_test::queuedEntries().isEmpty(); });
         QHash<QString, int> sends;
@@ -173,7 +174,14 @@ class TestSyncConverges : public QObject
 
     // Waits until the pass a write may have started has ended: the random
     // writes then meet the service in the same order on every run.
-    void settle() { QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000); }
+    // While passes overlap the writes, as the home page runs them, nothing
+    // waits.
+    void settle()
+    {
+        if (!m_overlap)
+            QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+    }
+    bool m_overlap = false;
 
     // Adds sent to the path, accepted or not.
     int sent(const QString &path) const { return int(m_service->requestsTo(path).size()); }
@@ -323,6 +331,7 @@ private slots:
         m_service = vantro_test::startService(this, kStore);
         m_script = {};
         m_units = 0;
+        m_overlap = false;
         m_service->faultFor = [this](const ServiceDouble::Request &r) { return m_script.take(r); };
         for (const QString &id : kProducts)
             vantro_test::seedProduct(m_service,
@@ -585,14 +594,111 @@ private slots:
                      QString("12.00"));
     }
 
+    // A pass sends a product's queued stock, read before a live move of
+    // that product is stored, and the service takes the move first: the
+    // pass's count, taken last, has lost the move. Once both have ended the
+    // product's count goes again.
+    void aCountSentDuringALiveMoveGoesAgain_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::newRow("sale deletion") << "sale deletion";
+        QTest::newRow("purchase") << "purchase";
+        QTest::newRow("purchase deletion") << "purchase deletion";
+    }
+    void aCountSentDuringALiveMoveGoesAgain()
+    {
+        QFETCH(QString, move);
+        using Mode = ServiceDouble::Mode;
+        const QString supplierID = addSupplier("Acme");
+        const QString genID = move == "purchase deletion" ? buy(supplierID, {"P1"}) : QString();
+        // The sale's write-back is refused once: P1's stock is queued.
+        m_script.pending = {{"update_product", Fault::Busy503}};
+        const QString invoiceID = sell({"P1"}, 10);
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/update"});
+
+        // The pass's write of P1 is held at the service...
+        m_service->setMode(Mode::Hold, "update_product");
+        fireAndForget(func_helper::syncData(kStore), "pass");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        // ...while the move is taken and stored.
+        if (move == "sale deletion")
+            deleteSale(invoiceID);
+        else if (move == "purchase")
+            buy(supplierID, {"P1"});
+        else
+            deletePurchase(genID);
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/update"});
+        // Then the service takes the count the pass read before the move.
+        QCOMPARE(m_service->releaseHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+        m_service->resetMode();
+
+        recover();
+        verifyConverged();
+    }
+
     // Random writes of every kind while the service fails a third of them,
     // then the service recovers.
-    void randomWritesConverge_data()
+    void randomWritesConverge_data() { seedRows({1u, 7u, 42u, 99u, 2026u}, 1); }
+    void randomWritesConverge()
+    {
+        QFETCH(quint32, seed);
+        randomWrites(seed, 120, {});
+        recover();
+        verifyConverged();
+    }
+
+    // The same with a pass started every ten writes and not waited for, as
+    // the home page starts them while the cashier goes on: a pass's stock
+    // write of a product and a live one (a sale's write-back, a move) may be
+    // taken by the service in either order. VANTRO_CONVERGE_REPEAT runs each
+    // seed that many times; VANTRO_CONVERGE_TRACE prints every stock write of
+    // a product that ends apart.
+    void randomWritesOverlappingPassesConverge_data()
+    {
+        seedRows({1u, 2u, 3u, 4u, 5u, 6u},
+                 qMax(1, qEnvironmentVariableIntValue("VANTRO_CONVERGE_REPEAT")));
+    }
+    void randomWritesOverlappingPassesConverge()
+    {
+        QFETCH(quint32, seed);
+        m_overlap = true;
+        StockTrace trace;
+        const auto taken = [this, &trace](Fault fault) { trace.taken(*m_service, fault); };
+        randomWrites(seed, 120, taken);
+        // The passes the writes started end first.
+        QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+        recover([taken](const ServiceDouble::Request &) {
+            taken(Fault::None);
+            return Fault::None;
+        });
+        trace.taken(*m_service, Fault::None);
+        if (qEnvironmentVariableIsSet("VANTRO_CONVERGE_TRACE")) {
+            for (const QString &id : kProducts) {
+                const QString device = number(vantro_test::localProduct(id).value("itemsLeft"));
+                if (device != number(m_service->records["products"].value(id).value("itemsLeft")))
+                    qInfo().noquote() << "seed" << seed << id << "device" << device << "\n"
+                                      << trace.of(*m_service, id).join("\n");
+            }
+            // And every write of a sale held on one side only.
+            QSet<QString> kept;
+            for (const QVariantMap &row : await(DBHelper::rawQuery("SELECT * FROM invoices")))
+                kept.insert(row.value("invoiceID").toString());
+            const QList<QString> heldIDs = m_service->records["invoices"].keys();
+            const QSet<QString> held(heldIDs.cbegin(), heldIDs.cend());
+            for (const QString &id : (kept - held) + (held - kept))
+                qInfo().noquote() << "seed" << seed << "sale" << id << "on one side\n"
+                                  << trace.of(*m_service, id).join("\n");
+        }
+        verifyConverged();
+    }
+
+private:
+    // One row per seed: VANTRO_CONVERGE_SEEDS="5 9" runs those seeds instead,
+    // to replay a failure (its seed is in the row's name), each `runs` times.
+    static void seedRows(QList<quint32> seeds, int runs)
     {
         QTest::addColumn<quint32>("seed");
-        // VANTRO_CONVERGE_SEEDS="5 9" runs those seeds instead, to replay a
-        // failure (its seed is in the row's name).
-        QList<quint32> seeds{1u, 7u, 42u, 99u, 2026u};
         const QStringList asked =
             qEnvironmentVariable("VANTRO_CONVERGE_SEEDS").split(' ', Qt::SkipEmptyParts);
         if (!asked.isEmpty()) {
@@ -600,34 +706,106 @@ private slots:
             for (const QString &seed : asked)
                 seeds.append(seed.toUInt());
         }
-        for (const quint32 seed : std::as_const(seeds))
-            QTest::addRow("seed %u", seed) << seed;
+        for (int run = 1; run <= runs; ++run) {
+            for (const quint32 seed : std::as_const(seeds))
+                if (runs == 1)
+                    QTest::addRow("seed %u", seed) << seed;
+                else
+                    QTest::addRow("seed %u run %d", seed, run) << seed;
+        }
     }
-    void randomWritesConverge()
+
+    // The service's count of each product before every request it took,
+    // and the fault each write met: which request carried which count, in
+    // which order the double took it.
+    struct StockTrace
     {
-        QFETCH(quint32, seed);
+        QList<QHash<QString, QString>> before; // by request, as it arrived
+        QList<Fault> faults;
+        QList<bool> duringPass;
+        void taken(const ServiceDouble &service, Fault fault)
+        {
+            if (faults.size() < service.requests.size()) {
+                faults.resize(service.requests.size() - 1);
+                faults.append(fault);
+                duringPass.resize(service.requests.size() - 1);
+                duringPass.append(func_helper::syncPassRunning());
+            }
+            while (before.size() < service.requests.size()) {
+                QHash<QString, QString> counts;
+                for (const QString &id : kProducts)
+                    counts.insert(
+                        id, number(service.records.value("products").value(id).value("itemsLeft")));
+                before.append(counts);
+            }
+        }
+        QStringList of(const ServiceDouble &service, const QString &id) const
+        {
+            QStringList lines;
+            for (qsizetype i = 0; i < service.requests.size(); ++i) {
+                const ServiceDouble::Request &r = service.requests.at(i);
+                const QString from = before.value(i).value(id);
+                const QString to = i + 1 < before.size() ? before.at(i + 1).value(id) : QString();
+                const bool names = r.form.value("productID") == id || recordOf(r) == id ||
+                                   r.form.value("products").toString().contains(id);
+                if (!names && from == to)
+                    continue;
+                static const char *const kFaults[]{"", " 503", " dropped", " taken unanswered",
+                                                   " taken cut off"};
+                QString line = QString("#%1%2 %3%4")
+                                   .arg(i)
+                                   .arg(duringPass.value(i) ? " (pass under way)" : "")
+                                   .arg(r.path)
+                                   .arg(kFaults[int(faults.value(i))]);
+                if (r.form.contains("itemsLeft"))
+                    line += " itemsLeft=" + r.form.value("itemsLeft").toString();
+                const QString record = recordOf(r);
+                if (record != id)
+                    line += " " + record;
+                lines.append(line + QString(": service %1 -> %2").arg(from, to));
+            }
+            return lines;
+        }
+    };
+
+    // Random writes of every kind, the service failing a third of them;
+    // `taken` is called for each request the service gets.
+    void randomWrites(quint32 seed, int steps, const std::function<void(Fault)> &taken)
+    {
         QRandomGenerator random(seed);
         // Each request's fault follows from the seed and the request itself:
         // its path, its record and how often that was asked before. A record
         // counts by the order it first reached the service in, not by its
-        // identifier, which is new on every run; each step waits for the pass
-        // it started. A failing seed can be run again alone (see above); its
-        // requests are not always the same to the last one, as the network
-        // stack's handling of a dropped connection depends on timing.
-        QHash<QString, int> asked;
-        QHash<QString, int> records;
-        m_service->faultFor = [&asked, &records, seed](const ServiceDouble::Request &r) {
-            if (r.method != "POST")
+        // identifier, which is new on every run; unless passes overlap the
+        // writes, each step waits for the pass it started. A failing seed can be run again alone
+        // (see above); its requests are not always the same to the last one, as the network stack's
+        // handling of a dropped connection depends on timing.
+        // (Kept by the service's hook: a pass may outlive the writes.)
+        struct Counts
+        {
+            QHash<QString, int> asked;
+            QHash<QString, int> records;
+        };
+        m_service->faultFor = [counts = std::make_shared<Counts>(), seed,
+                               taken](const ServiceDouble::Request &r) {
+            QHash<QString, int> &asked = counts->asked;
+            QHash<QString, int> &records = counts->records;
+            if (r.method != "POST") {
+                if (taken)
+                    taken(Fault::None);
                 return Fault::None;
+            }
             const QString record = recordOf(r);
             if (!records.contains(record))
                 records.insert(record, int(records.size()));
             QString key = r.path + "/" + QString::number(records.value(record));
             key += "#" + QString::number(asked[key]++);
             const quint32 draw = qHash(key, seed) % 12;
-            return draw >= 4 ? Fault::None : Fault(int(draw) + 1);
+            const Fault fault = draw >= 4 ? Fault::None : Fault(int(draw) + 1);
+            if (taken)
+                taken(fault);
+            return fault;
         };
-
         QStringList categories, units, customers, suppliers, sales, purchases;
         const auto pick = [&random](const QStringList &ids) {
             return ids.at(int(random.bounded(quint32(ids.size()))));
@@ -640,7 +818,10 @@ private slots:
             }
             return ids.isEmpty() ? QStringList{pick(kProducts)} : ids;
         };
-        for (int step = 0; step < 120; ++step) {
+        for (int step = 0; step < steps; ++step) {
+            // The home page starts a pass every so often and goes on.
+            if (m_overlap && step % 10 == 9)
+                fireAndForget(func_helper::syncData(kStore), "pass");
             const QString n = QString::number(step);
             switch (random.bounded(14u)) {
             case 0:
@@ -715,8 +896,6 @@ private slots:
             }
             settle();
         }
-        recover();
-        verifyConverged();
     }
 };
 

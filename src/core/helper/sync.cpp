@@ -3,6 +3,7 @@
 #include "helper/db_helper.h"
 #include "helper/db_schema.h"
 #include "helper/khttp.h"
+#include "helper/stock_writes.h"
 #include "helper/sync_registry.h"
 
 #include <QDebug>
@@ -170,6 +171,11 @@ QCoro::Task<> replayQueue(QString storeID)
         passState().entryStore = storeKnown ? entryStore.toString() : storeID;
         passState().entryStoreKnown = storeKnown;
         passState().entrySyncID = row.value(QStringLiteral("syncID"));
+        // A product's replay sends the count it reads: a live write of its
+        // stock meanwhile may be taken before it.
+        std::optional<stock_writes::StockWrite> stock;
+        if (tableName == QLatin1String("products"))
+            stock.emplace(QStringList{dataID}, passState().entryStore);
         bool done = false;
         try {
             done = co_await replay(action, dataID);
@@ -186,6 +192,8 @@ QCoro::Task<> replayQueue(QString storeID)
         undelivered.remove(dataID);
         delivered().insert(dataID, row.value(QStringLiteral("syncID")));
         co_await tryRecordArrival(dataID);
+        if (stock)
+            co_await stock->end();
     }
     if (std::any_of(skipped.cbegin(), skipped.cend(),
                     [&waitsFor](const QStringList &awaited) { return !waitsFor(awaited); }))

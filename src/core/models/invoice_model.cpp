@@ -8,6 +8,7 @@
 #include "helper/khttp.h"
 #include "helper/restore_marks.h"
 #include "helper/settings.h"
+#include "helper/stock_writes.h"
 #include "helper/text_forms.h"
 #include "helper/uuid.h"
 #include "models/customer_model.h"
@@ -630,6 +631,10 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
     if (!walkIn && !(co_await storedCustomer(storeID, customerID)))
         fallback = co_await serviceCustomer(storeID, customerID);
 
+    QStringList productIDs;
+    for (const auto &restocked : restock)
+        productIDs.append(restocked.first);
+    stock_writes::StockWrite stock(productIDs, storeID);
     const QVariantMap request{{QStringLiteral("storeID"), storeID},
                               {QStringLiteral("invoiceID"), invoiceID}};
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("invoice/delete"), request);
@@ -658,17 +663,16 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
         record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID,
                                         QStringLiteral("delete"), record_access::Pictures::No,
                                         storeID);
-        QStringList productIDs;
-        for (const auto &restocked : restock)
-            productIDs.append(restocked.first);
         record_access::queueStockAfter(batch, invoiceID, productIDs, storeID);
         std::optional<CustomerChange> change;
         if (!walkIn) {
             change = CustomerChange{storeID,           customerID, Money() - amount,
                                     Money() - balance, fallback,   false};
         }
-        if ((co_await commitUnlessRestored(batch, checks, change, storeID, session)).stored)
+        if ((co_await commitUnlessRestored(batch, checks, change, storeID, session)).stored) {
+            co_await stock.end();
             co_return;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "helper/db_indexes.h"
 #include "helper/khttp.h"
 #include "helper/restore_marks.h"
+#include "helper/stock_writes.h"
 #include "helper/text_forms.h"
 #include "models/record_access.h"
 
@@ -327,6 +328,8 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
                                                 std::optional<quint64> readAt)
 {
     Q_UNUSED(source);
+    stock_writes::StockWrite stock({product.productID.value_or(QString())},
+                                   product.storeID.value_or(QString()));
     QList<restore_marks::Check> checks;
     if (readAt) {
         // A stale record is not sent either; a running restore may yet store
@@ -351,6 +354,7 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
                  {productID, product.storeID.value_or(QString())});
     queueUnlessTaken(batch, result, kTable, productID, QStringLiteral("update"), Pictures::Yes);
     const QVariantList results = co_await restore_marks::transaction(batch, checks);
+    co_await stock.end();
     const int changed = results.first().toInt();
     const bool status = changed >= 0;
     const bool delivered = status && KHTTP::isSuccess(result);

@@ -5,6 +5,7 @@
 #include "helper/func_helper.h"
 #include "helper/json_text.h"
 #include "helper/khttp.h"
+#include "helper/stock_writes.h"
 #include "helper/text_forms.h"
 #include "helper/uuid.h"
 #include "models/record_access.h"
@@ -340,6 +341,7 @@ PurchaseModel::insertDB(QString storeID, QString employeeID, QString supplierID,
     QStringList productIDs;
     for (const PurchaseProductSchema &line : std::as_const(lines))
         productIDs.append(text(line.productID));
+    stock_writes::StockWrite moved(productIDs, storeID);
     const QHash<QString, qint64> stock = co_await localStock(storeID, productIDs);
 
     QList<QVariantMap> lineRows;
@@ -391,7 +393,9 @@ PurchaseModel::insertDB(QString storeID, QString employeeID, QString supplierID,
     record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("insert"),
                                     Pictures::Yes);
     record_access::queueStockAfter(batch, purchaseID, productIDs, storeID);
-    co_return co_await DBHelper::transaction(batch);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    co_await moved.end();
+    co_return results;
 }
 
 QCoro::Task<bool> PurchaseModel::updateDB(QString storeID, QString employeeID, QString purchaseID,
@@ -446,6 +450,11 @@ QCoro::Task<bool> PurchaseModel::localStockCovers(QString storeID, QString genID
 QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID}, {QStringLiteral("genID"), genID}};
+    QStringList moving;
+    for (const QVariantMap &line :
+         (co_await selectPurchasedProductLocalDB(storeID, genID)).value_or(Rows{}))
+        moving.append(line.value(QStringLiteral("productID")).toString());
+    stock_writes::StockWrite moved(moving, storeID);
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_store_purchase"), form);
 
     // Read again after the request: a sale may have happened meanwhile.
@@ -487,6 +496,7 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
                                     Pictures::Yes, storeID);
     record_access::queueStockAfter(batch, genID, productIDs, storeID);
     co_await DBHelper::transaction(batch);
+    co_await moved.end();
     co_return true;
 }
 
