@@ -713,7 +713,7 @@ private slots:
         QTest::addColumn<quint32>("seed");
         // VANTRO_CONVERGE_SEEDS="5 9" runs those seeds instead, to replay a
         // failure (its seed is in the row's name).
-        QList<quint32> seeds{1u, 7u, 42u, 99u, 2026u};
+        QList<quint32> seeds{1u, 7u, 42u, 99u, 102u, 104u, 2026u};
         const QStringList asked =
             qEnvironmentVariable("VANTRO_CONVERGE_SEEDS").split(' ', Qt::SkipEmptyParts);
         if (!asked.isEmpty()) {
