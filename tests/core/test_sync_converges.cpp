@@ -1,4 +1,5 @@
 #include "await.h"
+#include "earlier_file.h"
 #include "product_fixture.h"
 #include "purchase_fixture.h"
 #include "service_double.h"
@@ -14,6 +15,7 @@
 #include "models/category_model.h"
 #include "models/customer_model.h"
 #include "models/invoice_model.h"
+#include "models/login_model.h"
 #include "models/product_model.h"
 #include "models/purchase_model.h"
 #include "models/supplier_model.h"
@@ -29,10 +31,10 @@ using Fault = ServiceDouble::Fault;
 
 namespace {
 
-// The record a write names.
+// The record a write names (a purchase names its supplier's invoice too).
 QString recordOf(const ServiceDouble::Request &r)
 {
-    for (const char *id : {"invoiceID", "purchaseID", "genID", "productID", "customerID",
+    for (const char *id : {"purchaseID", "invoiceID", "genID", "productID", "customerID",
                            "supplierID", "unitID", "categoryID"}) {
         const QString value = r.form.value(QLatin1String(id)).toString();
         if (!value.isEmpty())
@@ -323,6 +325,56 @@ class TestSyncConverges : public QObject
     {
         PurchaseProvider purchases;
         await(purchases.delete_(kStore, genID));
+    }
+    void addProduct(const QString &productID)
+    {
+        await(ProductModel::insertDB(ProductSchema::fromMap(
+            vantro_test::productRow(productID, "c1", "Name " + productID, 5, "10"))));
+    }
+
+    // A file of version 5 whose queue holds P1's change ahead of the stock
+    // move that changed it, the device's count holding the move: a purchase
+    // of two (its own entry, or its lines' entry with the product's change
+    // behind it) or a sale's deletion of one.
+    void openEarlierFile(const QString &story)
+    {
+        const auto queued = [](const QString &table, const QString &id, const QString &action) {
+            return vantro_test::queueRow(table, id, action, kStore);
+        };
+        const QString product = queued("products", "P1", "update");
+        QStringList statements;
+        qint64 stock = 1002;
+        if (story == "before sale deletion") {
+            stock = 1001;
+            m_service->records["invoices"].insert(
+                "I1", {{"invoiceID", "I1"}, {"storeID", kStore}, {"amount", "10"}});
+            m_service->records["invoice_products"].insert("X1", {{"invoiceProductID", "X1"},
+                                                                 {"invoiceID", "I1"},
+                                                                 {"storeID", kStore},
+                                                                 {"productID", "P1"},
+                                                                 {"itemsSelected", "1"}});
+            statements = {product, queued("invoices", "I1", "delete")};
+        } else {
+            statements = {
+                "INSERT INTO purchases (purchaseID, genID, storeID, invoiceID, amountPaid, due, "
+                "total) VALUES ('PU1', 'G1', '" +
+                    kStore + "', 'INV-1', '12', '0', '12')",
+                "INSERT INTO purchase_products (ppID, genID, storeID, productID, quantity, "
+                "costPrice, sellingPrice, tax) VALUES ('L1', 'G1', '" +
+                    kStore + "', 'P1', '2', '6', '12', '0')"};
+            if (story == "before purchase") {
+                statements += {product, queued("purchases", "PU1", "insert")};
+            } else {
+                statements += {queued("purchase_products", "PU1", "insert"), product};
+                m_script.pending = {{"purchase/add", Fault::Busy503}};
+            }
+        }
+        vantro_test::writeEarlierFile(5, statements);
+        await(LoginModel::insertDB("store", kStore, m_service->issueToken(kStore)));
+        for (const QString &id : kProducts)
+            vantro_test::seedProduct(nullptr, vantro_test::productRow(id, "c1", "Name " + id,
+                                                                      id == "P1" ? stock : 1000,
+                                                                      id == "P1" ? "12" : "10"));
     }
 
 private slots:
@@ -637,9 +689,78 @@ private slots:
         verifyConverged();
     }
 
+    // A move the service refuses every time holds back only its products'
+    // stock: a product's delete goes at the next pass, and a product added
+    // offline reaches the service with its fields, its stock following the
+    // move. A product's change kept in an earlier file ahead of the move
+    // that changed it goes after the move, which the service counts once.
+    // Once the move is taken, the queue runs until empty.
+    void aHeldMoveHoldsOnlyStockAndCountsOnce_data()
+    {
+        QTest::addColumn<QString>("story");
+        QTest::newRow("refused purchase, then its product deleted") << "deleted";
+        QTest::newRow("product added offline, then a refused purchase of it") << "added";
+        QTest::newRow("product deleted, then a refused deletion of its sale") << "sale deleted";
+        QTest::newRow("earlier file, a product changed before its purchase") << "before purchase";
+        QTest::newRow("earlier file, a product changed before a sale's deletion")
+            << "before sale deletion";
+        QTest::newRow("earlier file, a product changed behind its purchase's lines, the add 503")
+            << "behind lines";
+    }
+    void aHeldMoveHoldsOnlyStockAndCountsOnce()
+    {
+        QFETCH(QString, story);
+        if (story == "deleted" || story == "added") {
+            const QString supplierID = addSupplier("Acme");
+            const QString productID = story == "added" ? "P5" : "P1";
+            if (story == "added") {
+                m_script.pending = {{"product/add", Fault::Busy503}};
+                addProduct(productID);
+            }
+            m_service->setMode(ServiceDouble::Mode::Refuse, "purchase");
+            buy(supplierID, {productID});
+            const QString move = "purchases/" + newest("purchases", "purchaseID") + "/insert";
+            QStringList held{move, "products/" + productID + "/update"};
+            if (story == "deleted") {
+                m_script.pending = {{"product/delete", Fault::Busy503}};
+                await(ProductModel::deleteDB(kStore, productID));
+                held = QStringList{move};
+            }
+            QVERIFY(m_script.pending.isEmpty());
+            settle();
+            for (int pass = 0; pass < 2; ++pass)
+                await(func_helper::syncData(kStore));
+            QCOMPARE(vantro_test::queuedEntries(), held);
+            const QVariantMap served = m_service->records["products"].value(productID);
+            if (story == "deleted")
+                QVERIFY(served.isEmpty());
+            else
+                QCOMPARE(served.value("productName").toString(), "Name " + productID);
+            m_service->resetMode();
+        } else if (story == "sale deleted") {
+            const QString invoiceID = sell({"P1"}, 10);
+            m_script.pending = {{"product/delete", Fault::Busy503}};
+            await(ProductModel::deleteDB(kStore, "P1"));
+            m_service->setMode(ServiceDouble::Mode::Refuse, "invoice/delete");
+            deleteSale(invoiceID);
+            settle();
+            await(func_helper::syncData(kStore));
+            QCOMPARE(vantro_test::queuedEntries(),
+                     QStringList{"invoices/" + invoiceID + "/delete"});
+            QVERIFY(!m_service->records["products"].contains("P1"));
+            m_service->resetMode();
+        } else {
+            openEarlierFile(story);
+            await(func_helper::syncData(kStore)); // the first pass meets the faults
+            QVERIFY(m_script.pending.isEmpty());
+        }
+        recover();
+        verifyConverged();
+    }
+
     // Random writes of every kind while the service fails a third of them,
     // then the service recovers.
-    void randomWritesConverge_data() { seedRows({1u, 7u, 42u, 99u, 2026u}, 1); }
+    void randomWritesConverge_data() { seedRows({1u, 7u, 42u, 99u, 102u, 104u, 2026u}, 1); }
     void randomWritesConverge()
     {
         QFETCH(quint32, seed);
@@ -785,15 +906,22 @@ private:
         {
             QHash<QString, int> asked;
             QHash<QString, int> records;
+            bool addOffline = false; // the next product add meets a 503
         };
-        m_service->faultFor = [counts = std::make_shared<Counts>(), seed,
-                               taken](const ServiceDouble::Request &r) {
+        const auto counts = std::make_shared<Counts>();
+        m_service->faultFor = [counts, seed, taken](const ServiceDouble::Request &r) {
             QHash<QString, int> &asked = counts->asked;
             QHash<QString, int> &records = counts->records;
             if (r.method != "POST") {
                 if (taken)
                     taken(Fault::None);
                 return Fault::None;
+            }
+            if (counts->addOffline && r.path == "product/add") {
+                counts->addOffline = false;
+                if (taken)
+                    taken(Fault::Busy503);
+                return Fault::Busy503;
             }
             const QString record = recordOf(r);
             if (!records.contains(record))
@@ -807,23 +935,29 @@ private:
             return fault;
         };
         QStringList categories, units, customers, suppliers, sales, purchases;
+        QStringList products = kProducts;
         const auto pick = [&random](const QStringList &ids) {
             return ids.at(int(random.bounded(quint32(ids.size()))));
         };
         const auto someProducts = [&] {
             QStringList ids;
-            for (const QString &id : kProducts) {
+            for (const QString &id : std::as_const(products)) {
                 if (random.bounded(2u) == 0)
                     ids.append(id);
             }
-            return ids.isEmpty() ? QStringList{pick(kProducts)} : ids;
+            return ids.isEmpty() ? QStringList{pick(products)} : ids;
         };
+        // Purchase adds are refused (a field the service will not take) from
+        // a step on until the step named here.
+        int refusedUntil = -1;
         for (int step = 0; step < steps; ++step) {
             // The home page starts a pass every so often and goes on.
             if (m_overlap && step % 10 == 9)
                 fireAndForget(func_helper::syncData(kStore), "pass");
             const QString n = QString::number(step);
-            switch (random.bounded(14u)) {
+            if (step == refusedUntil)
+                m_service->records.remove("refusals");
+            switch (random.bounded(17u)) {
             case 0:
                 categories.append(addCategory("Category " + n));
                 break;
@@ -893,9 +1027,30 @@ private:
                     deletePurchase(id);
                 }
                 break;
+            case 14:
+                if (!suppliers.isEmpty()) {
+                    m_service->records["refusals"]["purchase/add"] =
+                        QVariantMap{{"message", "Supplier not accepted"}};
+                    refusedUntil = step + 1 + int(random.bounded(20u));
+                    purchases.append(buy(pick(suppliers), someProducts()));
+                }
+                break;
+            case 15:
+                if (products.size() > 1) {
+                    const QString id = pick(products);
+                    products.removeAll(id);
+                    await(ProductModel::deleteDB(kStore, id));
+                }
+                break;
+            case 16:
+                counts->addOffline = true;
+                products.append("N" + n);
+                addProduct(products.last());
+                break;
             }
             settle();
         }
+        m_service->records.remove("refusals");
     }
 };
 

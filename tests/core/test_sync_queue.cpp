@@ -440,6 +440,22 @@ private slots:
         QTest::newRow("the waiting product edited")
             << purchase + QStringList{"products/p/update"} << "g" << QStringList{"insert:g"}
             << QStringList{purchase[0], "products/p/update"};
+        // A delete carries no stock: it goes, and stock queued later never
+        // replaces it.
+        QTest::newRow("the waiting product deleted")
+            << purchase + QStringList{"products/p/delete"} << "g"
+            << QStringList{"insert:g", "delete:p"} << QStringList{purchase[0]};
+        QTest::newRow("a product deleted, then queued behind a move")
+            << QStringList{"products/p/delete", "invoices/i/delete", "products/p/update>i"} << "i"
+            << QStringList{"delete:p", "delete:i"} << QStringList{"invoices/i/delete"};
+        // A product whose add is queued goes as the add; its stock waits as
+        // an update.
+        QTest::newRow("a product added, then queued behind a move")
+            << QStringList{"products/p/insert"} + purchase << "g"
+            << QStringList{"insert:g", "insert:p"} << QStringList{purchase[0], "products/p/update"};
+        QTest::newRow("a product added, then queued behind a move and edited")
+            << QStringList{"products/p/insert"} + purchase + QStringList{"products/p/update"} << "g"
+            << QStringList{"insert:g", "insert:p"} << QStringList{purchase[0], "products/p/update"};
     }
     void aProductWaitsForTheStockMoveItIsQueuedBehind()
     {

@@ -1,4 +1,5 @@
 #include "await.h"
+#include "earlier_file.h"
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -17,11 +18,10 @@
 #include "models/product_model.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 using vantro_test::await;
+using vantro_test::queueRow;
+using vantro_test::writeEarlierFile;
 
 namespace {
 
@@ -36,44 +36,6 @@ QMap<QString, QString> queuedStores()
          await(DBHelper::rawQuery("SELECT dataID, storeID FROM sync_history")))
         stores.insert(row.value("dataID").toString(), row.value("storeID").toString());
     return stores;
-}
-
-// Writes a file of an earlier schema version (4: queue entries have no
-// store; 5: nor what they wait for), with the given statements run on it; the
-// next database operation opens it.
-void writeEarlierFile(int version, const QStringList &statements)
-{
-    vantro_test::resetData();
-    const QString connection = QStringLiteral("version-four");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(DBHelper::databasePath());
-        QVERIFY(db.open());
-        QStringList all;
-        for (const db_schema::Table &table : db_schema::tables()) {
-            if (table.name != QLatin1String("sync_history"))
-                all.append(table.createStatement());
-        }
-        all.append(QString("CREATE TABLE IF NOT EXISTS sync_history (syncID INTEGER PRIMARY KEY "
-                           "AUTOINCREMENT, tableName TEXT, dataID TEXT, action TEXT, "
-                           "createdAt TEXT%1)")
-                       .arg(version >= 5 ? ", storeID TEXT" : ""));
-        all.append(QString("PRAGMA user_version = %1").arg(version));
-        all += statements;
-        for (const QString &sql : std::as_const(all)) {
-            QSqlQuery query(db);
-            QVERIFY2(query.exec(sql), qPrintable(sql + ": " + query.lastError().text()));
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-}
-
-QString queueRow(const QString &table, const QString &dataID, const QString &action)
-{
-    return QString("INSERT INTO sync_history (tableName, dataID, action, createdAt) "
-                   "VALUES ('%1', '%2', '%3', 'May 2, 2024 9:15 AM')")
-        .arg(table, dataID, action);
 }
 
 } // namespace
@@ -514,16 +476,19 @@ private slots:
     }
 
     // Queued product changes of a file from before entries knew what they
-    // wait for wait for the stock moves queued ahead of them (a purchase's
-    // entry, a sale's deletion) that move their stock: a purchase still
-    // stored with its lines moves only the products on them. A move whose
-    // lines are gone (a deleted purchase or sale) may move any product, so
-    // every product queued after it waits for it. Both earlier versions
-    // (4 upgrades through both steps) come out the same.
-    void anEarlierFilesProductsWaitForTheMovesAheadOfThem_data()
+    // wait for wait for the queued stock moves (a purchase's entry or its
+    // lines' entry, a sale's deletion) that move their stock, whether queued
+    // before or after them: the count they send holds those moves already.
+    // A purchase still stored with its lines moves only the products on
+    // them. A move whose lines are gone (a deleted purchase or sale) may
+    // move any product, so every product waits for it. A product's delete
+    // waits for nothing. Both earlier versions (4 upgrades through both
+    // steps) come out the same.
+    void anEarlierFilesProductsWaitForTheirMoves_data()
     {
         QTest::addColumn<int>("version");
         QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("queued");
         QTest::addColumn<QStringList>("waits"); // dataID=waitsFor, in queue order
         const QStringList stored{
             "INSERT INTO purchases (purchaseID, genID, storeID) VALUES ('PU1', 'G1', 'store-A')",
@@ -534,24 +499,45 @@ private slots:
             // the same genID in another store is another purchase's line
             "INSERT INTO purchase_products (ppID, genID, storeID, productID) "
             "VALUES ('L9', 'G1', 'store-B', 'P2')"};
-        const QStringList narrow{
-            "P0=", "PU1=", "P1=PU1", "I2=", "I3=", "C1=", "P2=I3", "G4=", "P3=PU1, I3, G4"};
-        const QStringList blanket{
-            "P0=", "PU1=", "P1=PU1", "I2=", "I3=", "C1=", "P2=PU1, I3", "G4=", "P3=PU1, I3, G4"};
-        QTest::newRow("version 5, purchase and lines stored") << 5 << stored << narrow;
-        QTest::newRow("version 4, purchase and lines stored") << 4 << stored << narrow;
-        QTest::newRow("version 5, purchase without lines") << 5 << stored.mid(0, 1) << blanket;
-        QTest::newRow("version 4, nothing stored") << 4 << QStringList{} << blanket;
-    }
-    void anEarlierFilesProductsWaitForTheMovesAheadOfThem()
-    {
-        QFETCH(int, version);
-        QFETCH(QStringList, rows);
-        QFETCH(QStringList, waits);
         const QStringList queued{
             "products/P0/update", "purchases/PU1/insert", "products/P1/update",
             "invoices/I2/insert", "invoices/I3/delete",   "customers/C1/update",
             "products/P2/update", "purchases/G4/delete",  "products/P3/update"};
+        const QStringList narrow{"P0=I3, G4", "PU1=", "P1=PU1, I3, G4", "I2=", "I3=", "C1=",
+                                 "P2=I3, G4", "G4=",  "P3=PU1, I3, G4"};
+        const QStringList blanket{"P0=PU1, I3, G4", "PU1=", "P1=PU1, I3, G4", "I2=", "I3=", "C1=",
+                                  "P2=PU1, I3, G4", "G4=",  "P3=PU1, I3, G4"};
+        QTest::newRow("version 5, purchase and lines stored") << 5 << stored << queued << narrow;
+        QTest::newRow("version 4, purchase and lines stored") << 4 << stored << queued << narrow;
+        QTest::newRow("version 5, purchase without lines")
+            << 5 << stored.mid(0, 1) << queued << blanket;
+        QTest::newRow("version 4, nothing stored") << 4 << QStringList{} << queued << blanket;
+        // Moves queued after the products they moved: a purchase's lines'
+        // entry (it names its purchase) counts as the purchase's.
+        QTest::newRow("version 5, moves queued after their products")
+            << 5
+            << stored +
+                   QStringList{"INSERT INTO purchases (purchaseID, genID, storeID) "
+                               "VALUES ('PU5', 'G5', 'store-A')",
+                               "INSERT INTO purchase_products (ppID, genID, storeID, productID) "
+                               "VALUES ('L5', 'G5', 'store-A', 'P0')",
+                               "INSERT INTO purchase_products (ppID, genID, storeID, productID) "
+                               "VALUES ('L6', 'G5', 'store-A', 'P4')"}
+            << QStringList{"products/P0/update",
+                           "products/P1/insert",
+                           "purchase_products/PU5/insert",
+                           "purchases/PU1/update",
+                           "products/P2/update",
+                           "products/P3/delete",
+                           "products/P4/update"}
+            << QStringList{"P0=PU5", "P1=PU1", "PU5=", "PU1=", "P2=", "P3=", "P4=PU5"};
+    }
+    void anEarlierFilesProductsWaitForTheirMoves()
+    {
+        QFETCH(int, version);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, queued);
+        QFETCH(QStringList, waits);
         QStringList statements = rows;
         for (const QString &entry : queued) {
             const QStringList p = entry.split('/');

@@ -47,28 +47,30 @@ UpgradeStep queueEntriesKnowTheirStore()
 }
 
 // Version 6: a queued product change waits only for the stock moves it was
-// queued behind. One kept from before waits for the stock moves queued ahead
-// of it (a purchase's add, update or delete, a sale's delete) that may move
-// its stock: a purchase whose header and lines are still stored moves only
-// the products on its lines. A move whose lines are gone (a purchase delete,
-// keyed by its genID; a sale's delete) may have moved any product, so every
-// product queued after it waits for it, as before.
+// queued behind. One kept from before waits for the queued stock moves (a
+// purchase's add, update or delete, its lines' entry, a sale's delete) that
+// may move its stock, queued before or after it: the device's count it sends
+// holds every move made, so the service must have taken them first. A
+// purchase whose header and lines are still stored moves only the products
+// on its lines. A move whose lines are gone (a purchase delete, keyed by its
+// genID; a sale's delete) may have moved any product, so every queued product
+// waits for it. A product's delete carries no stock and waits for nothing.
 UpgradeStep queueEntriesKnowWhatTheyWaitFor()
 {
     const QString linesOf = QStringLiteral(
         "SELECT 1 FROM purchases AS h JOIN purchase_products AS l ON l.genID = h.genID AND "
-        "l.storeID = h.storeID WHERE m.tableName = 'purchases' AND m.action != 'delete' AND "
-        "h.purchaseID = m.dataID");
+        "l.storeID = h.storeID WHERE m.tableName IN ('purchases', 'purchase_products') AND "
+        "m.action != 'delete' AND h.purchaseID = m.dataID");
     return {6,
             {{QStringLiteral("sync_history"), QStringLiteral("waitsFor")},
              {QStringLiteral("sync_history"), QStringLiteral("notHeldBy")}},
             {QStringLiteral(
                  "UPDATE sync_history SET waitsFor = (SELECT GROUP_CONCAT(dataID, ', ') FROM "
-                 "(SELECT m.dataID FROM sync_history AS m WHERE m.syncID < "
-                 "sync_history.syncID AND (m.tableName = 'purchases' OR (m.tableName = "
-                 "'invoices' AND m.action = 'delete')) AND (NOT EXISTS (%1) OR EXISTS (%1 AND "
-                 "l.productID = sync_history.dataID)) ORDER BY m.syncID)) "
-                 "WHERE tableName = 'products' AND waitsFor IS NULL")
+                 "(SELECT m.dataID FROM sync_history AS m WHERE (m.tableName IN ('purchases', "
+                 "'purchase_products') OR (m.tableName = 'invoices' AND m.action = 'delete')) "
+                 "AND (NOT EXISTS (%1) OR EXISTS (%1 AND l.productID = sync_history.dataID)) "
+                 "ORDER BY m.syncID)) "
+                 "WHERE tableName = 'products' AND action != 'delete' AND waitsFor IS NULL")
                  .arg(linesOf)}};
 }
 

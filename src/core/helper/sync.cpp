@@ -96,6 +96,22 @@ QCoro::Task<bool> tryRecordArrival(QString dataID)
     co_return false;
 }
 
+// Records that the add of a record whose entry waits arrived: the entry
+// stays, as an update (a change queued meanwhile too). Should that fail, the
+// next pass sends the add again, which the service answers as held.
+QCoro::Task<> recordAddArrival(QString dataID)
+{
+    DbBatch batch;
+    batch.raw(QStringLiteral("UPDATE sync_history SET action = 'update' WHERE dataID = ? AND "
+                             "action = 'insert'"),
+              {dataID});
+    try {
+        co_await DBHelper::transaction(batch);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "the add of" << dataID << "stays queued as an add:" << e.what();
+    }
+}
+
 // Whether the pass under way may go on: its session is still the signed-in
 // one. Once it ended (sign-out, another sign-in), requests carry another
 // session's token, so the rest waits for the pass of its own session.
@@ -162,9 +178,13 @@ QCoro::Task<> replayQueue(QString storeID)
         const QStringList awaited = row.value(QStringLiteral("waitsFor"))
                                         .toString()
                                         .split(kWaitSeparator, Qt::SkipEmptyParts);
-        if (waitsFor(awaited)) {
+        // An add that waits goes all the same: the record reaches the
+        // service, and its entry stays as the update that sends its stock.
+        const bool waiting = waitsFor(awaited);
+        if (waiting) {
             skipped.append(awaited);
-            continue;
+            if (action != QLatin1String("insert"))
+                continue;
         }
         const QVariant entryStore = row.value(QStringLiteral("storeID"));
         const bool storeKnown = !entryStore.isNull() && !entryStore.toString().isEmpty();
@@ -189,6 +209,10 @@ QCoro::Task<> replayQueue(QString storeID)
             co_return;
         if (!done)
             continue;
+        if (waiting) {
+            co_await recordAddArrival(dataID);
+            continue;
+        }
         undelivered.remove(dataID);
         delivered().insert(dataID, row.value(QStringLiteral("syncID")));
         co_await tryRecordArrival(dataID);
@@ -230,8 +254,10 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
     }
     // The changes it waits for: those the entry it replaces waited for (a
     // product edited while its stock waits behind a move still waits), and
-    // the one it is queued behind.
-    QString waitsFor = QStringLiteral("queued.waitsFor");
+    // the one it is queued behind. A delete carries no stock: it keeps none
+    // of the waits and goes at the next pass.
+    QString waitsFor = action == QLatin1String("delete") ? QStringLiteral("NULL")
+                                                         : QStringLiteral("queued.waitsFor");
     QVariantList waitArgs;
     if (whenQueued && *whenQueued != dataID) {
         waitsFor =
@@ -250,12 +276,27 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
     QString actionValue = QStringLiteral("?");
     if (tableName == QLatin1String("employees") && action == QLatin1String("update"))
         actionValue = QStringLiteral("CASE WHEN queued.action = 'insert' THEN 'insert' ELSE ? END");
+    // An add not sent yet stays an add while the entry waits (a product added
+    // offline, then bought): the pass sends the add without waiting, and only
+    // the stock waits, as an update (see replayQueue).
+    if (tableName != QLatin1String("employees") && action == QLatin1String("update"))
+        actionValue =
+            QStringLiteral("CASE WHEN queued.action = 'insert' AND %1 THEN 'insert' ELSE ? END")
+                .arg(whenQueued && *whenQueued != dataID ? QStringLiteral("1")
+                                                         : QStringLiteral("queued.waitsFor > ''"));
     QVariantList args = QVariantList{tableName, dataID, action, nowText()} + storeArgs + waitArgs +
                         QVariantList{dataID};
     QString condition;
     if (whenQueued) {
         condition = QStringLiteral("WHERE EXISTS (SELECT 1 FROM sync_history WHERE dataID = ?)");
         args.append(*whenQueued);
+    }
+    // Stock queued behind a move never replaces the record's queued delete:
+    // a deleted product has no stock to send, and its delete must still go.
+    if (whenQueued && *whenQueued != dataID) {
+        condition += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM sync_history WHERE dataID = ? "
+                                    "AND action = 'delete')");
+        args.append(dataID);
     }
     batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt, "
                              "storeID, waitsFor) "

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Files written by an earlier version of Vantro, for the upgrade tests.
+namespace vantro_test {
+
+// Writes a file of an earlier schema version (4: queue entries have no
+// store; 5: nor what they wait for), with the given statements run on it;
+// the next database operation opens it. Forgets everything before, as
+// resetData does (the session too).
+void writeEarlierFile(int version, const QStringList &statements);
+
+// The statement that queues a change in such a file, with the store it was
+// made in when one is given (version 5).
+QString queueRow(const QString &table, const QString &dataID, const QString &action,
+                 const QString &storeID = {});
+
+} // namespace vantro_test
