@@ -462,18 +462,6 @@ private slots:
         QCOMPARE(m_service->records["purchases"][purchaseID].value("amountPaid").toString(), "4.0");
         QVERIFY(queuedEntries().isEmpty());
 
-        // A due above the total is a payment below 0, one beyond what money
-        // holds no amount: whoever asks, nothing is sent or changed.
-        for (const QString due : {"17.01", "1e4", "9000000000000.01"}) {
-            VERIFY_THROWS(
-                await(provider.update(kStore, "emp-2", purchaseID, "INV-9", QString("17.0"), due,
-                                      "", "sup-2", "2024-03-02", std::nullopt, std::nullopt)),
-                FormatError);
-        }
-        QCOMPARE(headers().first().value("invoiceID").toString(), "INV-8");
-        QCOMPARE(headers().first().value("amountPaid").toString(), "4.0");
-        QCOMPARE(m_service->requestsTo("purchase/update").size(), 1);
-
         // A header not stored here, offline: false, and the change is queued.
         offline();
         QVERIFY(!await(provider.update(kStore, "emp-2", "nowhere", "I", QString("1"), "1", "", "s",
@@ -483,6 +471,26 @@ private slots:
                                             "", "s", "d", std::nullopt, std::nullopt)),
                       FormatError);
         QCOMPARE(headers().first().value("invoiceID").toString(), "INV-8");
+    }
+
+    // A due above the total is a payment below 0, one beyond what money holds
+    // no amount: whoever asks, nothing is sent or changed.
+    void dueAboveTheTotalIsRefused()
+    {
+        record(
+            {purchaseItem("P1", "5", "2", "3.5", "0"), purchaseItem("P2", "10", "1", "10", "4")});
+        const QString purchaseID = headers().first().value("purchaseID").toString();
+        PurchaseProvider provider;
+        for (const QString due : {"17.01", "1e4", "9000000000000.01"}) {
+            VERIFY_THROWS(
+                await(provider.update(kStore, "emp-2", purchaseID, "INV-9", QString("17.0"), due,
+                                      "", "sup-2", "2024-03-02", std::nullopt, std::nullopt)),
+                FormatError);
+        }
+        QCOMPARE(headers().first().value("invoiceID").toString(), "INV-7");
+        QCOMPARE(headers().first().value("amountPaid").toString(), "4.0");
+        QVERIFY(m_service->requestsTo("purchase/update").isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
     }
 
     // ---- deletion ----
@@ -530,7 +538,7 @@ private slots:
         QCOMPARE(headers().size(), allowed ? 0 : 1);
         QCOMPARE(lines().size(), allowed ? 0 : 2);
         // Prices set by the purchase stay.
-        QCOMPARE(localProduct("P1").value("sellingPrice").toString(), "12");
+        QCOMPARE(localProduct("P1").value("sellingPrice").toString(), "12.0");
         QVERIFY(queuedEntries().isEmpty());
     }
 

@@ -359,7 +359,8 @@ private slots:
         QVERIFY(waitUntil(idle));
         QVERIFY(form->submitButton()->isEnabled());
         QCOMPARE(form->submitButton()->text(), "Add Stock");
-        QCOMPARE(form->cardOf("p3")->field("quantity")->text(), "3");
+        QCOMPARE(form->cardOf("p3")->field("quantity")->text(), "1.5");
+        QCOMPARE(form->cardOf("p3")->field("costPrice")->text(), "8");
         QCOMPARE(form->findChild<QLineEdit *>("invoiceNumber")->text(), "B-77");
         QVERIFY(rows("SELECT * FROM purchases").isEmpty());
         QVERIFY(m_routes.isEmpty());
