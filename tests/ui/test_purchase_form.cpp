@@ -531,6 +531,24 @@ private slots:
                  Money::parse("300") - Money::parse(due));
     }
 
+    // A stored due above the total, left alone, would store a payment below
+    // 0 all the same: refused under the due until it is mended.
+    void storedDueAboveTheTotal()
+    {
+        vantro_test::seedSuppliers(m_service, {supplierRow("S1", "Acme")});
+        auto form = openEditForm(vantro_test::purchaseRow("A", "S1", "300", "0", "1250"));
+        typeInto(form.get(), "note", "paid in cash");
+        form->submitButton()->click();
+        QCOMPARE(errorOf(form.get(), "due"), "Enter a valid amount");
+        QVERIFY(m_service->requestsTo("purchase/update").isEmpty());
+        typeInto(form.get(), "due", "$250");
+        form->submitButton()->click();
+        QVERIFY(waitUntil([&] { return idle() && m_routes.size() == 1; }));
+        const auto stored = rows("SELECT * FROM purchases WHERE purchaseID = 'A'");
+        QCOMPARE(stored.first().value("due"), "250.0");
+        QCOMPARE(stored.first().value("amountPaid"), "50.0");
+    }
+
     void supplierRoundTripKeepsEverything()
     {
         seedCatalogue();
