@@ -5,6 +5,17 @@
 class TestMoneyFormat : public QObject
 {
     Q_OBJECT
+
+    // The amount read, or (amount null) the refusal with its message.
+    static void compareRead(const money_format::TypedAmount &read, const QString &amount,
+                            const QString &error)
+    {
+        QCOMPARE(read.error, error);
+        QCOMPARE(read.amount.has_value(), !amount.isNull());
+        if (read.amount)
+            QCOMPARE(*read.amount, Money::parse(amount));
+    }
+
 private slots:
     void format_data()
     {
@@ -187,11 +198,42 @@ private slots:
         QFETCH(QString, currency);
         QFETCH(QString, amount);
         QFETCH(QString, error);
-        const money_format::TypedAmount read = money_format::readTyped(typed, currency);
-        QCOMPARE(read.error, error);
-        QCOMPARE(read.amount.has_value(), !amount.isNull());
-        if (read.amount)
-            QCOMPARE(*read.amount, Money::parse(amount));
+        compareRead(money_format::readTyped(typed, currency), amount, error);
+    }
+
+    // A unit cost is read as the till reads money, to the millionth in every currency.
+    void readTakenCost_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("amount"); // null: refused
+        QTest::addColumn<QString>("error");
+        const QString invalid = "Enter a valid amount";
+        QTest::newRow("fraction of a cent") << "$1,500.125"
+                                            << "$"
+                                            << "1500.125" << QString();
+        QTest::newRow("fraction of a yen") << "0.5"
+                                           << "JPY"
+                                           << "0.5" << QString();
+        QTest::newRow("a millionth") << "0.000001"
+                                     << "$"
+                                     << "0.000001" << QString();
+        QTest::newRow("finer than a millionth") << "1.0000005"
+                                                << "$" << QString() << "Enter at most 6 decimals";
+        QTest::newRow("below 0") << "-0.01"
+                                 << "$" << QString() << invalid;
+        QTest::newRow("exponent") << "1e3"
+                                  << "$" << QString() << invalid;
+        QTest::newRow("beyond money") << "9000000000000.000001"
+                                      << "$" << QString() << invalid;
+    }
+    void readTakenCost()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, currency);
+        QFETCH(QString, amount);
+        QFETCH(QString, error);
+        compareRead(money_format::readTakenCost(typed, currency), amount, error);
     }
 };
 

@@ -251,10 +251,38 @@ private slots:
         const QVariantMap p1 = localProduct("P1");
         QCOMPARE(stock("P1"), "7/7");
         QCOMPARE(p1.value("costPrice").toString(), "3.5");
-        QCOMPARE(p1.value("sellingPrice").toString(), "9");
+        QCOMPARE(p1.value("sellingPrice").toString(), "9.0");
         QCOMPARE(p1.value("tax").toString(), "0.5");
         QCOMPARE(stock("P2"), "11/11");
         QCOMPARE(textform::toInt(m_service->records["products"]["P1"].value("itemsLeft")), 7);
+    }
+
+    // Whatever text the caller hands over, a line's amounts are sent and
+    // stored, on the line and the product, in their one text.
+    void amountsInTheirOneText()
+    {
+        record({purchaseItem("P1", "5", "2", " 12 ", "1e1", "1e3", "-0")});
+        const QVariantMap line = lines().first();
+        const QVariantMap p1 = localProduct("P1");
+        const QJsonObject sent = QJsonDocument::fromJson(m_service->requestsTo("purchase/add")
+                                                             .first()
+                                                             .form.value("products")
+                                                             .toString()
+                                                             .toUtf8())
+                                     .array()
+                                     .first()
+                                     .toObject();
+        const QList<std::pair<QString, QString>> amounts{{"costPrice", "12.0"},
+                                                         {"sellingPrice", "1000.0"},
+                                                         {"tax", "0.0"},
+                                                         {"amountPaid", "10.0"}};
+        for (const auto &[column, text] : amounts) {
+            QCOMPARE(line.value(column).toString(), text);
+            QCOMPARE(sent.value(column).toString(), text);
+            if (column != "amountPaid")
+                QCOMPARE(p1.value(column).toString(), text);
+        }
+        QCOMPARE(headers().first().value("total").toString(), "24.0");
     }
 
     void recordEdgeTotals_data()
@@ -419,7 +447,7 @@ private slots:
                                   "changed", "sup-2", "2024-03-02", std::nullopt, std::nullopt)));
         const QVariantMap h = headers().first();
         QCOMPARE(h.value("amountPaid").toString(), "4.0");
-        QCOMPARE(h.value("due").toString(), "13");
+        QCOMPARE(h.value("due").toString(), "13.0");
         QCOMPARE(h.value("invoiceID").toString(), "INV-8");
         QCOMPARE(h.value("supplierID").toString(), "sup-2");
         QCOMPARE(h.value("total").toString(), "17.0");
@@ -443,6 +471,26 @@ private slots:
                                             "", "s", "d", std::nullopt, std::nullopt)),
                       FormatError);
         QCOMPARE(headers().first().value("invoiceID").toString(), "INV-8");
+    }
+
+    // A due above the total is a payment below 0, one beyond what money holds
+    // no amount: whoever asks, nothing is sent or changed.
+    void dueAboveTheTotalIsRefused()
+    {
+        record(
+            {purchaseItem("P1", "5", "2", "3.5", "0"), purchaseItem("P2", "10", "1", "10", "4")});
+        const QString purchaseID = headers().first().value("purchaseID").toString();
+        PurchaseProvider provider;
+        for (const QString due : {"17.01", "1e4", "9000000000000.01"}) {
+            VERIFY_THROWS(
+                await(provider.update(kStore, "emp-2", purchaseID, "INV-9", QString("17.0"), due,
+                                      "", "sup-2", "2024-03-02", std::nullopt, std::nullopt)),
+                FormatError);
+        }
+        QCOMPARE(headers().first().value("invoiceID").toString(), "INV-7");
+        QCOMPARE(headers().first().value("amountPaid").toString(), "4.0");
+        QVERIFY(m_service->requestsTo("purchase/update").isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
     }
 
     // ---- deletion ----
@@ -490,7 +538,7 @@ private slots:
         QCOMPARE(headers().size(), allowed ? 0 : 1);
         QCOMPARE(lines().size(), allowed ? 0 : 2);
         // Prices set by the purchase stay.
-        QCOMPARE(localProduct("P1").value("sellingPrice").toString(), "12");
+        QCOMPARE(localProduct("P1").value("sellingPrice").toString(), "12.0");
         QVERIFY(queuedEntries().isEmpty());
     }
 

@@ -158,24 +158,16 @@ private slots:
         }
     }
 
-    // The one rule for numbers typed by the cashier or the owner: text that
-    // reads as a number the store cannot keep is refused with why; text that
-    // is no number is left to the reader that stores it.
+    // The one rule for whole numbers typed by the cashier or the owner: text
+    // that reads as a number the store cannot keep is refused with why; text
+    // that is no whole number is left to the reader that stores it.
     void typedRefusals_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("refusal");
-        const int amount = int(textform::Typed::Amount);
         const int quantity = int(textform::Typed::Quantity);
         const int count = int(textform::Typed::Count);
-        QTest::newRow("amount") << "12.50" << amount << "";
-        QTest::newRow("amount 0") << "0" << amount << "";
-        QTest::newRow("amount below 0") << "-0.01" << amount << "Enter a valid amount";
-        QTest::newRow("amount, exponent below 0") << "-1e2" << amount << "Enter a valid amount";
-        QTest::newRow("amount beyond money") << "1e20" << amount << "Enter a smaller amount";
-        QTest::newRow("amount, the largest") << "9000000000000" << amount << "";
-        QTest::newRow("amount, no number") << "abc" << amount << "";
         QTest::newRow("quantity") << "3" << quantity << "";
         QTest::newRow("quantity below 0") << "-3" << quantity << "Enter a valid quantity";
         QTest::newRow("quantity beyond money")
@@ -233,6 +225,16 @@ private slots:
                                     << "error"
                                     << "error";
         QTest::newRow("too large to hold") << "1e20"
+                                           << "error"
+                                           << "error";
+        // Beyond what money holds by a cent, or by a millionth, is beyond it.
+        QTest::newRow("the largest") << "9000000000000"
+                                     << "9000000000000.0"
+                                     << "9000000000000";
+        QTest::newRow("a cent beyond") << "9000000000000.01"
+                                       << "error"
+                                       << "error";
+        QTest::newRow("a millionth below") << "-9000000000000.000001"
                                            << "error"
                                            << "error";
         QTest::newRow("trailing text") << "5kg"

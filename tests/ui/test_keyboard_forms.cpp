@@ -523,7 +523,7 @@ private slots:
         const QVariantMap line = onlyRow("SELECT * FROM purchase_products");
         QCOMPARE(line.value("productID"), QVariant("p1"));
         QCOMPARE(line.value("quantity"), QVariant("3"));
-        QCOMPARE(line.value("costPrice"), QVariant("8"));
+        QCOMPARE(line.value("costPrice"), QVariant("8.0"));
     }
 };
 

@@ -256,7 +256,7 @@ private slots:
         const auto line = rows("SELECT * FROM purchase_products WHERE productID = 'p2'");
         QCOMPARE(line.size(), 1);
         QCOMPARE(line.first().value("quantity"), "6");
-        QCOMPARE(line.first().value("costPrice"), "2");
+        QCOMPARE(line.first().value("costPrice"), "2.0");
         QCOMPARE(stockOf("p2"), 10);
         QCOMPARE(stockOf("p1"), 10); // the namesake is untouched
     }
@@ -346,13 +346,21 @@ private slots:
         seedCatalogue();
         auto form = openForm();
         fillOne(*form);
+        // Money that is no amount is refused under its field.
         typeInto(form->cardOf("p3"), "costPrice", "abc");
         form->submitButton()->click();
-        QVERIFY(waitUntil([] { return lastMessage() == "Invalid number: abc"; }));
+        QCOMPARE(errorOf(form->cardOf("p3"), "costPrice"), "Enter a valid amount");
+        QVERIFY(m_service->requestsTo("purchase/add").isEmpty());
+        // A quantity that is no whole number is refused by the save.
+        typeInto(form->cardOf("p3"), "costPrice", "8");
+        typeInto(form->cardOf("p3"), "quantity", "1.5");
+        form->submitButton()->click();
+        QVERIFY(waitUntil([] { return lastMessage() == "Invalid number: 1.5"; }));
         QVERIFY(waitUntil(idle));
         QVERIFY(form->submitButton()->isEnabled());
         QCOMPARE(form->submitButton()->text(), "Add Stock");
-        QCOMPARE(form->cardOf("p3")->field("quantity")->text(), "3");
+        QCOMPARE(form->cardOf("p3")->field("quantity")->text(), "1.5");
+        QCOMPARE(form->cardOf("p3")->field("costPrice")->text(), "8");
         QCOMPARE(form->findChild<QLineEdit *>("invoiceNumber")->text(), "B-77");
         QVERIFY(rows("SELECT * FROM purchases").isEmpty());
         QVERIFY(m_routes.isEmpty());
@@ -425,7 +433,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(bool, owing);
         vantro_test::seedSuppliers(m_service, {supplierRow("S1", "Acme")});
-        const QVariantMap row = vantro_test::purchaseRow("A", "S1", "300", "50", due);
+        const QVariantMap row = vantro_test::purchaseRow("A", "S1", "3000", "50", due);
         auto form = openEditForm(row);
         QCOMPARE(form->findChild<QLabel *>("title")->text(), "Edit Stock");
         QVERIFY(!form->findChild<QComboBox *>("productList"));
@@ -445,7 +453,7 @@ private slots:
         if (due != "n/a") {
             QCOMPARE(Money::parse(stored.first().value("due")), Money::parse(due));
             QCOMPARE(Money::parse(stored.first().value("amountPaid")),
-                     Money::parse("300") - Money::parse(due));
+                     Money::parse("3000") - Money::parse(due));
         }
     }
 
@@ -521,6 +529,24 @@ private slots:
         QCOMPARE(Money::parse(stored.first().value("due")), Money::parse(due));
         QCOMPARE(Money::parse(stored.first().value("amountPaid")),
                  Money::parse("300") - Money::parse(due));
+    }
+
+    // A stored due above the total, left alone, would store a payment below
+    // 0 all the same: refused under the due until it is mended.
+    void storedDueAboveTheTotal()
+    {
+        vantro_test::seedSuppliers(m_service, {supplierRow("S1", "Acme")});
+        auto form = openEditForm(vantro_test::purchaseRow("A", "S1", "300", "0", "1250"));
+        typeInto(form.get(), "note", "paid in cash");
+        form->submitButton()->click();
+        QCOMPARE(errorOf(form.get(), "due"), "Enter a valid amount");
+        QVERIFY(m_service->requestsTo("purchase/update").isEmpty());
+        typeInto(form.get(), "due", "$250");
+        form->submitButton()->click();
+        QVERIFY(waitUntil([&] { return idle() && m_routes.size() == 1; }));
+        const auto stored = rows("SELECT * FROM purchases WHERE purchaseID = 'A'");
+        QCOMPARE(stored.first().value("due"), "250.0");
+        QCOMPARE(stored.first().value("amountPaid"), "50.0");
     }
 
     void supplierRoundTripKeepsEverything()

@@ -86,23 +86,30 @@ class TestTypedNumbers : public QObject
     Q_OBJECT
     vantro_test::ScreenFixture f{QStringLiteral("$")};
 
+    // The point of sale of category "c1", with the product's cell once it shows.
+    std::unique_ptr<POSScreen> openTill(const QString &productID, pos::ProductItem *&cell)
+    {
+        auto screen = std::make_unique<POSScreen>(*f.providers, f.recorder());
+        screen->resize(1280, 800);
+        screen->show();
+        cell = nullptr;
+        waitUntil([&] {
+            pos::TabViewList *tab = screen->isLoading() ? nullptr : screen->tab(0);
+            const QModelIndex index = tab ? tab->model()->indexOf(productID) : QModelIndex();
+            cell = index.isValid() ? qobject_cast<pos::ProductItem *>(tab->grid()->cardFor(index))
+                                   : nullptr;
+            return cell != nullptr;
+        });
+        return screen;
+    }
+
     // The point of sale with Cola (stock 9, cost 9, price 10), one in the cart.
     std::unique_ptr<POSScreen> openTill(pos::ProductItem *&cola)
     {
         vantro_test::seedCategory(f.service, "c1", "Drinks");
         vantro_test::seedProduct(f.service,
                                  vantro_test::productRow("cola", "c1", "Cola", "9", "10"));
-        auto screen = std::make_unique<POSScreen>(*f.providers, f.recorder());
-        screen->resize(1280, 800);
-        screen->show();
-        cola = nullptr;
-        waitUntil([&] {
-            pos::TabViewList *tab = screen->isLoading() ? nullptr : screen->tab(0);
-            const QModelIndex index = tab ? tab->model()->indexOf("cola") : QModelIndex();
-            cola = index.isValid() ? qobject_cast<pos::ProductItem *>(tab->grid()->cardFor(index))
-                                   : nullptr;
-            return cola != nullptr;
-        });
+        auto screen = openTill("cola", cola);
         if (cola)
             QTest::mouseClick(cola->countInput()->plusButton(), Qt::LeftButton);
         return screen;
@@ -168,9 +175,11 @@ class TestTypedNumbers : public QObject
     }
     static QString plainPrice(QString shown) { return shown.remove(','); }
 
-    // A purchase of 3 Rice (stock 7) at a cost of 8 with 20 paid, one field
-    // typed over, then "Add Stock".
-    Outcome purchaseLine(const QString &field, const QString &typed)
+    // A purchase of 3 Rice (stock 7, price 9) at a cost of 8 with 20 paid, the
+    // typed fields of its line typed over, then "Add Stock": the refusal under
+    // a field of the line, else what the save said (empty when it stored
+    // without a word).
+    QString addStock(const QMap<QString, QString> &typed)
     {
         vantro_test::seedSuppliers(f.service,
                                    {vantro_test::supplierRow("S1", "Bolt", kProductStore)});
@@ -188,23 +197,22 @@ class TestTypedNumbers : public QObject
                    products->count() == 1 && idle();
         });
         if (!suppliers || !products || products->count() != 1)
-            return {"no form", {}};
+            return "no form";
         emit suppliers->activated(0);
         emit products->activated(0);
         purchases::LineCard *card = form.cardOf("rice");
         if (!card)
-            return {"no line", {}};
-        const QMap<QString, QString> line{
-            {"quantity", "3"}, {"costPrice", "8"}, {"amountPaid", "20"}};
+            return "no line";
+        QMap<QString, QString> line{{"quantity", "3"}, {"costPrice", "8"}, {"amountPaid", "20"}};
+        line.insert(typed);
         for (auto it = line.cbegin(); it != line.cend(); ++it)
             typeOver(card->findChild<QLineEdit *>(it.key()), it.value());
-        typeOver(card->findChild<QLineEdit *>(field), typed);
         typeOver(form.findChild<QLineEdit *>("invoiceNumber"), "B-77");
         QTest::mouseClick(form.findChild<QPushButton *>("purchaseDateButton"), Qt::LeftButton);
         QDialog *dialog = nullptr;
         waitUntil([&] { return (dialog = form.findChild<QDialog *>("purchaseDateDialog")); });
         if (!dialog)
-            return {"no date dialog", {}};
+            return "no date dialog";
         dialog->findChild<QPushButton *>("ok")->click();
         waitUntil([&] { return !form.findChild<QDialog *>("purchaseDateDialog"); });
 
@@ -221,6 +229,13 @@ class TestTypedNumbers : public QObject
                 [&] { return idle() && (f.switched.count > 0 || messages().size() > before); });
             message = messages().size() > before ? lastMessage() : QString();
         }
+        return message;
+    }
+
+    // The purchase's header and Rice's stock after addStock().
+    Outcome purchaseLine(const QString &field, const QString &typed)
+    {
+        const QString message = addStock({{field, typed}});
         const auto stored = rows("SELECT total, due FROM purchases");
         const QString stock = vantro_test::localProduct("rice").value("itemsLeft").toString();
         if (stored.isEmpty())
@@ -228,6 +243,60 @@ class TestTypedNumbers : public QObject
         return {message, QString("total %1, due %2, stock %3")
                              .arg(stored.first().value("total").toString(),
                                   stored.first().value("due").toString(), stock)};
+    }
+
+    // The typed field's text as the purchase's line stores it and, for the
+    // prices and tax, as Rice then holds it.
+    Outcome purchaseAmount(const QString &field, const QString &typed)
+    {
+        const QString message = addStock({{field, typed}});
+        const auto line = rows("SELECT * FROM purchase_products");
+        if (line.isEmpty())
+            return {message, "none"};
+        const QString kept = line.first().value(field).toString();
+        if (field != "amountPaid") {
+            const QString product = vantro_test::localProduct("rice").value(field).toString();
+            if (product != kept)
+                return {message, "line " + kept + ", product " + product};
+        }
+        return {message, kept};
+    }
+
+    // "Edit Stock" of a 3,000 purchase with nothing paid, its due typed over
+    // and saved: the refusal under the due, else what the save said, and the
+    // stored due and amount paid.
+    Outcome editDue(const QString &typed)
+    {
+        vantro_test::seedSuppliers(f.service,
+                                   {vantro_test::supplierRow("S1", "Bolt", kProductStore)});
+        const QVariantMap row = vantro_test::purchaseRow("A", "S1", "3000", "0", "3000");
+        vantro_test::seedPurchases(f.service, {row});
+        auto header = std::make_shared<PurchaseProductSchema>(PurchaseProductSchema::fromMap(row));
+        PurchaseEditScreen form(
+            *f.providers, f.recorder(),
+            {{"purchaseFromDetail", QVariant::fromValue(header)}, {"purchaseID", "A"}});
+        form.resize(1280, 800);
+        form.show();
+        waitUntil([&] {
+            auto *list = form.findChild<QComboBox *>("supplierList");
+            return list && list->isVisible() && idle();
+        });
+        auto *due = form.findChild<purchases::DueInput *>();
+        if (!due)
+            return {"no due", {}};
+        typeOver(due->edit(), typed);
+        const int before = int(messages().size());
+        form.submitButton()->click();
+        QString message = due->errorText();
+        if (message.isEmpty()) {
+            waitUntil(
+                [&] { return idle() && (f.switched.count > 0 || messages().size() > before); });
+            message = messages().size() > before ? lastMessage() : QString();
+        }
+        const auto stored = rows("SELECT due, amountPaid FROM purchases WHERE purchaseID = 'A'");
+        return {message, QString("due %1, paid %2")
+                             .arg(stored.first().value("due").toString(),
+                                  stored.first().value("amountPaid").toString())};
     }
 
     // Cola's "Minimum Quantity for Alert" typed over and saved; the figure
@@ -367,6 +436,101 @@ private slots:
             outcome = purchaseLine(place, typed);
         QCOMPARE(outcome.message, message);
         QCOMPARE(outcome.stored, stored);
+    }
+
+    // Every money field of the purchase form reads its text as the till does:
+    // refused under the field with why, or stored as the amount's own text.
+    // A cost alone may keep fractions of a cent.
+    void purchaseAmounts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: stored without a word
+        QTest::addColumn<QString>("stored");
+        const QString amount = "Enter a valid amount";
+        const QString cents = "Enter at most 2 decimals";
+        const QString kept = "due 3000, paid 0"; // Edit Stock's purchase as it was
+
+        // Edit Stock: the due of a 3,000 purchase with nothing paid.
+        QTest::newRow("due 1e4") << "due"
+                                 << "1e4" << amount << kept;
+        QTest::newRow("due beyond money") << "due"
+                                          << "9000000000000.01" << amount << kept;
+        QTest::newRow("due 1,500") << "due"
+                                   << "1,500" << QString() << "due 1500.0, paid 1500.0";
+        QTest::newRow("due $1,500") << "due"
+                                    << "$1,500" << QString() << "due 1500.0, paid 1500.0";
+        QTest::newRow("due empty") << "due"
+                                   << ""
+                                   << "Enter amount left to be paid" << kept;
+        QTest::newRow("due with blanks") << "due"
+                                         << " 12 " << QString() << "due 12.0, paid 2988.0";
+        QTest::newRow("due -0") << "due"
+                                << "-0" << QString() << "due 0.0, paid 3000.0";
+        QTest::newRow("due 1.005") << "due"
+                                   << "1.005" << cents << kept;
+        QTest::newRow("due 1e3") << "due"
+                                 << "1e3" << amount << kept;
+
+        // Add Stock: a line's cost and selling price, as the line and the product keep them.
+        for (const QString field : {"costPrice", "sellingPrice"}) {
+            const char *name = field == "costPrice" ? "cost" : "selling price";
+            const QString empty =
+                field == "costPrice" ? "Enter unit cost price" : "Enter unit selling price";
+            QTest::addRow("%s 1e4", name) << field << "1e4" << amount << "none";
+            QTest::addRow("%s beyond money", name)
+                << field << "9000000000000.01" << amount << "none";
+            QTest::addRow("%s 1,500", name) << field << "1,500" << QString() << "1500.0";
+            QTest::addRow("%s $1,500", name) << field << "$1,500" << QString() << "1500.0";
+            QTest::addRow("%s empty", name) << field << "" << empty << "none";
+            QTest::addRow("%s with blanks", name) << field << " 12 " << QString() << "12.0";
+            QTest::addRow("%s -0", name) << field << "-0" << QString() << "0.0";
+            QTest::addRow("%s 1e3", name) << field << "1e3" << amount << "none";
+        }
+        // The till sells at whole cents; a cost may be finer, kept exactly.
+        QTest::newRow("cost 1.005") << "costPrice"
+                                    << "1.005" << QString() << "1.005";
+        QTest::newRow("cost finer than money") << "costPrice"
+                                               << "1.0000005"
+                                               << "Enter at most 6 decimals"
+                                               << "none";
+        QTest::newRow("selling price 1.005") << "sellingPrice"
+                                             << "1.005" << cents << "none";
+        // The line's tax and amount paid by the same rule.
+        for (const QString field : {"tax", "amountPaid"}) {
+            QTest::addRow("%s 1,500", qPrintable(field))
+                << field << "1,500" << QString() << "1500.0";
+            QTest::addRow("%s 1e3", qPrintable(field)) << field << "1e3" << amount << "none";
+            QTest::addRow("%s 1.005", qPrintable(field)) << field << "1.005" << cents << "none";
+        }
+    }
+    void purchaseAmounts()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        const Outcome outcome = field == "due" ? editDue(typed) : purchaseAmount(field, typed);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.stored, stored);
+    }
+
+    // The prices a purchase gave a product are prices the till sells at.
+    void purchasedProductSells()
+    {
+        vantro_test::seedCategory(f.service, "c1", "Grains");
+        QCOMPARE(addStock({{"costPrice", "1.005"}, {"sellingPrice", "$1,500"}}), QString());
+        QCOMPARE(vantro_test::localProduct("rice").value("sellingPrice").toString(), "1500.0");
+        // The till reads the products this device holds.
+        f.service->setMode(ServiceDouble::Mode::Busy503);
+        pos::ProductItem *rice = nullptr;
+        auto till = openTill("rice", rice);
+        QVERIFY(rice);
+        QTest::mouseClick(rice->countInput()->plusButton(), Qt::LeftButton);
+        QTest::mouseClick(rice->countInput()->plusButton(), Qt::LeftButton);
+        QCOMPARE(rice->countInput()->field()->text(), "2");
+        QCOMPARE(till->sellBar()->totalLabel()->text(), "$3,000.00");
+        QCOMPARE(lastMessage(), QString());
     }
 };
 

@@ -150,12 +150,14 @@ QString plainAmount(const QString &shown, const QString &currency)
     return sign + text;
 }
 
-TypedAmount readTyped(const QString &typed, const QString &currency)
+namespace {
+
+// readTyped with at most `decimals` decimals.
+TypedAmount readWithDecimals(const QString &typed, const QString &currency, int decimals)
 {
     QString text = typed;
     QString sign;
     takeCurrency(text, sign, currency);
-    const int decimals = decimalsFor(symbolFor(currency));
     static const QRegularExpression shape(QStringLiteral("^([0-9][0-9,]*)?(?:\\.([0-9]*))?$"));
     const QRegularExpressionMatch parts = shape.match(text);
     const QString whole = parts.captured(1);
@@ -185,12 +187,29 @@ TypedAmount readTyped(const QString &typed, const QString &currency)
     return {Money::parse(plain), QString()};
 }
 
-TypedAmount readTakenAmount(const QString &typed, const QString &currency)
+TypedAmount notBelowZero(TypedAmount read)
 {
-    TypedAmount read = readTyped(typed, currency);
     if (read.amount && *read.amount < Money())
         read = {std::nullopt, QStringLiteral("Enter a valid amount")};
     return read;
+}
+
+} // namespace
+
+TypedAmount readTyped(const QString &typed, const QString &currency)
+{
+    return readWithDecimals(typed, currency, decimalsFor(symbolFor(currency)));
+}
+
+TypedAmount readTakenAmount(const QString &typed, const QString &currency)
+{
+    return notBelowZero(readTyped(typed, currency));
+}
+
+TypedAmount readTakenCost(const QString &typed, const QString &currency)
+{
+    // Money keeps millionths.
+    return notBelowZero(readWithDecimals(typed, currency, 6));
 }
 
 } // namespace money_format

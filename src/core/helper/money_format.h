@@ -53,4 +53,8 @@ TypedAmount readTyped(const QString &typed, const QString &currency);
 // readTyped does, and refused below 0 ("Enter a valid amount").
 TypedAmount readTakenAmount(const QString &typed, const QString &currency);
 
+// A unit cost: read as readTakenAmount does, but to the millionth whatever
+// the currency (a cost bought by the dozen may hold fractions of a cent).
+TypedAmount readTakenCost(const QString &typed, const QString &currency);
+
 } // namespace money_format

@@ -300,6 +300,8 @@ bool plainMicros(QStringView t, qint64 &micros)
     for (; places < 6; ++places)
         fraction *= 10;
     const qint64 value = whole * Money::kScale + fraction + (roundUp ? 1 : 0);
+    if (value > Money::kMaxMicros)
+        return false;
     micros = negative ? -value : value;
     return true;
 }
@@ -313,8 +315,12 @@ Money decimalText(const std::optional<QString> &text)
     if (!text || !isDecimalText(*text))
         throw invalid();
     qint64 micros = 0;
-    if (!text->contains(u'e', Qt::CaseInsensitive) && plainMicros(*text, micros))
+    if (!text->contains(u'e', Qt::CaseInsensitive)) {
+        // Exact to the last digit: beyond what money holds by a millionth is beyond it.
+        if (!plainMicros(*text, micros))
+            throw invalid();
         return Money::fromMicros(micros);
+    }
     bool ok = false;
     const double real = text->trimmed().toDouble(&ok);
     // Beyond this an amount can no longer be held to the millionth.
@@ -349,17 +355,6 @@ namespace textform {
 QString refusal(const QString &text, Typed kind)
 {
     const QString t = text.trimmed();
-    if (kind == Typed::Amount) {
-        if (!isDecimalText(t))
-            return {};
-        try {
-            if (decimalText(t) < Money())
-                return QStringLiteral("Enter a valid amount");
-        } catch (const FormatError &) {
-            return QStringLiteral("Enter a smaller amount");
-        }
-        return {};
-    }
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
     if (!whole.match(t).hasMatch())
         return {};

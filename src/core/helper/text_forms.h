@@ -96,13 +96,13 @@ qint64 wholeText(const std::optional<QString> &text);
 
 namespace textform {
 
-// What a number typed by the cashier or the owner stands for: money (a
-// price, a cost, a tax, a payment) and quantities are never below 0; a count
-// (an alert quantity) may be.
-enum class Typed { Amount, Quantity, Count };
+// What a whole number typed by the cashier or the owner stands for: a
+// quantity is never below 0; a count (an alert quantity) may be. Typed money
+// is read by money_format::readTakenAmount.
+enum class Typed { Quantity, Count };
 
-// Why a typed number cannot be stored, shown under its field; empty when it
-// can. Text that is no number at all is left to the reader that stores it.
+// Why a typed whole number cannot be stored, shown under its field; empty
+// when it can. Text that is no whole number is left to the reader that stores it.
 QString refusal(const QString &text, Typed kind);
 
 } // namespace textform

@@ -75,6 +75,12 @@ QString text(const std::optional<QString> &value)
     return value.value_or(QString());
 }
 
+// A checked amount in the one text records keep ("1e3" and " 1000 " are "1000.0").
+QString amountText(const std::optional<QString> &value)
+{
+    return textform::decimalText(value).text();
+}
+
 // The picked file goes as the part "imageFile"; without one, invoice image
 // text (base64) is turned into a file for the request. A browser build sends
 // the text itself.
@@ -357,10 +363,10 @@ PurchaseModel::insertDB(QString storeID, QString employeeID, QString supplierID,
                                  productID,
                                  available,
                                  text(line.quantity),
-                                 text(line.costPrice),
-                                 text(line.sellingPrice),
-                                 text(line.tax),
-                                 text(line.amountPaid)};
+                                 amountText(line.costPrice),
+                                 amountText(line.sellingPrice),
+                                 amountText(line.tax),
+                                 amountText(line.amountPaid)};
         QVariantMap row;
         for (int i = 0; i < kLineKeys.size(); ++i)
             row.insert(kLineKeys.at(i), values.at(i));
@@ -406,13 +412,17 @@ QCoro::Task<bool> PurchaseModel::updateDB(QString storeID, QString employeeID, Q
 {
     const Money totalAmount = textform::decimalText(total.value_or(QStringLiteral("0")));
     const Money dueAmount = textform::decimalText(due);
+    // More due than the total would store a payment below 0, whoever asks.
+    if (dueAmount > totalAmount)
+        throw FormatError(
+            QStringLiteral("The amount left to be paid is above the purchase's total"));
     QVariantMap header{{QStringLiteral("storeID"), storeID},
                        {QStringLiteral("employeeID"), employeeID},
                        {QStringLiteral("invoiceID"), invoiceID},
                        {QStringLiteral("note"), note},
                        {QStringLiteral("supplierID"), supplierID},
                        {QStringLiteral("date"), date},
-                       {QStringLiteral("due"), due},
+                       {QStringLiteral("due"), dueAmount.text()},
                        {QStringLiteral("amountPaid"), (totalAmount - dueAmount).text()},
                        {QStringLiteral("updatedAt"), record_access::nowText()}};
     const QVariantMap ids{{QStringLiteral("purchaseID"), purchaseID},

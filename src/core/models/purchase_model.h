@@ -68,7 +68,8 @@ public:
 
     // Records a purchase: posts it, then stores header, lines, the products'
     // prices and stock (each line's quantity added to the stored count) and the
-    // queue entry (when the service did not take it) in one transaction.
+    // queue entry (when the service did not take it) in one transaction. The
+    // lines' amounts are sent and stored in their one text ("8" as "8.0").
     // `fileText`: the invoice image as base64 (empty when none); `imageFile`:
     // a picked file. Completes with the transaction's results.
     static QCoro::Task<QVariantList> insertDB(QString storeID, QString employeeID,
@@ -76,8 +77,10 @@ public:
                                               QString date, QList<PurchaseProductSchema> lines,
                                               QString fileText, std::optional<QString> imageFile,
                                               QString note, Money total, Money amountPaid);
-    // Changes a header; amountPaid becomes total minus due. True when the
-    // service took it or a local row changed.
+    // Changes a header; amountPaid becomes total minus due, both stored in
+    // their one text. A due above the total (a payment below 0) fails with
+    // FormatError and changes nothing. True when the service took it or a
+    // local row changed.
     static QCoro::Task<bool> updateDB(QString storeID, QString employeeID, QString purchaseID,
                                       QString invoiceID, std::optional<QString> total, QString due,
                                       QString note, QString supplierID, QString date,

@@ -56,12 +56,11 @@ PurchaseField::PurchaseField(const QString &label, const QString &name, Kind kin
 void PurchaseField::save() const
 {
     if (m_setter)
-        m_setter(text());
+        m_setter(savedText());
 }
 
 LineField::LineField(const QString &label, const QString &name, const QString &start,
-                     std::optional<QString> required, const QString &productID, LineSetter setter,
-                     textform::Typed typed, QWidget *parent)
+                     const QString &productID, LineSetter setter, QWidget *parent)
     : PurchaseField(
           label, name, Kind::Number, start, std::nullopt,
           [setter = std::move(setter), productID](const QString &text) {
@@ -69,6 +68,13 @@ LineField::LineField(const QString &label, const QString &name, const QString &s
                   setter(text, productID);
           },
           parent)
+{
+}
+
+LineField::LineField(const QString &label, const QString &name, const QString &start,
+                     std::optional<QString> required, const QString &productID, LineSetter setter,
+                     textform::Typed typed, QWidget *parent)
+    : LineField(label, name, start, productID, std::move(setter), parent)
 {
     // Empty text is refused with the field's own message, a number the store
     // cannot keep (below 0, too large) under the same rule as every typed number.
@@ -79,19 +85,41 @@ LineField::LineField(const QString &label, const QString &name, const QString &s
     });
 }
 
-CostPriceInput::CostPriceInput(const PurchaseProductSchema &line, LineSetter setter,
-                               QWidget *parent)
-    : LineField(tr("Cost price"), QStringLiteral("costPrice"), line.costPrice.value_or(QString()),
-                tr("Enter unit cost price"), line.productID.value_or(QString()), std::move(setter),
-                textform::Typed::Amount, parent)
+AmountField::AmountField(const QString &label, const QString &name, const QString &start,
+                         const QString &required, const PurchaseProductSchema &line,
+                         const QString &currency, Reader read, LineSetter setter, QWidget *parent)
+    : LineField(label, name, start, line.productID.value_or(QString()), std::move(setter), parent)
+    , m_currency(currency)
+    , m_read(read)
+{
+    // Blanks alone are no amount either.
+    setValidator([this, required](const QString &text) {
+        if (text.trimmed().isEmpty())
+            return required;
+        return m_read(text, m_currency).error;
+    });
+}
+
+QString AmountField::savedText() const
+{
+    // Checked before the save: a refused text never gets here.
+    const money_format::TypedAmount read = m_read(text(), m_currency);
+    return read.amount ? read.amount->text() : text();
+}
+
+CostPriceInput::CostPriceInput(const PurchaseProductSchema &line, const QString &currency,
+                               LineSetter setter, QWidget *parent)
+    : AmountField(tr("Cost price"), QStringLiteral("costPrice"), line.costPrice.value_or(QString()),
+                  tr("Enter unit cost price"), line, currency, &money_format::readTakenCost,
+                  std::move(setter), parent)
 {
 }
 
-SellingPriceInput::SellingPriceInput(const PurchaseProductSchema &line, LineSetter setter,
-                                     QWidget *parent)
-    : LineField(tr("Selling price"), QStringLiteral("sellingPrice"), orZero(line.sellingPrice),
-                tr("Enter unit selling price"), line.productID.value_or(QString()),
-                std::move(setter), textform::Typed::Amount, parent)
+SellingPriceInput::SellingPriceInput(const PurchaseProductSchema &line, const QString &currency,
+                                     LineSetter setter, QWidget *parent)
+    : AmountField(tr("Selling price"), QStringLiteral("sellingPrice"), orZero(line.sellingPrice),
+                  tr("Enter unit selling price"), line, currency, &money_format::readTakenAmount,
+                  std::move(setter), parent)
 {
 }
 
@@ -110,17 +138,19 @@ ItemLeftInput::ItemLeftInput(const PurchaseProductSchema &line, LineSetter sette
     edit()->setReadOnly(true);
 }
 
-TaxInput::TaxInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
-    : LineField(tr("Tax"), QStringLiteral("tax"), orZero(line.tax),
-                tr("Enter tax value for product unit"), line.productID.value_or(QString()),
-                std::move(setter), textform::Typed::Amount, parent)
+TaxInput::TaxInput(const PurchaseProductSchema &line, const QString &currency, LineSetter setter,
+                   QWidget *parent)
+    : AmountField(tr("Tax"), QStringLiteral("tax"), orZero(line.tax),
+                  tr("Enter tax value for product unit"), line, currency,
+                  &money_format::readTakenAmount, std::move(setter), parent)
 {
 }
 
-AmountInput::AmountInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
-    : LineField(tr("Amount paid"), QStringLiteral("amountPaid"), orZero(line.amountPaid),
-                tr("Enter amount paid"), line.productID.value_or(QString()), std::move(setter),
-                textform::Typed::Amount, parent)
+AmountInput::AmountInput(const PurchaseProductSchema &line, const QString &currency,
+                         LineSetter setter, QWidget *parent)
+    : AmountField(tr("Amount paid"), QStringLiteral("amountPaid"), orZero(line.amountPaid),
+                  tr("Enter amount paid"), line, currency, &money_format::readTakenAmount,
+                  std::move(setter), parent)
 {
 }
 
@@ -140,7 +170,7 @@ NoteInput::NoteInput(const std::optional<QString> &note, TextSetter setter, QWid
 
 DueInput::DueInput(const PurchaseProductSchema &header, const QString &currency, TextSetter setter,
                    QWidget *parent)
-    // Text that is not a number reads as 0.
+    // A stored due that is not a number shows as 0.
     : PurchaseField(
           tr("Due (Amount left to be paid)"), QStringLiteral("due"), Kind::Text,
           money_format::format(header.due.value_or(QString()), currency), std::nullopt,
@@ -151,10 +181,12 @@ DueInput::DueInput(const PurchaseProductSchema &header, const QString &currency,
                   return;
               // Shown rounded to the currency's decimals: left alone, the
               // stored due is kept exactly, whatever its decimals.
-              if (stored && text == shown)
+              if (stored && text == shown) {
                   setter(*stored);
-              else
-                  setter(money_format::plainAmount(text, currency));
+                  return;
+              }
+              const money_format::TypedAmount due = money_format::readTyped(text, currency);
+              setter(due.amount ? due.amount->text() : money_format::plainAmount(text, currency));
           },
           parent)
     , m_owing(Money::parse(header.due.value_or(QString())) > Money())
@@ -162,11 +194,18 @@ DueInput::DueInput(const PurchaseProductSchema &header, const QString &currency,
     // More due than the purchase's total would store a payment below 0. A due
     // below 0 (paid over the total) stays the owner's to keep.
     setValidator([currency, total = Money::parse(header.total.value_or(QString())),
-                  shown = edit()->text()](const QString &text) {
-        if (text == shown)
-            return QString();
+                  stored = readableDue(header.due), shown = edit()->text()](const QString &text) {
+        // Left alone, the stored due is what the save hands on.
+        if (text == shown) {
+            return stored && textform::decimalText(stored) > total ? tr("Enter a valid amount")
+                                                                   : QString();
+        }
+        if (text.trimmed().isEmpty())
+            return tr("Enter amount left to be paid");
         const money_format::TypedAmount due = money_format::readTyped(text, currency);
-        return due.amount && *due.amount > total ? tr("Enter a valid amount") : QString();
+        if (!due.amount)
+            return due.error;
+        return *due.amount > total ? tr("Enter a valid amount") : QString();
     });
 }
 

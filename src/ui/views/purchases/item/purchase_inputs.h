@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helper/money_format.h"
 #include "helper/text_forms.h"
 #include "schema/purchase_product_schema.h"
 #include "views/components/form_field.h"
@@ -14,8 +15,10 @@ struct ThemeData;
 // The text fields of the purchase form. Each shows a starting text, hands
 // its text to the form's setter at every change (however the text was set)
 // and again when the form is saved. On submit a line's field refuses empty
-// text and a number the store cannot keep (below 0, too large); text that is
-// no number is left to recording the purchase, which reads the numbers.
+// text; its money is read as the till reads it (money_format::readTakenAmount)
+// and refused under the field with why, and the save hands the amount's own
+// text ("$1,500" saves "1500.0"). A quantity below 0 or too large is refused;
+// other text is left to recording the purchase, which reads the numbers.
 namespace purchases {
 
 // A line's setter: (text, the line's product identifier).
@@ -30,8 +33,13 @@ public:
     PurchaseField(const QString &label, const QString &name, Kind kind, const QString &start,
                   std::optional<QString> required, TextSetter setter, QWidget *parent = nullptr);
 
-    // Hands the text to the setter once more (the form's save).
+    // Hands the text to the setter once more (the form's save), as it is stored.
     void save() const;
+
+protected:
+    // What the save hands on for the shown text; the text itself unless a
+    // field reads it into another form.
+    virtual QString savedText() const { return text(); }
 
 private:
     TextSetter m_setter;
@@ -43,24 +51,53 @@ class LineField : public PurchaseField
 {
     Q_OBJECT
 public:
-    // `typed`: the rule its number follows.
+    // `typed`: the rule its whole number follows.
     LineField(const QString &label, const QString &name, const QString &start,
               std::optional<QString> required, const QString &productID, LineSetter setter,
               textform::Typed typed, QWidget *parent = nullptr);
+
+protected:
+    // A field whose text the subclass checks (it sets the validator).
+    LineField(const QString &label, const QString &name, const QString &start,
+              const QString &productID, LineSetter setter, QWidget *parent);
 };
 
-class CostPriceInput : public LineField
+// Money of a line, read in the store's currency by `read`: empty text gets
+// `required`, a refused amount its reader's message; the save hands the
+// amount's text.
+class AmountField : public LineField
 {
     Q_OBJECT
 public:
-    CostPriceInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent = nullptr);
+    using Reader = money_format::TypedAmount (*)(const QString &typed, const QString &currency);
+
+    AmountField(const QString &label, const QString &name, const QString &start,
+                const QString &required, const PurchaseProductSchema &line, const QString &currency,
+                Reader read, LineSetter setter, QWidget *parent = nullptr);
+
+protected:
+    QString savedText() const override;
+
+private:
+    QString m_currency;
+    Reader m_read;
 };
 
-class SellingPriceInput : public LineField
+// To the millionth: a unit cost may hold fractions of a cent.
+class CostPriceInput : public AmountField
 {
     Q_OBJECT
 public:
-    SellingPriceInput(const PurchaseProductSchema &line, LineSetter setter,
+    CostPriceInput(const PurchaseProductSchema &line, const QString &currency, LineSetter setter,
+                   QWidget *parent = nullptr);
+};
+
+// Becomes the product's price at the till: the till's rule, to the currency's decimals.
+class SellingPriceInput : public AmountField
+{
+    Q_OBJECT
+public:
+    SellingPriceInput(const PurchaseProductSchema &line, const QString &currency, LineSetter setter,
                       QWidget *parent = nullptr);
 };
 
@@ -79,18 +116,20 @@ public:
     ItemLeftInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent = nullptr);
 };
 
-class TaxInput : public LineField
+class TaxInput : public AmountField
 {
     Q_OBJECT
 public:
-    TaxInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent = nullptr);
+    TaxInput(const PurchaseProductSchema &line, const QString &currency, LineSetter setter,
+             QWidget *parent = nullptr);
 };
 
-class AmountInput : public LineField
+class AmountInput : public AmountField
 {
     Q_OBJECT
 public:
-    AmountInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent = nullptr);
+    AmountInput(const PurchaseProductSchema &line, const QString &currency, LineSetter setter,
+                QWidget *parent = nullptr);
 };
 
 class InvoiceInput : public PurchaseField
@@ -110,14 +149,16 @@ public:
 
 // The amount still owed on an edited purchase. It shows the header's due as
 // money; left alone it saves the stored due unchanged, to the last decimal
-// ("12.345" stays, though it shows "$12.35"). It is drawn in the error
-// colours while the header's due is above 0.
+// ("12.345" stays, though it shows "$12.35"). Typed, it is read as the till
+// reads money (money_format::readTyped); a due above the purchase's total (a
+// payment below 0) is refused. It is drawn in the error colours while the
+// header's due is above 0.
 class DueInput : public PurchaseField
 {
     Q_OBJECT
 public:
     // The due shows as money in the store's currency; the setter gets the
-    // amount without it ("$1,250.00" gives "1250.00").
+    // amount's text ("$1,250.00" gives "1250.0").
     DueInput(const PurchaseProductSchema &header, const QString &currency, TextSetter setter,
              QWidget *parent = nullptr);
 

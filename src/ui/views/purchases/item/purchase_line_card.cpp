@@ -13,8 +13,9 @@
 
 namespace purchases {
 
-LineCard::LineCard(const PurchaseProductSchema &line, const Setters &setters,
-                   std::function<void(const QString &productID)> onRemove, QWidget *parent)
+LineCard::LineCard(const PurchaseProductSchema &line, const QString &currency,
+                   const Setters &setters, std::function<void(const QString &productID)> onRemove,
+                   QWidget *parent)
     : QFrame(parent)
     , m_productID(line.productID.value_or(QString()))
     , m_remove(new QToolButton(this))
@@ -29,12 +30,12 @@ LineCard::LineCard(const PurchaseProductSchema &line, const Setters &setters,
     m_name->setTextFormat(Qt::PlainText);
     theme_style::setFont(m_name, 16);
 
-    m_fields = {new CostPriceInput(line, setters.costPrice, this),
-                new SellingPriceInput(line, setters.sellingPrice, this),
+    m_fields = {new CostPriceInput(line, currency, setters.costPrice, this),
+                new SellingPriceInput(line, currency, setters.sellingPrice, this),
                 new QuantityInput(line, setters.quantity, this),
                 new ItemLeftInput(line, setters.itemLeft, this),
-                new TaxInput(line, setters.tax, this),
-                new AmountInput(line, setters.amount, this)};
+                new TaxInput(line, currency, setters.tax, this),
+                new AmountInput(line, currency, setters.amount, this)};
 
     // Heard as a group named by its product; each field names the product too,
     // as every line has the same fields.

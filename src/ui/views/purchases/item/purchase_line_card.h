@@ -24,7 +24,8 @@ public:
         LineSetter costPrice, sellingPrice, quantity, itemLeft, tax, amount;
     };
 
-    LineCard(const PurchaseProductSchema &line, const Setters &setters,
+    // `currency`: the store's, in which its money is typed.
+    LineCard(const PurchaseProductSchema &line, const QString &currency, const Setters &setters,
              std::function<void(const QString &productID)> onRemove, QWidget *parent = nullptr);
 
     QString productID() const { return m_productID; }

@@ -62,7 +62,8 @@ std::optional<QString> productValue(const std::optional<QString> &value)
     return value;
 }
 
-// What a failed save tells the user. A number that cannot be read names the text.
+// What a failed save tells the user. A number that cannot be read names the
+// text; an empty one says so; any other refusal says its own words.
 QString failureText(const std::exception &error)
 {
     if (const auto *tooLarge = dynamic_cast<const AmountError *>(&error))
@@ -71,9 +72,11 @@ QString failureText(const std::exception &error)
         const QString message = format->message();
         const qsizetype open = message.indexOf(QLatin1Char('"'));
         const qsizetype close = message.lastIndexOf(QLatin1Char('"'));
-        if (open >= 0 && close > open)
-            return QStringLiteral("Invalid number: ") + message.mid(open + 1, close - open - 1);
-        return QStringLiteral("Invalid number: ");
+        if (open < 0 || close <= open)
+            return message;
+        const QString number = message.mid(open + 1, close - open - 1).trimmed();
+        return number.isEmpty() ? QStringLiteral("A number was left empty")
+                                : QStringLiteral("Invalid number: ") + number;
     }
     return QString::fromUtf8(error.what());
 }
@@ -193,8 +196,7 @@ PurchaseEditScreen::PurchaseEditScreen(Providers &providers, ChangeRoute changeR
     m_file = new FilePickerInput([this] { fireAndForget(_pickFile(), "picking the invoice"); });
     m_note = new NoteInput(m_purchase->note, [this](const QString &t) { setNote(t); });
     if (isEditing() && m_purchaseFromDetail)
-        m_due = new DueInput(*m_purchaseFromDetail,
-                             m_store ? m_store->currency.value_or(QString()) : QString(),
+        m_due = new DueInput(*m_purchaseFromDetail, currency(),
                              [this](const QString &t) { setDue(t); });
     m_submit = new QPushButton(isEditing() ? tr("Updating Stock Details") : tr("Add Stock"));
     m_submit->setObjectName(QStringLiteral("submit"));
@@ -255,6 +257,11 @@ PurchaseEditScreen::~PurchaseEditScreen() = default;
 QString PurchaseEditScreen::storeID() const
 {
     return orEmpty(m_store->storeID);
+}
+
+QString PurchaseEditScreen::currency() const
+{
+    return m_store ? orEmpty(m_store->currency) : QString();
 }
 
 LineCard *PurchaseEditScreen::cardOf(const QString &productID) const
@@ -426,7 +433,8 @@ LineCard *PurchaseEditScreen::addCard(const PurchaseProductSchema &line)
     setters.itemLeft = [this](const QString &t, const QString &id) { setItemLeft(t, id); };
     setters.tax = [this](const QString &t, const QString &id) { setTax(t, id); };
     setters.amount = [this](const QString &t, const QString &id) { setAmount(t, id); };
-    auto *card = new LineCard(line, setters, [this](const QString &id) { removeLine(id); });
+    auto *card =
+        new LineCard(line, currency(), setters, [this](const QString &id) { removeLine(id); });
     card->applyTheme(m_providers.themeProvider().getTheme());
     m_cards.insert(card->productID(), card);
     m_lines->addWidget(card);

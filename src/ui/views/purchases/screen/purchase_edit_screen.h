@@ -100,6 +100,8 @@ private:
     void showSupplierName();
     void applyTheme();
     QString storeID() const;
+    // The store's currency, in which the form's money is typed.
+    QString currency() const;
 
     std::shared_ptr<StoreSchema> m_store;
     PurchaseDraftPtr m_purchase;
