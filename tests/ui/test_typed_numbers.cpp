@@ -101,7 +101,8 @@ class TestTypedNumbers : public QObject
             const QModelIndex index = tab ? tab->model()->indexOf("cola") : QModelIndex();
             cola = index.isValid() ? qobject_cast<pos::ProductItem *>(tab->grid()->cardFor(index))
                                    : nullptr;
-            return cola != nullptr;
+            // A stepper that does not show yet steps nothing.
+            return cola && cola->countInput()->plusButton()->isVisible();
         });
         if (cola)
             QTest::mouseClick(cola->countInput()->plusButton(), Qt::LeftButton);
