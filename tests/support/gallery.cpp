@@ -11,6 +11,7 @@
 #include "edge_check.h"
 #include "layout_check.h"
 #include "paint_record.h"
+#include "tab_chain_check.h"
 #include "ui_actions.h"
 #include "way_out_check.h"
 
@@ -143,9 +144,13 @@ void saveAndCheck(const QImage &image, const QString &name, QWidget *root, const
 QStringList pictureFindings(QWidget *root, const QImage &picture)
 {
     const PaintRecord record = recordPainting(root);
-    return contrastFindings(root, picture, record) + layoutFindings(root, record) +
-           wayOutFindings(root, record) + edgeFindings(root, picture) + focusFindings(root) +
-           buttonFindings(root, picture);
+    QStringList found = contrastFindings(root, picture, record) + layoutFindings(root, record) +
+                        emptyBandFindings(root, picture) + wayOutFindings(root, record) +
+                        edgeFindings(root, picture) + focusFindings(root) +
+                        buttonFindings(root, picture);
+    // Last: the walk moves the focus and scrolls.
+    found += tabChainFindings(root);
+    return found;
 }
 
 QImage renderGallery(AppFixture &f, const QString &name)

@@ -14,7 +14,9 @@ class QWidget;
 // offers a way back or to the menu (see contrast_check.h, layout_check.h,
 // button_check.h and way_out_check.h); every control known by its edge
 // must show that edge, and every focusable control its focus (see
-// edge_check.h). A finding fails the test, naming the
+// edge_check.h); no scrolling list hides an item below an empty band taller
+// than its rows (layout_check.h); and every stop of the window's Tab chain
+// shows where it stands (tab_chain_check.h). A finding fails the test, naming the
 // picture, the widget and what was measured; with VANTRO_GALLERY_CHECKS=report
 // the findings are printed ("gallery finding: ...") and the test goes on,
 // with VANTRO_GALLERY_CHECKS=off they are not looked for.

@@ -1,5 +1,6 @@
 #include "layout_check.h"
 
+#include "contrast_check.h"
 #include "paint_record.h"
 
 #include <QAbstractButton>
@@ -268,7 +269,97 @@ void checkButtonHeights(const QList<QWidget *> &shown, QWidget *root, QStringLis
     }
 }
 
+// Colours this close count as one (a gradient's step, a smoothed edge).
+constexpr int kSameColour = 8;
+// A run of rows of another colour up to this high is a line in the band.
+constexpr int kLine = 2;
+
+// The one colour a row of pixels shows from x0 to x1, or none (0).
+QRgb rowColour(const QImage &picture, int y, int x0, int x1)
+{
+    const QRgb first = picture.pixel(x0, y) | 0xFF000000;
+    for (int x = x0 + 1; x <= x1; ++x) {
+        if (colorDistance(picture.pixel(x, y), first) > kSameColour)
+            return 0;
+    }
+    return first;
+}
+
+// How many rows of one colour the picture shows from `top` down across
+// [x0, x1]: lines of up to kLine rows of another colour (a frame's edge) go
+// with the band where it goes on below them.
+int bandHeight(const QImage &picture, int top, int x0, int x1)
+{
+    // Runs of rows of one colour, down to the first row of more than one.
+    QList<QPair<QRgb, int>> runs;
+    for (int y = std::max(0, top); y < picture.height(); ++y) {
+        const QRgb colour = rowColour(picture, y, x0, x1);
+        if (colour == 0)
+            break;
+        if (!runs.isEmpty() && colorDistance(runs.last().first, colour) <= kSameColour)
+            ++runs.last().second;
+        else
+            runs.append({colour, 1});
+    }
+    // The band's ground: the first run thicker than a line.
+    const auto ground = std::find_if(
+        runs.cbegin(), runs.cend(), [](const QPair<QRgb, int> &run) { return run.second > kLine; });
+    if (ground == runs.cend())
+        return 0;
+    int band = 0;
+    int lines = 0;
+    for (auto run = runs.cbegin(); run != runs.cend(); ++run) {
+        if (colorDistance(run->first, ground->first) <= kSameColour) {
+            band += lines + run->second;
+            lines = 0;
+        } else if (run < ground || run->second <= kLine) {
+            lines += run->second;
+        } else {
+            break;
+        }
+    }
+    return band;
+}
+
 } // namespace
+
+QStringList emptyBandFindings(QWidget *root, const QImage &picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    QStringList found;
+    for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
+        if (!view->isVisible() || view->window() != root->window() || !view->model())
+            continue;
+        const QWidget *port = view->viewport();
+        const QModelIndex parent = view->rootIndex();
+        const int rows = std::min(view->model()->rowCount(parent), 5000);
+        int shownBottom = -1; // in the viewport's pixels
+        int hiddenRow = 0;    // the height of the first item hidden below
+        for (int row = 0; row < rows; ++row) {
+            const QRect cell = view->visualRect(view->model()->index(row, 0, parent));
+            if (cell.isEmpty() || cell.bottom() < 0)
+                continue;
+            if (cell.bottom() >= port->height() && hiddenRow == 0)
+                hiddenRow = cell.height();
+            if (cell.top() < port->height())
+                shownBottom = std::max(shownBottom, std::min(cell.bottom(), port->height() - 1));
+        }
+        if (hiddenRow == 0)
+            continue;
+        const QRect across = visibleRectIn(port, root) & rgb.rect();
+        if (across.width() < 2)
+            continue;
+        const int top = port->mapTo(root, QPoint(0, shownBottom + 1)).y();
+        const int band = bandHeight(rgb, top, across.left(), across.right());
+        if (band > hiddenRow)
+            found << describeWidget(view, root) +
+                         QStringLiteral(": hides an item below an empty band of %1 px (its rows "
+                                        "%2 px)")
+                             .arg(band)
+                             .arg(hiddenRow);
+    }
+    return found;
+}
 
 QStringList layoutFindings(QWidget *root, const PaintRecord &record)
 {

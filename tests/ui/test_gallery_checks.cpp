@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -19,6 +20,8 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -87,6 +90,28 @@ QToolButton *iconButton(const QString &name, const QColor &ink, QWidget *parent)
     button->setIcon(app_icons::icon(app_icons::Role::Add, ink));
     button->setIconSize(QSize(24, 24));
     return button;
+}
+
+QLineEdit *plainField(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setAccessibleName(caption);
+    field->setStyleSheet("QLineEdit { background: white; color: black; border: 1px solid #757575; }"
+                         "QLineEdit:focus { border: 2px solid black; }");
+    return field;
+}
+
+// Five drinks on white, in black.
+QListView *drinkList(QWidget *parent)
+{
+    auto *list = new QListView(parent);
+    list->setObjectName("drinkList");
+    list->setModel(
+        new QStringListModel({"Cola", "Green tea", "Orange juice", "Sugarcane", "Water"}, list));
+    list->setStyleSheet(
+        "QListView { background: white; color: black; border: 1px solid #757575; }");
+    return list;
 }
 
 QPushButton *kindButton(const QString &name, int height, QWidget *parent)
@@ -353,6 +378,28 @@ private slots:
                })
             << "QPushButton#Take picture [Take picture]: working button outlined grey like a "
                "disabled one (edge #9E9E9E)";
+        // A sheet laid over a field: Tab stops in the field, which does not show.
+        QTest::newRow("tab stop under a sheet") << Fill([](QWidget *w, QVBoxLayout *c) {
+            c->addWidget(plainField("priceField", "Selling price", w));
+            auto *sheet = new QFrame(w);
+            sheet->setObjectName("cartSheet");
+            sheet->setStyleSheet("background: #1565C0;");
+            sheet->setGeometry(0, 0, 400, 120);
+            sheet->raise();
+        }) << "QLineEdit#priceField [Selling price]: Tab stop under QFrame#cartSheet at";
+        QTest::newRow("tab stop outside the window")
+            << Fill([](QWidget *w, QVBoxLayout *) {
+                   auto *field = plainField("quantityField", "Quantity", w);
+                   field->setGeometry(360, 10, 100, 30);
+               })
+            << "QLineEdit#quantityField [Quantity]: Tab stop outside its window (centre 409,24 in "
+               "400x300)";
+        // A list held to two rows above an empty page while three more wait below.
+        QTest::newRow("empty band over hidden rows") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *list = drinkList(w);
+            list->setFixedHeight(2 * list->sizeHintForRow(0) + 2 * list->frameWidth());
+            c->addWidget(list);
+        }) << "QListView#drinkList: hides an item below an empty band of";
     }
     void findsPlantedFaults()
     {
@@ -402,6 +449,41 @@ private slots:
         });
         const QStringList found = pictureFindings(window.get(), window->grab().toImage());
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // Tab walks into a field below the fold of a scrolling form: the form
+    // scrolls it into view, so the stop shows; the form is scrolled back
+    // after the walk. A list that fills its room to its end shows no band.
+    void tabChainAndListsThatShowPass()
+    {
+        QScrollArea *form = nullptr;
+        const auto window = fixture([&form](QWidget *w, QVBoxLayout *c) {
+            form = new QScrollArea(w);
+            form->setObjectName("form");
+            form->setWidgetResizable(true);
+            auto *fields = new QWidget(form);
+            fields->setObjectName("fields");
+            fields->setStyleSheet("#fields { background: white; }");
+            auto *column = new QVBoxLayout(fields);
+            for (int i = 0; i < 8; ++i)
+                column->addWidget(plainField(QString("field%1").arg(i), "Name", fields));
+            form->setWidget(fields);
+            form->setFixedHeight(120);
+            c->addWidget(form);
+            auto *list = drinkList(w);
+            QStringList drinks;
+            for (int i = 0; i < 30; ++i)
+                drinks << QString("Drink %1").arg(i + 1);
+            static_cast<QStringListModel *>(list->model())->setStringList(drinks);
+            // Down to the window's foot (the fixture's stretch gets next to nothing).
+            c->addWidget(list, 100);
+        });
+        QScrollBar *bar = form->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        const QStringList found = pictureFindings(window.get(), window->grab().toImage());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        QCOMPARE(bar->value(), 0);
     }
 
     // A switch on a dark page that has a style sheet of its own (which keeps

@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 #include "await.h"
+#include "contrast_check.h"
 #include "customer_fixture.h"
 #include "gallery.h"
 #include "product_fixture.h"
@@ -21,6 +22,7 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace vantro_test;
@@ -99,8 +101,24 @@ private slots:
         QTest::mouseClick(screen->cartPanel()->handle(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return screen->cartPanel()->model()->rowCount() == 3; }));
         settle();
+        // The open sheet shows the lines it has room for (the gallery's
+        // checks find an empty band over a hidden line).
         const QImage pos = renderGallery(f, "pos_" + suffix);
         QCOMPARE(pos.size(), size);
+        // A line below shows by the scroll bar too, at 3:1 on the sheet: its
+        // handle, at the top, against its track at its foot.
+        RecordGridView *lines = screen->cartPanel()->grid();
+        QScrollBar *bar = lines->verticalScrollBar();
+        QVERIFY(bar->isVisible() && bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        const QImage rgb = pos.convertToFormat(QImage::Format_RGB32);
+        const QColor handle = rgb.pixelColor(bar->mapTo(&f.window(), QPoint(bar->width() / 2, 8)));
+        const QColor track =
+            rgb.pixelColor(bar->mapTo(&f.window(), QPoint(bar->width() / 2, bar->height() - 3)));
+        QVERIFY2(contrastRatio(handle, track) >= 3,
+                 qPrintable(QString("scroll bar %1 on %2: %3:1")
+                                .arg(handle.name(), track.name())
+                                .arg(contrastRatio(handle, track), 0, 'f', 2)));
 
         QTest::mouseClick(screen->sellBar()->sellButton(), Qt::LeftButton);
         FinalSaleCheck *check = screen->sellBar()->finalCheck();

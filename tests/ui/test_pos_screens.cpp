@@ -3,6 +3,7 @@
 #include "picture_host.h"
 #include "product_fixture.h"
 #include "service_double.h"
+#include "tab_chain_check.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
@@ -125,6 +126,8 @@ class TestPosScreens : public QObject
         return screen;
     }
 
+    // The product's cell once it shows its stepper (a stepper that does not
+    // show steps nothing).
     static pos::ProductItem *cell(pos::TabViewList *tab, const QString &id)
     {
         pos::ProductItem *found = nullptr;
@@ -132,7 +135,7 @@ class TestPosScreens : public QObject
             const QModelIndex index = tab->model()->indexOf(id);
             found = index.isValid() ? qobject_cast<pos::ProductItem *>(tab->grid()->cardFor(index))
                                     : nullptr;
-            return found != nullptr;
+            return found && found->countInput()->plusButton()->isVisible();
         });
         return found;
     }
@@ -452,6 +455,7 @@ private slots:
         screen->resize(width, 800);
         QTest::qWait(0);
         QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        QTest::mouseClick(screen->cartPanel()->handle(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return screen->cartPanel()->grid()->isVisible(); }));
         QCOMPARE(screen->tab(0)->grid()->columnCount(), tabColumns);
         QCOMPARE(screen->cartPanel()->grid()->columnCount(), cartColumns);
@@ -494,18 +498,22 @@ private slots:
         QCOMPARE(panel->height(), 150);
         QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
         QTest::mouseClick(cell(screen->tab(0), "tea")->countInput()->plusButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return panel->grid()->isVisible(); }));
-        QCOMPARE(panel->model()->rowCount(), 2);
+        QVERIFY(waitUntil([&] { return panel->model()->rowCount() == 2; }));
+        // Closed, the sheet has no room for a line: it shows the grip alone.
+        QVERIFY(!panel->grid()->isVisible());
         QTest::mouseClick(panel->handle(), Qt::LeftButton);
         // Open, the cart leaves half the body to the products, whose grid ends
         // above it and still shows two whole rows.
         const int body = panel->parentWidget()->height();
         QCOMPARE(panel->openHeight(body), body / 2);
         QVERIFY(waitUntil([&] { return panel->height() == body / 2; }));
-        // The cart shows whole lines, never a sliver of the next.
-        const int pitch = pos::ProductItem::kHeight + 16;
-        QVERIFY(waitUntil([&] { return (panel->grid()->height() + 16) % pitch == 0; }));
-        QVERIFY(panel->grid()->height() >= pos::ProductItem::kHeight);
+        // The cart shows its lines whole.
+        QVERIFY(waitUntil([&] { return panel->grid()->isVisible(); }));
+        QVERIFY(waitUntil(
+            [&] { return panel->grid()->viewport()->height() >= pos::ProductItem::kHeight; }));
+        for (int row = 0; row < 2; ++row)
+            QVERIFY(panel->grid()->visualRect(panel->model()->index(row, 0)).bottom() <
+                    panel->grid()->viewport()->height());
         RecordGridView *grid = screen->tab(0)->grid();
         QVERIFY2(waitUntil([&] {
                      return grid->viewport()->height() >= 2 * pos::ProductItem::kHeight + 16;
@@ -530,6 +538,7 @@ private slots:
         QCOMPARE(cell(screen->tab(0), "tea")->countInput()->field()->text(), QString("2"));
         QTest::mouseClick(panel->handle(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return panel->height() == 150; }));
+        QVERIFY(!panel->grid()->isVisible());
     }
 
     void mobilePanelHeights()
@@ -661,6 +670,99 @@ private slots:
         const QRect last = grid->visualRect(tab->model()->index(13, 0));
         QVERIFY(last.bottom() < port);
         QVERIFY(inBody(last.bottom()) < panel->y());
+    }
+
+    // No key and no screen reader's press works on a control that does not
+    // show. At 600x900 the product grid shows its next row in part (its
+    // name, above the closed cart): Tab once walked into its price field
+    // and stepper under the cart, and Space on that "Add one" sold the
+    // product with nothing moving on screen.
+    void peekRowTakesNoKey()
+    {
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        seedProducts("c1", 14);
+        auto screen = openPos(600, 900);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        pos::TabViewList *tab = screen->tab(0);
+        QVERIFY(waitUntil([&] { return tab->isLoaded() && tab->model()->rowCount() == 14; }));
+        RecordGridView *grid = tab->grid();
+        const int row = grid->lastVisibleRow();
+        QVERIFY(grid->visualRect(tab->model()->index(row, 0)).bottom() >=
+                grid->viewport()->height());
+        auto *peek = qobject_cast<pos::ProductItem *>(grid->cardFor(tab->model()->index(row, 0)));
+        QVERIFY(peek);
+        QToolButton *plus = peek->countInput()->plusButton();
+
+        // Every stop of the Tab chain shows where it stands.
+        const QStringList hidden = vantro_test::tabChainFindings(screen.get());
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join('\n')));
+        // Space and a screen reader's press on the hidden "Add one" sell nothing.
+        QTest::keyClick(plus, Qt::Key_Space);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(plus);
+        QVERIFY(iface && iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(0);
+        QVERIFY(m_providers->productProvider().cart().isEmpty());
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$0.00"));
+        // A screen reader does not hear it as shown.
+        QVERIFY(iface->state().invisible);
+
+        // Scrolled into view, the row's "Add one" shows and sells.
+        QScrollBar *bar = grid->verticalScrollBar();
+        bar->setValue(bar->value() + grid->visualRect(tab->model()->index(row, 0)).bottom() -
+                      grid->viewport()->height() + 1);
+        auto *whole = qobject_cast<pos::ProductItem *>(grid->cardFor(tab->model()->index(row, 0)));
+        QVERIFY(whole);
+        QVERIFY(whole->countInput()->plusButton()->isVisible());
+        QTest::mouseClick(whole->countInput()->plusButton(), Qt::LeftButton);
+        QCOMPARE(m_providers->productProvider().cart().size(), 1);
+    }
+
+    // At 1280x800 with an item in the closed cart, Tab once reached the cart
+    // line's price field and "Remove one" under the sell bar; Space removed
+    // the item. The closed sheet's lines take no key and are not heard as
+    // shown; opened, the line shows whole and its "Remove one" works.
+    void closedCartTakesNoKey()
+    {
+        auto screen = openShop();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$10.00"));
+        pos::SlidingPanel *panel = screen->cartPanel();
+        QVERIFY(!panel->isOpen());
+        QTest::qWait(0);
+        const QStringList hidden = vantro_test::tabChainFindings(screen.get());
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join('\n')));
+        // Space and a screen reader's press on a closed line's "Remove one"
+        // remove nothing; it is not heard as shown.
+        for (QWidget *card : panel->grid()->cards()) {
+            QToolButton *minus = static_cast<pos::ProductItem *>(card)->countInput()->minusButton();
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(minus);
+            QVERIFY(iface->state().invisible);
+            QTest::keyClick(minus, Qt::Key_Space);
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTest::qWait(0);
+        }
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$10.00"));
+        QCOMPARE(cartQuantity(m_providers->productProvider(), "cola"), 1);
+
+        QTest::mouseClick(panel->handle(), Qt::LeftButton);
+        const auto line = [&] {
+            return qobject_cast<pos::ProductItem *>(
+                panel->grid()->cardFor(panel->model()->indexOf("cola")));
+        };
+        QVERIFY(
+            waitUntil([&] { return line() && line()->countInput()->minusButton()->isVisible(); }));
+        const QStringList open = vantro_test::tabChainFindings(screen.get());
+        QVERIFY2(open.isEmpty(), qPrintable(open.join('\n')));
+        QToolButton *minus = line()->countInput()->minusButton();
+        minus->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return minus->hasFocus(); }));
+        QTest::keyClick(minus, Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return m_providers->productProvider().cart().isEmpty(); }));
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$0.00"));
     }
 
     // --- the sale ---

@@ -123,8 +123,11 @@ private slots:
         auto screen = openList();
         auto *item = card(screen->tab(0), "p1");
         QVERIFY(item);
-        QCOMPARE(item->addStockButton()->isVisibleTo(item), low);
-        QCOMPARE(item->priceLabel()->isVisibleTo(item), !low);
+        // (Once the list has its size: a card's part out of view is hidden.)
+        QVERIFY(waitUntil([&] {
+            return item->addStockButton()->isVisibleTo(item) == low &&
+                   item->priceLabel()->isVisibleTo(item) == !low;
+        }));
         if (!low)
             QCOMPARE(item->priceLabel()->text(), QString("$1,234.50"));
         QCOMPARE(item->titleRow()->text(), QString::number(left.toInt()) + " pieces");

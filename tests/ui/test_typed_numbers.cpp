@@ -98,7 +98,8 @@ class TestTypedNumbers : public QObject
             const QModelIndex index = tab ? tab->model()->indexOf(productID) : QModelIndex();
             cell = index.isValid() ? qobject_cast<pos::ProductItem *>(tab->grid()->cardFor(index))
                                    : nullptr;
-            return cell != nullptr;
+            // A stepper that does not show yet steps nothing.
+            return cell && cell->countInput()->plusButton()->isVisible();
         });
         return screen;
     }

@@ -7,9 +7,83 @@
 #include <QCursor>
 #include <QEvent>
 #include <QHash>
+#include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+namespace {
+
+// A card's part that the view hid because it lies out of view, and whether
+// the part kept its room when hidden before that.
+constexpr const char *kOutOfView = "vantroOutOfView";
+constexpr const char *kOwnRetain = "vantroOwnRetain";
+
+void hidePart(QWidget *part)
+{
+    QSizePolicy policy = part->sizePolicy();
+    part->setProperty(kOwnRetain, policy.retainSizeWhenHidden());
+    // The card keeps its layout: what shows of it does not move.
+    policy.setRetainSizeWhenHidden(true);
+    part->setSizePolicy(policy);
+    part->setProperty(kOutOfView, true);
+    part->hide();
+}
+
+void showPart(QWidget *part)
+{
+    part->setProperty(kOutOfView, QVariant());
+    part->show();
+    QSizePolicy policy = part->sizePolicy();
+    policy.setRetainSizeWhenHidden(part->property(kOwnRetain).toBool());
+    part->setSizePolicy(policy);
+}
+
+// Shows every part the view hid: the card is bound as its owner built it.
+void showAllParts(QWidget *card)
+{
+    for (QWidget *part : card->findChildren<QWidget *>()) {
+        if (part->property(kOutOfView).toBool())
+            showPart(part);
+    }
+}
+
+// Hides the parts of `widget` that lie wholly outside `area` (the viewport's
+// rectangle) and shows again those that came back; a part cut by the edge
+// is looked into. What is hidden takes no key and is not heard as shown.
+void fitPartsTo(QWidget *widget, QWidget *viewport, QWidget *view)
+{
+    if (QLayout *layout = widget->layout())
+        layout->activate();
+    const QRect area = viewport->rect();
+    for (QObject *child : widget->children()) {
+        auto *part = qobject_cast<QWidget *>(child);
+        if (!part || part->isWindow())
+            continue;
+        const bool ours = part->property(kOutOfView).toBool();
+        if (part->isHidden() && !ours)
+            continue; // hidden by the card itself
+        const QRect at(part->mapTo(viewport, QPoint(0, 0)), part->size());
+        if (!at.intersects(area)) {
+            if (!part->isHidden()) {
+                // The focus does not go on to another card of its own accord.
+                QWidget *focused = QApplication::focusWidget();
+                if (focused && (part == focused || part->isAncestorOf(focused)))
+                    view->setFocus(Qt::OtherFocusReason);
+                hidePart(part);
+            }
+            continue;
+        }
+        if (ours)
+            showPart(part);
+        if (area.contains(at))
+            showAllParts(part);
+        else
+            fitPartsTo(part, viewport, view);
+    }
+}
+
+} // namespace
 
 RecordGridView::RecordGridView(QWidget *parent)
     : QAbstractItemView(parent)
@@ -62,6 +136,8 @@ void RecordGridView::setCardWidgets(CardFactory make, CardBinder bind)
     m_bindCard = std::move(bind);
     // A screen reader reads and presses the cards, not the model's cells.
     accessibility::exposeCards(this);
+    connect(qApp, &QApplication::focusChanged, this, &RecordGridView::showFocusedCard,
+            Qt::UniqueConnection);
     layoutCards();
     viewport()->update();
 }
@@ -410,19 +486,24 @@ bool RecordGridView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::Resize)
         updateGeometries();
-    if (event->type() == QEvent::FocusIn) {
-        // A card reached by the keyboard becomes the current row and is
-        // scrolled into view whole.
-        for (const Card &card : std::as_const(m_cards)) {
-            if (card.widget == watched && card.index.isValid()) {
-                const QModelIndex index = card.index;
-                selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-                scrollTo(index);
-                break;
-            }
+    return QAbstractItemView::eventFilter(watched, event);
+}
+
+void RecordGridView::showFocusedCard(QWidget *, QWidget *now)
+{
+    if (!now)
+        return;
+    // A card reached by the keyboard (itself or a control on it) becomes the
+    // current row and is scrolled into view whole.
+    for (const Card &card : std::as_const(m_cards)) {
+        if (card.widget && card.index.isValid() &&
+            (card.widget == now || card.widget->isAncestorOf(now))) {
+            const QModelIndex index = card.index;
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            scrollTo(index);
+            break;
         }
     }
-    return QAbstractItemView::eventFilter(watched, event);
 }
 
 void RecordGridView::focusInEvent(QFocusEvent *event)
@@ -475,8 +556,11 @@ void RecordGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &
         return;
     for (const Card &card : std::as_const(m_cards)) {
         if (card.widget && card.index.isValid() && card.index.row() >= topLeft.row() &&
-            card.index.row() <= bottomRight.row())
+            card.index.row() <= bottomRight.row()) {
+            showAllParts(card.widget);
             m_bindCard(card.widget, card.index);
+            fitPartsTo(card.widget, viewport(), this);
+        }
     }
 }
 
@@ -534,12 +618,16 @@ void RecordGridView::layoutCards()
                 at = int(m_cards.size()) - 1;
             }
             m_cards[at].index = QPersistentModelIndex(index);
+            showAllParts(m_cards[at].widget);
             m_bindCard(m_cards[at].widget, index);
             accessibility::cardRebound(m_cards[at].widget);
         }
         QWidget *widget = m_cards[at].widget;
         widget->setGeometry(rect);
         widget->show();
+        // A row cut by the view's edge shows what is in view; what is not
+        // takes no key until it is scrolled into view.
+        fitPartsTo(widget, viewport(), this);
     }
     for (int i : std::as_const(spare))
         m_cards[i].widget->hide();

@@ -23,7 +23,10 @@
 //   about as many as fit in the viewport, is bound to the visible rows and
 //   rebound as rows scroll in and out. A card that leaves while it holds
 //   the focus loses it first, so its inputs finish their edit on the record
-//   they showed.
+//   they showed. The parts of a card cut by the view's edge that lie wholly
+//   out of view are hidden (their room kept), so that no key reaches and no
+//   screen reader hears as shown what does not show; a card that takes the
+//   focus (itself or a control on it) is scrolled into view whole.
 //
 // When the view nears its end, a RecordListModel is asked for its next page
 // (QAbstractItemView's fetch-more). An optional end cell (a progress ring)
@@ -132,6 +135,7 @@ private:
     void layoutCards();
     void placeEndCell();
     void fitWholeRows();
+    void showFocusedCard(QWidget *old, QWidget *now);
 
     GridRule m_rule;
     std::function<int()> m_widthSource;

@@ -3,6 +3,7 @@
 #include "app/back_action.h"
 #include "views/components/sidebar_menu.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,6 +59,25 @@ void SideBarDrawer::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool SideBarDrawer::focusNextPrevChild(bool next)
+{
+    // Tab goes round the drawer's own controls: the page under the scrim
+    // takes no key while the drawer is open.
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        from = this;
+    for (QWidget *w = from;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == from)
+            return false;
+        if (w != this && isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
 }
 
 void SideBarDrawer::paintEvent(QPaintEvent *)

@@ -8,7 +8,8 @@ class Providers;
 class SideBarMenu;
 
 // The side bar as a drawer over its host, for windows too narrow to keep it
-// beside the content. A click beside it or the back action closes it.
+// beside the content. A click beside it or the back action closes it; while
+// it is open, Tab goes round its own controls.
 class SideBarDrawer : public QWidget
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include "helper/route_color.h"
 #include "views/components/sidebar_entry.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 #include "widget/store_logo.h"
 #include "widget/toggle_switch.h"
 
@@ -175,10 +176,7 @@ SideBarMenu::SideBarMenu(Providers &providers, ChangeRoute changeRoute,
 
     // On a short window the column scrolls: whatever takes the focus (the
     // mode switch, "Sign out") is scrolled into view.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && m_column->isAncestorOf(now))
-            ensureWidgetVisible(now, 0, 8);
-    });
+    focus_into_view::follow(this, 0, 8);
     connect(&m_providers.themeProvider(), &ChangeNotifier::changed, this, &SideBarMenu::refresh);
     connect(&m_providers.storeProvider(), &ChangeNotifier::changed, this,
             &SideBarMenu::refreshStore);

@@ -125,12 +125,14 @@ ProductCountInput::ProductCountInput(const ThemeProvider &theme, QWidget *parent
     row->addStretch(1);
     row->addWidget(m_plus);
 
+    // A button that does not show (its card cut by the list's edge) steps
+    // nothing, whoever presses it: the cashier would not see the change.
     connect(m_minus, &QToolButton::clicked, this, [this] {
-        if (const auto n = shown(); n && onRemove)
+        if (const auto n = shown(); n && onRemove && m_minus->isVisible())
             onRemove(*n - 1);
     });
     connect(m_plus, &QToolButton::clicked, this, [this] {
-        if (const auto n = shown(); n && onAdd)
+        if (const auto n = shown(); n && onAdd && m_plus->isVisible())
             onAdd(*n + 1);
     });
     // Only what the cashier types is a step (textEdited, not textChanged).

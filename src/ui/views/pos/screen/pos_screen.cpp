@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -128,6 +129,10 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     m_grid->viewport()->setAutoFillBackground(false);
     m_grid->setAccessibleName(QStringLiteral("Cart"));
     m_grid->setRule(cartGridRule());
+    // The list takes the sheet's room: whole rows, and the next one in part
+    // where the room shows some of it, so that a line that does not fit
+    // shows that there are more.
+    m_grid->setWholeRows(true);
     m_grid->setModel(m_model);
     m_grid->setCardWidgets(
         [&providers](QWidget *parent) -> QWidget * {
@@ -144,6 +149,7 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     column->setSpacing(10);
     column->addWidget(m_handle);
     column->addWidget(m_grid, 1);
+    // Room for the handle alone while the cart is empty or the sheet closed.
     column->addStretch(0);
 
     connect(&providers.productProvider(), &ChangeNotifier::changed, this, &SlidingPanel::refresh);
@@ -173,8 +179,16 @@ void SlidingPanel::refresh()
     const ProductList &cart = m_providers.productProvider().cart();
     if (cart != m_model->records())
         m_model->setRecords(cart, true);
-    m_grid->setVisible(!cart.isEmpty());
+    showGrid();
     const ThemeData &theme = m_providers.themeProvider().getTheme();
+    // The scroll bar, the sign of lines below, in the ink of the sheet.
+    m_grid->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 0px; }"
+                       " QScrollBar::handle:vertical { background: %1; border-radius: 4px;"
+                       " margin: 2px; min-height: 32px; }"
+                       " QScrollBar::add-line, QScrollBar::sub-line { height: 0px; border: none; }"
+                       " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(theme_style::css(theme_style::readableInk(fill(theme)))));
     // The focus ring in the ink of the panel's own colour, in both themes.
     m_handle->setStyleSheet(
         QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent;"
@@ -231,14 +245,21 @@ bool SlidingPanel::eventFilter(QObject *watched, QEvent *event)
 void SlidingPanel::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    // The grid shows whole rows only (at least one): the room left over
-    // stays empty below it instead of showing a sliver of the next line.
+    showGrid();
+}
+
+void SlidingPanel::showGrid()
+{
+    // The closed sheet has no room for a line's name: its lines leave the
+    // keyboard's way and the screen reader's list with the list itself,
+    // rather than show a sliver whose controls lie under the sell bar.
     const QMargins margins = layout()->contentsMargins();
-    const int room = height() - margins.top() - margins.bottom() - kHandleHeight -
-                     layout()->spacing() - 2 * m_grid->frameWidth();
-    const int pitch = ProductItem::kHeight + kCellSpacing;
-    const int rows = qMax(1, (room + kCellSpacing) / pitch);
-    m_grid->setMaximumHeight(rows * pitch - kCellSpacing + 2 * m_grid->frameWidth());
+    const int room =
+        height() - margins.top() - margins.bottom() - kHandleHeight - layout()->spacing();
+    const bool shown =
+        !m_providers.productProvider().cart().isEmpty() && room >= RecordGridView::kPeekHeight;
+    if (m_grid->isVisibleTo(this) != shown)
+        m_grid->setVisible(shown);
 }
 
 QColor SlidingPanel::fill(const ThemeData &theme)

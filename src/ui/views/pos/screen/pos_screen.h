@@ -72,6 +72,8 @@ protected:
 private:
     // The panel's colour.
     static QColor fill(const ThemeData &theme);
+    // The cart's list shows while there are lines and room for one.
+    void showGrid();
 
     Providers &m_providers;
     QToolButton *m_handle;

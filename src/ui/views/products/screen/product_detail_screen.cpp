@@ -9,6 +9,7 @@
 #include "widget/app_icons.h"
 #include "widget/confirm_delete_dialog.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 #include "widget/loading_dialog.h"
 #include "widget/record_picture.h"
 
@@ -98,6 +99,9 @@ ProductDetailScreen::ProductDetailScreen(Providers &providers, ChangeRoute chang
     scroll->setObjectName(QStringLiteral("productDetailScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The description, the last stop, is reached by Tab from the title bar
+    // too: it scrolls into view.
+    focus_into_view::follow(scroll);
     auto *page = new QWidget(scroll);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(16, 16, 16, 16);

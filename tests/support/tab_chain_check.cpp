@@ -1,0 +1,139 @@
+#include "tab_chain_check.h"
+
+#include "paint_record.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSet>
+
+namespace vantro_test {
+namespace {
+
+// More presses than any screen has stops: a chain that does not come round
+// (a table that walks its cells on Tab) ends here.
+constexpr int kMostPresses = 600;
+
+// The pages a window shows in scaled scenes.
+QList<QWidget *> scenePages(QWidget *window)
+{
+    QList<QWidget *> pages;
+    for (QGraphicsView *view : window->findChildren<QGraphicsView *>()) {
+        if (!view->scene())
+            continue;
+        for (QGraphicsItem *item : view->scene()->items()) {
+            auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+            if (proxy && proxy->widget())
+                pages << proxy->widget();
+        }
+    }
+    return pages;
+}
+
+// Whether `w` is shown by `window`: in it, or in a page of one of its scenes.
+bool shownBy(const QWidget *w, QWidget *window)
+{
+    const QWidget *top = w->window();
+    return top == window || scenePages(window).contains(const_cast<QWidget *>(top));
+}
+
+void pressTab(QWidget *target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(target, &release);
+    // The focus settles, and what scrolls into view lays itself out anew.
+    for (int i = 0; i < 2; ++i)
+        QCoreApplication::processEvents();
+}
+
+// What is wrong with a stop: its centre outside its window, or another
+// widget shown there.
+QString stopFinding(QWidget *w)
+{
+    QWidget *top = w->window();
+    const QPoint centre = w->mapTo(top, w->rect().center());
+    if (!top->rect().contains(centre))
+        return describeWidget(w, top, centre) +
+               QStringLiteral(": Tab stop outside its window (centre %1,%2 in %3x%4)")
+                   .arg(centre.x())
+                   .arg(centre.y())
+                   .arg(top->width())
+                   .arg(top->height());
+    QWidget *hit = top->childAt(centre);
+    if (hit == w || w->isAncestorOf(hit))
+        return {};
+    return describeWidget(w, top, centre) + QStringLiteral(": Tab stop under %1 at %2,%3")
+                                                .arg(describeWidget(hit ? hit : top, top, centre))
+                                                .arg(centre.x())
+                                                .arg(centre.y());
+}
+
+} // namespace
+
+QStringList tabChainFindings(QWidget *root)
+{
+    QWidget *window = root->window();
+    if (!window->isActiveWindow() || window->graphicsProxyWidget())
+        return {};
+    QPointer<QWidget> previous = QApplication::focusWidget();
+    // A Tab key puts the window into keyboard mode (focus frames drawn);
+    // the walk leaves it as it found it.
+    const bool keyboardMode = window->testAttribute(Qt::WA_KeyboardFocusChange);
+    QList<QPair<QPointer<QScrollBar>, int>> bars;
+    QList<QWidget *> tops = scenePages(window);
+    tops.prepend(window);
+    for (QWidget *top : std::as_const(tops)) {
+        for (QScrollBar *bar : top->findChildren<QScrollBar *>())
+            bars.append({bar, bar->value()});
+    }
+
+    // From the focus round to it again (from the window's first stop when
+    // nothing has it): a drawer that keeps Tab to itself is walked alone.
+    QStringList found;
+    QSet<QWidget *> judged;
+    if (QWidget *start = QApplication::focusWidget(); start && shownBy(start, window)) {
+        judged.insert(start);
+        if (root == window || root->isAncestorOf(start)) {
+            if (const QString line = stopFinding(start); !line.isEmpty())
+                found << line;
+        }
+    }
+    for (int press = 0; press < kMostPresses; ++press) {
+        QWidget *from = QApplication::focusWidget();
+        pressTab(from ? from : window);
+        QWidget *at = QApplication::focusWidget();
+        if (!at || !shownBy(at, window))
+            break;
+        if (at == from)
+            continue; // a view that walks its own cells
+        if (judged.contains(at))
+            break;
+        judged.insert(at);
+        if (root != window && !root->isAncestorOf(at))
+            continue;
+        const QString line = stopFinding(at);
+        if (!line.isEmpty())
+            found << line;
+    }
+
+    if (previous)
+        previous->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    for (const auto &[bar, value] : std::as_const(bars)) {
+        if (bar)
+            bar->setValue(value);
+    }
+    window->setAttribute(Qt::WA_KeyboardFocusChange, keyboardMode);
+    QCoreApplication::processEvents();
+    return found;
+}
+
+} // namespace vantro_test

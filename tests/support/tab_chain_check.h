@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+class QWidget;
+
+namespace vantro_test {
+
+// Stops of the keyboard's Tab chain that do not show, one line each:
+// "QToolButton#addCountButton [Add one Cola]: Tab stop under
+// pos::DesktopSlidingPanel#desktopSlidingPanel at 300,700". From the focus
+// (the first stop of root's window when nothing has it), Tab is pressed (as a
+// key, so that what scrolls a control into view on the way does so, and what
+// keeps Tab to itself, a drawer, does so) until the chain comes round; at every
+// stop in root, once the focus has settled, the widget that the window shows
+// at the centre of the focused control must be that control or a part of
+// it, and the centre must lie inside the window. Pages embedded in a scaled
+// scene are judged in their own window. The focus and every scroll bar of the
+// window are handed back as they were. An inactive window is left out (it
+// takes no keys).
+QStringList tabChainFindings(QWidget *root);
+
+} // namespace vantro_test
