@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 FormDropDown::FormDropDown(QWidget *parent)
@@ -18,9 +19,38 @@ FormDropDown::FormDropDown(QWidget *parent)
 
 void FormDropDown::usePlainList(QComboBox *dropDown)
 {
+    using theme_style::Role;
     dropDown->setMaxVisibleItems(kVisibleRows);
+    QAbstractItemView *list = dropDown->view();
     // Made while the menu-like popup was in force, the list turned its bar off.
-    dropDown->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Rows drawn by the style, so that the list's own rules below shape them
+    // (Qt's plain delegate paints 19 px rows in the platform's highlight).
+    if (!qobject_cast<QStyledItemDelegate *>(dropDown->itemDelegate()))
+        dropDown->setItemDelegate(new QStyledItemDelegate(dropDown));
+    // The open list is white in both themes, as the field's box is light:
+    // black rows as high as a tap needs, the current one in the light
+    // theme's action blue, and a grey handle that reads on its track (the
+    // page's dark-theme bar was white on the white list).
+    const QColor action = theme_style::color(Role::Action, false);
+    list->setStyleSheet(
+        QStringLiteral(
+            "QAbstractItemView { background: %1; color: %2; outline: 0px;"
+            " selection-background-color: %3; selection-color: %4; }"
+            " QAbstractItemView::item { min-height: 36px; padding: 0px 12px; color: %2; }"
+            " QAbstractItemView::item:selected { background: %3; color: %4; }"
+            " QScrollBar:vertical { background: %5; width: 12px; margin: 0px; }"
+            " QScrollBar::handle:vertical { background: %6; border-radius: 4px; margin: 2px;"
+            " min-height: 32px; }"
+            " QScrollBar::handle:vertical:hover { background: %2; }"
+            " QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px;"
+            " border: none; }"
+            " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(theme_style::css(theme_style::color(Role::Paper)),
+                 theme_style::css(theme_style::color(Role::FieldText)), theme_style::css(action),
+                 theme_style::css(theme_style::readableInk(action)),
+                 theme_style::css(theme_style::color(Role::Field)),
+                 theme_style::css(theme_style::color(Role::TableText))));
 }
 
 QString FormDropDown::faceText() const

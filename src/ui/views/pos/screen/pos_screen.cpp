@@ -95,6 +95,9 @@ TabViewList::TabViewList(Providers &providers, QString categoryID, QWidget *pare
     grid()->setWholeRows(true);
     // A card shown in part shows its name, never half a price or stepper.
     grid()->setPeekLimit(ProductItem::kNameBand);
+    // The cards' steppers and prices take the focus, each showing it; the
+    // grid itself would be a stop that shows nothing.
+    grid()->setFocusPolicy(Qt::NoFocus);
 }
 
 // --- cart panel ---
@@ -127,6 +130,8 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     m_grid->setAutoFillBackground(false);
     m_grid->viewport()->setAutoFillBackground(false);
     m_grid->setAccessibleName(QStringLiteral("Cart"));
+    // As the product grid: the cards' controls take the focus, not the list.
+    m_grid->setFocusPolicy(Qt::NoFocus);
     m_grid->setRule(cartGridRule());
     m_grid->setModel(m_model);
     m_grid->setCardWidgets(
