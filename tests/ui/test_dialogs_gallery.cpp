@@ -6,7 +6,7 @@
 #include "ui_actions.h"
 
 #include "controllers/providers.h"
-#include "models/invoice_schema.h"
+#include "schema/invoice_schema.h"
 #include "views/home/feedback.h"
 #include "views/pos/item/customer_picker_item.h"
 #include "views/pos/item/product_sell_button.h"
@@ -42,7 +42,7 @@ private slots:
         AppFixture f(size, dark);
         QVERIFY(openGalleryShell(f));
         auto sale = std::make_shared<InvoiceSchema>();
-        sale->amount = QStringLiteral("22");
+        sale->amount = 22;
         QPointer<FinalSaleCheck> check = new FinalSaleCheck(f.providers(), sale, {}, {}, {},
                                                             f.home());
         check->setAttribute(Qt::WA_DeleteOnClose);

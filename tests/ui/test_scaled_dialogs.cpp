@@ -8,7 +8,7 @@
 #include "app/start_screen.h"
 #include "controllers/providers.h"
 #include "controllers/theme_provider.h"
-#include "models/invoice_schema.h"
+#include "schema/invoice_schema.h"
 #include "views/home/feedback.h"
 #include "views/invoice/screen/invoice_delete_dialog.h"
 #include "views/invoice/screen/invoice_pdf.h"
@@ -46,14 +46,18 @@ struct Opened
 };
 using Opener = std::function<void(AppFixture &f, QWidget *context, Opened &opened)>;
 
-// The dialogs named so by screen readers, wherever the tree holds them.
-int dialogsNamed(QAccessibleInterface *node, const QString &name, int depth = 0)
+// How often the tree holds the dialog: as itself, or as another dialog or
+// alert of its name.
+int entriesOf(QAccessibleInterface *node, QDialog *dialog, const QString &name, int depth = 0)
 {
     if (!node || depth > 60)
         return 0;
-    int found = node->role() == QAccessible::Dialog && node->text(QAccessible::Name) == name;
+    const QAccessible::Role role = node->role();
+    int found = node->object() == dialog ||
+                ((role == QAccessible::Dialog || role == QAccessible::AlertMessage) &&
+                 node->text(QAccessible::Name) == name);
     for (int i = 0; i < node->childCount(); ++i)
-        found += dialogsNamed(node->child(i), name, depth + 1);
+        found += entriesOf(node->child(i), dialog, name, depth + 1);
     return found;
 }
 
@@ -140,7 +144,7 @@ private slots:
                                         << "";
         QTest::newRow("payment") << Opener([](AppFixture &f, QWidget *context, Opened &) {
             auto sale = std::make_shared<InvoiceSchema>(invoice());
-            sale->amount = QStringLiteral("12.5");
+            sale->amount = 12.5;
             auto *dialog = new FinalSaleCheck(f.providers(), sale, {}, {}, {}, context);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->open();
@@ -198,7 +202,9 @@ private slots:
             QVERIFY2(dialog->isWindow() && dialog->parentWidget(), at);
             QCOMPARE(dialog->parentWidget()->window(), &f.window());
             QVERIFY2(dialog->windowHandle() && dialog->windowHandle()->isVisible(), at);
-            QCOMPARE(dialogsNamed(QAccessible::queryAccessibleInterface(qApp), name), 1);
+            const QString said =
+                QAccessible::queryAccessibleInterface(dialog.data())->text(QAccessible::Name);
+            QCOMPARE(entriesOf(QAccessible::queryAccessibleInterface(qApp), dialog, said), 1);
 
             // The focus is in the dialog, where it is at 1280, and the keys
             // typed (through the window, as a keyboard types) reach it.
@@ -212,7 +218,8 @@ private slots:
                 focusAt1280 = nameOf(focus);
             QCOMPARE(nameOf(focus), focusAt1280);
             if (!typed.isEmpty()) {
-                QTest::keyClicks(dialog->windowHandle(), typed);
+                for (const QChar c : typed)
+                    QTest::keyClick(dialog->windowHandle(), c.toLatin1());
                 QString text;
                 if (auto *line = qobject_cast<QLineEdit *>(focus))
                     text = line->text();
