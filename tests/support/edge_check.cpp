@@ -267,19 +267,19 @@ double lookContrast(const QImage &before, const QImage &after, const QRect &outl
     return ratios.at(half);
 }
 
-// The colour most of the area shows against the colour most of the rest of
-// `whole` shows; -1 when either is too small to tell.
-double partContrast(const QImage &picture, const QRect &part, const QRect &whole)
+// The colour most of the part shows against the colour most of the rest of
+// `whole` shows: the larger of the bands before and after the part, `along`
+// the whole (a bar's track, the other rows of a list); -1 when either is too
+// small to tell.
+double partContrast(const QImage &picture, const QRect &part, const QRect &whole,
+                    Qt::Orientation along)
 {
     const QRect inside = part & whole & picture.rect();
     if (inside.width() < 2 || inside.height() < 2)
         return -1;
-    // What lies around the part within the whole: the larger of the bands
-    // before and after it, along the whole's longer side.
-    const bool tall = whole.height() >= whole.width();
     QRect before = whole;
     QRect after = whole;
-    if (tall) {
+    if (along == Qt::Vertical) {
         before.setBottom(inside.top() - 1);
         after.setTop(inside.bottom() + 1);
     } else {
@@ -322,7 +322,8 @@ QStringList openListFindings(QWidget *root, const QImage &picture)
                                          bar);
         const QPoint origin = bar->mapTo(root, QPoint(0, 0));
         const QRect track = visibleRectIn(bar, root);
-        const double ratio = partContrast(picture, handle.translated(origin), track);
+        const double ratio =
+            partContrast(picture, handle.translated(origin), track, bar->orientation());
         if (ratio >= 0 && ratio < kMinimum)
             found << finding(bar, root, QRectF(track), QStringLiteral("scroll bar handle"), ratio);
     }
@@ -333,7 +334,7 @@ QStringList openListFindings(QWidget *root, const QImage &picture)
         const QPoint origin = view->viewport()->mapTo(root, QPoint(0, 0));
         const QRect rows = view->viewport()->rect().translated(origin);
         const QRect row = view->visualRect(current).translated(origin);
-        const double ratio = partContrast(picture, row, rows);
+        const double ratio = partContrast(picture, row, rows, Qt::Vertical);
         if (ratio >= 0 && ratio < kMinimum)
             found << finding(view, root, QRectF(row), QStringLiteral("current row"), ratio);
     }

@@ -157,12 +157,9 @@ QList<QWidget *> openLists(QWidget *root)
 
 QStringList pictureFindings(QWidget *root, const QImage &picture)
 {
-    const PaintRecord record = recordPainting(root);
-    QStringList found = contrastFindings(root, picture, record) + layoutFindings(root, record) +
-                        wayOutFindings(root, record) + edgeFindings(root, picture) +
-                        focusFindings(root) + buttonFindings(root, picture);
-    // An open list is read as it shows: its rows, its current row and its
-    // scroll bar (the focus stays in it).
+    // An open list is read as it shows, before the focus is moved about: its
+    // rows, its current row and its scroll bar.
+    QStringList found;
     for (QWidget *list : openLists(root)) {
         const QImage shown = list->grab().toImage();
         const PaintRecord listRecord = recordPainting(list);
@@ -170,7 +167,10 @@ QStringList pictureFindings(QWidget *root, const QImage &picture)
              contrastFindings(list, shown, listRecord) + edgeFindings(list, shown))
             found << QStringLiteral("open list: ") + line;
     }
-    return found;
+    const PaintRecord record = recordPainting(root);
+    return found + contrastFindings(root, picture, record) + layoutFindings(root, record) +
+           wayOutFindings(root, record) + edgeFindings(root, picture) + focusFindings(root) +
+           buttonFindings(root, picture);
 }
 
 QImage renderGallery(AppFixture &f, const QString &name)

@@ -50,6 +50,21 @@ public:
     }
 };
 
+// List cells in black on white that never mark the focus.
+class PlainCells : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        painter->fillRect(option.rect, Qt::white);
+        painter->setPen(Qt::black);
+        painter->drawText(option.rect.adjusted(8, 0, 0, 0), Qt::AlignVCenter,
+                          index.data().toString());
+    }
+};
+
 // A white window of 400x300 holding what `fill` puts in its column.
 using Fill = std::function<void(QWidget *window, QVBoxLayout *column)>;
 
@@ -350,8 +365,8 @@ private slots:
             list->setObjectName("productGrid");
             list->setAccessibleName("Products");
             list->setModel(new QStringListModel({"Cola", "Green tea"}, list));
-            list->setStyleSheet("QListView { border: none; background: white; color: black;"
-                                " outline: 0px; }");
+            list->setItemDelegate(new PlainCells(list));
+            list->setStyleSheet("QListView { border: none; background: white; }");
             c->addWidget(list);
         }) << "QListView#productGrid [Products]: focus contrast 1.00 < 3";
         QTest::newRow("faint focus frame") << Fill([](QWidget *w, QVBoxLayout *c) {
@@ -416,11 +431,13 @@ private slots:
         QTest::newRow("white handle on a white track")
             << rows + " QAbstractItemView::item:selected { background: #1565C0; color: white; }" +
                    bar + "background: white; }"
-            << "open list: QScrollBar";
+            << "open list: QScrollBar in QWidget#qt_scrollarea_vcontainer: scroll bar handle "
+               "contrast 1.00 < 3";
         QTest::newRow("pale current row")
             << rows + " QAbstractItemView::item:selected { background: #F5F5F5; color: black; }" +
                    bar + "background: #616161; }"
-            << "open list: QComboBoxListView";
+            << "open list: QComboBoxListView in QComboBox#customerDropDown: current row contrast "
+               "1.09 < 3";
         QTest::newRow("forms' list") << QString() << QString();
     }
     void findsFaultsInOpenLists()
@@ -432,15 +449,17 @@ private slots:
             customers = new QComboBox(w);
             customers->setObjectName("customerDropDown");
             customers->setAccessibleName("Customer");
+            customers->setStyleSheet("QComboBox { background: #EEEEEE; color: black;"
+                                     " border: 1px solid #616161; " +
+                                     FormDropDown::kPlainListRule +
+                                     " } QComboBox:focus { border: 3px solid black; }");
             for (int i = 1; i <= 20; ++i)
                 customers->addItem(QString("Customer %1").arg(i));
             c->addWidget(customers);
         });
         FormDropDown::usePlainList(customers);
-        if (!sheet.isEmpty()) {
-            customers->setStyleSheet("QComboBox { " + FormDropDown::kPlainListRule + " }");
+        if (!sheet.isEmpty())
             customers->view()->setStyleSheet(sheet);
-        }
         customers->showPopup();
         QVERIFY(waitUntil([&] { return customers->view()->isVisible(); }));
         customers->view()->setCurrentIndex(customers->model()->index(2, 0));
