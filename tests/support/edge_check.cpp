@@ -228,13 +228,19 @@ QRect focusOutline(QWidget *w)
     QRect local = shape->rect();
     if (auto *tabs = qobject_cast<QTabBar *>(w))
         local = tabs->tabRect(tabs->currentIndex());
-    // A list marks the focus on its current row where it shows one.
-    if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
-        const QRect row = view->visualRect(view->currentIndex());
-        if (view->currentIndex().isValid() && view->viewport()->rect().contains(row))
-            return row.translated(view->viewport()->mapTo(w->window(), QPoint(0, 0)));
-    }
     return local.translated(shape->mapTo(w->window(), QPoint(0, 0)));
+}
+
+// A list may mark the focus on its current row instead, where it shows one.
+QRect currentRowOutline(QWidget *w)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(w);
+    if (!view || !view->currentIndex().isValid())
+        return {};
+    const QRect row = view->visualRect(view->currentIndex());
+    if (!view->viewport()->rect().contains(row))
+        return {};
+    return row.translated(view->viewport()->mapTo(w->window(), QPoint(0, 0)));
 }
 
 bool isFocusKind(const QWidget *w)
@@ -317,9 +323,8 @@ QStringList openListFindings(QWidget *root, const QImage &picture)
         option.pageStep = bar->pageStep();
         option.upsideDown = bar->invertedAppearance();
         option.subControls = QStyle::SC_All;
-        const QRect handle =
-            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider,
-                                         bar);
+        const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                          QStyle::SC_ScrollBarSlider, bar);
         const QPoint origin = bar->mapTo(root, QPoint(0, 0));
         const QRect track = visibleRectIn(bar, root);
         const double ratio =
@@ -390,10 +395,14 @@ QStringList focusFindings(QWidget *root)
         if (!w->hasFocus())
             continue;
         const QImage after = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        // A list's current row, once it has the focus (it may set one then).
+        const QRect row = currentRowOutline(w);
         w->clearFocus();
         if (before.size() != after.size())
             continue;
-        const double ratio = lookContrast(before, after, outline, area.topLeft());
+        double ratio = lookContrast(before, after, outline, area.topLeft());
+        if (area.contains(row.adjusted(-3, -3, 3, 3)))
+            ratio = std::max(ratio, lookContrast(before, after, row, area.topLeft()));
         if (ratio < kMinimum)
             found << finding(w, window, outline, QStringLiteral("focus"), ratio);
     }

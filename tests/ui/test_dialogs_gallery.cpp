@@ -43,8 +43,8 @@ private slots:
         QVERIFY(openGalleryShell(f));
         auto sale = std::make_shared<InvoiceSchema>();
         sale->amount = 22;
-        QPointer<FinalSaleCheck> check = new FinalSaleCheck(f.providers(), sale, {}, {}, {},
-                                                            f.home());
+        QPointer<FinalSaleCheck> check =
+            new FinalSaleCheck(f.providers(), sale, {}, {}, {}, f.home());
         check->setAttribute(Qt::WA_DeleteOnClose);
         check->open();
         QVERIFY(waitUntil([&] { return check->picker()->isLoaded(); }));

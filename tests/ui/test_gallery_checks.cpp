@@ -9,6 +9,7 @@
 #include "widget/form_drop_down.h"
 #include "widget/toggle_switch.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,11 +19,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractItemView>
 #include <QListView>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -420,7 +421,7 @@ private slots:
     // own list (FormDropDown::usePlainList) passes.
     void findsFaultsInOpenLists_data()
     {
-        QTest::addColumn<QString>("sheet"); // the list's style sheet; none: the forms' list
+        QTest::addColumn<QString>("sheet");    // the list's style sheet; none: the forms' list
         QTest::addColumn<QString>("expected"); // none: no finding
         const QString bar = " QScrollBar:vertical { background: white; width: 12px; }"
                             " QScrollBar::add-line, QScrollBar::sub-line { height: 0px; }"
@@ -458,8 +459,11 @@ private slots:
             c->addWidget(customers);
         });
         FormDropDown::usePlainList(customers);
-        if (!sheet.isEmpty())
+        if (!sheet.isEmpty()) {
+            // In place of the forms' rules, the list's and its bar's own.
             customers->view()->setStyleSheet(sheet);
+            customers->view()->verticalScrollBar()->setStyleSheet(sheet);
+        }
         customers->showPopup();
         QVERIFY(waitUntil([&] { return customers->view()->isVisible(); }));
         customers->view()->setCurrentIndex(customers->model()->index(2, 0));

@@ -99,15 +99,14 @@ private slots:
     void dialogsStandOverTheRealWindow_data()
     {
         QTest::addColumn<Opener>("open");
-        QTest::addColumn<QString>("name"); // the dialog's accessible name
+        QTest::addColumn<QString>("name");  // the dialog's accessible name
         QTest::addColumn<QString>("typed"); // what typing into its first field leaves there
 
         QTest::newRow("feedback") << Opener([](AppFixture &f, QWidget *context, Opened &) {
             Feedback::openOver(f.providers(), context);
         }) << "Send Feedback"
                                   << "Receipts";
-        QTest::newRow("delete question") << Opener([](AppFixture &f, QWidget *context,
-                                                      Opened &o) {
+        QTest::newRow("delete question") << Opener([](AppFixture &f, QWidget *context, Opened &o) {
             o.answer = ConfirmDeleteDialog::ask(context, f.providers().themeProvider(),
                                                 "Delete Ada Lovelace?");
         }) << "Delete Ada Lovelace?"

@@ -168,18 +168,8 @@ void ProductCountInput::applyTheme()
                                     theme_style::color(theme, theme_style::Role::StepUp)));
     const QColor ink = theme_style::pageTextColor(theme);
     setInk(m_field, ink);
-    // The focus rings the button in the field's ink, which reads on the card;
-    // a tint alone did not.
-    QColor hover = ink;
-    hover.setAlpha(24);
-    const QString stepRules =
-        QStringLiteral("QToolButton { background: transparent; border: 2px solid transparent;"
-                       " border-radius: 4px; padding: 1px; }"
-                       " QToolButton:hover { background: %1; }"
-                       " QToolButton:focus { border-color: %2; }")
-            .arg(theme_style::css(hover), theme_style::css(ink));
-    m_minus->setStyleSheet(stepRules);
-    m_plus->setStyleSheet(stepRules);
+    controls::setCardButton(m_minus, ink);
+    controls::setCardButton(m_plus, ink);
     // An edge that shows on the cell, black or white and thicker with the focus.
     m_field->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; border: 1px solid %1;"
