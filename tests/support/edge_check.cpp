@@ -15,8 +15,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTextEdit>
 
@@ -69,16 +71,11 @@ bool isInput(const QWidget *w)
            qobject_cast<const QAbstractSpinBox *>(w);
 }
 
-// A card of a list or grid: its focus is the view's business.
-bool inItemView(const QWidget *w)
+// A widget of a drop-down's open list (a pop-up window of the drop-down).
+bool inOpenList(const QWidget *w)
 {
-    for (const QWidget *up = w->parentWidget(); up; up = up->parentWidget()) {
-        if (qobject_cast<const QAbstractItemView *>(up))
-            return true;
-        if (up->isWindow())
-            break;
-    }
-    return false;
+    const QWidget *top = w->window();
+    return top->windowType() == Qt::Popup && qobject_cast<const QComboBox *>(top->parentWidget());
 }
 
 // Shown, working, and drawn in the root's window.
@@ -234,9 +231,22 @@ QRect focusOutline(QWidget *w)
     return local.translated(shape->mapTo(w->window(), QPoint(0, 0)));
 }
 
+// A list may mark the focus on its current row instead, where it shows one.
+QRect currentRowOutline(QWidget *w)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(w);
+    if (!view || !view->currentIndex().isValid())
+        return {};
+    const QRect row = view->visualRect(view->currentIndex());
+    if (!view->viewport()->rect().contains(row))
+        return {};
+    return row.translated(view->viewport()->mapTo(w->window(), QPoint(0, 0)));
+}
+
 bool isFocusKind(const QWidget *w)
 {
     return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QTabBar *>(w) ||
+           qobject_cast<const QAbstractItemView *>(w) ||
            (isInput(w) && !isInner(w) && !readOnly(w));
 }
 
@@ -263,12 +273,85 @@ double lookContrast(const QImage &before, const QImage &after, const QRect &outl
     return ratios.at(half);
 }
 
+// The colour most of the part shows against the colour most of the rest of
+// `whole` shows: the larger of the bands before and after the part, `along`
+// the whole (a bar's track, the other rows of a list); -1 when either is too
+// small to tell.
+double partContrast(const QImage &picture, const QRect &part, const QRect &whole,
+                    Qt::Orientation along)
+{
+    const QRect inside = part & whole & picture.rect();
+    if (inside.width() < 2 || inside.height() < 2)
+        return -1;
+    QRect before = whole;
+    QRect after = whole;
+    if (along == Qt::Vertical) {
+        before.setBottom(inside.top() - 1);
+        after.setTop(inside.bottom() + 1);
+    } else {
+        before.setRight(inside.left() - 1);
+        after.setLeft(inside.right() + 1);
+    }
+    const auto size = [](const QRect &r) { return r.isValid() ? r.width() * r.height() : 0; };
+    const QRect rest = (size(before) >= size(after) ? before : after) & picture.rect();
+    if (size(rest) < 4)
+        return -1;
+    return contrastRatio(QColor(commonColor(picture, inside)), QColor(commonColor(picture, rest)));
+}
+
+// Where a drop-down's open list is the root: its scroll bar's handle against
+// the bar's track, and its current row (the one Enter picks) against the
+// other rows, must stand 3:1 apart.
+QStringList openListFindings(QWidget *root, const QImage &picture)
+{
+    QStringList found;
+    if (!inOpenList(root))
+        return found;
+    for (QScrollBar *bar : root->findChildren<QScrollBar *>()) {
+        if (!shown(bar, root) || bar->maximum() <= bar->minimum())
+            continue;
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        if (bar->orientation() == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        option.subControls = QStyle::SC_All;
+        const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                          QStyle::SC_ScrollBarSlider, bar);
+        const QPoint origin = bar->mapTo(root, QPoint(0, 0));
+        const QRect track = visibleRectIn(bar, root);
+        const double ratio =
+            partContrast(picture, handle.translated(origin), track, bar->orientation());
+        if (ratio >= 0 && ratio < kMinimum)
+            found << finding(bar, root, QRectF(track), QStringLiteral("scroll bar handle"), ratio);
+    }
+    for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
+        const QModelIndex current = view->currentIndex();
+        if (!shown(view, root) || !current.isValid())
+            continue;
+        const QPoint origin = view->viewport()->mapTo(root, QPoint(0, 0));
+        const QRect rows = view->viewport()->rect().translated(origin);
+        const QRect row = view->visualRect(current).translated(origin);
+        const double ratio = partContrast(picture, row, rows, Qt::Vertical);
+        if (ratio >= 0 && ratio < kMinimum)
+            found << finding(view, root, QRectF(row), QStringLiteral("current row"), ratio);
+    }
+    return found;
+}
+
 } // namespace
 
 QStringList edgeFindings(QWidget *root, const QImage &picture)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    QStringList found;
+    QStringList found = openListFindings(root, rgb);
     for (const Shape &shape : edgeShapes(root)) {
         const QRect visible = visibleRectIn(shape.widget, root) & rgb.rect();
         if (!ownsCentre(shape.widget, root, shape.box))
@@ -293,7 +376,7 @@ QStringList focusFindings(QWidget *root)
     QStringList found;
     for (QWidget *w : std::as_const(widgets)) {
         if (!shown(w, root) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() ||
-            !isFocusKind(w) || inItemView(w))
+            !isFocusKind(w))
             continue;
         const QRect outline = focusOutline(w);
         const QRect area = outline.adjusted(-3, -3, 3, 3);
@@ -312,10 +395,14 @@ QStringList focusFindings(QWidget *root)
         if (!w->hasFocus())
             continue;
         const QImage after = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        // A list's current row, once it has the focus (it may set one then).
+        const QRect row = currentRowOutline(w);
         w->clearFocus();
         if (before.size() != after.size())
             continue;
-        const double ratio = lookContrast(before, after, outline, area.topLeft());
+        double ratio = lookContrast(before, after, outline, area.topLeft());
+        if (area.contains(row.adjusted(-3, -3, 3, 3)))
+            ratio = std::max(ratio, lookContrast(before, after, row, area.topLeft()));
         if (ratio < kMinimum)
             found << finding(w, window, outline, QStringLiteral("focus"), ratio);
     }

@@ -15,16 +15,20 @@ namespace vantro_test {
 // track and the thumb of switches. Along the edge, the pixels just inside
 // are set against the one 2.5 pixels outside; at least half of the edge must
 // stand 3:1 apart. Disabled controls and read-only text boxes are left out.
+// Where `root` is a drop-down's open list: its scroll bar's handle against
+// the bar's track, and its current row against the other rows, 3:1 too.
 QStringList edgeFindings(QWidget *root, const QImage &picture);
 
-// Focusable controls of `root` (buttons of every kind, check boxes, switches,
-// fields, drop-downs, tab bars) whose keyboard focus does not show: each is
-// drawn without and with the focus, and the two looks must stand 3:1 apart
-// along at least half the length of the control's outline (3 pixels either
-// side of it), one line each: "widget: focus contrast 1.00 < 3". A control
-// in a field is judged by the field's outline, a tab bar by its current tab.
-// Cards of lists and grids, and controls partly out of view, are left out.
-// The focus is handed back to where it was.
+// Focusable controls of `root` (push and tool buttons, check boxes, switches,
+// fields, drop-downs, tab bars, lists and grids, also those on the cards of a
+// list) whose keyboard focus does not show: each is drawn without and with
+// the focus, and the two looks must stand 3:1 apart along at least half the
+// length of the control's outline (3 pixels either side of it), one line
+// each: "widget: focus contrast 1.00 < 3". A control in a field is judged by
+// the field's outline, a tab bar by its current tab, a list by its current
+// row where it shows one (else by its own outline); one that hands the focus
+// on (a grid to its card) where the focus lands. Controls partly out of view
+// are left out. The focus is handed back to where it was.
 QStringList focusFindings(QWidget *root);
 
 } // namespace vantro_test

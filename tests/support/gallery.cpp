@@ -16,6 +16,8 @@
 #include "way_out_check.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
@@ -141,13 +143,35 @@ void saveAndCheck(const QImage &image, const QString &name, QWidget *root, const
 }
 } // namespace
 
+namespace {
+// The open lists of the drop-downs under `root`: windows of their own.
+QList<QWidget *> openLists(QWidget *root)
+{
+    QList<QWidget *> lists;
+    for (QComboBox *dropDown : root->findChildren<QComboBox *>()) {
+        if (dropDown->view() && dropDown->view()->isVisible())
+            lists << dropDown->view()->window();
+    }
+    return lists;
+}
+} // namespace
+
 QStringList pictureFindings(QWidget *root, const QImage &picture)
 {
+    // An open list is read as it shows, before the focus is moved about: its
+    // rows, its current row and its scroll bar.
+    QStringList found;
+    for (QWidget *list : openLists(root)) {
+        const QImage shown = list->grab().toImage();
+        const PaintRecord listRecord = recordPainting(list);
+        for (const QString &line :
+             contrastFindings(list, shown, listRecord) + edgeFindings(list, shown))
+            found << QStringLiteral("open list: ") + line;
+    }
     const PaintRecord record = recordPainting(root);
-    QStringList found = contrastFindings(root, picture, record) + layoutFindings(root, record) +
-                        emptyBandFindings(root, picture) + wayOutFindings(root, record) +
-                        edgeFindings(root, picture) + focusFindings(root) +
-                        buttonFindings(root, picture);
+    found += contrastFindings(root, picture, record) + layoutFindings(root, record) +
+             emptyBandFindings(root, picture) + wayOutFindings(root, record) +
+             edgeFindings(root, picture) + focusFindings(root) + buttonFindings(root, picture);
     // Last: the walk moves the focus and scrolls.
     found += tabChainFindings(root);
     return found;
@@ -183,6 +207,10 @@ QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &na
         const QPoint at = dialog->mapToGlobal(QPoint()) - f.window().mapToGlobal(QPoint());
         painter.fillRect(image.rect(), QColor(0, 0, 0, 0x60));
         painter.drawPixmap(at, dialog->grab());
+        // A drop-down list open over the dialog, where it stands.
+        for (QWidget *list : openLists(dialog))
+            painter.drawPixmap(list->mapToGlobal(QPoint()) - f.window().mapToGlobal(QPoint()),
+                               list->grab());
     }
     // What lies under the dialog is shaded and out of reach: the dialog is checked.
     saveAndCheck(image, name, dialog, dialog->grab().toImage());

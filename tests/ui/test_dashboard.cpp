@@ -449,10 +449,10 @@ private slots:
         send()->setFocus(Qt::TabFocusReason);
         QVERIFY(waitUntil([&] { return send()->hasFocus(); }));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        // The dialog stands in the scene too (found from the scene's window).
+        // The dialog stands over the real window, not in the scene.
         QPointer<Feedback> dialog;
         QVERIFY(waitUntil([&] {
-            dialog = m_dashboard->window()->findChild<Feedback *>();
+            dialog = m_host->findChild<Feedback *>();
             return dialog && dialog->isActiveWindow() &&
                    dialog->findChild<QWidget *>("feedbackField")->hasFocus();
         }));
@@ -504,7 +504,7 @@ private slots:
             answer = ConfirmDeleteDialog::ask(m_dashboard, m_providers->themeProvider(),
                                               "Delete Bola Buyer?");
             QVERIFY(waitUntil([&] {
-                dialog = m_dashboard->window()->findChild<ConfirmDeleteDialog *>();
+                dialog = m_host->findChild<ConfirmDeleteDialog *>();
                 return dialog && dialog->isVisible();
             }));
             field = static_cast<ConfirmDeleteDialog *>(dialog.data())->noButton();
@@ -517,7 +517,7 @@ private slots:
             QVERIFY(waitUntil([&] { return send->hasFocus(); }));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
             QVERIFY(waitUntil([&] {
-                dialog = m_dashboard->window()->findChild<Feedback *>();
+                dialog = m_host->findChild<Feedback *>();
                 return dialog && dialog->isVisible();
             }));
             field = dialog->findChild<QPlainTextEdit *>("feedbackField");

@@ -4,9 +4,12 @@
 
 #include "app/page_stack.h"
 #include "app/route.h"
+#include "ui_actions.h"
 #include "widget/app_icons.h"
+#include "widget/form_drop_down.h"
 #include "widget/toggle_switch.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -44,6 +48,21 @@ public:
     {
         painter->fillRect(option.rect, Qt::white);
         painter->setPen(QColor(0xFFBDBDBD));
+        painter->drawText(option.rect.adjusted(8, 0, 0, 0), Qt::AlignVCenter,
+                          index.data().toString());
+    }
+};
+
+// List cells in black on white that never mark the focus.
+class PlainCells : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        painter->fillRect(option.rect, Qt::white);
+        painter->setPen(Qt::black);
         painter->drawText(option.rect.adjusted(8, 0, 0, 0), Qt::AlignVCenter,
                           index.data().toString());
     }
@@ -342,6 +361,39 @@ private slots:
                                 " border: 1px solid #757575; }");
             c->addWidget(unit);
         }) << "QComboBox#unitDropDown [Unit]: focus contrast 1.00 < 3";
+        // A stepper's button on a card of a list that shows its focus as a
+        // faint tint alone (the cards' controls are checked too).
+        QTest::newRow("tinted focus on a card") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *list = new QListWidget(w);
+            list->setObjectName("cartList");
+            list->setAccessibleName("Cart");
+            list->setFocusPolicy(Qt::NoFocus);
+            auto *item = new QListWidgetItem(list);
+            item->setSizeHint(QSize(200, 56));
+            auto *card = new QWidget;
+            auto *row = new QHBoxLayout(card);
+            auto *plus = new QToolButton(card);
+            plus->setObjectName("addOne");
+            plus->setAccessibleName("Add one");
+            plus->setIcon(app_icons::icon(app_icons::Role::Add, QColor(0xFF1B5E20)));
+            plus->setIconSize(QSize(24, 24));
+            plus->setStyleSheet("QToolButton { border: none; background: white; }"
+                                "QToolButton:focus { background: #EEEEEE; }");
+            row->addWidget(plus);
+            row->addStretch(1);
+            list->setItemWidget(item, card);
+            c->addWidget(list);
+        }) << "QToolButton#addOne [Add one]: focus contrast 1.16 < 3";
+        // A grid that takes a Tab stop and changes no pixel with it.
+        QTest::newRow("list without focus") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *list = new QListView(w);
+            list->setObjectName("productGrid");
+            list->setAccessibleName("Products");
+            list->setModel(new QStringListModel({"Cola", "Green tea"}, list));
+            list->setItemDelegate(new PlainCells(list));
+            list->setStyleSheet("QListView { border: none; background: white; }");
+            c->addWidget(list);
+        }) << "QListView#productGrid [Products]: focus contrast 1.00 < 3";
         QTest::newRow("faint focus frame") << Fill([](QWidget *w, QVBoxLayout *c) {
             auto *button = new QPushButton("Sign in", w);
             button->setObjectName("signIn");
@@ -408,6 +460,66 @@ private slots:
         const auto window = fixture(fill);
         const QStringList found = pictureFindings(window.get(), window->grab().toImage());
         QVERIFY2(found.join('\n').contains(expected), qPrintable(found.join('\n')));
+    }
+
+    // An open drop-down list is checked as it shows: its scroll bar's handle
+    // against its track and its current row against the others; the forms'
+    // own list (FormDropDown::usePlainList) passes.
+    void findsFaultsInOpenLists_data()
+    {
+        QTest::addColumn<QString>("sheet");    // the list's style sheet; none: the forms' list
+        QTest::addColumn<QString>("expected"); // none: no finding
+        const QString bar = " QScrollBar:vertical { background: white; width: 12px; }"
+                            " QScrollBar::add-line, QScrollBar::sub-line { height: 0px; }"
+                            " QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
+                            " QScrollBar::handle:vertical { min-height: 24px; margin: 2px; ";
+        const QString rows = "QAbstractItemView { background: white; color: black; outline: 0px; }"
+                             " QAbstractItemView::item { min-height: 30px; }";
+        QTest::newRow("white handle on a white track")
+            << rows + " QAbstractItemView::item:selected { background: #1565C0; color: white; }" +
+                   bar + "background: white; }"
+            << "open list: QScrollBar in QWidget#qt_scrollarea_vcontainer: scroll bar handle "
+               "contrast 1.00 < 3";
+        QTest::newRow("pale current row")
+            << rows + " QAbstractItemView::item:selected { background: #F5F5F5; color: black; }" +
+                   bar + "background: #616161; }"
+            << "open list: QComboBoxListView in QComboBox#customerDropDown: current row contrast "
+               "1.09 < 3";
+        QTest::newRow("forms' list") << QString() << QString();
+    }
+    void findsFaultsInOpenLists()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, expected);
+        QComboBox *customers = nullptr;
+        const auto window = fixture([&customers](QWidget *w, QVBoxLayout *c) {
+            customers = new QComboBox(w);
+            customers->setObjectName("customerDropDown");
+            customers->setAccessibleName("Customer");
+            customers->setStyleSheet("QComboBox { background: #EEEEEE; color: black;"
+                                     " border: 1px solid #616161; " +
+                                     FormDropDown::kPlainListRule +
+                                     " } QComboBox:focus { border: 3px solid black; }");
+            for (int i = 1; i <= 20; ++i)
+                customers->addItem(QString("Customer %1").arg(i));
+            c->addWidget(customers);
+        });
+        FormDropDown::usePlainList(customers);
+        if (!sheet.isEmpty()) {
+            // In place of the forms' rules, the list's and its bar's own.
+            customers->view()->setStyleSheet(sheet);
+            customers->view()->verticalScrollBar()->setStyleSheet(sheet);
+        }
+        customers->showPopup();
+        QVERIFY(waitUntil([&] { return customers->view()->isVisible(); }));
+        customers->view()->setCurrentIndex(customers->model()->index(2, 0));
+        settle();
+        const QStringList found = pictureFindings(window.get(), window->grab().toImage());
+        customers->hidePopup();
+        if (expected.isEmpty())
+            QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        else
+            QVERIFY2(found.join('\n').contains(expected), qPrintable(found.join('\n')));
     }
 
     // What reads well, fits and is laid out in order passes; so does a

@@ -180,8 +180,9 @@ private slots:
         QVERIFY(vantro_test::messages().isEmpty());
     }
 
-    // Save pressed while the picked file is still read goes nowhere; once
-    // read, the save sends the picture.
+    // Save pressed while the picked file is still read goes nowhere (the
+    // button says the picture is being read, not that something is saved);
+    // once read, the button is back and the save sends the picture.
     void saveWaitsForThePicture()
     {
         delay::ScopedMode pauses(delay::Mode::Immediate);
@@ -193,13 +194,16 @@ private slots:
         auto *form = static_cast<CategoryEditScreen *>(opened.get());
         typeInto(form->nameField()->edit(), "Snacks");
 
+        const QString caption = form->saveButton()->text();
         QTest::mouseClick(pickButton(form, "category"), Qt::LeftButton);
         QVERIFY(!form->saveButton()->isEnabled());
+        QCOMPARE(form->saveButton()->text(), QString("Reading picture..."));
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
         QTest::keyClick(form->nameField()->edit(), Qt::Key_Return);
         chooser.release(slow);
         QVERIFY(waitUntil([&] { return held(form, "category").has_value(); }, 10000));
         QVERIFY(form->saveButton()->isEnabled());
+        QCOMPARE(form->saveButton()->text(), caption);
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return f.switched.count == 1; }, 10000));
 

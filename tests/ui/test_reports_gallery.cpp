@@ -1,17 +1,21 @@
 #include "app_fixture.h"
 #include "await.h"
+#include "contrast_check.h"
 #include "gallery.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
 #include "app/home.h"
 #include "app/start_screen.h"
+#include "constants/theme_style.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
 #include "views/components/sidebar_entry.h"
 #include "views/components/sidebar_menu.h"
 #include "views/statistics/screen/report_screen.h"
+
+#include <QPushButton>
 
 using namespace vantro_test;
 
@@ -100,6 +104,12 @@ private slots:
             }));
             settle();
             QCOMPARE(renderGallery(f, name + "_" + suffix).size(), size);
+            // "View" is the main button of the theme in force, on the page
+            // above the white sheet (dark, it kept the light theme's fill).
+            auto *view = f.find<ReportScreen>(name)->findChild<QPushButton *>("viewReportButton");
+            const QImage face = view->grab().toImage();
+            QCOMPARE(QColor(commonColor(face, face.rect().adjusted(6, 6, -6, -6))),
+                     theme_style::color(theme_style::Role::Action, dark));
         }
     }
 };

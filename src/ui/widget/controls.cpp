@@ -488,4 +488,16 @@ void setField(QWidget *field)
     }
 }
 
+void setCardButton(QAbstractButton *button, const QColor &ink)
+{
+    QColor hover = ink;
+    hover.setAlpha(24);
+    button->setStyleSheet(
+        QStringLiteral("QToolButton, QPushButton { background: transparent;"
+                       " border: 2px solid transparent; border-radius: 4px; padding: 1px; }"
+                       " QToolButton:hover, QPushButton:hover { background: %1; }"
+                       " QToolButton:focus, QPushButton:focus { border-color: %2; }")
+            .arg(theme_style::css(hover), theme_style::css(ink)));
+}
+
 } // namespace controls

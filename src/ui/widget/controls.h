@@ -58,6 +58,10 @@ void setIconKind(QAbstractButton *button, const QIcon &icon, const QString &tool
 // button's page, light or dark: it follows the theme by itself.
 void setIconKind(QAbstractButton *button, app_icons::Role icon, const QString &toolTip);
 QPushButton *iconButton(app_icons::Role icon, const QString &toolTip, QWidget *parent = nullptr);
+// A bare icon button on a card (a stepper's − and +, a card's delete), its
+// icon in a colour of its own: ringed in `ink`, the card's text colour,
+// while it has the focus (a tint alone did not show), tinted under the pointer.
+void setCardButton(QAbstractButton *button, const QColor &ink);
 // Shows one of the program's icons on a button, drawn in the button's
 // caption colour (white or black on a filled kind, the page's text colour on
 // an icon button) and redrawn when the theme changes.

@@ -115,7 +115,9 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
             " #qt_calendar_navigationbar QToolButton[keyFocus=\"true\"] { border-color: %2; }"
             " #qt_calendar_navigationbar QToolButton::menu-indicator { image: none; width: 0; }"
             " #qt_calendar_calendarview { background: %4; color: %3; font-size: 14px;"
-            " selection-background-color: %6; selection-color: %7; outline: 0; }"
+            " selection-background-color: %6; selection-color: %7; outline: 0;"
+            " border: 2px solid transparent; }"
+            " #qt_calendar_calendarview:focus { border-color: %3; }"
             " #qt_calendar_calendarview:disabled { color: %5; }")
             .arg(theme_style::css(bar), theme_style::css(barInk), theme_style::css(ink),
                  theme_style::css(field), theme_style::css(muted))

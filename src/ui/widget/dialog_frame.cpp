@@ -2,11 +2,11 @@
 
 #include "constants/theme_style.h"
 #include "widget/enter_key.h"
+#include "widget/host_window.h"
 #include "widget/plain_tool_tip.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QGraphicsProxyWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,13 +17,14 @@
 using theme_style::Role;
 
 DialogFrame::DialogFrame(QWidget *parent, const ThemeData &theme, const QString &title)
-    : QDialog(parent)
+    : QDialog(dialogParent(parent))
     , m_theme(theme)
     , m_title(new QLabel(title, this))
     , m_header(new QHBoxLayout)
     , m_body(new QVBoxLayout)
     , m_buttons(new QHBoxLayout)
 {
+    closeWithContext(this, parent);
     enter_key::install();
     plain_tool_tip::install();
     setModal(true);
@@ -173,11 +174,4 @@ void DialogFrame::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void DialogFrame::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (graphicsProxyWidget() && !focusWidget())
-        focusNextChild();
 }

@@ -15,6 +15,8 @@ class QVBoxLayout;
 // row at the foot, right-aligned, the one that acts last (the action a
 // dialog is for is primary or destructive, going back is secondary). Dialogs
 // are opened with open() and answered through finished(); a caller awaits that.
+// Opened from any widget (`parent`), the dialog stands over the real window
+// that shows it, also in the scaled layout (see dialogParent).
 class DialogFrame : public QDialog
 {
     Q_OBJECT
@@ -58,10 +60,6 @@ protected:
     // Enter in a field does the field's own action or nothing: it never
     // presses the default button (see enter_key).
     void keyPressEvent(QKeyEvent *event) override;
-    // Opened inside a scaled scene, the dialog is not activated as a window
-    // and none of its controls would have the focus: it takes it as a window
-    // does.
-    void showEvent(QShowEvent *event) override;
 
 private:
     ThemeData m_theme;

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 FormDropDown::FormDropDown(QWidget *parent)
@@ -18,9 +19,39 @@ FormDropDown::FormDropDown(QWidget *parent)
 
 void FormDropDown::usePlainList(QComboBox *dropDown)
 {
+    using theme_style::Role;
     dropDown->setMaxVisibleItems(kVisibleRows);
+    QAbstractItemView *list = dropDown->view();
     // Made while the menu-like popup was in force, the list turned its bar off.
-    dropDown->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The open list is white in both themes, as the field's box is light:
+    // black rows as high as a tap needs (Qt's were 19 px), the current one
+    // in the light theme's action blue (not the platform's pale highlight).
+    const QColor action = theme_style::color(Role::Action, false);
+    const QString ink = theme_style::css(theme_style::color(Role::FieldText));
+    const QString onAction = theme_style::css(theme_style::readableInk(action));
+    list->setStyleSheet(
+        QStringLiteral("QAbstractItemView { background: %1; color: %2; outline: 0px;"
+                       " selection-background-color: %3; selection-color: %4; }"
+                       " QAbstractItemView::item { min-height: 36px; color: %2; }"
+                       " QAbstractItemView::item:selected { background: %3; color: %4; }")
+            .arg(theme_style::css(theme_style::color(Role::Paper)), ink, theme_style::css(action),
+                 onAction));
+    // Its bar takes rules of its own, which the theme's rules for the page's
+    // bars leave alone: a grey 700 handle on a grey 200 track (the dark
+    // page's white handle vanished on the white list).
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->setProperty("themedSheet", false);
+    bar->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: %1; width: 12px; margin: 0px; }"
+                       " QScrollBar::handle:vertical { background: %2; border-radius: 4px;"
+                       " margin: 2px; min-height: 32px; }"
+                       " QScrollBar::handle:vertical:hover { background: %3; }"
+                       " QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px;"
+                       " border: none; }"
+                       " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+            .arg(theme_style::css(theme_style::color(Role::Field)),
+                 theme_style::css(theme_style::color(Role::TableText)), ink));
 }
 
 QString FormDropDown::faceText() const

@@ -1,5 +1,6 @@
 #include "widget/image_chooser.h"
 #include "widget/dialog_answer.h"
+#include "widget/host_window.h"
 
 #include <QFileDialog>
 #include <QImageReader>
@@ -52,8 +53,9 @@ QCoro::Task<std::optional<QString>> FileDialogImageChooser::choose(QWidget *cont
 QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString title, QString folder,
                                                   QString filter, QString objectName)
 {
-    QPointer<QFileDialog> dialog =
-        new QFileDialog(context ? context->window() : nullptr, title, folder, filter);
+    QWidget *over = context ? context->window() : nullptr;
+    QPointer<QFileDialog> dialog = new QFileDialog(dialogParent(over), title, folder, filter);
+    closeWithContext(dialog, over);
     dialog->setObjectName(objectName);
     dialog->setAccessibleName(title);
     dialog->setFileMode(QFileDialog::ExistingFile);

@@ -78,7 +78,7 @@ void Screen::beginLeaving()
     m_leaving = true;
 }
 
-void Screen::setBusy(bool busy)
+void Screen::setBusy(bool busy, const QString &caption)
 {
     // Leaving holds the busy state to the end.
     if (m_leaving)
@@ -86,8 +86,10 @@ void Screen::setBusy(bool busy)
     if (m_busyButton) {
         if (busy && !m_busy)
             m_idleCaption = m_busyButton->text();
-        if (busy || m_busy)
-            m_busyButton->setText(busy ? m_busyCaption : m_idleCaption);
+        if (busy)
+            m_busyButton->setText(caption.isEmpty() ? m_busyCaption : caption);
+        else if (m_busy)
+            m_busyButton->setText(m_idleCaption);
         m_busyButton->setEnabled(!busy);
     }
     for (const QPointer<QWidget> &widget : std::as_const(m_busyDisabled)) {
@@ -130,7 +132,8 @@ QCoro::Task<std::optional<PickedPictureFile>> Screen::pickPicture(ImageChooser::
         co_return std::nullopt; // cancelled: the picture stays as it was
     const int pick = ++m_picks;
     ++m_picksReading;
-    setBusy(true);
+    // Nothing is saved yet: the button says what holds it.
+    setBusy(true, QStringLiteral("Reading picture..."));
     auto reading = ImageChooser::current().read(*path);
     const picked_picture::Picked picked = co_await reading;
     if (!self)

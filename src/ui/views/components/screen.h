@@ -111,11 +111,12 @@ protected:
     // (several asks in one turn give one refresh).
     void scheduleRefresh() { m_refreshTimer.start(); }
 
-    // The busy state: the button is disabled and shows the busy caption; the
-    // other controls are disabled. Its own caption comes back at the end.
+    // The busy state: the button is disabled and shows the busy caption (or
+    // `caption`, for work that is not the button's own); the other controls
+    // are disabled. Its own caption comes back at the end.
     void setBusyButton(QPushButton *button, const QString &busyCaption);
     void disableWhileBusy(QWidget *widget) { m_busyDisabled.append(widget); }
-    void setBusy(bool busy);
+    void setBusy(bool busy, const QString &caption = QString());
 
     // A short message at the bottom of the screen.
     void showMessage(const QString &text, bool ok);

@@ -48,7 +48,7 @@ Feedback::Feedback(Providers &providers, QWidget *parent)
 {
     setObjectName(QStringLiteral("feedbackDialog"));
     titleLabel()->setObjectName(QStringLiteral("feedbackTitle"));
-    const int windowWidth = parent ? parent->window()->width() : 801;
+    const int windowWidth = parentWidget() ? parentWidget()->width() : 801;
     setFixedWidth(windowWidth >= 801 ? 400 : qMax(200, windowWidth - 40));
 
     QLabel *label = addText(QStringLiteral("Enter Feedback/Report here..."),

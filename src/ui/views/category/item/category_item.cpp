@@ -123,5 +123,6 @@ void CategoryItem::applyTheme()
                                       theme_style::color(data, theme_style::Role::Warning), 22));
     // The one card ground of the lists, in both themes.
     theme_style::setBackground(this, theme_style::color(data, theme_style::Role::Card));
+    controls::setCardButton(m_delete, theme_style::pageTextColor(data));
     theme_style::setBackground(m_picture, theme_style::color(data, theme_style::Role::PictureArea));
 }

@@ -52,6 +52,9 @@ CategoryScreen::CategoryScreen(Providers &providers, ChangeRoute changeRoute, QW
     rule.cellHeight = WidthTable::constant(CategoryItem::kHeight);
     m_grid->setObjectName(QStringLiteral("categoryGrid"));
     m_grid->setAccessibleName(QStringLiteral("Categories"));
+    // The cards' edit and delete buttons take the focus; the grid itself
+    // would be a stop that shows nothing.
+    m_grid->setFocusPolicy(Qt::NoFocus);
     m_grid->setRule(rule);
     m_grid->setModel(m_model);
     const ThemeProvider &theme = m_providers.themeProvider();

@@ -5,6 +5,7 @@
 #include "helper/money_format.h"
 #include "views/invoice/item/line_totals.h"
 #include "widget/dialog_answer.h"
+#include "widget/host_window.h"
 
 #include <QBuffer>
 #include <QDialog>
@@ -217,7 +218,9 @@ public:
         // The dialog renders the job itself when accepted, before it answers
         // here. It is deleted only after answering: a dialog that deleted
         // itself on closing would be gone before its answer arrived.
-        QPointer<QDialog> dialog = open(parent, job.jobName, job.suggestedLayout, job.render);
+        QPointer<QDialog> dialog =
+            open(dialogParent(parent), job.jobName, job.suggestedLayout, job.render);
+        closeWithContext(dialog, parent);
         const int result = co_await dialogAnswer(dialog.data());
         if (dialog)
             dialog->deleteLater();

@@ -148,6 +148,10 @@ void ChatView::setTheme(const ThemeData &theme)
     m_sheet->setStyleSheet(
         QStringLiteral("QFrame#entrySheet { background: %1; }")
             .arg(theme_style::css(theme_style::color(theme, theme_style::Role::Card))));
+    // Taking the focus (the arrow keys scroll the talk), the list rings itself.
+    m_list->setStyleSheet(QStringLiteral("QListView#chatList { border: 2px solid transparent; }"
+                                         " QListView#chatList:focus { border-color: %1; }")
+                              .arg(theme_style::css(theme_style::pageTextColor(theme))));
     m_list->viewport()->update();
 }
 

@@ -170,6 +170,8 @@ void ProductCountInput::applyTheme()
                                     theme_style::color(theme, theme_style::Role::StepUp)));
     const QColor ink = theme_style::pageTextColor(theme);
     setInk(m_field, ink);
+    controls::setCardButton(m_minus, ink);
+    controls::setCardButton(m_plus, ink);
     // An edge that shows on the cell, black or white and thicker with the focus.
     m_field->setStyleSheet(
         QStringLiteral("QLineEdit { background: transparent; border: 1px solid %1;"

@@ -96,6 +96,9 @@ TabViewList::TabViewList(Providers &providers, QString categoryID, QWidget *pare
     grid()->setWholeRows(true);
     // A card shown in part shows its name, never half a price or stepper.
     grid()->setPeekLimit(ProductItem::kNameBand);
+    // The cards' steppers and prices take the focus, each showing it; the
+    // grid itself would be a stop that shows nothing.
+    grid()->setFocusPolicy(Qt::NoFocus);
 }
 
 // --- cart panel ---
@@ -128,6 +131,8 @@ SlidingPanel::SlidingPanel(Providers &providers, QWidget *parent)
     m_grid->setAutoFillBackground(false);
     m_grid->viewport()->setAutoFillBackground(false);
     m_grid->setAccessibleName(QStringLiteral("Cart"));
+    // As the product grid: the cards' controls take the focus, not the list.
+    m_grid->setFocusPolicy(Qt::NoFocus);
     m_grid->setRule(cartGridRule());
     // The list takes the sheet's room: whole rows, and the next one in part
     // where the room shows some of it, so that a line that does not fit

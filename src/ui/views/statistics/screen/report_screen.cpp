@@ -122,6 +122,9 @@ ReportScreen::ReportScreen(Providers &providers, ChangeRoute changeRoute, Texts 
     auto *panelFrame = new QWidget(m_content);
     auto *panelMargin = new QVBoxLayout(panelFrame);
     panelMargin->setContentsMargins(16, 16, 16, 16);
+    // Built first: Tab reaches the range before the report.
+    panelMargin->addWidget(buildRangeRow(panelFrame));
+    panelMargin->addSpacing(16);
     m_panel = new QStackedWidget(panelFrame);
     m_panel->setObjectName(QStringLiteral("reportPanel"));
     auto *firstRing = new MyCircularProgressIndicator(m_panel);
@@ -136,6 +139,36 @@ ReportScreen::ReportScreen(Providers &providers, ChangeRoute changeRoute, Texts 
     scheduleRefresh();
 }
 
+QWidget *ReportScreen::buildRangeRow(QWidget *parent)
+{
+    // On the page above the sheet: "View" is the page's main button, in
+    // either theme (on the white sheet the dark theme's lost its fill).
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("reportRange"));
+    auto *dates = new QHBoxLayout(row);
+    dates->setContentsMargins(0, 0, 0, 0);
+    dates->setSpacing(16);
+    dates->addStretch(1);
+    m_fromButton = button(row, QStringLiteral("fromDateButton"), QString());
+    m_toButton = button(row, QStringLiteral("toDateButton"), QString());
+    m_view = button(row, QStringLiteral("viewReportButton"), QStringLiteral("View"));
+    controls::setField(m_fromButton);
+    controls::setField(m_toButton);
+    controls::setKind(m_view, ButtonKind::Primary);
+    m_dash = new QLabel(QStringLiteral("-"), row);
+    m_dash->setObjectName(QStringLiteral("reportRangeDash"));
+    dates->addWidget(m_fromButton);
+    dates->addWidget(m_dash);
+    dates->addWidget(m_toButton);
+    dates->addWidget(m_view);
+    dates->addStretch(1);
+    connect(m_fromButton, &QPushButton::clicked, this,
+            [this] { pickDate(QStringLiteral("initial")); });
+    connect(m_toButton, &QPushButton::clicked, this, [this] { pickDate(QStringLiteral("final")); });
+    connect(m_view, &QPushButton::clicked, this, [this] { getGeneralLedger(m_from, m_to); });
+    return row;
+}
+
 QWidget *ReportScreen::buildReportArea()
 {
     auto *area = new QWidget(m_panel);
@@ -144,30 +177,6 @@ QWidget *ReportScreen::buildReportArea()
     const int p = m_texts.padding;
     column->setContentsMargins(p, p, p, p);
     column->setSpacing(0);
-
-    auto *dates = new QHBoxLayout;
-    dates->setSpacing(16);
-    dates->addStretch(1);
-    m_fromButton = button(area, QStringLiteral("fromDateButton"), QString());
-    m_toButton = button(area, QStringLiteral("toDateButton"), QString());
-    m_view = button(area, QStringLiteral("viewReportButton"), QStringLiteral("View"));
-    controls::setField(m_fromButton);
-    controls::setField(m_toButton);
-    controls::setKind(m_view, ButtonKind::Primary);
-    // The sheet is white in both themes.
-    controls::setGround(m_view, ButtonGround::Light);
-    auto *dash = new QLabel(QStringLiteral("-"), area);
-    dates->addWidget(m_fromButton);
-    dates->addWidget(dash);
-    dates->addWidget(m_toButton);
-    dates->addWidget(m_view);
-    dates->addStretch(1);
-    connect(m_fromButton, &QPushButton::clicked, this,
-            [this] { pickDate(QStringLiteral("initial")); });
-    connect(m_toButton, &QPushButton::clicked, this, [this] { pickDate(QStringLiteral("final")); });
-    connect(m_view, &QPushButton::clicked, this, [this] { getGeneralLedger(m_from, m_to); });
-    column->addLayout(dates);
-    column->addSpacing(30);
 
     auto *header = new QWidget(area);
     header->setObjectName(QStringLiteral("reportHeaderBlock"));
@@ -258,6 +267,8 @@ void ReportScreen::refresh()
     m_scroll->widget()->setAttribute(Qt::WA_StyledBackground);
     const QColor paper = theme_style::color(theme, theme_style::Role::Paper);
     const QColor ink = theme_style::color(theme, theme_style::Role::PaperText);
+    m_dash->setStyleSheet(
+        QStringLiteral("color: %1;").arg(theme_style::css(theme_style::pageTextColor(theme))));
     m_panel->setStyleSheet(
         QStringLiteral("#reportPanel, #reportArea, #reportTable { background: %1; color: %2; }"
                        "#reportArea QLabel { color: %2; }")

@@ -101,6 +101,7 @@ private:
     void showFailure(const QString &message);
     void showRange();
     void updateBackButton();
+    QWidget *buildRangeRow(QWidget *parent);
     QWidget *buildReportArea();
 
     Texts m_texts;
@@ -111,6 +112,7 @@ private:
     QPushButton *m_fromButton = nullptr;
     QPushButton *m_toButton = nullptr;
     QPushButton *m_view = nullptr;
+    QLabel *m_dash = nullptr;
     QLabel *m_nameLine = nullptr;
     QLabel *m_addressLine = nullptr;
     QLabel *m_mobileLine = nullptr;

@@ -1,0 +1,246 @@
+#include "app_fixture.h"
+#include "await.h"
+#include "gallery.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "app/page_stack.h"
+#include "app/start_screen.h"
+#include "controllers/providers.h"
+#include "controllers/theme_provider.h"
+#include "schema/invoice_schema.h"
+#include "views/home/feedback.h"
+#include "views/invoice/screen/invoice_delete_dialog.h"
+#include "views/invoice/screen/invoice_pdf.h"
+#include "views/pos/item/product_sell_button.h"
+#include "widget/confirm_delete_dialog.h"
+#include "widget/confirm_dialog.h"
+#include "widget/date_picker_dialog.h"
+#include "widget/dialog_frame.h"
+#include "widget/image_chooser.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+
+using namespace vantro_test;
+
+namespace {
+
+// Opens a dialog from a widget of the page (`context`); the task, when the
+// opener awaits the dialog's answer, is kept until the dialog is gone.
+struct Opened
+{
+    std::optional<QCoro::Task<bool>> answer;
+};
+using Opener = std::function<void(AppFixture &f, QWidget *context, Opened &opened)>;
+
+// How often the tree holds the dialog: as itself, or as another dialog or
+// alert of its name.
+int entriesOf(QAccessibleInterface *node, QDialog *dialog, const QString &name, int depth = 0)
+{
+    if (!node || depth > 60)
+        return 0;
+    const QAccessible::Role role = node->role();
+    int found = node->object() == dialog ||
+                ((role == QAccessible::Dialog || role == QAccessible::AlertMessage) &&
+                 node->text(QAccessible::Name) == name);
+    for (int i = 0; i < node->childCount(); ++i)
+        found += entriesOf(node->child(i), dialog, name, depth + 1);
+    return found;
+}
+
+QString nameOf(const QWidget *w)
+{
+    return w ? QStringLiteral("%1 (%2)").arg(w->objectName(), w->metaObject()->className())
+             : QStringLiteral("nothing");
+}
+
+InvoiceSchema invoice()
+{
+    InvoiceSchema record;
+    record.invoiceID = QStringLiteral("I1");
+    record.genInvoiceID = QStringLiteral("c847SpU97301");
+    return record;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opener)
+
+// Every dialog the program opens stands, in the scaled layout of a window
+// 800 to 1199 wide, as it stands at 1280: a window of its own over the real
+// window (not a widget of the scaled scene, in a frame of Qt's own, painted
+// twice), once in the accessibility tree, with the focus in it where it is at
+// 1280, and the keys typed reach it.
+class TestScaledDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        resetData();
+        qputenv("VANTRO_SERVICE_URL", "");
+        QAccessible::setActive(true);
+    }
+
+    void dialogsStandOverTheRealWindow_data()
+    {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QString>("name");  // the dialog's accessible name
+        QTest::addColumn<QString>("typed"); // what typing into its first field leaves there
+
+        QTest::newRow("feedback") << Opener([](AppFixture &f, QWidget *context, Opened &) {
+            Feedback::openOver(f.providers(), context);
+        }) << "Send Feedback"
+                                  << "Receipts";
+        QTest::newRow("delete question") << Opener([](AppFixture &f, QWidget *context, Opened &o) {
+            o.answer = ConfirmDeleteDialog::ask(context, f.providers().themeProvider(),
+                                                "Delete Ada Lovelace?");
+        }) << "Delete Ada Lovelace?"
+                                         << "";
+        QTest::newRow("yes or no") << Opener([](AppFixture &f, QWidget *context, Opened &o) {
+            o.answer =
+                confirm_dialog::ask(context, f.providers().themeProvider(), "Delete Bola Buyer?");
+        }) << "Delete Bola Buyer?"
+                                   << "";
+        // The customers' and orders' questions and the description hints are
+        // frames of their own, opened from their screen or card.
+        QTest::newRow("frame") << Opener([](AppFixture &f, QWidget *context, Opened &) {
+            auto *dialog = new DialogFrame(context, f.providers().themeProvider().getTheme(),
+                                           "Mark order as paid?");
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->addButton(ButtonKind::Secondary, "NO", "no");
+            dialog->addButton(ButtonKind::Primary, "YES", "yes");
+            dialog->open();
+        }) << "Mark order as paid?"
+                               << "";
+        QTest::newRow("date") << Opener([](AppFixture &f, QWidget *context, Opened &) {
+            auto *dialog =
+                new DatePickerDialog(QDate(2024, 3, 2), QDate(2020, 1, 1), QDate(2030, 1, 1),
+                                     context, &f.providers().themeProvider().getTheme());
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+        }) << "Select date"
+                              << "";
+        QTest::newRow("invoice delete") << Opener([](AppFixture &f, QWidget *context, Opened &) {
+            auto *dialog = new InvoiceDeleteDialog(
+                context, f.providers().themeProvider().getTheme(), invoice());
+            dialog->open();
+        }) << "Delete c847SpU97301?"
+                                        << "";
+        QTest::newRow("payment") << Opener([](AppFixture &f, QWidget *context, Opened &) {
+            auto sale = std::make_shared<InvoiceSchema>(invoice());
+            sale->amount = 12.5;
+            auto *dialog = new FinalSaleCheck(f.providers(), sale, {}, {}, {}, context);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+        }) << "Payment"
+                                 << "4";
+        QTest::newRow("picture") << Opener([](AppFixture &, QWidget *context, Opened &o) {
+            auto choosing = chooseOneFile(context, "Choose a picture", QDir::tempPath(),
+                                          "Images (*.png)", "imageChooserDialog");
+            o.answer = [](QCoro::Task<std::optional<QString>> t) -> QCoro::Task<bool> {
+                co_return (co_await std::move(t)).has_value();
+            }(std::move(choosing));
+        }) << "Choose a picture"
+                                 << "shelf.png";
+        QTest::newRow("print") << Opener([](AppFixture &, QWidget *context, Opened &o) {
+            invoice_print::PrintJob job;
+            job.jobName = QStringLiteral("Invoice c847SpU97301");
+            job.suggestedLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {});
+            o.answer = invoice_print::printer().print(context, job);
+        }) << "Print"
+                               << "";
+    }
+    void dialogsStandOverTheRealWindow()
+    {
+        QFETCH(Opener, open);
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QString focusAt1280;
+        for (const QSize size : {QSize(1280, 800), QSize(1000, 700)}) {
+            const QByteArray at = QByteArray::number(size.width());
+            AppFixture f(size);
+            QVERIFY(openGalleryShell(f));
+            f.window().activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+            // A widget of the page; at 1000 the page lies in the scaled scene.
+            QWidget *context = f.home();
+            QCOMPARE(f.window().findChild<QGraphicsView *>("scaleView") &&
+                         f.window().findChild<QGraphicsView *>("scaleView")->isVisible(),
+                     size.width() < 1200);
+
+            Opened opened;
+            open(f, context, opened);
+            QPointer<QDialog> dialog;
+            QVERIFY2(waitUntil([&] {
+                         for (QWidget *w : QApplication::topLevelWidgets()) {
+                             if (auto *d = qobject_cast<QDialog *>(w);
+                                 d && d->isVisible() &&
+                                 (d->accessibleName() == name || d->windowTitle() == name))
+                                 dialog = d;
+                         }
+                         return bool(dialog);
+                     }),
+                     at);
+            // A window of its own over the real window, not a widget of the scene.
+            QVERIFY2(!dialog->graphicsProxyWidget(), at);
+            QVERIFY2(dialog->isWindow() && dialog->parentWidget(), at);
+            QCOMPARE(dialog->parentWidget()->window(), &f.window());
+            QVERIFY2(dialog->windowHandle() && dialog->windowHandle()->isVisible(), at);
+            const QString said =
+                QAccessible::queryAccessibleInterface(dialog.data())->text(QAccessible::Name);
+            QCOMPARE(entriesOf(QAccessible::queryAccessibleInterface(qApp), dialog, said), 1);
+
+            // The focus is in the dialog, where it is at 1280, and the keys
+            // typed (through the window, as a keyboard types) reach it.
+            QVERIFY2(waitUntil([&] {
+                         return dialog->isActiveWindow() &&
+                                dialog->isAncestorOf(QApplication::focusWidget());
+                     }),
+                     qPrintable(at + ": focus on " + nameOf(QApplication::focusWidget())));
+            QWidget *focus = QApplication::focusWidget();
+            if (focusAt1280.isEmpty())
+                focusAt1280 = nameOf(focus);
+            QCOMPARE(nameOf(focus), focusAt1280);
+            if (!typed.isEmpty()) {
+                for (const QChar c : typed)
+                    QTest::keyClick(dialog->windowHandle(), c.toLatin1());
+                QString text;
+                if (auto *line = qobject_cast<QLineEdit *>(focus))
+                    text = line->text();
+                else if (auto *box = qobject_cast<QPlainTextEdit *>(focus))
+                    text = box->toPlainText();
+                QCOMPARE(text, typed);
+            } else {
+                // Tab walks on inside the dialog.
+                QTest::keyClick(dialog->windowHandle(), Qt::Key_Tab);
+                QVERIFY2(waitUntil([&] {
+                             QWidget *now = QApplication::focusWidget();
+                             return now != focus && dialog->isAncestorOf(now);
+                         }),
+                         qPrintable(at + ": focus on " + nameOf(QApplication::focusWidget())));
+            }
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+            QVERIFY2(waitUntil([&] { return !dialog || !dialog->isVisible(); }), at);
+            if (opened.answer)
+                QCOMPARE(await(std::move(*opened.answer)), false);
+        }
+    }
+};
+
+VANTRO_TEST_MAIN(TestScaledDialogs)
+#include "test_scaled_dialogs.moc"
