@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPen>
 #include <QVBoxLayout>
 
 OrderItem::OrderItem(const ThemeProvider &theme, ChangeRoute changeRoute, QWidget *parent)
@@ -108,4 +109,11 @@ void OrderItem::paintEvent(QPaintEvent *)
         card = card.darker(104);
     painter.setBrush(card);
     painter.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 4, 4);
+    // The keyboard's card is ringed in the text colour: the tint alone
+    // hardly showed.
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(theme_style::pageTextColor(theme), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
 }
