@@ -5,6 +5,7 @@
 
 #include "helper/func_helper.h"
 #include "helper/picked_picture.h"
+#include "helper/upright_image.h"
 
 #include <QColor>
 #include <QDir>
@@ -30,22 +31,6 @@ bool keepsHalves(const QImage &image)
     const int y = image.height() / 2;
     return near(image.pixelColor(image.width() / 4, y), Qt::red) &&
            near(image.pixelColor(image.width() * 3 / 4, y), Qt::blue);
-}
-
-// The colours of the picture's quarters, read left to right and top to
-// bottom: "rgbw" is red, green, blue and white.
-QString quarters(const QImage &image)
-{
-    QString seen;
-    for (const QPoint at : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
-        const QColor c = image.pixelColor(image.width() * at.x() / 4, image.height() * at.y() / 4);
-        const auto on = [](int channel) { return channel > 160; };
-        const auto is = [&](bool r, bool g, bool b) {
-            return on(c.red()) == r && on(c.green()) == g && on(c.blue()) == b;
-        };
-        seen += is(1, 0, 0) ? 'r' : is(0, 1, 0) ? 'g' : is(0, 0, 1) ? 'b' : is(1, 1, 1) ? 'w' : '?';
-    }
-    return seen;
 }
 
 } // namespace
@@ -166,9 +151,9 @@ private slots:
         const bool sideways = orientation >= 5;
         const QSize taken = way == "scaled" ? QSize(3400, 2550) : QSize(800, 600);
         const QSize upright = sideways ? taken.transposed() : taken;
-        const QImage read = picked_picture::upright(picked.bytes);
+        const QImage read = upright_image::decode(picked.bytes);
         QCOMPARE(read.size(), upright);
-        QCOMPARE(quarters(read), shown);
+        QCOMPARE(vantro_test::quarters(read), shown);
         if (way == "kept") {
             QCOMPARE(picked.bytes, bytes);
             return;
@@ -176,7 +161,7 @@ private slots:
         // Qt's own read leaves the tag aside.
         const QImage stored = QImage::fromData(picked.bytes);
         QCOMPARE(stored.size(), upright);
-        QCOMPARE(quarters(stored), shown);
+        QCOMPARE(vantro_test::quarters(stored), shown);
     }
 
     // More bytes than the download takes: encoded again within it.

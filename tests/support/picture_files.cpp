@@ -130,6 +130,20 @@ QByteArray quartersJpeg(int width, int height)
     return bytes;
 }
 
+QString quarters(const QImage &image)
+{
+    QString seen;
+    for (const QPoint at : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
+        const QColor c = image.pixelColor(image.width() * at.x() / 4, image.height() * at.y() / 4);
+        const auto on = [](int channel) { return channel > 160; };
+        const auto is = [&](bool r, bool g, bool b) {
+            return on(c.red()) == r && on(c.green()) == g && on(c.blue()) == b;
+        };
+        seen += is(1, 0, 0) ? 'r' : is(0, 1, 0) ? 'g' : is(0, 0, 1) ? 'b' : is(1, 1, 1) ? 'w' : '?';
+    }
+    return seen;
+}
+
 QByteArray withOrientation(const QByteArray &jpeg, int orientation)
 {
     // A big-endian TIFF header and one directory of one entry: the

@@ -1,6 +1,7 @@
 #include "helper/picked_picture.h"
 
 #include "helper/func_helper.h"
+#include "helper/upright_image.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -159,7 +160,8 @@ QImage decodeReduced(const QByteArray &bytes, QSize size, const QByteArray &form
         return QImage();
     // A JPEG scales while it decodes: only the reduced picture is held. The
     // scaled size counts the sides as stored, before the photo is turned.
-    return upright(bytes, QSize((size.width() + k - 1) / k, (size.height() + k - 1) / k));
+    return upright_image::decode(bytes,
+                                 QSize((size.width() + k - 1) / k, (size.height() + k - 1) / k));
 }
 
 QByteArray encode(const QImage &image)
@@ -194,24 +196,12 @@ Picked encodeWithin(QImage image)
 
 } // namespace
 
-QImage upright(const QByteArray &bytes, QSize scaled)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    if (scaled.isValid())
-        reader.setScaledSize(scaled);
-    return reader.read();
-}
-
 Picked fit(QByteArray bytes)
 {
     if (bytes.isEmpty())
         return {{}, kNotAPicture};
     // Decoded as every screen decodes it.
-    const QImage shown = upright(bytes);
+    const QImage shown = upright_image::decode(bytes);
     if (!shown.isNull()) {
         if (bytes.size() <= func_helper::kMaxImageBytes)
             return {bytes, {}};

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -44,11 +43,6 @@ Picked fit(QByteArray bytes);
 Picked fromFile(const QString &path);
 // fromFile() on a thread of its own: a large picture takes seconds to scale.
 QCoro::Task<Picked> read(QString path);
-
-// The picture decoded the way it was taken: a photo's orientation tag (a
-// phone's portrait is stored on its side) turns the pixels. With `scaled`,
-// decoded at that size, its sides counted as stored (before the turn).
-QImage upright(const QByteArray &bytes, QSize scaled = QSize());
 
 // Picked bytes written to a file of the program's own for their upload, so
 // the upload sends the bytes read at the pick whatever happened to the
