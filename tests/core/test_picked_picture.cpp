@@ -5,10 +5,16 @@
 
 #include "helper/func_helper.h"
 #include "helper/picked_picture.h"
+#include "helper/upright_image.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QtTest>
 
 using vantro_test::await;
@@ -92,6 +98,72 @@ private slots:
         QVERIFY(picked.bytes.size() <= func_helper::kMaxImageBytes);
     }
 
+    // A phone stores a photo on its side, with an orientation tag that turns
+    // it. What is encoded again carries no tag, so its pixels are turned: the
+    // stored picture reads the way it was taken with or without the tag's
+    // help. One kept as it is keeps its tag.
+    void photoIsStoredTheWayItWasTaken_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QString>("shown");
+        // The quarters stored as "rgbw", shown after the tag's turn (Exif).
+        const QList<std::pair<int, QString>> turns{
+            {1, "rgbw"}, // as stored
+            {2, "grwb"}, // mirrored
+            {3, "wbgr"}, // half a turn
+            {4, "bwrg"}, // flipped
+            {5, "rbgw"}, // transposed
+            {6, "brwg"}, // a quarter turn clockwise: a portrait
+            {7, "wgbr"}, // transversed
+            {8, "gwrb"}, // a quarter turn anticlockwise
+        };
+        for (const QString way : {"scaled", "encoded again", "kept"}) {
+            for (const auto &[orientation, shown] : turns) {
+                // The slow way takes the turns a phone's camera writes.
+                if (way == "scaled" && !QList{1, 3, 6, 8}.contains(orientation))
+                    continue;
+                const QString name = QStringLiteral("%1, orientation %2").arg(way).arg(orientation);
+                QTest::newRow(qPrintable(name)) << way << orientation << shown;
+            }
+        }
+    }
+    void photoIsStoredTheWayItWasTaken()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, orientation);
+        QFETCH(QString, shown);
+        // Beyond the pixels Qt shows: scaled by half as it is read.
+        const auto large = [] {
+            static const QByteArray bytes = vantro_test::quartersJpeg(6800, 5100);
+            return bytes;
+        };
+        static const QByteArray small = vantro_test::quartersJpeg(800, 600);
+        QByteArray bytes =
+            vantro_test::withOrientation(way == "scaled" ? large() : small, orientation);
+        // A motion photo: its video follows the picture, beyond the download.
+        if (way == "encoded again")
+            bytes += QByteArray(func_helper::kMaxImageBytes, 'v');
+        const picked_picture::Picked picked = picked_picture::fit(bytes);
+        QVERIFY2(picked.taken(), qPrintable(picked.error));
+        QVERIFY(picked.bytes.size() <= func_helper::kMaxImageBytes);
+
+        const bool sideways = orientation >= 5;
+        const QSize taken = way == "scaled" ? QSize(3400, 2550) : QSize(800, 600);
+        const QSize upright = sideways ? taken.transposed() : taken;
+        const QImage read = upright_image::decode(picked.bytes);
+        QCOMPARE(read.size(), upright);
+        QCOMPARE(vantro_test::quarters(read), shown);
+        if (way == "kept") {
+            QCOMPARE(picked.bytes, bytes);
+            return;
+        }
+        // Qt's own read leaves the tag aside.
+        const QImage stored = QImage::fromData(picked.bytes);
+        QCOMPARE(stored.size(), upright);
+        QCOMPARE(vantro_test::quarters(stored), shown);
+    }
+
     // More bytes than the download takes: encoded again within it.
     void pictureBeyondTheDownloadIsBroughtWithinIt()
     {
@@ -125,7 +197,13 @@ private slots:
         QCOMPARE(answer.value("status").toBool(), true);
         QVERIFY(seen.path);
         QCOMPARE(seen.bytes, bytes);
-        QVERIFY(!QFile::exists(*seen.path));
+        // In a folder of the program's own, which goes with the file; the
+        // user's documents are left alone.
+        const QFileInfo file(*seen.path);
+        QVERIFY(QRegularExpression("^[0-9]+\\.jpg$").match(file.fileName()).hasMatch());
+        QVERIFY(!file.exists());
+        QVERIFY(!file.dir().exists());
+        QVERIFY(documents().isEmpty());
 
         Upload without;
         const auto none = [&without](std::optional<QString> file) { return look(file, &without); };
@@ -133,7 +211,29 @@ private slots:
         QVERIFY(!without.path);
     }
 
+    // Without a folder to write the file in, the save fails before sending.
+    void uploadWithoutAFolderFailsTheSave()
+    {
+        const QByteArray tmp = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([tmp] { qputenv("TMPDIR", tmp); });
+        // A file where the folder for temporary files should be.
+        const QString notAFolder = vantro_test::writeBytes("not-a-folder", "text");
+        qputenv("TMPDIR", notAFolder.toUtf8());
+        Upload seen;
+        const auto send = [&seen](std::optional<QString> file) { return look(file, &seen); };
+        const QVariantMap answer =
+            await(picked_picture::sendWithPicture(vantro_test::pngBytes(Qt::blue), send));
+        QCOMPARE(answer.value("status").toBool(), false);
+        QCOMPARE(answer.value("response").toString(), picked_picture::kNotWritten);
+        QVERIFY(!seen.path);
+        QVERIFY(documents().isEmpty());
+    }
+
 private:
+    static QDir documents()
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    }
     struct Upload
     {
         std::optional<QString> path;

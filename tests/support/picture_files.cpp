@@ -112,6 +112,54 @@ QByteArray halvesJpeg(int width, int height)
     return bytes;
 }
 
+QByteArray quartersJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    QPainter painter(&image);
+    const int left = width / 2;
+    const int top = height / 2;
+    painter.fillRect(0, 0, left, top, Qt::red);
+    painter.fillRect(left, 0, width - left, top, Qt::green);
+    painter.fillRect(0, top, left, height - top, Qt::blue);
+    painter.fillRect(left, top, width - left, height - top, Qt::white);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes;
+}
+
+QString quarters(const QImage &image)
+{
+    QString seen;
+    for (const QPoint at : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
+        const QColor c = image.pixelColor(image.width() * at.x() / 4, image.height() * at.y() / 4);
+        const auto on = [](int channel) { return channel > 160; };
+        const auto is = [&](bool r, bool g, bool b) {
+            return on(c.red()) == r && on(c.green()) == g && on(c.blue()) == b;
+        };
+        seen += is(1, 0, 0) ? 'r' : is(0, 1, 0) ? 'g' : is(0, 0, 1) ? 'b' : is(1, 1, 1) ? 'w' : '?';
+    }
+    return seen;
+}
+
+QByteArray withOrientation(const QByteArray &jpeg, int orientation)
+{
+    // A big-endian TIFF header and one directory of one entry: the
+    // orientation, a SHORT held in the entry's own value field.
+    QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08"
+                    "\0\x01"
+                    "\x01\x12\0\x03\0\0\0\x01\0\0\0\0"
+                    "\0\0\0\0",
+                    32);
+    exif[25] = char(orientation);
+    QByteArray segment("\xff\xe1\0\0", 4);
+    qToBigEndian(quint16(exif.size() + 2), segment.data() + 2);
+    // After the start of image marker.
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
 QByteArray noisePng(int width, int height)
 {
     return writePng(width, height, 0, &noiseRow);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 // Picture files as users pick them: broken ones, ones too large for Qt to
@@ -12,6 +13,16 @@ namespace vantro_test {
 QByteArray halvesPng(int width, int height);
 // The same picture as a JPEG (held whole while it is written).
 QByteArray halvesJpeg(int width, int height);
+// A JPEG of the size in four colours as its pixels are stored: red top left,
+// green top right, blue bottom left and white bottom right.
+QByteArray quartersJpeg(int width, int height);
+// The colours of the picture's quarters as it shows, left to right and top to
+// bottom: "rgbw" for quartersJpeg's pixels as stored ('?' for another colour).
+QString quarters(const QImage &image);
+// The JPEG with an Exif segment after its start, as a phone writes it: the
+// orientation tag (1 to 8) says how the stored pixels turn to show the photo
+// the way it was taken.
+QByteArray withOrientation(const QByteArray &jpeg, int orientation);
 // A PNG of random pixels, stored without compression: its bytes are more than
 // three times its pixels.
 QByteArray noisePng(int width, int height);

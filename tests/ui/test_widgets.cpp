@@ -1,12 +1,14 @@
 #include "await.h"
 #include "contrast_check.h"
 #include "gallery.h"
+#include "picture_files.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
 #include "app/scale_layer.h"
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "helper/picked_picture.h"
 #include "schema/store_schema.h"
 #include "views/register/item/image_picker.h"
 #include "widget/chip.h"
@@ -16,6 +18,7 @@
 #include "widget/form_drop_down.h"
 #include "widget/loading_dialog.h"
 #include "widget/my_image_picker.h"
+#include "widget/record_picture.h"
 #include "widget/store_logo.h"
 #include "widget/truthy_snackbar.h"
 
@@ -321,6 +324,27 @@ private slots:
         QVERIFY(logo.hasPicture());
         // Slots without actions do nothing when pressed.
         QTest::mouseClick(logo.findChild<QToolButton *>("takePictureButton"), Qt::LeftButton);
+    }
+
+    // A photo kept as it was picked keeps its orientation tag: the screens
+    // turn it the way it was taken, as browsers and phones do.
+    void keptPhotoShowsUpright()
+    {
+        const QByteArray bytes =
+            vantro_test::withOrientation(vantro_test::quartersJpeg(160, 120), 6);
+        const picked_picture::Picked picked = picked_picture::fit(bytes);
+        QCOMPARE(picked.bytes, bytes);
+
+        RecordPicture picture;
+        picture.setPictureText(QString::fromLatin1(picked.bytes.toBase64()));
+        QCOMPARE(picture.image().size(), QSize(120, 160));
+        QCOMPARE(vantro_test::quarters(picture.image()), QString("brwg"));
+
+        ThemeProvider theme;
+        MyImagePicker picker(theme, {}, {});
+        picker.setImageBytes(picked.bytes);
+        const QPixmap shown = picker.findChild<QLabel *>("imagePreview")->pixmap();
+        QCOMPARE(vantro_test::quarters(shown.toImage()), QString("brwg"));
     }
 
     void chipInk_data()

@@ -233,12 +233,18 @@ QCoro::Task<StatisticProvider::FiveDays> StatisticProvider::lastFiveDays()
         dayText(day.addDays(-6)), dayText(day.addDays(-1)));
     // Both charts come from the same lines: one read, one pass.
     QHash<QDate, QPair<Money, Money>> sums; // day: (sales, profit)
+    // Reading a day from its text is slow next to the sums, and the lines of
+    // a day mostly share one text: each text is read once.
+    QHash<QString, QDate> days;
     for (const QVariantMap &row : rows) {
-        const QDate key = recordedDay(textform::of(row.value(QStringLiteral("dateRecord"))));
+        const QString text = textform::of(row.value(QStringLiteral("dateRecord")));
+        auto recorded = days.constFind(text);
+        if (recorded == days.constEnd())
+            recorded = days.insert(text, recordedDay(text));
         const Money quantity = quantityOf(row);
         const Money selling = Money::parse(row.value(QStringLiteral("sellingPrice")));
         const Money cost = Money::parse(row.value(QStringLiteral("costPrice")));
-        auto &sum = sums[key];
+        auto &sum = sums[*recorded];
         sum.first += selling.times(quantity);
         sum.second += (selling - cost).times(quantity);
     }

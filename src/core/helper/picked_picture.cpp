@@ -1,13 +1,16 @@
 #include "helper/picked_picture.h"
 
 #include "helper/func_helper.h"
+#include "helper/upright_image.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QFuture>
 #include <QImage>
 #include <QImageReader>
 #include <QPromise>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtMath>
 
@@ -155,13 +158,10 @@ QImage decodeReduced(const QByteArray &bytes, QSize size, const QByteArray &form
         return readReduced(bytes, k);
     if (format != "jpeg")
         return QImage();
-    // A JPEG scales while it decodes: only the reduced picture is held.
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setScaledSize(QSize((size.width() + k - 1) / k, (size.height() + k - 1) / k));
-    return reader.read();
+    // A JPEG scales while it decodes: only the reduced picture is held. The
+    // scaled size counts the sides as stored, before the photo is turned.
+    return upright_image::decode(bytes,
+                                 QSize((size.width() + k - 1) / k, (size.height() + k - 1) / k));
 }
 
 QByteArray encode(const QImage &image)
@@ -201,7 +201,7 @@ Picked fit(QByteArray bytes)
     if (bytes.isEmpty())
         return {{}, kNotAPicture};
     // Decoded as every screen decodes it.
-    const QImage shown = QImage::fromData(bytes);
+    const QImage shown = upright_image::decode(bytes);
     if (!shown.isNull()) {
         if (bytes.size() <= func_helper::kMaxImageBytes)
             return {bytes, {}};
@@ -263,14 +263,28 @@ QCoro::Task<std::shared_ptr<UploadFile>> UploadFile::write(std::optional<QByteAr
 {
     if (!bytes || bytes->isEmpty())
         co_return std::shared_ptr<UploadFile>();
-    std::optional<QString> path;
-    try {
-        auto writing = func_helper::base64ToImage(QString::fromLatin1(bytes->toBase64()));
-        path = co_await writing;
-    } catch (const std::exception &e) {
-        qWarning("The picked picture could not be written for its upload: %s", e.what());
+    // A folder of the program's own, not one of the user's: it goes with the
+    // object, and with the failed writing below.
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        qWarning("No folder for the picked picture's upload: %s",
+                 qPrintable(folder->errorString()));
+        co_return std::shared_ptr<UploadFile>();
     }
-    co_return path ? std::make_shared<UploadFile>(*path) : std::shared_ptr<UploadFile>();
+    // The name the service has always been sent.
+    const QString path =
+        folder->filePath(QString::number(QDateTime::currentMSecsSinceEpoch()) + ".jpg");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        file.write(*bytes) != bytes->size() || !file.flush()) {
+        qWarning("The picked picture could not be written for its upload: %s",
+                 qPrintable(file.errorString()));
+        co_return std::shared_ptr<UploadFile>();
+    }
+    file.close();
+    auto upload = std::make_shared<UploadFile>(path);
+    upload->m_folder = std::move(folder);
+    co_return upload;
 }
 
 } // namespace picked_picture

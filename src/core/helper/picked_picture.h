@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariantMap>
 
 #include <memory>
@@ -34,8 +35,9 @@ struct Picked
 
 // The bytes unchanged when Qt shows them and the download takes them (at
 // most func_helper::kMaxImageBytes); else the picture scaled to fit and
-// encoded again (JPEG, or PNG where it has transparency). A file that is not
-// a picture is refused.
+// encoded again (JPEG, or PNG where it has transparency), its pixels turned
+// the way the photo was taken, since the new encoding carries no orientation
+// tag. A file that is not a picture is refused.
 Picked fit(QByteArray bytes);
 // The file's bytes, read once, through fit().
 Picked fromFile(const QString &path);
@@ -44,7 +46,8 @@ QCoro::Task<Picked> read(QString path);
 
 // Picked bytes written to a file of the program's own for their upload, so
 // the upload sends the bytes read at the pick whatever happened to the
-// chosen file since. The file is removed with the object.
+// chosen file since. The file is removed with the object; one that write()
+// made, in a temporary folder of its own, goes with that folder.
 class UploadFile
 {
 public:
@@ -58,6 +61,7 @@ public:
 
 private:
     QString m_path;
+    std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 // The path of an upload file, or none.

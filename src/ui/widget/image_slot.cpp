@@ -1,8 +1,10 @@
 #include "widget/image_slot.h"
+
 #include "constants/theme_style.h"
 #include "widget/controls.h"
 
 #include "controllers/theme_provider.h"
+#include "helper/upright_image.h"
 #include "widget/app_icons.h"
 #include "widget/widget_args.h"
 
@@ -103,7 +105,7 @@ void ImageSlot::refresh()
 
     QImage image;
     if (m_imageBytes && !m_imageBytes->isEmpty())
-        image = QImage::fromData(*m_imageBytes);
+        image = upright_image::decode(*m_imageBytes);
     if (image.isNull()) {
         m_preview->setPixmap(QPixmap());
         // Bytes that are no picture show the same as none.

@@ -2,6 +2,7 @@
 
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
+#include "helper/upright_image.h"
 
 #include <QPointer>
 #include <QResizeEvent>
@@ -40,7 +41,7 @@ std::optional<QByteArray> decodeBase64(const QString &text)
 QImage imageFromBase64(const QString &text)
 {
     const std::optional<QByteArray> bytes = decodeBase64(text);
-    return bytes ? QImage::fromData(*bytes) : QImage();
+    return bytes ? upright_image::decode(*bytes) : QImage();
 }
 
 void setNetworkLoader(NetworkLoader loader)
@@ -97,7 +98,7 @@ QCoro::Task<> RecordPicture::load(QString address, quint64 generation)
     if (!self || generation != m_generation)
         co_return; // gone, or showing another picture by now
     m_loading = false;
-    display(bytes ? QImage::fromData(*bytes) : QImage());
+    display(bytes ? upright_image::decode(*bytes) : QImage());
     emit loaded();
 }
 

@@ -4,6 +4,7 @@
 #include "widget/record_picture.h"
 
 #include "helper/func_helper.h"
+#include "helper/upright_image.h"
 
 #include "helper/fire_and_forget.h"
 #include "schema/store_schema.h"
@@ -74,7 +75,7 @@ QCoro::Task<> StoreLogo::loadFromNetwork(QString url)
     const QByteArray bytes = co_await download;
     if (!self)
         co_return;
-    const QImage image = QImage::fromData(bytes);
+    const QImage image = upright_image::decode(bytes);
     if (image.isNull())
         co_return; // the placeholder stays
     setImage(image);

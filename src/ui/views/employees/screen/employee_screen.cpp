@@ -10,6 +10,7 @@
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
 #include "helper/session_rights.h"
+#include "helper/upright_image.h"
 #include "views/components/record_grid_view.h"
 #include "views/employees/item/employee_item.h"
 #include "views/employees/screen/employee_rights.h"
@@ -53,7 +54,7 @@ QImage placeholder()
 
 QImage fromBase64(const QString &text)
 {
-    return QImage::fromData(QByteArray::fromBase64(text.toLatin1()));
+    return upright_image::decode(QByteArray::fromBase64(text.toLatin1()));
 }
 
 } // namespace
@@ -320,7 +321,7 @@ QCoro::Task<> EmployeeScreen::downloadPhoto(QString url)
     const QByteArray bytes = co_await pending;
     if (!self)
         co_return;
-    m_photos.insert(url, QImage::fromData(bytes));
+    m_photos.insert(url, upright_image::decode(bytes));
     for (QWidget *card : m_grid->cards()) {
         EmployeeItem *item = itemOf(card);
         if (item && item->employee() && item->employee()->profileImage == url)

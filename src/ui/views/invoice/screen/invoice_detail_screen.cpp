@@ -7,6 +7,7 @@
 #include "helper/config.h"
 #include "helper/func_helper.h"
 #include "helper/permission_helper.h"
+#include "helper/upright_image.h"
 #include "views/components/title_bar.h"
 #include "views/invoice/item/line_totals.h"
 #include "views/invoice/item/row_header.h"
@@ -115,8 +116,8 @@ QCoro::Task<> InvoiceDetailScreen::downloadLogo(QString url)
     }
     if (!self)
         co_return;
-    QImage image;
-    if (!bytes.isEmpty() && image.loadFromData(bytes)) {
+    const QImage image = upright_image::decode(bytes);
+    if (!image.isNull()) {
         m_logo = image;
         refresh();
     }

@@ -7,6 +7,7 @@
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/fire_and_forget.h"
+#include "helper/upright_image.h"
 #include "views/components/title_bar.h"
 #include "views/invoice/item/line_totals.h"
 #include "views/invoice/item/order_action_widget_one.h"
@@ -172,7 +173,7 @@ QCoro::Task<> OrderDetailScreen::downloadLogo(QString url)
         co_return;
     m_logoLoading = false;
     // No picture: the sheet starts with the store's name.
-    const QImage image = bytes ? QImage::fromData(*bytes) : QImage();
+    const QImage image = bytes ? upright_image::decode(*bytes) : QImage();
     if (url != m_logoSource || image.isNull())
         co_return;
     m_logo = image;
