@@ -447,7 +447,7 @@ private slots:
                                   "changed", "sup-2", "2024-03-02", std::nullopt, std::nullopt)));
         const QVariantMap h = headers().first();
         QCOMPARE(h.value("amountPaid").toString(), "4.0");
-        QCOMPARE(h.value("due").toString(), "13.0");
+        QCOMPARE(h.value("due").toString(), "13");
         QCOMPARE(h.value("invoiceID").toString(), "INV-8");
         QCOMPARE(h.value("supplierID").toString(), "sup-2");
         QCOMPARE(h.value("total").toString(), "17.0");
@@ -471,6 +471,48 @@ private slots:
                                             "", "s", "d", std::nullopt, std::nullopt)),
                       FormatError);
         QCOMPARE(headers().first().value("invoiceID").toString(), "INV-8");
+    }
+
+    // A due in the plain text records keep is stored and sent as it is, to
+    // the last decimal; any other form as its amount's one text.
+    void dueKeptAsRecordsKeepIt_data()
+    {
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("paid");
+        QTest::newRow("finer than money") << "12.3456789"
+                                          << "12.3456789"
+                                          << "4.654321";
+        QTest::newRow("below 0") << "-3"
+                                 << "-3"
+                                 << "20.0";
+        QTest::newRow("blanks") << " 12 "
+                                << "12.0"
+                                << "5.0";
+        QTest::newRow("exponent") << "1e1"
+                                  << "10.0"
+                                  << "7.0";
+        QTest::newRow("plus") << "+2.50"
+                              << "2.5"
+                              << "14.5";
+    }
+    void dueKeptAsRecordsKeepIt()
+    {
+        QFETCH(QString, due);
+        QFETCH(QString, stored);
+        QFETCH(QString, paid);
+        record(
+            {purchaseItem("P1", "5", "2", "3.5", "0"), purchaseItem("P2", "10", "1", "10", "4")});
+        const QString purchaseID = headers().first().value("purchaseID").toString();
+        PurchaseProvider provider;
+        QVERIFY(await(provider.update(kStore, "emp-2", purchaseID, "INV-7", QString("17.0"), due,
+                                      "", "sup-2", "2024-03-02", std::nullopt, std::nullopt)));
+        QCOMPARE(headers().first().value("due").toString(), stored);
+        QCOMPARE(headers().first().value("amountPaid").toString(), paid);
+        const auto sent = m_service->requestsTo("purchase/update");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().form.value("due").toString(), stored);
+        QCOMPARE(sent.first().form.value("amountPaid").toString(), paid);
     }
 
     // A due above the total is a payment below 0, one beyond what money holds

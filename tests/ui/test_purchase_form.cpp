@@ -210,7 +210,10 @@ private slots:
         QCOMPARE(card->field("quantity")->text(), QString());
         form->submitButton()->click();
         QCOMPARE(errorOf(card, "quantity"), "Enter quantity bought");
-        typeInto(card, "quantity", " "); // blanks pass the field check
+        typeInto(card, "quantity", " "); // blanks are no quantity either
+        form->submitButton()->click();
+        QCOMPARE(errorOf(card, "quantity"), "Enter quantity bought");
+        typeInto(card, "quantity", "3");
         form->submitButton()->click();
         QCOMPARE(lastMessage(), "Choose purchase date");
         QCOMPARE(form->findChild<QLabel *>("purchaseDateText")->text(), "Select purchase date");
@@ -351,16 +354,22 @@ private slots:
         form->submitButton()->click();
         QCOMPARE(errorOf(form->cardOf("p3"), "costPrice"), "Enter a valid amount");
         QVERIFY(m_service->requestsTo("purchase/add").isEmpty());
-        // A quantity that is no whole number is refused by the save.
+        // A quantity that is no whole number too.
         typeInto(form->cardOf("p3"), "costPrice", "8");
         typeInto(form->cardOf("p3"), "quantity", "1.5");
         form->submitButton()->click();
-        QVERIFY(waitUntil([] { return lastMessage() == "Invalid number: 1.5"; }));
+        QCOMPARE(errorOf(form->cardOf("p3"), "quantity"), "Enter a whole quantity");
+        QVERIFY(m_service->requestsTo("purchase/add").isEmpty());
+        // A line whose sum is beyond what money holds is refused by the save.
+        typeInto(form->cardOf("p3"), "costPrice", "5000000000000");
+        typeInto(form->cardOf("p3"), "quantity", "2");
+        form->submitButton()->click();
+        QVERIFY(waitUntil([] { return lastMessage() == "The amount is beyond what can be kept"; }));
         QVERIFY(waitUntil(idle));
         QVERIFY(form->submitButton()->isEnabled());
         QCOMPARE(form->submitButton()->text(), "Add Stock");
-        QCOMPARE(form->cardOf("p3")->field("quantity")->text(), "1.5");
-        QCOMPARE(form->cardOf("p3")->field("costPrice")->text(), "8");
+        QCOMPARE(form->cardOf("p3")->field("quantity")->text(), "2");
+        QCOMPARE(form->cardOf("p3")->field("costPrice")->text(), "5000000000000");
         QCOMPARE(form->findChild<QLineEdit *>("invoiceNumber")->text(), "B-77");
         QVERIFY(rows("SELECT * FROM purchases").isEmpty());
         QVERIFY(m_routes.isEmpty());
@@ -418,13 +427,16 @@ private slots:
                            << "$0.00" << false;
         QTest::newRow("-3") << "-3"
                             << "-$3.00" << false;
-        QTest::newRow("unreadable") << "n/a"
-                                    << "$0.00" << false;
+        // Read as the store types money.
+        QTest::newRow("1,500") << "1,500"
+                               << "$1,500.00" << true;
         // Shown to the cent, kept to the last decimal.
         QTest::newRow("12.345") << "12.345"
                                 << "$12.35" << true;
         QTest::newRow("0.375") << "0.375"
                                << "$0.38" << true;
+        QTest::newRow("12.3456789") << "12.3456789"
+                                    << "$12.35" << true;
     }
     // Editing only the note keeps the due as stored.
     void editModeDue()
@@ -450,11 +462,11 @@ private slots:
         QCOMPARE(m_routes.last().name, "/purchase");
         const auto stored = rows("SELECT * FROM purchases WHERE purchaseID = 'A'");
         QCOMPARE(stored.first().value("note"), "paid in cash");
-        if (due != "n/a") {
-            QCOMPARE(Money::parse(stored.first().value("due")), Money::parse(due));
-            QCOMPARE(Money::parse(stored.first().value("amountPaid")),
-                     Money::parse("3000") - Money::parse(due));
-        }
+        // As stored, but for the store's own form, which is kept as its amount.
+        const Money amount = Money::parse(QString(due).remove(','));
+        QCOMPARE(stored.first().value("due").toString(), due.contains(',') ? amount.text() : due);
+        QCOMPARE(stored.first().value("amountPaid").toString(),
+                 (Money::parse("3000") - amount).text());
     }
 
     // The chosen file deleted or changed before the save: the row and the
@@ -499,7 +511,7 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("due"); // stored afterwards
         QTest::newRow("above the total") << "301"
-                                         << "Enter a valid amount"
+                                         << "More than the purchase's total ($300.00)"
                                          << "50";
         QTest::newRow("the total") << "300"
                                    << ""
@@ -539,7 +551,7 @@ private slots:
         auto form = openEditForm(vantro_test::purchaseRow("A", "S1", "300", "0", "1250"));
         typeInto(form.get(), "note", "paid in cash");
         form->submitButton()->click();
-        QCOMPARE(errorOf(form.get(), "due"), "Enter a valid amount");
+        QCOMPARE(errorOf(form.get(), "due"), "More than the purchase's total ($300.00)");
         QVERIFY(m_service->requestsTo("purchase/update").isEmpty());
         typeInto(form.get(), "due", "$250");
         form->submitButton()->click();

@@ -15,6 +15,7 @@
 
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
+#include "controllers/store_provider.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
 #include "helper/text_forms.h"
@@ -255,7 +256,7 @@ class TestTypedNumbers : public QObject
         if (line.isEmpty())
             return {message, "none"};
         const QString kept = line.first().value(field).toString();
-        if (field != "amountPaid") {
+        if (field != "amountPaid" && field != "quantity") {
             const QString product = vantro_test::localProduct("rice").value(field).toString();
             if (product != kept)
                 return {message, "line " + kept + ", product " + product};
@@ -263,14 +264,16 @@ class TestTypedNumbers : public QObject
         return {message, kept};
     }
 
-    // "Edit Stock" of a 3,000 purchase with nothing paid, its due typed over
-    // and saved: the refusal under the due, else what the save said, and the
+    // "Edit Stock" of a purchase (a 3,000 one with nothing paid unless told),
+    // `typed` typed over its due, or with `note` over its note alone, and
+    // saved: the refusal under the due, else what the save said, and the
     // stored due and amount paid.
-    Outcome editDue(const QString &typed)
+    Outcome editStock(const QString &typed, const QString &field = "due",
+                      const QString &total = "3000", const QString &due = "3000")
     {
         vantro_test::seedSuppliers(f.service,
                                    {vantro_test::supplierRow("S1", "Bolt", kProductStore)});
-        const QVariantMap row = vantro_test::purchaseRow("A", "S1", "3000", "0", "3000");
+        const QVariantMap row = vantro_test::purchaseRow("A", "S1", total, "0", due);
         vantro_test::seedPurchases(f.service, {row});
         auto header = std::make_shared<PurchaseProductSchema>(PurchaseProductSchema::fromMap(row));
         PurchaseEditScreen form(
@@ -282,13 +285,13 @@ class TestTypedNumbers : public QObject
             auto *list = form.findChild<QComboBox *>("supplierList");
             return list && list->isVisible() && idle();
         });
-        auto *due = form.findChild<purchases::DueInput *>();
-        if (!due)
+        auto *dueField = form.findChild<purchases::DueInput *>();
+        if (!dueField)
             return {"no due", {}};
-        typeOver(due->edit(), typed);
+        typeOver(field == "due" ? dueField->edit() : form.findChild<QLineEdit *>(field), typed);
         const int before = int(messages().size());
         form.submitButton()->click();
-        QString message = due->errorText();
+        QString message = dueField->errorText();
         if (message.isEmpty()) {
             waitUntil(
                 [&] { return idle() && (f.switched.count > 0 || messages().size() > before); });
@@ -439,11 +442,12 @@ private slots:
         QCOMPARE(outcome.stored, stored);
     }
 
-    // Every money field of the purchase form reads its text as the till does:
-    // refused under the field with why, or stored as the amount's own text.
-    // A cost alone may keep fractions of a cent.
+    // Every money field of the purchase form reads its text as the till does,
+    // in the store's currency: refused under the field with why, or stored as
+    // the amount's own text. A cost alone may keep fractions of a cent.
     void purchaseAmounts_data()
     {
+        QTest::addColumn<QString>("currency");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message"); // empty: stored without a word
@@ -451,69 +455,176 @@ private slots:
         const QString amount = "Enter a valid amount";
         const QString cents = "Enter at most 2 decimals";
         const QString kept = "due 3000, paid 0"; // Edit Stock's purchase as it was
+        const QString aboveTotal = "More than the purchase's total ($3,000.00)";
+        const auto row = [](const QString &name, const QString &field, const QString &typed,
+                            const QString &message, const QString &stored,
+                            const QString &currency = "$") {
+            QTest::newRow(qPrintable(name)) << currency << field << typed << message << stored;
+        };
 
         // Edit Stock: the due of a 3,000 purchase with nothing paid.
-        QTest::newRow("due 1e4") << "due"
-                                 << "1e4" << amount << kept;
-        QTest::newRow("due beyond money") << "due"
-                                          << "9000000000000.01" << amount << kept;
-        QTest::newRow("due 1,500") << "due"
-                                   << "1,500" << QString() << "due 1500.0, paid 1500.0";
-        QTest::newRow("due $1,500") << "due"
-                                    << "$1,500" << QString() << "due 1500.0, paid 1500.0";
-        QTest::newRow("due empty") << "due"
-                                   << ""
-                                   << "Enter amount left to be paid" << kept;
-        QTest::newRow("due with blanks") << "due"
-                                         << " 12 " << QString() << "due 12.0, paid 2988.0";
-        QTest::newRow("due -0") << "due"
-                                << "-0" << QString() << "due 0.0, paid 3000.0";
-        QTest::newRow("due 1.005") << "due"
-                                   << "1.005" << cents << kept;
-        QTest::newRow("due 1e3") << "due"
-                                 << "1e3" << amount << kept;
+        row("due 1e4", "due", "1e4", amount, kept);
+        row("due beyond money", "due", "9000000000000.01", amount, kept);
+        row("due 1,500", "due", "1,500", {}, "due 1500.0, paid 1500.0");
+        row("due $1,500", "due", "$1,500", {}, "due 1500.0, paid 1500.0");
+        row("due empty", "due", "", "Enter amount left to be paid", kept);
+        row("due blanks only", "due", "   ", "Enter amount left to be paid", kept);
+        row("due with blanks", "due", " 12 ", {}, "due 12.0, paid 2988.0");
+        row("due -0", "due", "-0", {}, "due 0.0, paid 3000.0");
+        row("due 1.005", "due", "1.005", cents, kept);
+        row("due 1e3", "due", "1e3", amount, kept);
+        // Above the total is a payment below 0; below 0, paid over the total,
+        // as long as what is paid stays within what money holds.
+        row("due above the total", "due", "3,000.01", aboveTotal, kept);
+        row("due the total", "due", "3000.00", {}, "due 3000.0, paid 0.0");
+        row("due below 0", "due", "-5", {}, "due -5.0, paid 3005.0");
+        row("due paying beyond money", "due", "-8999999999999",
+            "The amount paid would be beyond what can be kept", kept);
 
         // Add Stock: a line's cost and selling price, as the line and the product keep them.
         for (const QString field : {"costPrice", "sellingPrice"}) {
-            const char *name = field == "costPrice" ? "cost" : "selling price";
+            const QString name = field == "costPrice" ? "cost" : "selling price";
             const QString empty =
                 field == "costPrice" ? "Enter unit cost price" : "Enter unit selling price";
-            QTest::addRow("%s 1e4", name) << field << "1e4" << amount << "none";
-            QTest::addRow("%s beyond money", name)
-                << field << "9000000000000.01" << amount << "none";
-            QTest::addRow("%s 1,500", name) << field << "1,500" << QString() << "1500.0";
-            QTest::addRow("%s $1,500", name) << field << "$1,500" << QString() << "1500.0";
-            QTest::addRow("%s empty", name) << field << "" << empty << "none";
-            QTest::addRow("%s with blanks", name) << field << " 12 " << QString() << "12.0";
-            QTest::addRow("%s -0", name) << field << "-0" << QString() << "0.0";
-            QTest::addRow("%s 1e3", name) << field << "1e3" << amount << "none";
+            row(name + " 1e4", field, "1e4", amount, "none");
+            row(name + " beyond money", field, "9000000000000.01", amount, "none");
+            row(name + " 1,500", field, "1,500", {}, "1500.0");
+            row(name + " $1,500", field, "$1,500", {}, "1500.0");
+            row(name + " empty", field, "", empty, "none");
+            row(name + " with blanks", field, " 12 ", {}, "12.0");
+            row(name + " -0", field, "-0", {}, "0.0");
+            row(name + " 1e3", field, "1e3", amount, "none");
         }
         // The till sells at whole cents; a cost may be finer, kept exactly.
-        QTest::newRow("cost 1.005") << "costPrice"
-                                    << "1.005" << QString() << "1.005";
-        QTest::newRow("cost finer than money") << "costPrice"
-                                               << "1.0000005"
-                                               << "Enter at most 6 decimals"
-                                               << "none";
-        QTest::newRow("selling price 1.005") << "sellingPrice"
-                                             << "1.005" << cents << "none";
+        row("cost 1.005", "costPrice", "1.005", {}, "1.005");
+        row("cost finer than money", "costPrice", "1.0000005", "Enter at most 6 decimals", "none");
+        row("selling price 1.005", "sellingPrice", "1.005", cents, "none");
         // The line's tax and amount paid by the same rule.
         for (const QString field : {"tax", "amountPaid"}) {
-            QTest::addRow("%s 1,500", qPrintable(field))
-                << field << "1,500" << QString() << "1500.0";
-            QTest::addRow("%s 1e3", qPrintable(field)) << field << "1e3" << amount << "none";
-            QTest::addRow("%s 1.005", qPrintable(field)) << field << "1.005" << cents << "none";
+            const QString empty =
+                field == "tax" ? "Enter tax value for product unit" : "Enter amount paid";
+            row(field + " 1,500", field, "1,500", {}, "1500.0");
+            row(field + " 1e3", field, "1e3", amount, "none");
+            row(field + " 1.005", field, "1.005", cents, "none");
+            row(field + " empty", field, "", empty, "none");
+            row(field + " blanks only", field, "  ", empty, "none");
         }
+        for (const QString field : {"costPrice", "sellingPrice", "tax", "amountPaid"})
+            row(field + " -0.01", field, "-0.01", amount, "none");
+
+        // A store without decimals (yen) and one with three (dinars): the
+        // same rule to the currency's own decimals; a cost still to the millionth.
+        row("yen due", "due", "JPY1,500", {}, "due 1500.0, paid 1500.0", "JPY");
+        row("yen due 1.5", "due", "1.5", "Enter a whole amount", kept, "JPY");
+        row("yen due above the total", "due", "3001", "More than the purchase's total (JPY3,000)",
+            kept, "JPY");
+        row("yen selling price", "sellingPrice", "JPY1,500", {}, "1500.0", "JPY");
+        row("yen selling price 12.5", "sellingPrice", "12.5", "Enter a whole amount", "none",
+            "JPY");
+        row("yen tax 0.5", "tax", "0.5", "Enter a whole amount", "none", "JPY");
+        row("yen cost 12.5", "costPrice", "12.5", {}, "12.5", "JPY");
+        row("dinar due", "due", "1.125", {}, "due 1.125, paid 2998.875", "KWD");
+        row("dinar due 1.2345", "due", "1.2345", "Enter at most 3 decimals", kept, "KWD");
+        row("dinar selling price", "sellingPrice", "1.005", {}, "1.005", "KWD");
+        row("dinar selling price 1.0005", "sellingPrice", "1.0005", "Enter at most 3 decimals",
+            "none", "KWD");
+        row("dinar amount paid", "amountPaid", "KWD1,000.5", {}, "1000.5", "KWD");
+        row("dinar cost 1.0005", "costPrice", "1.0005", {}, "1.0005", "KWD");
     }
     void purchaseAmounts()
     {
+        QFETCH(QString, currency);
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(QString, stored);
-        const Outcome outcome = field == "due" ? editDue(typed) : purchaseAmount(field, typed);
+        f.providers->storeProvider().store->currency = currency;
+        const Outcome outcome = field == "due" ? editStock(typed) : purchaseAmount(field, typed);
         QCOMPARE(outcome.message, message);
         QCOMPARE(outcome.stored, stored);
+    }
+
+    // "Edit Stock" with only its note changed: the stored due is saved as
+    // records keep it (its own text, or its amount's when stored as the store
+    // types money), or refused under the due, saying why, when the save
+    // would store what the owner never typed.
+    void editStockNoteOnly_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("message"); // empty: stored without a word
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("due grouped") << "3000"
+                                     << "1,500" << QString() << "due 1500.0, paid 1500.0";
+        QTest::newRow("due as shown") << "3000"
+                                      << "$1,500.00" << QString() << "due 1500.0, paid 1500.0";
+        QTest::newRow("due empty") << "3000"
+                                   << ""
+                                   << "Enter amount left to be paid"
+                                   << "due , paid 0";
+        QTest::newRow("due no amount") << "3000"
+                                       << "n/a"
+                                       << "Stored due \"n/a\" is not an amount; enter it"
+                                       << "due n/a, paid 0";
+        QTest::newRow("due finer than money")
+            << "3000"
+            << "12.3456789" << QString() << "due 12.3456789, paid 2987.654321";
+        QTest::newRow("due above the total") << "3000"
+                                             << "4000"
+                                             << "More than the purchase's total ($3,000.00)"
+                                             << "due 4000, paid 0";
+        QTest::newRow("total grouped") << "3,000"
+                                       << "1500" << QString() << "due 1500, paid 1500.0";
+        QTest::newRow("total no amount") << "n/a"
+                                         << "1500"
+                                         << "The purchase's total \"n/a\" is not an amount"
+                                         << "due 1500, paid 0";
+    }
+    void editStockNoteOnly()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, due);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        const Outcome outcome = editStock("paid in cash", "note", total, due);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.stored, stored);
+    }
+
+    // A line's quantity is a whole count of items: refused under the field
+    // when it is none, else stored and sent as its number.
+    void purchaseQuantities_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: stored without a word
+        QTest::addColumn<QString>("stored");
+        const QString whole = "Enter a whole quantity";
+        QTest::newRow("plus") << "+3" << QString() << "3";
+        QTest::newRow("blanks around") << " 3 " << QString() << "3";
+        QTest::newRow("blanks only") << "  "
+                                     << "Enter quantity bought"
+                                     << "none";
+        QTest::newRow("fraction") << "1.5" << whole << "none";
+        QTest::newRow("whole with a point") << "3.0" << whole << "none";
+        QTest::newRow("hexadecimal") << "0x10" << whole << "none";
+        QTest::newRow("grouped") << "1,000" << whole << "none";
+    }
+    void purchaseQuantities()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        const Outcome outcome = purchaseAmount("quantity", typed);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.stored, stored);
+        if (stored != "none") {
+            const auto sent = f.service->requestsTo("purchase/add");
+            QCOMPARE(sent.size(), 1);
+            QVERIFY(sent.first()
+                        .form.value("products")
+                        .toString()
+                        .contains("\"quantity\":\"" + stored + "\""));
+        }
     }
 
     // The prices a purchase gave a product are prices the till sells at.

@@ -81,6 +81,15 @@ QString amountText(const std::optional<QString> &value)
     return textform::decimalText(value).text();
 }
 
+// A due in the plain decimal text records keep stays as it is, to the last
+// decimal ("12.3456789", though money holds millionths); any other form
+// (" 12 ", "1e3") becomes its amount's one text.
+QString keptDue(const QString &due, Money amount)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(?:\\.[0-9]+)?$"));
+    return plain.match(due).hasMatch() ? due : amount.text();
+}
+
 // The picked file goes as the part "imageFile"; without one, invoice image
 // text (base64) is turned into a file for the request. A browser build sends
 // the text itself.
@@ -422,7 +431,7 @@ QCoro::Task<bool> PurchaseModel::updateDB(QString storeID, QString employeeID, Q
                        {QStringLiteral("note"), note},
                        {QStringLiteral("supplierID"), supplierID},
                        {QStringLiteral("date"), date},
-                       {QStringLiteral("due"), dueAmount.text()},
+                       {QStringLiteral("due"), keptDue(due, dueAmount)},
                        {QStringLiteral("amountPaid"), (totalAmount - dueAmount).text()},
                        {QStringLiteral("updatedAt"), record_access::nowText()}};
     const QVariantMap ids{{QStringLiteral("purchaseID"), purchaseID},

@@ -77,8 +77,10 @@ public:
                                               QString date, QList<PurchaseProductSchema> lines,
                                               QString fileText, std::optional<QString> imageFile,
                                               QString note, Money total, Money amountPaid);
-    // Changes a header; amountPaid becomes total minus due, both stored in
-    // their one text. A due above the total (a payment below 0) fails with
+    // Changes a header; amountPaid becomes total minus due, stored in its one
+    // text. The due is stored and sent as it is when in the plain decimal text
+    // records keep ("12.3456789"), else in its one text (" 12 " as "12.0"). A
+    // due above the total (a payment below 0) fails with
     // FormatError and changes nothing. True when the service took it or a
     // local row changed.
     static QCoro::Task<bool> updateDB(QString storeID, QString employeeID, QString purchaseID,

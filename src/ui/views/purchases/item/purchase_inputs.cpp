@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace purchases {
 
@@ -19,15 +20,48 @@ QString orZero(const std::optional<QString> &text)
     return text.value_or(QStringLiteral("0"));
 }
 
-// The stored due when it reads as an amount; none when it does not.
-std::optional<QString> readableDue(const std::optional<QString> &due)
+// A stored amount: as records keep it ("3000.0", "12.3456789") or, failing
+// that, as the store shows and types money ("$3,000.00", "1,500"); none when
+// neither reads it.
+std::optional<Money> storedAmount(const std::optional<QString> &text, const QString &currency)
 {
     try {
-        textform::decimalText(due);
-        return due;
+        return textform::decimalText(text);
     } catch (const FormatError &) {
-        return std::nullopt;
     }
+    return text ? money_format::readTyped(*text, currency).amount : std::nullopt;
+}
+
+// The stored text that records keep as it is; any other stored form saves as its amount.
+std::optional<QString> keptText(const std::optional<QString> &text, const QString &currency)
+{
+    try {
+        textform::decimalText(text);
+        return text;
+    } catch (const FormatError &) {
+    }
+    const std::optional<Money> amount = storedAmount(text, currency);
+    return amount ? std::optional<QString>(amount->text()) : std::nullopt;
+}
+
+// How a stored due shows: as money when it reads as an amount, else as it
+// is, to be mended.
+QString shownDue(const std::optional<QString> &due, const QString &currency)
+{
+    const std::optional<Money> amount = storedAmount(due, currency);
+    return amount ? money_format::format(*amount, currency) : due.value_or(QString());
+}
+
+// A whole count of items, signs and blanks around it allowed ("+3", " 3 ").
+std::optional<qint64> wholeQuantity(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString t = text.trimmed();
+    bool ok = false;
+    const qint64 value = t.toLongLong(&ok);
+    if (!whole.match(t).hasMatch() || !ok)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -125,9 +159,23 @@ SellingPriceInput::SellingPriceInput(const PurchaseProductSchema &line, const QS
 
 QuantityInput::QuantityInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
     : LineField(tr("Quantity"), QStringLiteral("quantity"), orZero(line.quantity),
-                tr("Enter quantity bought"), line.productID.value_or(QString()), std::move(setter),
-                textform::Typed::Quantity, parent)
+                line.productID.value_or(QString()), std::move(setter), parent)
 {
+    setValidator([](const QString &text) {
+        if (text.trimmed().isEmpty())
+            return tr("Enter quantity bought");
+        // Below 0 or beyond what money holds, said as for every typed quantity.
+        const QString refused = textform::refusal(text, textform::Typed::Quantity);
+        if (!refused.isEmpty())
+            return refused;
+        return wholeQuantity(text) ? QString() : tr("Enter a whole quantity");
+    });
+}
+
+QString QuantityInput::savedText() const
+{
+    const std::optional<qint64> quantity = wholeQuantity(text());
+    return quantity ? QString::number(*quantity) : text();
 }
 
 ItemLeftInput::ItemLeftInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent)
@@ -170,43 +218,64 @@ NoteInput::NoteInput(const std::optional<QString> &note, TextSetter setter, QWid
 
 DueInput::DueInput(const PurchaseProductSchema &header, const QString &currency, TextSetter setter,
                    QWidget *parent)
-    // A stored due that is not a number shows as 0.
-    : PurchaseField(
-          tr("Due (Amount left to be paid)"), QStringLiteral("due"), Kind::Text,
-          money_format::format(header.due.value_or(QString()), currency), std::nullopt,
-          [setter = std::move(setter), currency, stored = readableDue(header.due),
-           shown = money_format::format(header.due.value_or(QString()), currency)](
-              const QString &text) {
-              if (!setter)
-                  return;
-              // Shown rounded to the currency's decimals: left alone, the
-              // stored due is kept exactly, whatever its decimals.
-              if (stored && text == shown) {
-                  setter(*stored);
-                  return;
-              }
-              const money_format::TypedAmount due = money_format::readTyped(text, currency);
-              setter(due.amount ? due.amount->text() : money_format::plainAmount(text, currency));
-          },
-          parent)
-    , m_owing(Money::parse(header.due.value_or(QString())) > Money())
+    : PurchaseField(tr("Due (Amount left to be paid)"), QStringLiteral("due"), Kind::Text,
+                    shownDue(header.due, currency), std::nullopt, std::move(setter), parent)
+    , m_currency(currency)
+    , m_shown(edit()->text())
+    , m_stored(storedAmount(header.due, currency))
+    , m_kept(keptText(header.due, currency))
+    // Absent, the total counts as 0, as the save reads it.
+    , m_total(header.total ? storedAmount(header.total, currency) : Money())
+    , m_totalText(header.total)
+    , m_owing(m_stored && *m_stored > Money())
 {
-    // More due than the purchase's total would store a payment below 0. A due
-    // below 0 (paid over the total) stays the owner's to keep.
-    setValidator([currency, total = Money::parse(header.total.value_or(QString())),
-                  stored = readableDue(header.due), shown = edit()->text()](const QString &text) {
+    setValidator([this](const QString &text) { return refusalOf(text); });
+}
+
+std::optional<QString> DueInput::totalText() const
+{
+    return m_total ? std::optional<QString>(m_total->text()) : m_totalText;
+}
+
+QString DueInput::savedText() const
+{
+    const QString text = this->text();
+    // Shown rounded to the currency's decimals: left alone, the stored due is
+    // kept as records keep it, whatever its decimals.
+    if (m_kept && text == m_shown)
+        return *m_kept;
+    const money_format::TypedAmount due = money_format::readTyped(text, m_currency);
+    return due.amount ? due.amount->text() : money_format::plainAmount(text, m_currency);
+}
+
+QString DueInput::refusalOf(const QString &text) const
+{
+    if (text.trimmed().isEmpty())
+        return tr("Enter amount left to be paid");
+    std::optional<Money> due;
+    if (text == m_shown) {
         // Left alone, the stored due is what the save hands on.
-        if (text == shown) {
-            return stored && textform::decimalText(stored) > total ? tr("Enter a valid amount")
-                                                                   : QString();
-        }
-        if (text.trimmed().isEmpty())
-            return tr("Enter amount left to be paid");
-        const money_format::TypedAmount due = money_format::readTyped(text, currency);
-        if (!due.amount)
-            return due.error;
-        return *due.amount > total ? tr("Enter a valid amount") : QString();
-    });
+        if (!m_stored)
+            return tr("Stored due \"%1\" is not an amount; enter it").arg(text);
+        due = m_stored;
+    } else {
+        const money_format::TypedAmount typed = money_format::readTyped(text, m_currency);
+        if (!typed.amount)
+            return typed.error;
+        due = typed.amount;
+    }
+    if (!m_total) {
+        return tr("The purchase's total \"%1\" is not an amount")
+            .arg(m_totalText.value_or(QString()));
+    }
+    // More due than the total would store a payment below 0. A due below 0
+    // (paid over the total) stays the owner's to keep, within what money holds.
+    if (*due > *m_total)
+        return tr("More than the purchase's total (%1)")
+            .arg(money_format::format(*m_total, m_currency));
+    if (!m_total->checkedAdd(Money() - *due))
+        return tr("The amount paid would be beyond what can be kept");
+    return {};
 }
 
 void DueInput::applyTheme(const ThemeData &theme)

@@ -17,8 +17,8 @@ struct ThemeData;
 // and again when the form is saved. On submit a line's field refuses empty
 // text; its money is read as the till reads it (money_format::readTakenAmount)
 // and refused under the field with why, and the save hands the amount's own
-// text ("$1,500" saves "1500.0"). A quantity below 0 or too large is refused;
-// other text is left to recording the purchase, which reads the numbers.
+// text ("$1,500" saves "1500.0"). A quantity that is no whole number, below 0
+// or too large is refused the same way and saves as its number ("+3" saves "3").
 namespace purchases {
 
 // A line's setter: (text, the line's product identifier).
@@ -101,11 +101,16 @@ public:
                       QWidget *parent = nullptr);
 };
 
+// A whole count of items: "+3" and " 3 " save as "3"; "1.5", "3.0" and "0x10"
+// are refused under the field.
 class QuantityInput : public LineField
 {
     Q_OBJECT
 public:
     QuantityInput(const PurchaseProductSchema &line, LineSetter setter, QWidget *parent = nullptr);
+
+protected:
+    QString savedText() const override;
 };
 
 // The product's stock count when the line was made; read-only.
@@ -148,10 +153,14 @@ public:
 };
 
 // The amount still owed on an edited purchase. It shows the header's due as
-// money; left alone it saves the stored due unchanged, to the last decimal
-// ("12.345" stays, though it shows "$12.35"). Typed, it is read as the till
-// reads money (money_format::readTyped); a due above the purchase's total (a
-// payment below 0) is refused. It is drawn in the error colours while the
+// money; left alone it saves the stored due as records keep it, to the last
+// decimal ("12.345" stays, though it shows "$12.35"), and a stored due in the
+// store's own form ("1,500") as its amount. A stored due that reads as no
+// amount (empty, "n/a") shows as it is and is refused until it is typed over.
+// Typed, it is read as the till reads money (money_format::readTyped). A due
+// above the purchase's total (a payment below 0), one that makes the amount
+// paid more than money holds, or one of a purchase whose total reads as no
+// amount is refused, saying why. It is drawn in the error colours while the
 // header's due is above 0.
 class DueInput : public PurchaseField
 {
@@ -163,9 +172,23 @@ public:
              QWidget *parent = nullptr);
 
     bool isOwing() const { return m_owing; }
+    // The header's total as the due is checked against it, for the save: its
+    // amount's text ("3,000" gives "3000.0"); absent counts as 0.
+    std::optional<QString> totalText() const;
     void applyTheme(const ThemeData &theme);
 
+protected:
+    QString savedText() const override;
+
 private:
+    QString refusalOf(const QString &text) const;
+
+    QString m_currency;
+    QString m_shown;                    // the stored due as first shown
+    std::optional<Money> m_stored;      // its amount; none when it reads as none
+    std::optional<QString> m_kept;      // what the save hands on for it left alone
+    std::optional<Money> m_total;       // none when the stored total reads as none
+    std::optional<QString> m_totalText; // as stored
     bool m_owing;
 };
 

@@ -628,7 +628,9 @@ QCoro::Task<> PurchaseEditScreen::save()
 {
     if (!m_purchase->file)
         m_purchase->file = QString();
-    const SaveRequest request{&m_providers, m_store, *m_purchase, isEditing(), m_total};
+    // The total as the due was checked against it.
+    const SaveRequest request{&m_providers, m_store, *m_purchase, isEditing(),
+                              m_due ? m_due->totalText() : m_total};
     const auto send = [request] { return savePurchase(request); };
     const auto stored = [](const SaveOutcome &o) { return o.done && o.error.isEmpty(); };
     auto guarded = guardedSave("saving the purchase", send, stored, kRequestPause);
