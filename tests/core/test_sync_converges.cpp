@@ -646,23 +646,36 @@ private slots:
                      QString("12.00"));
     }
 
-    // A pass sends a product's queued stock, read before a live move of
-    // that product is stored, and the service takes the move first: the
-    // pass's count, taken last, has lost the move. Once both have ended the
-    // product's count goes again.
-    void aCountSentDuringALiveMoveGoesAgain_data()
+    // A pass sends a product's queued count, read before a live write of that
+    // product (a move, an edit, the till's write-back) is stored, and the
+    // service takes the live write first: the pass's count (and its fields),
+    // taken last, is stale. Once both have ended, whichever ends last, the
+    // product goes again in a pass asked for then, with no further ask; when
+    // the first try to queue it meets a database error, the write is still
+    // stored and the next pass queues it.
+    void aCountSentDuringALiveWriteGoesAgain_data()
     {
-        QTest::addColumn<QString>("move");
-        QTest::newRow("sale deletion") << "sale deletion";
-        QTest::newRow("purchase") << "purchase";
-        QTest::newRow("purchase deletion") << "purchase deletion";
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("liveEndsLast");
+        QTest::addColumn<bool>("databaseFails");
+        for (const char *write :
+             {"sale deletion", "purchase", "purchase deletion", "price edit", "write-back"})
+            QTest::addRow("%s, the pass ending last", write) << QString(write) << false << false;
+        QTest::newRow("purchase, itself ending last") << "purchase" << true << false;
+        QTest::newRow("price edit, itself ending last") << "price edit" << true << false;
+        QTest::newRow("purchase, the pass ending last, queueing failing once")
+            << "purchase" << false << true;
+        QTest::newRow("purchase, itself ending last, queueing failing once")
+            << "purchase" << true << true;
     }
-    void aCountSentDuringALiveMoveGoesAgain()
+    void aCountSentDuringALiveWriteGoesAgain()
     {
-        QFETCH(QString, move);
+        QFETCH(QString, write);
+        QFETCH(bool, liveEndsLast);
+        QFETCH(bool, databaseFails);
         using Mode = ServiceDouble::Mode;
         const QString supplierID = addSupplier("Acme");
-        const QString genID = move == "purchase deletion" ? buy(supplierID, {"P1"}) : QString();
+        const QString genID = write == "purchase deletion" ? buy(supplierID, {"P1"}) : QString();
         // The sale's write-back is refused once: P1's stock is queued.
         m_script.pending = {{"update_product", Fault::Busy503}};
         const QString invoiceID = sell({"P1"}, 10);
@@ -672,18 +685,168 @@ private slots:
         m_service->setMode(Mode::Hold, "update_product");
         fireAndForget(func_helper::syncData(kStore), "pass");
         QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
-        // ...while the move is taken and stored.
-        if (move == "sale deletion")
-            deleteSale(invoiceID);
-        else if (move == "purchase")
-            buy(supplierID, {"P1"});
-        else
-            deletePurchase(genID);
+        m_service->resetMode();
+        m_overlap = true; // the writes meanwhile wait for no pass
+        const auto failQueueing = [databaseFails] {
+            if (databaseFails)
+                await(DBHelper::rawQuery(
+                    "CREATE TRIGGER full BEFORE INSERT ON sync_history WHEN NEW.tableName = "
+                    "'products' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        };
+        if (liveEndsLast) {
+            // ...while the live write is taken, its answer held: the
+            // service takes the pass's count after it, then the live write
+            // is stored.
+            PurchaseProvider purchases;
+            ProductSchema product = ProductSchema::fromMap(vantro_test::localProduct("P1"));
+            product.sellingPrice = "12";
+            const QList<PurchaseProductSchema> lines{vantro_test::purchaseItem(
+                "P1", vantro_test::localProduct("P1").value("itemsLeft").toString(), "2", "6",
+                "5")};
+            const auto liveWrite = [&]() -> QCoro::Task<> {
+                if (write == "purchase")
+                    co_await purchases.insert(kStore, kEmployee, supplierID, "INV-2", "2024-05-02",
+                                              lines, QString(), std::nullopt, "note");
+                else
+                    co_await ProductModel::updateDB(product, QString());
+            };
+            m_script.pending = {
+                {write == "purchase" ? "purchase/add" : "update_product", Fault::TakenAnswerHeld}};
+            QCoro::Task<> live = liveWrite();
+            QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 2, 20000);
+            QCOMPARE(m_service->releaseHeld(1), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+            failQueueing();
+            QCOMPARE(m_service->releaseHeld(), 1);
+            await(std::move(live));
+        } else {
+            // ...while the live write is taken and stored; then the service
+            // takes the count the pass read before it.
+            if (write == "sale deletion")
+                deleteSale(invoiceID);
+            else if (write == "purchase")
+                buy(supplierID, {"P1"});
+            else if (write == "purchase deletion")
+                deletePurchase(genID);
+            else if (write == "price edit")
+                editPrice("P1", "12");
+            else
+                sell({"P1"}, 10);
+            failQueueing();
+            QCOMPARE(m_service->releaseHeld(), 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+        if (databaseFails) {
+            // The next pass queues it first.
+            await(DBHelper::rawQuery("DROP TRIGGER full"));
+            await(func_helper::syncData(kStore));
+            recover();
+        } else {
+            // Nothing more asks for a pass: the one asked for then sends it.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                vantro_test::queuedEntries().isEmpty() && !func_helper::syncPassRunning(), 20000);
+        }
+        verifyConverged();
+        if (write == "price edit")
+            QCOMPARE(number(m_service->records["products"].value("P1").value("sellingPrice")),
+                     QString("12.00"));
+    }
+
+    // Writes of a product that never overlap, or overlap only another
+    // product's, queue nothing more: each sends its own request once, and a
+    // later pass sends nothing.
+    void stockWritesThatDoNotOverlapSendNothingMore()
+    {
+        using Mode = ServiceDouble::Mode;
+        const QString supplierID = addSupplier("Acme");
+        m_script.pending = {{"update_product", Fault::Busy503}};
+        sell({"P1"}, 10);
         QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/update"});
-        // Then the service takes the count the pass read before the move.
+        const int before = sent("update_product");
+        // The pass's write of P1 held while P2 is edited, sold and bought.
+        m_service->setMode(Mode::Hold, "update_product");
+        fireAndForget(func_helper::syncData(kStore), "pass");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        m_service->resetMode();
+        m_overlap = true; // the writes meanwhile wait for no pass
+        editPrice("P2", "12");
+        sell({"P2"}, 10);
+        buy(supplierID, {"P2"});
         QCOMPARE(m_service->releaseHeld(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+        // Then P1's own writes, one after another.
+        editPrice("P1", "13");
+        buy(supplierID, {"P1"});
+        sell({"P1"}, 10);
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
+        await(func_helper::syncData(kStore));
+        // The pass's count, the two edits and the two write-backs.
+        QCOMPARE(sent("update_product") - before, 5);
+        verifyConverged();
+    }
+
+    // A record the service took whose answer was lost is deleted while a
+    // pass sends its add again: the service takes the delete first, then the
+    // pass's add, which brings the record back, and the pass records its add
+    // as arrived before the delete is stored. The delete still goes.
+    void aDeleteTakenBeforeAReplayedAddStillGoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("sale") << "sale";
+        QTest::newRow("purchase") << "purchase";
+        QTest::newRow("product") << "product";
+    }
+    void aDeleteTakenBeforeAReplayedAddStillGoes()
+    {
+        QFETCH(QString, kind);
+        const QHash<QString, QString> addPath{
+            {"sale", "add"}, {"purchase", "purchase/add"}, {"product", "product/add"}};
+        const QHash<QString, QString> deletePath{{"sale", "invoice/delete"},
+                                                 {"purchase", "delete_store_purchase"},
+                                                 {"product", "product/delete"}};
+        const QString supplierID = kind == "purchase" ? addSupplier("Acme") : QString();
+        m_script.pending = {{addPath.value(kind), Fault::TakenUnanswered}};
+        QString id = "P5";
+        if (kind == "sale")
+            id = sell({"P1"}, 10);
+        else if (kind == "purchase")
+            id = buy(supplierID, {"P1"});
+        else
+            addProduct(id);
+        QVERIFY(m_script.pending.isEmpty());
+        const InvoicePtr invoice = kind == "sale" ? storedInvoice(id) : nullptr;
+
+        // The pass's add is held (a product's replay adds it by another path)...
+        m_service->setMode(ServiceDouble::Mode::Hold,
+                           kind == "product" ? "add_product" : addPath.value(kind));
+        fireAndForget(func_helper::syncData(kStore), "pass");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
         m_service->resetMode();
+        // ...while the delete is taken, its answer held...
+        m_script.pending = {{deletePath.value(kind), Fault::TakenAnswerHeld}};
+        bool deleted = false;
+        const auto remove = [&]() -> QCoro::Task<> {
+            if (kind == "sale")
+                co_await InvoiceModel::deleteDB(kStore, *invoice);
+            else if (kind == "purchase")
+                co_await PurchaseModel::deleteDB(kStore, id);
+            else
+                co_await ProductModel::deleteDB(kStore, id);
+            deleted = true;
+        };
+        fireAndForget(remove(), "delete");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 2, 20000);
+        // ...then the pass's add is taken and recorded as arrived...
+        QCOMPARE(m_service->releaseHeld(1), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+        QVERIFY(m_service->records
+                    .value(kind == "sale"       ? "invoices"
+                           : kind == "purchase" ? "purchases"
+                                                : "products")
+                    .size() > (kind == "product" ? 4 : 0));
+        // ...and then the delete is stored.
+        QCOMPARE(m_service->releaseHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(deleted, 20000);
 
         recover();
         verifyConverged();
@@ -773,12 +936,15 @@ private slots:
     // the home page starts them while the cashier goes on: a pass's stock
     // write of a product and a live one (a sale's write-back, a move) may be
     // taken by the service in either order. VANTRO_CONVERGE_REPEAT runs each
-    // seed that many times; VANTRO_CONVERGE_TRACE prints every stock write of
+    // seed that many times (default twice); VANTRO_CONVERGE_TRACE prints every stock write of
     // a product that ends apart.
     void randomWritesOverlappingPassesConverge_data()
     {
-        seedRows({1u, 2u, 3u, 4u, 5u, 6u},
-                 qMax(1, qEnvironmentVariableIntValue("VANTRO_CONVERGE_REPEAT")));
+        // Twice by default: an order that parts them shows on some runs only.
+        const int repeat = qEnvironmentVariableIsSet("VANTRO_CONVERGE_REPEAT")
+                               ? qMax(1, qEnvironmentVariableIntValue("VANTRO_CONVERGE_REPEAT"))
+                               : 2;
+        seedRows({1u, 2u, 3u, 4u, 5u, 6u}, repeat);
     }
     void randomWritesOverlappingPassesConverge()
     {
@@ -871,8 +1037,12 @@ private:
                                    r.form.value("products").toString().contains(id);
                 if (!names && from == to)
                     continue;
-                static const char *const kFaults[]{"", " 503", " dropped", " taken unanswered",
-                                                   " taken cut off"};
+                static const char *const kFaults[]{"",
+                                                   " 503",
+                                                   " dropped",
+                                                   " taken unanswered",
+                                                   " taken cut off",
+                                                   " taken, answer held"};
                 QString line = QString("#%1%2 %3%4")
                                    .arg(i)
                                    .arg(duringPass.value(i) ? " (pass under way)" : "")

@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 QString decodeFormComponent(QByteArray text)
@@ -82,6 +84,7 @@ struct ServiceDouble::Held
     Request request;
     QPointer<QTcpSocket> socket;
     QHttpServerResponder responder;
+    std::optional<QPair<int, QVariantMap>> answer; // taken already, with this answer
 };
 
 const ServiceDouble::Part *ServiceDouble::Request::part(const QString &name) const
@@ -211,7 +214,14 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
         }
     }
     requests.append(request);
-    if (faultFor && answerFault(faultFor(request), request, socket))
+    const Fault fault = faultFor ? faultFor(request) : Fault::None;
+    if (fault == Fault::TakenAnswerHeld) {
+        std::optional<QPair<int, QVariantMap>> answer = handle(request);
+        m_held.push_back(
+            Held{request, socket, makeResponder(httpRequest, socket), std::move(answer)});
+        return true;
+    }
+    if (answerFault(fault, request, socket))
         return true;
 
     const bool modeApplies =
@@ -324,6 +334,8 @@ bool ServiceDouble::answerFault(Fault fault, const Request &request, QTcpSocket 
         handle(request);
         socket->abort();
         return true;
+    case Fault::TakenAnswerHeld:
+        return false; // held by handleRequest
     case Fault::TakenCutOff: {
         const QByteArray body = QJsonDocument(QJsonObject::fromVariantMap(handle(request).second))
                                     .toJson(QJsonDocument::Compact);
@@ -336,15 +348,21 @@ bool ServiceDouble::answerFault(Fault fault, const Request &request, QTcpSocket 
     return false;
 }
 
-int ServiceDouble::releaseHeld()
+int ServiceDouble::releaseHeld(int most)
 {
     std::list<Held> held;
-    held.swap(m_held);
+    if (most < 0 || most >= int(m_held.size()))
+        held.swap(m_held);
+    else
+        held.splice(held.end(), m_held, m_held.begin(), std::next(m_held.begin(), most));
     int answered = 0;
     for (Held &h : held) {
         if (!h.socket)
             continue; // the client gave up meanwhile
-        answer(h.request, h.responder);
+        if (h.answer)
+            writeJson(h.responder, h.answer->second, h.answer->first);
+        else
+            answer(h.request, h.responder);
         ++answered;
     }
     return answered;

@@ -75,8 +75,9 @@ public:
     // write not taken. Dropped: the connection closes before the write is
     // taken. TakenUnanswered: the write is taken, then the connection closes
     // with no answer. TakenCutOff: the write is taken and its success answer
-    // is cut off mid-body.
-    enum class Fault { None, Busy503, Dropped, TakenUnanswered, TakenCutOff };
+    // is cut off mid-body. TakenAnswerHeld: the write is taken, and its
+    // answer waits for releaseHeld() with the held requests.
+    enum class Fault { None, Busy503, Dropped, TakenUnanswered, TakenCutOff, TakenAnswerHeld };
     std::function<Fault(const Request &)> faultFor;
 
     // What a handler sees and returns: the request, the decoded segments that
@@ -101,9 +102,10 @@ public:
     void setMode(Mode mode, const QString &onlyPath = {});
     void resetMode() { setMode(Mode::Normal); }
     void setDripIntervalMs(int ms) { m_dripIntervalMs = ms; }
-    // Answers the held requests, oldest first, as the service would now;
-    // returns how many were answered.
-    int releaseHeld();
+    // Answers the held requests, oldest first, as the service would now (a
+    // write taken already with the answer it got then), at most `most` of
+    // them when given; returns how many were answered.
+    int releaseHeld(int most = -1);
     int heldCount() const { return int(m_held.size()); }
 
     // Tokens the double accepts. issueToken makes a new one for a user.

@@ -73,6 +73,8 @@ void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, co
 void setSyncIfQueued(DbBatch &batch, const QString &tableName, const QString &dataID,
                      const QString &action, const QString &storeID = {},
                      const QString &queuedID = {});
+// Whether a change of any of the records is queued now.
+QCoro::Task<bool> syncQueued(QStringList dataIDs);
 // A pass for the signed-in store: replays that store's entries (and those
 // kept from before entries knew their store); other stores' entries wait for
 // their own passes. A pass belongs to the session it started in: once that

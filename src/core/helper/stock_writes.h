@@ -11,14 +11,16 @@
 // reads the row it sends) until its local change is stored. Two of one
 // product under way at once may be taken in either order, and a count read
 // before the other's change may land after it: once the last of them has
-// ended, the product's stock is queued again, so that a later pass sends the
-// count the device holds then. Writes that never overlap queue nothing more.
+// ended, the product's stock is queued again and a pass is asked for, which
+// sends the count the device holds then. Writes that never overlap queue
+// nothing more.
 namespace stock_writes {
 
 class StockWrite
 {
 public:
-    // `storeID`: the store of the products, for their queue entries.
+    // `storeID`: the store of the products, for their queue entries and the
+    // pass asked for.
     StockWrite(QStringList productIDs, QString storeID);
     StockWrite(const StockWrite &) = delete;
     StockWrite &operator=(const StockWrite &) = delete;
@@ -26,14 +28,21 @@ public:
     // the background.
     ~StockWrite();
     // Ends the write; queues again each product it overlapped with, once
-    // none of that product's writes is under way any more.
+    // none of that product's writes is under way any more. Never fails: the
+    // write itself is stored by then. A product that could not be queued is
+    // queued by the next write's end or the next pass.
     QCoro::Task<> end();
 
 private:
     QStringList release();
     QStringList m_productIDs;
     QString m_storeID;
+    quint64 m_session = 0;
     bool m_ended = false;
 };
+
+// Queues the products the last writes' ends could not queue (a database
+// error); a pass calls it before it reads the queue. Never fails.
+QCoro::Task<> queueLeftOver();
 
 } // namespace stock_writes

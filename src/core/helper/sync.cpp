@@ -134,6 +134,8 @@ QCoro::Task<> replayQueue(QString storeID)
     // What the service took is recorded first: that needs no service.
     for (const QString &dataID : delivered().keys())
         co_await tryRecordArrival(dataID);
+    // So is a product's stock that overlapping writes could not queue again.
+    co_await stock_writes::queueLeftOver();
     if (!(co_await KHTTP::checkStatus()))
         co_return;
     const QVariantList store{storeID};
@@ -332,6 +334,20 @@ QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action, QSt
     setSync(batch, tableName, dataID, action, storeID);
     co_await DBHelper::transaction(batch);
     co_return true;
+}
+
+QCoro::Task<bool> syncQueued(QStringList dataIDs)
+{
+    if (dataIDs.isEmpty())
+        co_return false;
+    QVariantList ids;
+    for (const QString &id : dataIDs)
+        ids.append(id);
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT 1 FROM sync_history WHERE dataID IN (%1) LIMIT 1")
+            .arg(QStringList(dataIDs.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+        ids);
+    co_return !rows.isEmpty();
 }
 
 QString syncStoreID()

@@ -634,6 +634,8 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
     QStringList productIDs;
     for (const auto &restocked : restock)
         productIDs.append(restocked.first);
+    const QStringList record{invoiceID};
+    const bool queuedBefore = co_await func_helper::syncQueued(record);
     stock_writes::StockWrite stock(productIDs, storeID);
     const QVariantMap request{{QStringLiteral("storeID"), storeID},
                               {QStringLiteral("invoiceID"), invoiceID}};
@@ -660,9 +662,7 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
                                      "WHERE productID = ? AND storeID = ?"),
                       {quantity, quantity, productID, storeID});
         }
-        record_access::queueUnlessTaken(batch, result, kInvoices, invoiceID,
-                                        QStringLiteral("delete"), record_access::Pictures::No,
-                                        storeID);
+        record_access::queueDelete(batch, result, kInvoices, invoiceID, storeID, queuedBefore);
         record_access::queueStockAfter(batch, invoiceID, productIDs, storeID);
         std::optional<CustomerChange> change;
         if (!walkIn) {

@@ -473,6 +473,13 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
     for (const QVariantMap &line :
          (co_await selectPurchasedProductLocalDB(storeID, genID)).value_or(Rows{}))
         moving.append(line.value(QStringLiteral("productID")).toString());
+    const QVariantList purchase{genID, storeID};
+    QStringList queuedIDs{genID};
+    for (const QVariantMap &row : co_await DBHelper::rawQuery(
+             QStringLiteral("SELECT purchaseID FROM purchases WHERE genID = ? AND storeID = ?"),
+             purchase))
+        queuedIDs.append(row.value(QStringLiteral("purchaseID")).toString());
+    const bool queuedBefore = co_await func_helper::syncQueued(queuedIDs);
     stock_writes::StockWrite moved(moving, storeID);
     const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_store_purchase"), form);
 
@@ -496,7 +503,6 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
     // taken whose answer was lost), or reach it after this delete (its replay
     // under way): the delete is queued even when the service took it.
     const bool accepted = KHTTP::isSuccess(result);
-    const QVariantList purchase{genID, storeID};
     const QList<QVariantMap> headers = co_await DBHelper::rawQuery(
         QStringLiteral("SELECT purchaseID FROM purchases WHERE genID = ? AND storeID = ?"),
         purchase);
@@ -511,8 +517,8 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
               {genID, storeID});
     batch.delete_(kPurchases, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
     batch.delete_(kLines, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
-    record_access::queueUnlessTaken(batch, result, kPurchases, genID, QStringLiteral("delete"),
-                                    Pictures::Yes, storeID);
+    record_access::queueDelete(batch, result, kPurchases, genID, storeID, queuedBefore,
+                               Pictures::Yes);
     record_access::queueStockAfter(batch, genID, productIDs, storeID);
     co_await DBHelper::transaction(batch);
     co_await moved.end();

@@ -174,6 +174,15 @@ bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &
     return true;
 }
 
+void queueDelete(DbBatch &batch, const QVariantMap &result, const QString &table, const QString &id,
+                 const QString &storeID, bool queuedBefore, Pictures pictures)
+{
+    if (queuedBefore)
+        func_helper::setSync(batch, table, id, QStringLiteral("delete"), storeID);
+    else
+        queueUnlessTaken(batch, result, table, id, QStringLiteral("delete"), pictures, storeID);
+}
+
 void queueStockAfter(DbBatch &batch, const QString &moveID, const QStringList &productIDs,
                      const QString &storeID)
 {
@@ -186,14 +195,13 @@ QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idC
                                         QString storeID, QString id)
 {
     const QVariantMap form{{QStringLiteral("storeID"), storeID}, {idColumn, id}};
+    const QStringList record{id};
+    const bool queuedBefore = co_await func_helper::syncQueued(record);
     const QVariantMap result = co_await KHTTP::post(path, form);
     const bool accepted = KHTTP::isSuccess(result);
     DbBatch batch;
     batch.delete_(table, idColumn + QStringLiteral(" = ? AND storeID = ?"), {id, storeID});
-    if (accepted)
-        func_helper::setSyncIfQueued(batch, table, id, QStringLiteral("delete"), storeID);
-    else
-        func_helper::setSync(batch, table, id, QStringLiteral("delete"), storeID);
+    queueDelete(batch, result, table, id, storeID, queuedBefore);
     const QVariantList results = co_await DBHelper::transaction(batch);
     co_return DeleteOutcome{results.first().toInt(), accepted};
 }

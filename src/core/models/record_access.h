@@ -114,6 +114,15 @@ bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &
                       const QString &id, const QString &action, Pictures pictures,
                       const QString &storeID = {});
 
+// The queue entry of a delete, as queueUnlessTaken, but added even when the
+// service took the delete if a change of the record was queued before it was
+// sent (`queuedBefore`): that change's replay (an add taken whose answer was
+// lost) may reach the service after the delete and bring the record back,
+// its entry gone by the time the delete is stored. The delete then goes
+// again, answered "not found" at worst.
+void queueDelete(DbBatch &batch, const QVariantMap &result, const QString &table, const QString &id,
+                 const QString &storeID, bool queuedBefore, Pictures pictures = Pictures::No);
+
 // While a stock move is queued (a purchase, its deletion, a sale's deletion,
 // keyed `moveID`: the service moves its own count when it takes them), the
 // device's stock of the products it names, queued as their updates: a pass
