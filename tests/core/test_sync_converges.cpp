@@ -940,6 +940,9 @@ private slots:
     // a product that ends apart.
     void randomWritesOverlappingPassesConverge_data()
     {
+        // CTest runs this one as a test of its own, beside the rest.
+        if (qEnvironmentVariableIsSet("VANTRO_CONVERGE_WITHOUT_OVERLAP"))
+            QSKIP("run as core/test_sync_overlap");
         // Twice by default: an order that parts them shows on some runs only.
         const int repeat = qEnvironmentVariableIsSet("VANTRO_CONVERGE_REPEAT")
                                ? qMax(1, qEnvironmentVariableIntValue("VANTRO_CONVERGE_REPEAT"))

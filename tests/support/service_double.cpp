@@ -262,7 +262,7 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
     }
     QHttpServerResponder responder = makeResponder(httpRequest, socket);
     if (modeApplies && m_mode == Mode::Hold) {
-        m_held.push_back(Held{request, socket, std::move(responder)});
+        m_held.push_back(Held{request, socket, std::move(responder), std::nullopt});
         return true;
     }
     if (modeApplies) {
