@@ -353,6 +353,39 @@ private slots:
                  1);
     }
 
+    // Texts of one day in its several forms, and one that is no day, in one
+    // read: each line counts on its own day's bars, the one that is no day on
+    // none, whichever text of the day was read first.
+    void barsTellTheTextsOfADayApart_data()
+    {
+        QTest::addColumn<Source>("source");
+        QTest::newRow("online") << Source::Online;
+        QTest::newRow("offline") << Source::Offline;
+    }
+    void barsTellTheTextsOfADayApart()
+    {
+        QFETCH(Source, source);
+        // Quantities 1, 2, 4, ... show which lines counted.
+        addLine({"l1", "pA", "Rice", "2024-03-01x", "10", "6", 1});
+        addLine({"l2", "pA", "Rice", "2024-03-01", "10", "6", 2});
+        addLine({"l3", "pA", "Rice", "2024-03-01 10:00:00", "10", "6", 4});
+        addLine({"l4", "pA", "Rice", "2024-03-01T10:00:00.000Z", "10", "6", 8});
+        addLine({"l5", "pA", "Rice", "2024-03-01x", "10", "6", 16});
+        addLine({"l6", "pA", "Rice", "2024-02-29T23:59:59.000Z", "10", "6", 32});
+        addLine({"l7", "pA", "Rice", "2024-02-29", "10", "6", 64});
+        useSource(source);
+        auto statistics = provider();
+        QStringList sales, profit;
+        for (const auto &bar : await(statistics->getLastFiveDaysTotalSales()))
+            sales << bar.label + "=" + QString::number(bar.value);
+        for (const auto &bar : await(statistics->getLastFiveDaysProfit()))
+            profit << bar.label + "=" + QString::number(bar.value);
+        QCOMPARE(sales,
+                 QStringList({"Feb 27=0", "Feb 28=0", "Feb 29=960", "Mar 1=140", "Mar 2=0"}));
+        QCOMPARE(profit,
+                 QStringList({"Feb 27=0", "Feb 28=0", "Feb 29=384", "Mar 1=56", "Mar 2=0"}));
+    }
+
     // A cache serves its own day until the next stored sales change;
     // sign-out empties it.
     void cachesServeTheirDayUntilAChange()
