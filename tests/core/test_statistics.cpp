@@ -51,6 +51,16 @@ QString text(double value)
     return QString::number(value, 'f', 2);
 }
 
+// Bars as "label=value".
+template<typename Bar>
+QStringList barTexts(const QList<Bar> &bars)
+{
+    QStringList texts;
+    for (const Bar &bar : bars)
+        texts << bar.label + "=" + QString::number(bar.value);
+    return texts;
+}
+
 } // namespace
 
 class TestStatistics : public QObject
@@ -224,13 +234,8 @@ private slots:
         QCOMPARE(sold.at(1).productID, QString("pB"));
         QCOMPARE(sold.at(1).itemsSelected, QString("5"));
 
-        const QList<SalesChartSchema> salesBars = await(statistics->getLastFiveDaysTotalSales());
-        const QList<ProfitChartSchema> profitBars = await(statistics->getLastFiveDaysProfit());
-        QStringList salesShown, profitShown;
-        for (const auto &bar : salesBars)
-            salesShown << bar.label + "=" + QString::number(bar.value);
-        for (const auto &bar : profitBars)
-            profitShown << bar.label + "=" + QString::number(bar.value);
+        const QStringList salesShown = barTexts(await(statistics->getLastFiveDaysTotalSales()));
+        const QStringList profitShown = barTexts(await(statistics->getLastFiveDaysProfit()));
         // Mar 2: 10 x 3 + 5 x 1; a day without lines is 0.
         QCOMPARE(salesShown,
                  QStringList({"Feb 27=0", "Feb 28=15", "Feb 29=20", "Mar 1=0", "Mar 2=35"}));
@@ -375,14 +380,9 @@ private slots:
         addLine({"l7", "pA", "Rice", "2024-02-29", "10", "6", 64});
         useSource(source);
         auto statistics = provider();
-        QStringList sales, profit;
-        for (const auto &bar : await(statistics->getLastFiveDaysTotalSales()))
-            sales << bar.label + "=" + QString::number(bar.value);
-        for (const auto &bar : await(statistics->getLastFiveDaysProfit()))
-            profit << bar.label + "=" + QString::number(bar.value);
-        QCOMPARE(sales,
+        QCOMPARE(barTexts(await(statistics->getLastFiveDaysTotalSales())),
                  QStringList({"Feb 27=0", "Feb 28=0", "Feb 29=960", "Mar 1=140", "Mar 2=0"}));
-        QCOMPARE(profit,
+        QCOMPARE(barTexts(await(statistics->getLastFiveDaysProfit())),
                  QStringList({"Feb 27=0", "Feb 28=0", "Feb 29=384", "Mar 1=56", "Mar 2=0"}));
     }
 
