@@ -24,9 +24,6 @@ QString dayText(const QDate &day)
     return day.toString(kDay);
 }
 
-// The day a line was recorded on: "yyyy-MM-dd", alone or starting a date
-// and time ("2024-03-02 10:00:00", "2024-03-02T10:00:00.000Z"). Invalid
-// when the text starts with no such day.
 // Whether a time follows the text's first ten characters, as in a date and
 // time.
 bool timeFollowsDay(const QString &text)
@@ -35,6 +32,9 @@ bool timeFollowsDay(const QString &text)
            (text.at(kDay.size()) == QLatin1Char(' ') || text.at(kDay.size()) == QLatin1Char('T'));
 }
 
+// The day a line was recorded on: "yyyy-MM-dd", alone or starting a date
+// and time ("2024-03-02 10:00:00", "2024-03-02T10:00:00.000Z"). Invalid
+// when the text starts with no such day.
 QDate recordedDay(const QString &text)
 {
     if (text.size() > kDay.size() && !timeFollowsDay(text))
