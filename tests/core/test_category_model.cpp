@@ -1,4 +1,5 @@
 #include "await.h"
+#include "picture_files.h"
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -53,12 +53,6 @@ QVariantMap localRow(const QString &id)
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
-QStringList documentImages()
-{
-    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    return folder.entryList({"*.jpg"}, QDir::Files);
-}
-
 QStringList fileParts(const ServiceDouble::Request &request)
 {
     QStringList names;
@@ -98,9 +92,7 @@ private slots:
     void init()
     {
         m_service = vantro_test::startService(this, kStore);
-        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-        for (const QString &file : documentImages())
-            QFile::remove(documents.filePath(file));
+        vantro_test::removeSendingPictures();
     }
     void cleanup()
     {
@@ -306,6 +298,7 @@ private slots:
         if (action == "update")
             m_service->records["categories"].insert("C1", category("C1", kStore, "Old"));
         await(func_helper::setSync("categories", "C1", action));
+        const auto inFlight = vantro_test::watchPicturesInFlight(*m_service);
         await(func_helper::syncData(kStore));
 
         QVERIFY(vantro_test::queuedEntries().isEmpty());
@@ -328,7 +321,10 @@ private slots:
                  part.isEmpty() ? QStringList{} : QStringList{"imageFile"});
         if (!part.isEmpty())
             QCOMPARE(sent.first().part("imageFile")->data, part);
-        QVERIFY(documentImages().isEmpty());
+        // Written to the program's own folder while it was sent, gone after.
+        QCOMPARE(inFlight->inSendingFolder, fileParts(sent.first()));
+        QVERIFY(inFlight->inDocuments.isEmpty());
+        QVERIFY(vantro_test::picturesLeft().isEmpty());
     }
 
     void refusedReplayStaysQueuedAndLeavesNoFiles()
@@ -340,7 +336,7 @@ private slots:
         QCOMPARE(fileParts(m_service->requestsTo("add_category").first()),
                  QStringList{"imageFile"});
         QCOMPARE(vantro_test::queuedEntries(), QStringList{"categories/C1/insert"});
-        QVERIFY(documentImages().isEmpty());
+        QVERIFY(vantro_test::picturesLeft().isEmpty());
     }
 
     void replayedDeleteGoesForTheReplayedStore()

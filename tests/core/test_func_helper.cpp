@@ -1,4 +1,5 @@
 #include "await.h"
+#include "picture_files.h"
 #include "test_env.h"
 
 #include "helper/errors.h"
@@ -71,14 +72,10 @@ public:
     }
 };
 
-QString documentsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
-
+// Pictures written to be sent, in the program's own folder for them.
 QStringList imageFiles()
 {
-    return QDir(documentsFolder()).entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    return vantro_test::sendingPictures();
 }
 
 QByteArray readFile(const QString &path)
@@ -115,9 +112,7 @@ private slots:
     void init()
     {
         m_host.requests.clear();
-        QDir documents(documentsFolder());
-        for (const QString &name : imageFiles())
-            documents.remove(name);
+        vantro_test::removeSendingPictures();
     }
 
     void identifiersAreVersionOneAndUnique()
@@ -264,6 +259,28 @@ private slots:
         VERIFY_THROWS(func_helper::timeAgo(text, at("2023-07-05 16:34", 0)), FormatError);
     }
 
+    // Pictures go to a folder of the program's own, never the user's
+    // Documents; without that folder the write fails, and a folder removed
+    // while the program runs is made again.
+    void picturesGoToTheProgramsOwnFolder()
+    {
+        const QString folder = func_helper::imageFolder();
+        QVERIFY(QDir(folder).removeRecursively());
+        const auto unblock = qScopeGuard([folder] { QFile::remove(folder); });
+        QFile blocker(folder); // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        VERIFY_THROWS(await(func_helper::base64ToImage(QString("aGVsbG8="))), FileError);
+        QVERIFY(vantro_test::documentsPictures().isEmpty());
+
+        QVERIFY(QFile::remove(folder));
+        const auto path = await(func_helper::base64ToImage(QString("aGVsbG8=")));
+        QVERIFY(path);
+        QCOMPARE(QFileInfo(*path).absolutePath(), folder);
+        QCOMPARE(readFile(*path), QByteArray("hello"));
+        QVERIFY(vantro_test::documentsPictures().isEmpty());
+    }
+
     void base64IsDecodedIntoANewFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -288,9 +305,10 @@ private slots:
         const auto path = await(func_helper::base64ToImage(text));
         QVERIFY(path);
         const QFileInfo info(*path);
-        QCOMPARE(info.absolutePath(), QFileInfo(documentsFolder()).absoluteFilePath());
+        QCOMPARE(info.absolutePath(), QFileInfo(func_helper::imageFolder()).absoluteFilePath());
         QVERIFY2(QRegularExpression("^\\d{13}\\.jpg$").match(info.fileName()).hasMatch(),
                  qPrintable(info.fileName()));
+        QVERIFY(vantro_test::documentsPictures().isEmpty());
         const qint64 stamp = info.completeBaseName().toLongLong();
         QVERIFY(stamp >= before && stamp <= QDateTime::currentMSecsSinceEpoch());
         QCOMPARE(readFile(*path), bytes);
@@ -332,7 +350,7 @@ private slots:
         // must add a counter, not replace what is there.
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         for (qint64 ms = now; ms < now + 2000; ++ms) {
-            QFile taken(documentsFolder() + QString("/%1.jpg").arg(ms));
+            QFile taken(func_helper::imageFolder() + QString("/%1.jpg").arg(ms));
             QVERIFY(taken.open(QIODevice::WriteOnly));
             taken.write("old");
         }
@@ -344,7 +362,7 @@ private slots:
         QCOMPARE(readFile(second), QByteArray("second"));
         QCOMPARE(imageFiles().size(), 2002);
         const QString stem = QFileInfo(first).completeBaseName().section('-', 0, 0);
-        QCOMPARE(readFile(documentsFolder() + "/" + stem + ".jpg"), QByteArray("old"));
+        QCOMPARE(readFile(func_helper::imageFolder() + "/" + stem + ".jpg"), QByteArray("old"));
     }
 
     void imagesComeOnlyFromTheImageHost_data()
@@ -443,9 +461,11 @@ private slots:
     {
         const QString path =
             await(func_helper::urlToImage("https://cdn.example/acct/image/upload/cat.jpg"));
-        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(documentsFolder()).absoluteFilePath());
+        QCOMPARE(QFileInfo(path).absolutePath(),
+                 QFileInfo(func_helper::imageFolder()).absoluteFilePath());
         QVERIFY(QRegularExpression("/\\d{13}\\.jpg$").match(path).hasMatch());
         QCOMPARE(readFile(path), QByteArray("IMG /acct/image/upload/cat.jpg"));
+        QVERIFY(vantro_test::documentsPictures().isEmpty());
     }
 
     void backupFolderUnderDownloads()

@@ -1,4 +1,5 @@
 #include "await.h"
+#include "picture_files.h"
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <functional>
@@ -64,12 +64,6 @@ QVariantMap localRow(const QString &id)
 QStringList localIds()
 {
     return idsOf(await(DBHelper::rawQuery("SELECT productID FROM products")));
-}
-
-QStringList documentImages()
-{
-    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    return folder.entryList({"*.jpg"}, QDir::Files);
 }
 
 QString writePickedFile(const QString &name, const QByteArray &bytes)
@@ -160,9 +154,7 @@ private slots:
     void init()
     {
         m_service = vantro_test::startService(this, kStore);
-        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-        for (const QString &file : documentImages())
-            QFile::remove(documents.filePath(file));
+        vantro_test::removeSendingPictures();
     }
     void cleanup()
     {
@@ -573,6 +565,7 @@ private slots:
                                {{"createdAt", "January 2, 2020 1:05 AM"}, {"barcode", "555"}},
                                "productID = ?", {"P1"}));
         goOnline();
+        const auto inFlight = vantro_test::watchPicturesInFlight(*m_service);
         await(func_helper::syncData(kStore));
 
         QVERIFY(vantro_test::queuedEntries().isEmpty());
@@ -587,7 +580,10 @@ private slots:
         QVERIFY(!form.contains("image") && !form.contains("updatedAt"));
         QCOMPARE(fileParts(sent.first()), QStringList{"imageFile"});
         QCOMPARE(sent.first().part("imageFile")->data, QByteArray("JPEG one"));
-        QVERIFY(documentImages().isEmpty());
+        // Written to the program's own folder while it was sent, gone after.
+        QCOMPARE(inFlight->inSendingFolder, QStringList{"imageFile"});
+        QVERIFY(inFlight->inDocuments.isEmpty());
+        QVERIFY(vantro_test::picturesLeft().isEmpty());
     }
 
     void replayedUpdateSendsImageTextsAsFields()
@@ -618,7 +614,7 @@ private slots:
         QVERIFY(!form.contains("createdAt"));
         QCOMPARE(fileParts(sent.first()), QStringList{"imageFile"});
         QCOMPARE(sent.first().part("imageFile")->data, QByteArray::fromBase64("httpAAAA"));
-        QVERIFY(documentImages().isEmpty());
+        QVERIFY(vantro_test::picturesLeft().isEmpty());
     }
 
     void replayedDeleteGoesForTheReplayedStore()
@@ -654,7 +650,7 @@ private slots:
         QCOMPARE(fileParts(m_service->requestsTo("add_product").last()),
                  (QStringList{"imageFile", "imageFileTwo"}));
         QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/insert"});
-        QVERIFY(documentImages().isEmpty());
+        QVERIFY(vantro_test::picturesLeft().isEmpty());
     }
 
     void replayWithoutRowOrWithUnknownAction_data()

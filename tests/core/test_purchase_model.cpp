@@ -1,4 +1,5 @@
 #include "await.h"
+#include "picture_files.h"
 #include "product_fixture.h"
 #include "purchase_fixture.h"
 #include "service_double.h"
@@ -13,13 +14,11 @@
 #include "models/login_model.h"
 #include "models/purchase_model.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 
 #include <functional>
 
@@ -91,12 +90,6 @@ QStringList fileParts(const ServiceDouble::Request &request)
     return names;
 }
 
-QStringList documentImages()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .entryList({"*.jpg"}, QDir::Files);
-}
-
 using Read = std::function<QCoro::Task<PurchaseModel::MaybeRows>()>;
 
 } // namespace
@@ -130,8 +123,7 @@ private slots:
         m_service = vantro_test::startService(this, kStore);
         vantro_test::seedProduct(m_service, productRow("P1", "c1", "Cola", 5, "2.5"));
         vantro_test::seedProduct(m_service, productRow("P2", "c1", "Water", 10, "1"));
-        for (const QString &file : documentImages())
-            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).remove(file);
+        vantro_test::removeSendingPictures();
     }
     void cleanup()
     {
@@ -663,6 +655,7 @@ private slots:
         const QVariantMap stored = headers().first();
         const auto storedLines = lines();
         online();
+        const auto inFlight = vantro_test::watchPicturesInFlight(*m_service);
         await(func_helper::syncData(kStore));
 
         QVERIFY(queuedEntries().isEmpty());
@@ -683,7 +676,10 @@ private slots:
                  image.isEmpty() ? QStringList{} : QStringList{"imageFile"});
         if (!image.isEmpty())
             QCOMPARE(sent.first().part("imageFile")->data, QByteArray("invoice bytes"));
-        QVERIFY(documentImages().isEmpty()); // the file made for the request is gone
+        // The file made for the request was in the program's own folder, and is gone.
+        QCOMPARE(inFlight->inSendingFolder, fileParts(sent.first()));
+        QVERIFY(inFlight->inDocuments.isEmpty());
+        QVERIFY(vantro_test::picturesLeft().isEmpty());
         QCOMPARE(m_service->records["purchases"].size(), 1);
         QCOMPARE(headers().first().value("genID").toString(), genID);
     }

@@ -51,6 +51,16 @@ QString text(double value)
     return QString::number(value, 'f', 2);
 }
 
+// Bars as "label=value".
+template<typename Bar>
+QStringList barTexts(const QList<Bar> &bars)
+{
+    QStringList texts;
+    for (const Bar &bar : bars)
+        texts << bar.label + "=" + QString::number(bar.value);
+    return texts;
+}
+
 } // namespace
 
 class TestStatistics : public QObject
@@ -224,13 +234,8 @@ private slots:
         QCOMPARE(sold.at(1).productID, QString("pB"));
         QCOMPARE(sold.at(1).itemsSelected, QString("5"));
 
-        const QList<SalesChartSchema> salesBars = await(statistics->getLastFiveDaysTotalSales());
-        const QList<ProfitChartSchema> profitBars = await(statistics->getLastFiveDaysProfit());
-        QStringList salesShown, profitShown;
-        for (const auto &bar : salesBars)
-            salesShown << bar.label + "=" + QString::number(bar.value);
-        for (const auto &bar : profitBars)
-            profitShown << bar.label + "=" + QString::number(bar.value);
+        const QStringList salesShown = barTexts(await(statistics->getLastFiveDaysTotalSales()));
+        const QStringList profitShown = barTexts(await(statistics->getLastFiveDaysProfit()));
         // Mar 2: 10 x 3 + 5 x 1; a day without lines is 0.
         QCOMPARE(salesShown,
                  QStringList({"Feb 27=0", "Feb 28=15", "Feb 29=20", "Mar 1=0", "Mar 2=35"}));
@@ -351,6 +356,34 @@ private slots:
         QCOMPARE(await(statistics->selectSalesInterval("2024-03-01", "2024-03-02")).size(), 1);
         QCOMPARE(await(statistics->selectSalesForProfitInterval("2024-03-01", "2024-03-02")).size(),
                  1);
+    }
+
+    // Texts of one day in its several forms, and one that is no day, in one
+    // read: each line counts on its own day's bars, the one that is no day on
+    // none, whichever text of the day was read first.
+    void barsTellTheTextsOfADayApart_data()
+    {
+        QTest::addColumn<Source>("source");
+        QTest::newRow("online") << Source::Online;
+        QTest::newRow("offline") << Source::Offline;
+    }
+    void barsTellTheTextsOfADayApart()
+    {
+        QFETCH(Source, source);
+        // Quantities 1, 2, 4, ... show which lines counted.
+        addLine({"l1", "pA", "Rice", "2024-03-01x", "10", "6", 1});
+        addLine({"l2", "pA", "Rice", "2024-03-01", "10", "6", 2});
+        addLine({"l3", "pA", "Rice", "2024-03-01 10:00:00", "10", "6", 4});
+        addLine({"l4", "pA", "Rice", "2024-03-01T10:00:00.000Z", "10", "6", 8});
+        addLine({"l5", "pA", "Rice", "2024-03-01x", "10", "6", 16});
+        addLine({"l6", "pA", "Rice", "2024-02-29T23:59:59.000Z", "10", "6", 32});
+        addLine({"l7", "pA", "Rice", "2024-02-29", "10", "6", 64});
+        useSource(source);
+        auto statistics = provider();
+        QCOMPARE(barTexts(await(statistics->getLastFiveDaysTotalSales())),
+                 QStringList({"Feb 27=0", "Feb 28=0", "Feb 29=960", "Mar 1=140", "Mar 2=0"}));
+        QCOMPARE(barTexts(await(statistics->getLastFiveDaysProfit())),
+                 QStringList({"Feb 27=0", "Feb 28=0", "Feb 29=384", "Mar 1=56", "Mar 2=0"}));
     }
 
     // A cache serves its own day until the next stored sales change;

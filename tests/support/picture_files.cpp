@@ -1,5 +1,7 @@
 #include "picture_files.h"
 
+#include "helper/func_helper.h"
+#include "service_double.h"
 #include "test_env.h"
 
 #include <QBuffer>
@@ -9,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QtEndian>
 
 #include <png.h>
@@ -196,6 +199,45 @@ QString writeBytes(const QString &name, const QByteArray &bytes)
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
     return path;
+}
+
+QStringList documentsPictures()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+}
+
+QStringList sendingPictures()
+{
+    return QDir(func_helper::imageFolder())
+        .entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+}
+
+QStringList picturesLeft()
+{
+    return sendingPictures() + documentsPictures();
+}
+
+void removeSendingPictures()
+{
+    const QDir folder(func_helper::imageFolder());
+    for (const QString &name : sendingPictures())
+        QFile::remove(folder.filePath(name));
+}
+
+std::shared_ptr<PicturesInFlight> watchPicturesInFlight(ServiceDouble &service)
+{
+    auto seen = std::make_shared<PicturesInFlight>();
+    service.faultFor = [seen](const ServiceDouble::Request &request) {
+        const QStringList sending = sendingPictures();
+        for (const ServiceDouble::Part &part : request.parts) {
+            if (!part.fileName.isEmpty() && sending.contains(part.fileName))
+                seen->inSendingFolder.append(part.name);
+        }
+        seen->inDocuments.append(documentsPictures());
+        return ServiceDouble::Fault::None;
+    };
+    return seen;
 }
 
 } // namespace vantro_test

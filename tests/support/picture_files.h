@@ -3,6 +3,11 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ServiceDouble;
 
 // Picture files as users pick them: broken ones, ones too large for Qt to
 // decode, and ones too long for the image host's download.
@@ -35,5 +40,23 @@ QByteArray bmpHeader(int width, int height);
 QByteArray truncatedPng();
 // Writes the bytes under the test's home folder and returns the path.
 QString writeBytes(const QString &name, const QByteArray &bytes);
+
+// The pictures ("*.jpg") in the user's Documents folder, which no save
+// writes to, and in the folder where Vantro writes the pictures it sends.
+QStringList documentsPictures();
+QStringList sendingPictures();
+// Both, as pictures a save left behind.
+QStringList picturesLeft();
+// Removes the pictures a test left in the sending folder.
+void removeSendingPictures();
+// Where the files of each request were as it reached the double, while they
+// were still on disk: the file parts found in the sending folder (by part
+// name), and the pictures then in the Documents folder.
+struct PicturesInFlight
+{
+    QStringList inSendingFolder;
+    QStringList inDocuments;
+};
+std::shared_ptr<PicturesInFlight> watchPicturesInFlight(ServiceDouble &service);
 
 } // namespace vantro_test

@@ -24,13 +24,20 @@ QString dayText(const QDate &day)
     return day.toString(kDay);
 }
 
+// Whether a time follows the text's first ten characters, as in a date and
+// time.
+bool timeFollowsDay(const QString &text)
+{
+    return text.size() > kDay.size() &&
+           (text.at(kDay.size()) == QLatin1Char(' ') || text.at(kDay.size()) == QLatin1Char('T'));
+}
+
 // The day a line was recorded on: "yyyy-MM-dd", alone or starting a date
 // and time ("2024-03-02 10:00:00", "2024-03-02T10:00:00.000Z"). Invalid
 // when the text starts with no such day.
 QDate recordedDay(const QString &text)
 {
-    if (text.size() > kDay.size() && text.at(kDay.size()) != QLatin1Char(' ') &&
-        text.at(kDay.size()) != QLatin1Char('T'))
+    if (text.size() > kDay.size() && !timeFollowsDay(text))
         return {};
     return QDate::fromString(text.left(kDay.size()), kDay);
 }
@@ -233,11 +240,15 @@ QCoro::Task<StatisticProvider::FiveDays> StatisticProvider::lastFiveDays()
         dayText(day.addDays(-6)), dayText(day.addDays(-1)));
     // Both charts come from the same lines: one read, one pass.
     QHash<QDate, QPair<Money, Money>> sums; // day: (sales, profit)
-    // Reading a day from its text is slow next to the sums, and the lines of
-    // a day mostly share one text: each text is read once.
+    // Reading a day from its text is slow next to the sums: each day is read
+    // once. A date and time is kept by its day, which the day's other times
+    // share; any other text by itself, so that "2024-03-01x" (no day) and
+    // "2024-03-01" never share an entry.
     QHash<QString, QDate> days;
     for (const QVariantMap &row : rows) {
-        const QString text = textform::of(row.value(QStringLiteral("dateRecord")));
+        QString text = textform::of(row.value(QStringLiteral("dateRecord")));
+        if (timeFollowsDay(text))
+            text.truncate(kDay.size());
         auto recorded = days.constFind(text);
         if (recorded == days.constEnd())
             recorded = days.insert(text, recordedDay(text));

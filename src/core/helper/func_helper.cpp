@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -63,13 +64,12 @@ QUrl imageRequestUrl(const QString &address)
     return url;
 }
 
-// Writes bytes to "<milliseconds>.jpg" in the documents folder. A name that is
-// taken gets a counter ("<milliseconds>-1.jpg"), so no image replaces another.
+// Writes bytes to "<milliseconds>.jpg" in the program's picture folder. A name
+// that is taken gets a counter ("<milliseconds>-1.jpg"), so no image replaces
+// another.
 QString writeImageFile(const QByteArray &bytes)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        throw FileError(QStringLiteral("The documents folder could not be made"));
+    const QString folder = imageFolder();
     const QString stem =
         folder + QLatin1Char('/') + QString::number(QDateTime::currentMSecsSinceEpoch());
     for (int counter = 0; counter < 10'000; ++counter) {
@@ -209,6 +209,23 @@ QCoro::Task<QByteArray> downloadImage(QString url)
     if (QImage::fromData(answer.body).isNull())
         throw FormatError(QStringLiteral("The downloaded file is not an image"));
     co_return answer.body;
+}
+
+QString imageFolder()
+{
+    // Made at the first picture, removed with what it still holds when the
+    // program ends; one that could not be made is tried again at the next.
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder || !folder->isValid())
+        folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid())
+        throw FileError(QStringLiteral("The folder for pictures could not be made: %1")
+                            .arg(folder->errorString()));
+    // One removed meanwhile (old temporary files get cleared) is made again.
+    if (!QDir().mkpath(folder->path()))
+        throw FileError(
+            QStringLiteral("The folder for pictures could not be made: %1").arg(folder->path()));
+    return folder->path();
 }
 
 QCoro::Task<QString> urlToImage(QString url)

@@ -30,12 +30,17 @@ void setImageDeadlineMs(int ms);
 // The same download for a picture that must be one: an answer that is not
 // 2xx fails with NetworkError, one Qt cannot read as an image with FormatError.
 QCoro::Task<QByteArray> downloadImage(QString url);
-// Downloads an image and writes it to "<milliseconds>.jpg" in the documents
-// folder; completes with the file's path. A failed write fails with FileError.
+// The program's own folder for the picture files it writes to send them (the
+// caller removes each file once sent), never one of the user's folders. Made
+// at its first use and removed when the program ends; fails with FileError
+// when it cannot be made.
+QString imageFolder();
+// Downloads an image and writes it to "<milliseconds>.jpg" in imageFolder();
+// completes with the file's path. A failed write fails with FileError.
 QCoro::Task<QString> urlToImage(QString url);
 // Decodes base64 (standard or URL-safe alphabet, closing "=" required) into
-// "<milliseconds>.jpg"; nothing for an absent or empty text. Invalid text fails
-// with FormatError. An existing file is never overwritten.
+// "<milliseconds>.jpg" in imageFolder(); nothing for an absent or empty text.
+// Invalid text fails with FormatError. An existing file is never overwritten.
 QCoro::Task<std::optional<QString>> base64ToImage(std::optional<QString> text);
 // The folder "vantro_backup" under the downloads folder, made when missing.
 // Fails with FileError when it cannot be made.
