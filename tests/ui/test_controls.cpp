@@ -1,3 +1,4 @@
+#include "await.h"
 #include "contrast_check.h"
 #include "gallery.h"
 #include "test_env.h"
@@ -9,7 +10,9 @@
 #include "widget/app_icons.h"
 #include "widget/controls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -364,6 +367,68 @@ private slots:
         QCOMPARE(mostFrequent(empty), pageColor);
         // The empty box's frame shows on the page.
         QVERIFY(strongestContrast(empty, pageColor) >= 3.0);
+    }
+
+    // A field's open list has an edge that shows on the dialog under it (it
+    // was white on the white dialog), and its rows' text starts where the
+    // field's does (3 px from the list's edge against 12 in the field).
+    void openListHasAnEdgeAndLinesUp_data() { checkBoxTickShows_data(); }
+    void openListHasAnEdgeAndLinesUp()
+    {
+        QFETCH(bool, dark);
+        auto page = themedPage(dark);
+        auto *row = new QHBoxLayout(page.get());
+        auto *list = new QComboBox(page.get());
+        for (int i = 0; i < 12; ++i)
+            list->addItem(QStringLiteral("Customer %1").arg(i));
+        controls::setField(list);
+        row->addWidget(list);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        list->showPopup();
+        QWidget *popup = list->view()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        const QImage shot = popup->grab().toImage();
+        const QColor paper = theme_style::color(theme_style::Role::Paper);
+        const auto edge = [&](const QList<QPoint> &outermost) {
+            double best = 0;
+            for (const QPoint &p : outermost)
+                best = qMax(best, contrastRatio(shot.pixelColor(p), paper));
+            return best;
+        };
+        const int w = shot.width();
+        const int h = shot.height();
+        for (const auto &[side, at] : QList<QPair<const char *, QList<QPoint>>>{
+                 {"left", {{0, h / 2}, {1, h / 2}}},
+                 {"top", {{w / 3, 0}, {w / 3, 1}}},
+                 {"bottom", {{w / 3, h - 1}, {w / 3, h - 2}}}}) {
+            const double ratio = edge(at);
+            QVERIFY2(ratio >= 3.0, qPrintable(QString("%1 edge %2").arg(side).arg(ratio)));
+        }
+        // The first column of ink, from inside the edges, in a row of text.
+        const auto inkFrom = [](const QImage &image, const QRect &band, const QColor &ground) {
+            for (int x = band.left(); x <= band.right(); ++x) {
+                for (int y = band.top(); y <= band.bottom(); ++y) {
+                    if (contrastRatio(image.pixelColor(x, y), ground) >= 3.0)
+                        return x;
+                }
+            }
+            return -1;
+        };
+        const QRect line = list->view()->visualRect(list->model()->index(1, 0));
+        const QPoint origin = list->view()->viewport()->mapTo(popup, QPoint());
+        const QRect band(origin.x() + 3, origin.y() + line.top() + 4, w / 2, line.height() - 8);
+        const int inList = inkFrom(shot, band, paper);
+        list->hidePopup();
+        list->setCurrentIndex(1);
+        const QImage face = list->grab().toImage();
+        const int inField = inkFrom(face, QRect(3, 6, list->width() / 2, list->height() - 12),
+                                    face.pixelColor(list->width() - 40, list->height() / 2));
+        QVERIFY(inList > 0 && inField > 0);
+        const int listX = popup->mapToGlobal(QPoint(inList, 0)).x();
+        const int fieldX = list->mapToGlobal(QPoint(inField, 0)).x();
+        QVERIFY2(qAbs(listX - fieldX) <= 2,
+                 qPrintable(QString("list text at %1, field text at %2").arg(listX).arg(fieldX)));
     }
 };
 

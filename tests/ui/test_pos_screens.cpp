@@ -161,6 +161,22 @@ class TestPosScreens : public QObject
         return screen;
     }
 
+    // The till at 600x900, active, with 14 products in one tab: more rows
+    // than show above the cart.
+    std::unique_ptr<POSScreen> openNarrowTill()
+    {
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        seedProducts("c1", 14);
+        auto screen = openPos(600, 900);
+        screen->activateWindow();
+        [&] {
+            QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+            pos::TabViewList *tab = screen->tab(0);
+            QVERIFY(waitUntil([&] { return tab->isLoaded() && tab->model()->rowCount() == 14; }));
+        }();
+        return screen;
+    }
+
     FinalSaleCheck *openCheck(POSScreen &screen)
     {
         QTest::mouseClick(screen.sellBar()->sellButton(), Qt::LeftButton);
@@ -554,6 +570,88 @@ private slots:
         QCOMPARE(panel.currentHeight(800), 760);
     }
 
+    // Tab walks the cards by row. Only the rows in view have cards and a
+    // row cut by the list's edge hides its controls, so rows below the fold
+    // were reached by the mouse wheel alone: from the first card, Tab must
+    // reach the last product's "Add one" and the last cart line's, every
+    // stop on the way shown whole, and Shift+Tab walks back to the first.
+    void tabReachesEveryCard()
+    {
+        auto screen = openNarrowTill();
+        pos::TabViewList *tab = screen->tab(0);
+        const auto card = [](RecordGridView *grid, int row) {
+            return qobject_cast<pos::ProductItem *>(grid->cardFor(grid->model()->index(row, 0)));
+        };
+        // Presses Tab (or Shift+Tab) from the focus until `goal` has it;
+        // every stop in the grid is shown whole, nothing over its centre.
+        const auto walk = [&](RecordGridView *grid, bool forward,
+                              const std::function<QWidget *()> &goal) {
+            for (int press = 0; press < 200; ++press) {
+                QTest::keyClick(QApplication::focusWidget(),
+                                forward ? Qt::Key_Tab : Qt::Key_Backtab);
+                QWidget *at = QApplication::focusWidget();
+                QVERIFY2(at && grid->isAncestorOf(at),
+                         qPrintable(QString("left the grid after %1 presses").arg(press)));
+                const QRect shown(at->mapTo(grid->viewport(), QPoint()), at->size());
+                QVERIFY2(at->isVisible() && grid->viewport()->rect().contains(shown),
+                         qPrintable(QString("%1 at %2,%3 %4x%5 in a view of %6")
+                                        .arg(at->accessibleName())
+                                        .arg(shown.x())
+                                        .arg(shown.y())
+                                        .arg(shown.width())
+                                        .arg(shown.height())
+                                        .arg(grid->viewport()->height())));
+                const QPoint centre = at->mapTo(screen.get(), at->rect().center());
+                QWidget *hit = screen->childAt(centre);
+                QVERIFY2(hit == at || at->isAncestorOf(hit), qPrintable(at->accessibleName()));
+                if (at == goal())
+                    return;
+            }
+            QFAIL("Tab never reached the goal");
+        };
+
+        RecordGridView *grid = tab->grid();
+        QVERIFY(grid->lastVisibleRow() < 13);
+        card(grid, 0)->priceInput()->field()->setFocus(Qt::TabFocusReason);
+        walk(grid, true, [&]() -> QWidget * {
+            auto *last = card(grid, 13);
+            return last ? last->countInput()->plusButton() : nullptr;
+        });
+        if (QTest::currentTestFailed())
+            return;
+        walk(grid, false, [&]() -> QWidget * {
+            auto *first = card(grid, 0);
+            return first ? first->priceInput()->field() : nullptr;
+        });
+        if (QTest::currentTestFailed())
+            return;
+
+        // Four lines in the open cart, which shows fewer.
+        for (int row = 0; row < 4; ++row) {
+            grid->scrollTo(tab->model()->index(row, 0));
+            QVERIFY(card(grid, row));
+            card(grid, row)->addProductCount(1);
+        }
+        pos::SlidingPanel *panel = screen->cartPanel();
+        QVERIFY(waitUntil([&] { return panel->model()->rowCount() == 4; }));
+        QTest::mouseClick(panel->handle(), Qt::LeftButton);
+        RecordGridView *cart = panel->grid();
+        QVERIFY(waitUntil([&] { return panel->isOpen() && cart->isVisible() && card(cart, 0); }));
+        QVERIFY(cart->lastVisibleRow() < 3 ||
+                cart->visualRect(cart->model()->index(3, 0)).bottom() >=
+                    cart->viewport()->height());
+        card(cart, 0)->priceInput()->field()->setFocus(Qt::TabFocusReason);
+        walk(cart, true, [&]() -> QWidget * {
+            auto *last = card(cart, 3);
+            return last ? last->countInput()->plusButton() : nullptr;
+        });
+        if (QTest::currentTestFailed())
+            return;
+        // The hidden-stop guarantee holds wherever the walk left the lists.
+        const QStringList hidden = vantro_test::tabChainFindings(screen.get());
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join('\n')));
+    }
+
     // At the narrow layout the cart sheet's grip opens and closes the sheet
     // from the keyboard and by a screen reader's press, as a click does.
     void cartGripOpensByKeyboardAndPress()
@@ -679,13 +777,8 @@ private slots:
     // product with nothing moving on screen.
     void peekRowTakesNoKey()
     {
-        vantro_test::seedCategory(m_service, "c1", "Drinks");
-        seedProducts("c1", 14);
-        auto screen = openPos(600, 900);
-        screen->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        auto screen = openNarrowTill();
         pos::TabViewList *tab = screen->tab(0);
-        QVERIFY(waitUntil([&] { return tab->isLoaded() && tab->model()->rowCount() == 14; }));
         RecordGridView *grid = tab->grid();
         const int row = grid->lastVisibleRow();
         QVERIFY(grid->visualRect(tab->model()->index(row, 0)).bottom() >=

@@ -75,6 +75,33 @@ InvoiceSchema invoice()
     return record;
 }
 
+// The shown dialog of that name, once there is one.
+QPointer<QDialog> shownDialog(const QString &name)
+{
+    QPointer<QDialog> dialog;
+    waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *d = qobject_cast<QDialog *>(w);
+                d && d->isVisible() && (d->accessibleName() == name || d->windowTitle() == name))
+                dialog = d;
+        }
+        return bool(dialog);
+    });
+    return dialog;
+}
+
+// A window of its own over the real window, not a widget of the scene, and
+// once in the accessibility tree.
+void standsOver(QDialog *dialog, QWidget *window, const QByteArray &at)
+{
+    QVERIFY2(!dialog->graphicsProxyWidget(), at);
+    QVERIFY2(dialog->isWindow() && dialog->parentWidget(), at);
+    QCOMPARE(dialog->parentWidget()->window(), window);
+    QVERIFY2(dialog->windowHandle() && dialog->windowHandle()->isVisible(), at);
+    const QString said = QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name);
+    QCOMPARE(entriesOf(QAccessible::queryAccessibleInterface(qApp), dialog, said), 1);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Opener)
@@ -101,21 +128,24 @@ private slots:
         QTest::addColumn<Opener>("open");
         QTest::addColumn<QString>("name");  // the dialog's accessible name
         QTest::addColumn<QString>("typed"); // what typing into its first field leaves there
+        // Whether it goes with the widget it was opened from (the others go
+        // with the page or the window).
+        QTest::addColumn<bool>("ownContext");
 
         QTest::newRow("feedback") << Opener([](AppFixture &f, QWidget *context, Opened &) {
             Feedback::openOver(f.providers(), context);
         }) << "Send Feedback"
-                                  << "Receipts";
+                                  << "Receipts" << false;
         QTest::newRow("delete question") << Opener([](AppFixture &f, QWidget *context, Opened &o) {
             o.answer = ConfirmDeleteDialog::ask(context, f.providers().themeProvider(),
                                                 "Delete Ada Lovelace?");
         }) << "Delete Ada Lovelace?"
-                                         << "";
+                                         << "" << false;
         QTest::newRow("yes or no") << Opener([](AppFixture &f, QWidget *context, Opened &o) {
             o.answer =
                 confirm_dialog::ask(context, f.providers().themeProvider(), "Delete Bola Buyer?");
         }) << "Delete Bola Buyer?"
-                                   << "";
+                                   << "" << false;
         // The customers' and orders' questions and the description hints are
         // frames of their own, opened from their screen or card.
         QTest::newRow("frame") << Opener([](AppFixture &f, QWidget *context, Opened &) {
@@ -126,7 +156,7 @@ private slots:
             dialog->addButton(ButtonKind::Primary, "YES", "yes");
             dialog->open();
         }) << "Mark order as paid?"
-                               << "";
+                               << "" << true;
         QTest::newRow("date") << Opener([](AppFixture &f, QWidget *context, Opened &) {
             auto *dialog =
                 new DatePickerDialog(QDate(2024, 3, 2), QDate(2020, 1, 1), QDate(2030, 1, 1),
@@ -134,13 +164,13 @@ private slots:
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->open();
         }) << "Select date"
-                              << "";
+                              << "" << true;
         QTest::newRow("invoice delete") << Opener([](AppFixture &f, QWidget *context, Opened &) {
             auto *dialog = new InvoiceDeleteDialog(
                 context, f.providers().themeProvider().getTheme(), invoice());
             dialog->open();
         }) << "Delete c847SpU97301?"
-                                        << "";
+                                        << "" << true;
         QTest::newRow("payment") << Opener([](AppFixture &f, QWidget *context, Opened &) {
             auto sale = std::make_shared<InvoiceSchema>(invoice());
             sale->amount = 12.5;
@@ -148,7 +178,7 @@ private slots:
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->open();
         }) << "Payment"
-                                 << "4";
+                                 << "4" << true;
         QTest::newRow("picture") << Opener([](AppFixture &, QWidget *context, Opened &o) {
             auto choosing = chooseOneFile(context, "Choose a picture", QDir::tempPath(),
                                           "Images (*.png)", "imageChooserDialog");
@@ -156,14 +186,14 @@ private slots:
                 co_return (co_await std::move(t)).has_value();
             }(std::move(choosing));
         }) << "Choose a picture"
-                                 << "shelf.png";
+                                 << "shelf.png" << false;
         QTest::newRow("print") << Opener([](AppFixture &, QWidget *context, Opened &o) {
             invoice_print::PrintJob job;
             job.jobName = QStringLiteral("Invoice c847SpU97301");
             job.suggestedLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {});
             o.answer = invoice_print::printer().print(context, job);
         }) << "Print"
-                               << "";
+                               << "" << true;
     }
     void dialogsStandOverTheRealWindow()
     {
@@ -185,25 +215,11 @@ private slots:
 
             Opened opened;
             open(f, context, opened);
-            QPointer<QDialog> dialog;
-            QVERIFY2(waitUntil([&] {
-                         for (QWidget *w : QApplication::topLevelWidgets()) {
-                             if (auto *d = qobject_cast<QDialog *>(w);
-                                 d && d->isVisible() &&
-                                 (d->accessibleName() == name || d->windowTitle() == name))
-                                 dialog = d;
-                         }
-                         return bool(dialog);
-                     }),
-                     at);
-            // A window of its own over the real window, not a widget of the scene.
-            QVERIFY2(!dialog->graphicsProxyWidget(), at);
-            QVERIFY2(dialog->isWindow() && dialog->parentWidget(), at);
-            QCOMPARE(dialog->parentWidget()->window(), &f.window());
-            QVERIFY2(dialog->windowHandle() && dialog->windowHandle()->isVisible(), at);
-            const QString said =
-                QAccessible::queryAccessibleInterface(dialog.data())->text(QAccessible::Name);
-            QCOMPARE(entriesOf(QAccessible::queryAccessibleInterface(qApp), dialog, said), 1);
+            QPointer<QDialog> dialog = shownDialog(name);
+            QVERIFY2(dialog, at);
+            standsOver(dialog, &f.window(), at);
+            if (QTest::currentTestFailed())
+                return;
 
             // The focus is in the dialog, where it is at 1280, and the keys
             // typed (through the window, as a keyboard types) reach it.
@@ -239,6 +255,71 @@ private slots:
             if (opened.answer)
                 QCOMPARE(await(std::move(*opened.answer)), false);
         }
+    }
+
+    // A dialog opened at 1280 stays over the real window when the window is
+    // narrowed into the scaled layout (it once went into the scene with its
+    // parent, in Qt's own frame, painted twice and heard twice), keeps the
+    // focus, and still answers.
+    void openedWideThenNarrowed_data() { dialogsStandOverTheRealWindow_data(); }
+    void openedWideThenNarrowed()
+    {
+        QFETCH(Opener, open);
+        QFETCH(QString, name);
+        AppFixture f(QSize(1280, 800));
+        QVERIFY(openGalleryShell(f));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        Opened opened;
+        open(f, f.home(), opened);
+        QPointer<QDialog> dialog = shownDialog(name);
+        QVERIFY(dialog);
+        f.resize(1000, 700);
+        auto *scaled = f.window().findChild<QGraphicsView *>("scaleView");
+        QVERIFY(scaled && scaled->isVisible());
+        QVERIFY(waitUntil([&] { return dialog && dialog->isVisible(); }));
+        standsOver(dialog, &f.window(), "1000");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(waitUntil([&] {
+                     return dialog->isActiveWindow() &&
+                            dialog->isAncestorOf(QApplication::focusWidget());
+                 }),
+                 qPrintable("focus on " + nameOf(QApplication::focusWidget())));
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        if (opened.answer)
+            QCOMPARE(await(std::move(*opened.answer)), false);
+    }
+
+    // In the scaled layout a dialog's parent is the real window, not the
+    // widget it was opened from: destroyed while the dialog is open (and
+    // awaited), that widget still takes the dialog with it, and whoever
+    // awaits hears no.
+    void goesWithTheWidgetItWasOpenedFrom_data() { dialogsStandOverTheRealWindow_data(); }
+    void goesWithTheWidgetItWasOpenedFrom()
+    {
+        QFETCH(Opener, open);
+        QFETCH(QString, name);
+        QFETCH(bool, ownContext);
+        if (!ownContext)
+            QSKIP("goes with the page or the window");
+        AppFixture f(QSize(1000, 700));
+        QVERIFY(openGalleryShell(f));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QPointer<QWidget> context = new QWidget(f.home());
+        context->show();
+        QVERIFY(context->window()->graphicsProxyWidget());
+        Opened opened;
+        open(f, context, opened);
+        QPointer<QDialog> dialog = shownDialog(name);
+        QVERIFY(dialog);
+        QVERIFY(dialog->parentWidget() != context);
+        delete context;
+        QVERIFY(waitUntil([&] { return !dialog; }));
+        if (opened.answer)
+            QCOMPARE(await(std::move(*opened.answer)), false);
     }
 };
 

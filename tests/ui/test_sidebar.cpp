@@ -17,10 +17,14 @@
 #include "widget/toggle_switch.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QToolButton>
+
+#include <array>
+#include <functional>
 
 using namespace vantro_test;
 using State = Home::State;
@@ -171,6 +175,38 @@ private slots:
         QTest::mouseClick(drawer->menu()->entryFor("/product"), Qt::LeftButton);
         QTRY_COMPARE(f.home()->route(), QString("/product"));
         QTRY_VERIFY(!f.find<SideBarDrawer>("sideBarDrawer"));
+    }
+
+    // Opened from the keyboard, the drawer's first entry takes the focus (not
+    // the scrim, which shows none); closed by the back key or by a click
+    // beside it, the drawer gives the focus back to the menu button (the
+    // focus once stayed on a hidden entry, then was nowhere).
+    void drawerGivesTheFocusBack()
+    {
+        AppFixture f(QSize(600, 900));
+        openShell(f);
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        auto *button = f.find<QToolButton>("menuButton");
+        const auto closeBy = std::array<std::function<void(SideBarDrawer *)>, 2>{
+            [](SideBarDrawer *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+            [](SideBarDrawer *drawer) {
+                QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(500, 400));
+            }};
+        for (const auto &close : closeBy) {
+            button->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitUntil([&] { return button->hasFocus(); }));
+            QTest::keyClick(button, Qt::Key_Space);
+            auto *drawer = f.find<SideBarDrawer>("sideBarDrawer");
+            QVERIFY(drawer && drawer->isVisible());
+            QWidget *first = QApplication::focusWidget();
+            QVERIFY2(first && drawer->menu()->isAncestorOf(first),
+                     first ? first->metaObject()->className() : "none");
+            QVERIFY(first->isVisible());
+            close(drawer);
+            QTRY_VERIFY(!f.find<SideBarDrawer>("sideBarDrawer"));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
+        }
     }
 
     void themeSwitch()

@@ -30,13 +30,18 @@ void FormDropDown::usePlainList(QComboBox *dropDown)
     const QColor action = theme_style::color(Role::Action, false);
     const QString ink = theme_style::css(theme_style::color(Role::FieldText));
     const QString onAction = theme_style::css(theme_style::readableInk(action));
+    // An edge as a field's, which shows on a white dialog too, and the rows'
+    // text where the field's text starts (the view's inset, not the rows':
+    // the drop-down's own delegate pads only the current row).
     list->setStyleSheet(
         QStringLiteral("QAbstractItemView { background: %1; color: %2; outline: 0px;"
+                       " border: 1px solid %5; padding-left: %6px;"
                        " selection-background-color: %3; selection-color: %4; }"
                        " QAbstractItemView::item { min-height: 36px; color: %2; }"
                        " QAbstractItemView::item:selected { background: %3; color: %4; }")
             .arg(theme_style::css(theme_style::color(Role::Paper)), ink, theme_style::css(action),
-                 onAction));
+                 onAction, theme_style::css(theme_style::color(Role::FieldEdge)))
+            .arg(kListTextInset));
     // Its bar takes rules of its own, which the theme's rules for the page's
     // bars leave alone: a grey 700 handle on a grey 200 track (the dark
     // page's white handle vanished on the white list).

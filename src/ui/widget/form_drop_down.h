@@ -24,6 +24,9 @@ public:
 
     // Rows an open list shows before it scrolls.
     static constexpr int kVisibleRows = 8;
+    // The open list's rows stand this far inside its edge, so that their
+    // text starts in line with the field's.
+    static constexpr int kListTextInset = 7;
     // The open list drops below the field as a plain list of whole rows,
     // kVisibleRows at most and then a scroll bar. Qt's menu-like popup sizes
     // itself from the platform and cut rows in a real X11 window. For style

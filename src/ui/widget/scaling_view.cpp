@@ -1,5 +1,7 @@
 #include "widget/scaling_view.h"
 
+#include "widget/host_window.h"
+
 #include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -175,6 +177,20 @@ QGraphicsView *create(QWidget *parent, const QString &objectName)
 QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
 {
     const QList<OpenWindow> open = openWindows(holder);
+    // A dialog opened over the page before it was scaled stays a window over
+    // the real window, as one opened in the scaled layout is: shown again
+    // under its parent in the scene, it would become a widget of the scene,
+    // in a frame of Qt's own, painted twice and heard twice. It still goes
+    // with the widget it was opened from. (One opened over another dialog
+    // goes with that one.)
+    QWidget *top = hostWindow(host);
+    for (const OpenWindow &o : open) {
+        QWidget *context = o.window->parentWidget();
+        if (context->window() != holder->window())
+            continue;
+        o.window->setParent(top, o.window->windowFlags());
+        closeWithContext(o.window, context);
+    }
     // Taking the holder out of the window clears the window's focus; the
     // control that had it keeps it as the holder's own (content shown anew may
     // rebuild itself, delete that control and give its successor the focus),

@@ -83,6 +83,26 @@ void fitPartsTo(QWidget *widget, QWidget *viewport, QWidget *view)
     }
 }
 
+// Whether Tab stops at `w`, as the window's own Tab chain would.
+bool takesTab(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() &&
+           w->isEnabled();
+}
+
+// The Tab stops on a card, in the window's Tab order.
+QList<QWidget *> cardStops(QWidget *card)
+{
+    QList<QWidget *> stops;
+    if (takesTab(card))
+        stops << card;
+    for (QWidget *w = card->nextInFocusChain(); w && w != card; w = w->nextInFocusChain()) {
+        if (card->isAncestorOf(w) && takesTab(w))
+            stops << w;
+    }
+    return stops;
+}
+
 } // namespace
 
 RecordGridView::RecordGridView(QWidget *parent)
@@ -521,6 +541,55 @@ void RecordGridView::focusInEvent(QFocusEvent *event)
     }
     if (target && target->focusPolicy() & Qt::TabFocus)
         target->setFocus(Qt::TabFocusReason);
+}
+
+QPersistentModelIndex RecordGridView::cardRowOf(const QWidget *widget) const
+{
+    for (const Card &card : m_cards) {
+        if (widget && card.widget && card.index.isValid() &&
+            (card.widget == widget || card.widget->isAncestorOf(widget)))
+            return card.index;
+    }
+    return {};
+}
+
+bool RecordGridView::focusNextPrevChild(bool next)
+{
+    // Only the rows in view have cards, and a row cut by the edge hides the
+    // controls out of view: the window's own chain would never reach the
+    // rows below the fold. The cards are walked by row instead.
+    QWidget *focused = QApplication::focusWidget();
+    const QPersistentModelIndex from = usesCards() ? cardRowOf(focused) : QPersistentModelIndex();
+    if (!from.isValid())
+        return QAbstractItemView::focusNextPrevChild(next);
+    const QList<QWidget *> stops = cardStops(cardFor(from));
+    const int at = int(stops.indexOf(focused));
+    const int step = next ? 1 : -1;
+    if (at >= 0 && at + step >= 0 && at + step < stops.size()) {
+        stops.at(at + step)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    for (int row = from.row() + step; row >= 0 && row < count(); row += step) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        scrollTo(index);
+        QWidget *card = cardFor(index);
+        const QList<QWidget *> into = card ? cardStops(card) : QList<QWidget *>();
+        if (into.isEmpty())
+            continue; // a card with nothing to take the key
+        (next ? into.first() : into.last())
+            ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    // Past the first or the last record: the stop before or after the view,
+    // whatever order the cards were built in.
+    for (QWidget *w = next ? nextInFocusChain() : previousInFocusChain(); w && w != this;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (!isAncestorOf(w) && w->window() == window() && takesTab(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QAbstractItemView::focusNextPrevChild(next);
 }
 
 void RecordGridView::showEvent(QShowEvent *event)

@@ -26,7 +26,11 @@
 //   they showed. The parts of a card cut by the view's edge that lie wholly
 //   out of view are hidden (their room kept), so that no key reaches and no
 //   screen reader hears as shown what does not show; a card that takes the
-//   focus (itself or a control on it) is scrolled into view whole.
+//   focus (itself or a control on it) is scrolled into view whole. Tab and
+//   Shift+Tab walk the cards' controls in the order of the rows: leaving a
+//   card goes to the next (or previous) record's card, scrolled into view
+//   first, so that rows below the fold are reached by keyboard; past the
+//   first or last record the focus leaves the view.
 //
 // When the view nears its end, a RecordListModel is asked for its next page
 // (QAbstractItemView's fetch-more). An optional end cell (a progress ring)
@@ -113,6 +117,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
@@ -136,6 +141,8 @@ private:
     void placeEndCell();
     void fitWholeRows();
     void showFocusedCard(QWidget *old, QWidget *now);
+    // The card that holds `widget`, and its row (invalid when none).
+    QPersistentModelIndex cardRowOf(const QWidget *widget) const;
 
     GridRule m_rule;
     std::function<int()> m_widthSource;

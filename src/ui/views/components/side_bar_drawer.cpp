@@ -29,9 +29,14 @@ SideBarDrawer::SideBarDrawer(Providers &providers, ChangeRoute changeRoute, QWid
     m_menu->setGeometry(0, 0, SideBarMenu::kWidth, height());
     host->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
+    // Closed, the drawer gives the focus back where it was: the menu button
+    // that opened it.
+    m_opener = QApplication::focusWidget();
     raise();
     show();
-    setFocus();
+    // The first entry takes the focus, not the scrim, which shows none.
+    if (!focusNextPrevChild(true))
+        setFocus();
 }
 
 bool SideBarDrawer::eventFilter(QObject *watched, QEvent *event)
@@ -63,6 +68,15 @@ void SideBarDrawer::keyPressEvent(QKeyEvent *event)
 
 bool SideBarDrawer::focusNextPrevChild(bool next)
 {
+    // Hidden with the focus inside (closing), nothing inside can take it:
+    // it goes back to the opener, or on in the page.
+    if (!isVisible()) {
+        if (m_opener && m_opener->isVisible() && m_opener->isEnabled()) {
+            m_opener->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return QWidget::focusNextPrevChild(next);
+    }
     // Tab goes round the drawer's own controls: the page under the scrim
     // takes no key while the drawer is open.
     QWidget *from = QApplication::focusWidget();

@@ -2,6 +2,7 @@
 
 #include "helper/change_route.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class Providers;
@@ -9,7 +10,8 @@ class SideBarMenu;
 
 // The side bar as a drawer over its host, for windows too narrow to keep it
 // beside the content. A click beside it or the back action closes it; while
-// it is open, Tab goes round its own controls.
+// it is open, Tab goes round its own controls, from the first entry; closed,
+// it gives the focus back to the widget that had it.
 class SideBarDrawer : public QWidget
 {
     Q_OBJECT
@@ -27,4 +29,6 @@ protected:
 
 private:
     SideBarMenu *m_menu;
+    // The widget that had the focus when the drawer opened.
+    QPointer<QWidget> m_opener;
 };
