@@ -755,6 +755,37 @@ private slots:
     // Writes of a product that never overlap, or overlap only another
     // product's, queue nothing more: each sends its own request once, and a
     // later pass sends nothing.
+    // A live edit of a product, taken by the service after the product was
+    // deleted on the device (its delete met a 503), never replaces the
+    // queued delete: the product goes from the service too.
+    void aLiveWriteNeverReplacesAQueuedDelete()
+    {
+        ProductSchema product = ProductSchema::fromMap(vantro_test::localProduct("P1"));
+        product.sellingPrice = "13";
+        m_service->setMode(ServiceDouble::Mode::Hold, "update_product");
+        bool edited = false;
+        fireAndForget(editAndMark(product, &edited), "edit");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        m_script.pending = {{"product/delete", Fault::Busy503}};
+        await(ProductModel::deleteDB(kStore, "P1"));
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/delete"});
+        QCOMPARE(m_service->releaseHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(edited, 20000);
+        m_service->resetMode();
+        QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/delete"});
+        recover();
+        verifyConverged();
+        QVERIFY(!m_service->records["products"].contains("P1"));
+    }
+    static QCoro::Task<> editAndMark(ProductSchema product, bool *done)
+    {
+        try {
+            co_await ProductModel::updateDB(product, QString());
+        } catch (...) {
+        }
+        *done = true;
+    }
+
     void stockWritesThatDoNotOverlapSendNothingMore()
     {
         using Mode = ServiceDouble::Mode;
@@ -780,6 +811,7 @@ private slots:
         sell({"P1"}, 10);
         QVERIFY(vantro_test::queuedEntries().isEmpty());
         await(func_helper::syncData(kStore));
+        QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
         // The pass's count, the two edits and the two write-backs.
         QCOMPARE(sent("update_product") - before, 5);
         verifyConverged();

@@ -293,9 +293,11 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
         condition = QStringLiteral("WHERE EXISTS (SELECT 1 FROM sync_history WHERE dataID = ?)");
         args.append(*whenQueued);
     }
-    // Stock queued behind a move never replaces the record's queued delete:
-    // a deleted product has no stock to send, and its delete must still go.
-    if (whenQueued && *whenQueued != dataID) {
+    // Nothing replaces a product's queued delete: neither stock queued behind
+    // a move nor a live write of it that was under way when it was deleted.
+    // A deleted product has nothing left to send, and its delete must still go.
+    if ((whenQueued && *whenQueued != dataID) ||
+        (tableName == QLatin1String("products") && action != QLatin1String("delete"))) {
         condition += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM sync_history WHERE dataID = ? "
                                     "AND action = 'delete')");
         args.append(dataID);
