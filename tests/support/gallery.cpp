@@ -168,11 +168,18 @@ QStringList pictureFindings(QWidget *root, const QImage &picture)
              contrastFindings(list, shown, listRecord) + edgeFindings(list, shown))
             found << QStringLiteral("open list: ") + line;
     }
+    // One check after the other, in this order (the operands of one `+`
+    // run in no fixed order): first those that read the window as the
+    // picture shows it, then those that move the focus about, which may
+    // scroll a list while they run and put it back when done.
     const PaintRecord record = recordPainting(root);
-    found += contrastFindings(root, picture, record) + layoutFindings(root, record) +
-             emptyBandFindings(root, picture) + wayOutFindings(root, record) +
-             edgeFindings(root, picture) + focusFindings(root) + buttonFindings(root, picture);
-    // Last: the walk moves the focus and scrolls.
+    found += contrastFindings(root, picture, record);
+    found += layoutFindings(root, record);
+    found += emptyBandFindings(root, picture);
+    found += wayOutFindings(root, record);
+    found += edgeFindings(root, picture);
+    found += buttonFindings(root, picture);
+    found += focusFindings(root);
     found += tabChainFindings(root);
     return found;
 }

@@ -121,15 +121,16 @@ QLineEdit *plainField(const QString &name, const QString &caption, QWidget *pare
     return field;
 }
 
-// Five drinks on white, in black.
+// Five drinks on white, in black; the list's edge turns black while it has
+// the focus, as the program's lists ring themselves.
 QListView *drinkList(QWidget *parent)
 {
     auto *list = new QListView(parent);
     list->setObjectName("drinkList");
     list->setModel(
         new QStringListModel({"Cola", "Green tea", "Orange juice", "Sugarcane", "Water"}, list));
-    list->setStyleSheet(
-        "QListView { background: white; color: black; border: 1px solid #757575; }");
+    list->setStyleSheet("QListView { background: white; color: black; border: 1px solid #757575; }"
+                        " QListView:focus { border-color: black; }");
     return list;
 }
 
