@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QSet>
+
 #include <QWidget>
+#include <algorithm>
 
 namespace vantro_test {
 namespace {
@@ -56,6 +59,17 @@ QString stopFinding(QWidget *w)
                                                 .arg(centre.y());
 }
 
+// Whether `root` shows a control, other than `but`, that takes Tab.
+bool hasStops(QWidget *root, const QWidget *but = nullptr)
+{
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    return std::any_of(widgets.cbegin(), widgets.cend(), [root, but](const QWidget *w) {
+        return w != but && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+               w->window() == root->window();
+    });
+}
+
 } // namespace
 
 QStringList tabChainFindings(QWidget *root)
@@ -84,8 +98,15 @@ QStringList tabChainFindings(QWidget *root)
         QWidget *at = QApplication::focusWidget();
         if (!at || !shownBy(at, window))
             break;
-        if (at == from)
-            continue; // a view that walks its own cells
+        if (at == from) {
+            if (qobject_cast<QGraphicsView *>(at))
+                continue; // a scaled scene walks its own page
+            // Tab went nowhere though other stops wait: the keyboard is
+            // held there (a text box that types the Tab, a table's cells).
+            if (hasStops(window, at))
+                found << describeWidget(at, at->window()) + QStringLiteral(": keeps Tab");
+            break;
+        }
         if (judged.contains(at))
             break;
         judged.insert(at);
@@ -95,6 +116,11 @@ QStringList tabChainFindings(QWidget *root)
         if (!line.isEmpty())
             found << line;
     }
+    // A walk that reached no stop judged nothing (an open drop-down list
+    // takes the keys meanwhile).
+    if (judged.isEmpty() && !QApplication::activePopupWidget() && hasStops(root))
+        found << describeWidget(root, root) +
+                     QStringLiteral(": Tab chain not walked (Tab reached no stop)");
     return found;
 }
 
