@@ -1,6 +1,7 @@
 #include "edge_check.h"
 
 #include "contrast_check.h"
+#include "held_view.h"
 #include "paint_record.h"
 #include "widget/controls.h"
 #include "widget/toggle_switch.h"
@@ -372,28 +373,49 @@ QStringList focusFindings(QWidget *root)
         return {};
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
-    QPointer<QWidget> previous = QApplication::focusWidget();
+    // A card's control given the focus scrolls its card into view whole:
+    // the focus and the lists are handed back as they were.
+    const HeldView held(window);
     QStringList found;
     for (QWidget *w : std::as_const(widgets)) {
         if (!shown(w, root) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() ||
             !isFocusKind(w))
             continue;
-        const QRect outline = focusOutline(w);
-        const QRect area = outline.adjusted(-3, -3, 3, 3);
         // Wholly in view and not covered.
-        const QRect visible = visibleRectIn(fieldOf(w) ? fieldOf(w) : w, window);
-        if (outline.isEmpty() || !visible.contains(outline) || !window->rect().contains(area) ||
-            !ownsCentre(w, window, outline))
+        const auto inView = [w, window](const QRect &outline) {
+            const QRect visible = visibleRectIn(fieldOf(w) ? fieldOf(w) : w, window);
+            return !outline.isEmpty() && visible.contains(outline) &&
+                   window->rect().contains(outline.adjusted(-3, -3, 3, 3)) &&
+                   ownsCentre(w, window, outline);
+        };
+        QRect outline = focusOutline(w);
+        if (!inView(outline))
             continue;
         if (QWidget *focused = QApplication::focusWidget())
             focused->clearFocus();
-        const QImage before = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        QRect area = outline.adjusted(-3, -3, 3, 3);
+        QImage before = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
         w->setFocus(Qt::TabFocusReason);
         // A control that hands the focus on at once (to a view beside it) is
         // judged where the focus lands.
         QCoreApplication::processEvents();
         if (!w->hasFocus())
             continue;
+        if (focusOutline(w) != outline) {
+            // The focus scrolled its card into view: both looks are taken
+            // where the control now stands.
+            outline = focusOutline(w);
+            w->clearFocus();
+            QCoreApplication::processEvents();
+            if (!inView(outline))
+                continue;
+            area = outline.adjusted(-3, -3, 3, 3);
+            before = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+            w->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            if (!w->hasFocus() || focusOutline(w) != outline)
+                continue;
+        }
         const QImage after = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
         // A list's current row, once it has the focus (it may set one then).
         const QRect row = currentRowOutline(w);
@@ -406,10 +428,6 @@ QStringList focusFindings(QWidget *root)
         if (ratio < kMinimum)
             found << finding(w, window, outline, QStringLiteral("focus"), ratio);
     }
-    if (previous)
-        previous->setFocus(Qt::OtherFocusReason);
-    else if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
     return found;
 }
 

@@ -95,6 +95,23 @@ QList<QWidget *> scaledPages(QWidget *root)
     return pages;
 }
 
+// Fails on the findings, each naming its picture, or prints them in report mode.
+void report(const QStringList &found)
+{
+    if (found.isEmpty())
+        return;
+    if (checksMode() == "report") {
+        for (const QString &line : std::as_const(found))
+            qInfo().noquote() << "gallery finding:" << line;
+        return;
+    }
+    const QByteArray message = QStringLiteral("%1 picture check finding(s):\n    %2")
+                                   .arg(found.size())
+                                   .arg(found.join(QStringLiteral("\n    ")))
+                                   .toUtf8();
+    QTest::qFail(message.constData(), __FILE__, __LINE__);
+}
+
 // Checks the picture of `root` (and of the scaled pages it shows), and
 // reports or fails on what the checks find.
 void checkPicture(QWidget *root, const QImage &image, const QString &name)
@@ -109,18 +126,7 @@ void checkPicture(QWidget *root, const QImage &image, const QString &name)
         for (const QString &line : pictureFindings(page, page->grab().toImage()))
             found << name + QStringLiteral(" (unscaled): ") + line;
     }
-    if (found.isEmpty())
-        return;
-    if (mode == "report") {
-        for (const QString &line : std::as_const(found))
-            qInfo().noquote() << "gallery finding:" << line;
-        return;
-    }
-    const QByteArray message = QStringLiteral("%1 picture check finding(s):\n    %2")
-                                   .arg(found.size())
-                                   .arg(found.join(QStringLiteral("\n    ")))
-                                   .toUtf8();
-    QTest::qFail(message.constData(), __FILE__, __LINE__);
+    report(found);
 }
 
 // Writes the picture, and checks that every control it shows is named for
@@ -168,11 +174,18 @@ QStringList pictureFindings(QWidget *root, const QImage &picture)
              contrastFindings(list, shown, listRecord) + edgeFindings(list, shown))
             found << QStringLiteral("open list: ") + line;
     }
+    // One check after the other, in this order (the operands of one `+`
+    // run in no fixed order): first those that read the window as the
+    // picture shows it, then those that move the focus about, which may
+    // scroll a list while they run and put it back when done.
     const PaintRecord record = recordPainting(root);
-    found += contrastFindings(root, picture, record) + layoutFindings(root, record) +
-             emptyBandFindings(root, picture) + wayOutFindings(root, record) +
-             edgeFindings(root, picture) + focusFindings(root) + buttonFindings(root, picture);
-    // Last: the walk moves the focus and scrolls.
+    found += contrastFindings(root, picture, record);
+    found += layoutFindings(root, record);
+    found += emptyBandFindings(root, picture);
+    found += wayOutFindings(root, record);
+    found += edgeFindings(root, picture);
+    found += buttonFindings(root, picture);
+    found += focusFindings(root);
     found += tabChainFindings(root);
     return found;
 }
@@ -212,8 +225,16 @@ QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &na
             painter.drawPixmap(list->mapToGlobal(QPoint()) - f.window().mapToGlobal(QPoint()),
                                list->grab());
     }
-    // What lies under the dialog is shaded and out of reach: the dialog is checked.
+    // What lies under the dialog is shaded and out of reach: the dialog is
+    // checked, and under it only that no list hides a line below an empty
+    // band (what the checks did to the window before would show there).
     saveAndCheck(image, name, dialog, dialog->grab().toImage());
+    if (checksMode() != "off") {
+        QStringList under;
+        for (const QString &line : emptyBandFindings(&f.window(), f.window().grab().toImage()))
+            under << name + QStringLiteral(" (under the dialog): ") + line;
+        report(under);
+    }
     return image;
 }
 

@@ -26,7 +26,9 @@ class AppFixture;
 
 // Writes what the fixture's window shows to build/gallery/<name>.png.
 QImage renderGallery(AppFixture &f, const QString &name);
-// The same with a dialog open over the window, drawn where it stands.
+// The same with a dialog open over the window, drawn where it stands: the
+// dialog is checked, and the window under it for empty bands over a hidden
+// list item.
 QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &name);
 // Data rows of the gallery: 1280x800 and 600x900, light and dark, with
 // columns "size" (QSize) and "dark" (bool); the row name is the file suffix.

@@ -1,16 +1,16 @@
 #include "tab_chain_check.h"
 
+#include "held_view.h"
 #include "paint_record.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
-#include <QPointer>
-#include <QScrollBar>
 #include <QSet>
+
+#include <QWidget>
+#include <algorithm>
 
 namespace vantro_test {
 namespace {
@@ -18,22 +18,6 @@ namespace {
 // More presses than any screen has stops: a chain that does not come round
 // (a table that walks its cells on Tab) ends here.
 constexpr int kMostPresses = 600;
-
-// The pages a window shows in scaled scenes.
-QList<QWidget *> scenePages(QWidget *window)
-{
-    QList<QWidget *> pages;
-    for (QGraphicsView *view : window->findChildren<QGraphicsView *>()) {
-        if (!view->scene())
-            continue;
-        for (QGraphicsItem *item : view->scene()->items()) {
-            auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
-            if (proxy && proxy->widget())
-                pages << proxy->widget();
-        }
-    }
-    return pages;
-}
 
 // Whether `w` is shown by `window`: in it, or in a page of one of its scenes.
 bool shownBy(const QWidget *w, QWidget *window)
@@ -75,6 +59,17 @@ QString stopFinding(QWidget *w)
                                                 .arg(centre.y());
 }
 
+// Whether `root` shows a control, other than `but`, that takes Tab.
+bool hasStops(QWidget *root, const QWidget *but = nullptr)
+{
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    return std::any_of(widgets.cbegin(), widgets.cend(), [root, but](const QWidget *w) {
+        return w != but && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+               w->window() == root->window();
+    });
+}
+
 } // namespace
 
 QStringList tabChainFindings(QWidget *root)
@@ -82,17 +77,9 @@ QStringList tabChainFindings(QWidget *root)
     QWidget *window = root->window();
     if (!window->isActiveWindow() || window->graphicsProxyWidget())
         return {};
-    QPointer<QWidget> previous = QApplication::focusWidget();
-    // A Tab key puts the window into keyboard mode (focus frames drawn);
-    // the walk leaves it as it found it.
-    const bool keyboardMode = window->testAttribute(Qt::WA_KeyboardFocusChange);
-    QList<QPair<QPointer<QScrollBar>, int>> bars;
-    QList<QWidget *> tops = scenePages(window);
-    tops.prepend(window);
-    for (QWidget *top : std::as_const(tops)) {
-        for (QScrollBar *bar : top->findChildren<QScrollBar *>())
-            bars.append({bar, bar->value()});
-    }
+    // The walk hands the focus, the keyboard mode (a Tab key draws focus
+    // frames) and every scroll bar back as it found them.
+    const HeldView held(window);
 
     // From the focus round to it again (from the window's first stop when
     // nothing has it): a drawer that keeps Tab to itself is walked alone.
@@ -111,8 +98,15 @@ QStringList tabChainFindings(QWidget *root)
         QWidget *at = QApplication::focusWidget();
         if (!at || !shownBy(at, window))
             break;
-        if (at == from)
-            continue; // a view that walks its own cells
+        if (at == from) {
+            if (qobject_cast<QGraphicsView *>(at))
+                continue; // a scaled scene walks its own page
+            // Tab went nowhere though other stops wait: the keyboard is
+            // held there (a text box that types the Tab, a table's cells).
+            if (hasStops(window, at))
+                found << describeWidget(at, at->window()) + QStringLiteral(": keeps Tab");
+            break;
+        }
         if (judged.contains(at))
             break;
         judged.insert(at);
@@ -122,17 +116,11 @@ QStringList tabChainFindings(QWidget *root)
         if (!line.isEmpty())
             found << line;
     }
-
-    if (previous)
-        previous->setFocus(Qt::OtherFocusReason);
-    else if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    for (const auto &[bar, value] : std::as_const(bars)) {
-        if (bar)
-            bar->setValue(value);
-    }
-    window->setAttribute(Qt::WA_KeyboardFocusChange, keyboardMode);
-    QCoreApplication::processEvents();
+    // A walk that reached no stop judged nothing (an open drop-down list
+    // takes the keys meanwhile).
+    if (judged.isEmpty() && !QApplication::activePopupWidget() && hasStops(root))
+        found << describeWidget(root, root) +
+                     QStringLiteral(": Tab chain not walked (Tab reached no stop)");
     return found;
 }
 

@@ -16,8 +16,11 @@ namespace vantro_test {
 // at the centre of the focused control must be that control or a part of
 // it, and the centre must lie inside the window. Pages embedded in a scaled
 // scene are judged in their own window. The focus and every scroll bar of the
-// window are handed back as they were. An inactive window is left out (it
-// takes no keys).
+// window are handed back as they were. A stop where Tab goes nowhere while
+// other stops wait (a text box that types the Tab) is a finding ("...: keeps
+// Tab"), and so is a root with stops of which the walk reached none ("...:
+// Tab chain not walked (Tab reached no stop)"). An inactive window is left
+// out (it takes no keys), and so is a walk while a drop-down's list is open.
 QStringList tabChainFindings(QWidget *root);
 
 } // namespace vantro_test

@@ -18,11 +18,13 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -121,15 +123,28 @@ QLineEdit *plainField(const QString &name, const QString &caption, QWidget *pare
     return field;
 }
 
-// Five drinks on white, in black.
+// Takes every Tab key its widget is sent.
+class TabSwallower : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab;
+    }
+};
+
+// Five drinks on white, in black; the list's edge turns black while it has
+// the focus, as the program's lists ring themselves.
 QListView *drinkList(QWidget *parent)
 {
     auto *list = new QListView(parent);
     list->setObjectName("drinkList");
     list->setModel(
         new QStringListModel({"Cola", "Green tea", "Orange juice", "Sugarcane", "Water"}, list));
-    list->setStyleSheet(
-        "QListView { background: white; color: black; border: 1px solid #757575; }");
+    list->setStyleSheet("QListView { background: white; color: black; border: 1px solid #757575; }"
+                        " QListView:focus { border-color: black; }");
     return list;
 }
 
@@ -446,6 +461,19 @@ private slots:
                })
             << "QLineEdit#quantityField [Quantity]: Tab stop outside its window (centre 409,24 in "
                "400x300)";
+        // A text box that types the Tab: the walk goes no further.
+        QTest::newRow("stop that keeps tab") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *note = new QPlainTextEdit(w);
+            note->setObjectName("noteBox");
+            note->setAccessibleName("Note");
+            c->addWidget(note);
+            c->addWidget(plainField("priceField", "Selling price", w));
+        }) << "QPlainTextEdit#noteBox [Note]: keeps Tab";
+        // A window that swallows Tab: a walk of no stop finds nothing, and says so.
+        QTest::newRow("chain not walked") << Fill([](QWidget *w, QVBoxLayout *c) {
+            c->addWidget(plainField("priceField", "Selling price", w));
+            w->installEventFilter(new TabSwallower(w));
+        }) << ": Tab chain not walked (Tab reached no stop)";
         // A list held to two rows above an empty page while three more wait below.
         QTest::newRow("empty band over hidden rows") << Fill([](QWidget *w, QVBoxLayout *c) {
             auto *list = drinkList(w);

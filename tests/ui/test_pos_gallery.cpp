@@ -126,6 +126,8 @@ private slots:
         QVERIFY(waitUntil([&] { return check->picker()->isLoaded(); }));
         QTest::mouseClick(check->addButton(), Qt::LeftButton);
         QCOMPARE(renderGalleryWithDialog(f, check, "pos_final_check_" + suffix).size(), size);
+        // The checks that moved the focus about left the cart as it was.
+        QCOMPARE(bar->value(), 0);
         check->reject();
         QVERIFY(waitUntil([&] { return !screen->sellBar()->finalCheck(); }));
 

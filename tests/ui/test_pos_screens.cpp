@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -770,6 +771,43 @@ private slots:
         QVERIFY(inBody(last.bottom()) < panel->y());
     }
 
+    // The open sheet shows the lines it has room for, then at least a part
+    // of the next one: at 600x900 an empty band of 45 px once stood over the
+    // third line, too thin for a part of it and hiding it all the same.
+    void openCartEndsInsideALine_data() { productRowsEndAboveTheCart_data(); }
+    void openCartEndsInsideALine()
+    {
+        QFETCH(QSize, size);
+        vantro_test::seedCategory(m_service, "c1", "Drinks");
+        seedProducts("c1", 8);
+        auto screen = openPos(size.width(), size.height());
+        pos::TabViewList *tab = screen->tab(0);
+        QVERIFY(waitUntil([&] { return tab->isLoaded() && tab->model()->rowCount() == 8; }));
+        ProductProvider &cart = m_providers->productProvider();
+        for (const auto &product : cart.productsByCategory().value("c1"))
+            cart.addToCart(1, product);
+        pos::SlidingPanel *panel = screen->cartPanel();
+        QVERIFY(waitUntil([&] { return panel->model()->rowCount() == 8; }));
+        QTest::mouseClick(panel->handle(), Qt::LeftButton);
+        const int body = panel->parentWidget()->height();
+        RecordGridView *lines = panel->grid();
+        QVERIFY(waitUntil(
+            [&] { return panel->height() == panel->openHeight(body) && lines->isVisible(); }));
+        const int port = lines->viewport()->height();
+        int cut = 0;
+        while (cut < 8 && lines->visualRect(panel->model()->index(cut, 0)).bottom() < port)
+            ++cut;
+        QVERIFY2(cut > 0 && cut < 8, qPrintable(QString("line %1 is the first cut").arg(cut)));
+        const int shown = port - lines->visualRect(panel->model()->index(cut, 0)).top();
+        QVERIFY2(shown >= RecordGridView::kPeekHeight,
+                 qPrintable(QString("%1 px of line %2 show, %3 px left empty under the list")
+                                .arg(shown)
+                                .arg(cut)
+                                .arg(lines->height() - port)));
+        // The products keep about half the body.
+        QVERIFY(panel->height() - body / 2 <= lines->rowSpacing() + RecordGridView::kPeekHeight);
+    }
+
     // No key and no screen reader's press works on a control that does not
     // show. At 600x900 the product grid shows its next row in part (its
     // name, above the closed cart): Tab once walked into its price field
@@ -794,8 +832,11 @@ private slots:
         QTest::keyClick(plus, Qt::Key_Space);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(plus);
         QVERIFY(iface && iface->actionInterface());
+        // The press is a click 100 ms later (Qt's animated click): the check
+        // waits for that click itself.
+        QSignalSpy pressed(plus, &QToolButton::clicked);
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTest::qWait(0);
+        QVERIFY(waitUntil([&] { return pressed.count() == 1 && !plus->isDown(); }));
         QVERIFY(m_providers->productProvider().cart().isEmpty());
         QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$0.00"));
         // A screen reader does not hear it as shown.
@@ -835,8 +876,11 @@ private slots:
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(minus);
             QVERIFY(iface->state().invisible);
             QTest::keyClick(minus, Qt::Key_Space);
+            // Its late click (100 ms on) is waited for here, not left to land
+            // once the sheet is open.
+            QSignalSpy pressed(minus, &QToolButton::clicked);
             iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            QTest::qWait(0);
+            QVERIFY(waitUntil([&] { return pressed.count() == 1 && !minus->isDown(); }));
         }
         QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$10.00"));
         QCOMPARE(cartQuantity(m_providers->productProvider(), "cola"), 1);

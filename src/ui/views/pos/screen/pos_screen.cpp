@@ -169,6 +169,24 @@ int SlidingPanel::currentHeight(int bodyHeight) const
     return m_open ? openHeight(bodyHeight) : closedHeight(bodyHeight);
 }
 
+int SlidingPanel::withPartOfNextLine(int height) const
+{
+    // The list's room at that height (the list lays out whole lines, and
+    // shows the rest only where kPeekHeight of the next line fits in it).
+    const QMargins margins = layout()->contentsMargins();
+    const int room =
+        height - margins.top() - margins.bottom() - kHandleHeight - layout()->spacing();
+    const int gap = m_grid->rowSpacing();
+    const int pitch = m_grid->cellHeight() + gap;
+    const int margin = m_grid->rule().margin;
+    const int lines = qMax(1, (room - margin + gap) / pitch);
+    const int rest = room - (margin + lines * pitch - gap);
+    // Left empty, a band of up to 56 px stood over a hidden line.
+    if (rest <= gap || rest - gap >= RecordGridView::kPeekHeight)
+        return height;
+    return height + gap + RecordGridView::kPeekHeight - rest;
+}
+
 void SlidingPanel::setOpen(bool open)
 {
     m_dragHeight = -1;
@@ -298,8 +316,8 @@ int DesktopSlidingPanel::closedHeight(int) const
 
 int DesktopSlidingPanel::openHeight(int bodyHeight) const
 {
-    // The products keep at least half the body above the open cart.
-    return qBound(kClosed, bodyHeight / 2, kOpen);
+    // The products keep about half the body above the open cart.
+    return withPartOfNextLine(qBound(kClosed, bodyHeight / 2, kOpen));
 }
 
 MobileSlidingPanel::MobileSlidingPanel(Providers &providers, QWidget *parent)
@@ -315,7 +333,7 @@ int MobileSlidingPanel::closedHeight(int bodyHeight) const
 
 int MobileSlidingPanel::openHeight(int bodyHeight) const
 {
-    return bodyHeight * 95 / 100;
+    return qMin(bodyHeight, withPartOfNextLine(bodyHeight * 95 / 100));
 }
 
 // --- loading screen ---

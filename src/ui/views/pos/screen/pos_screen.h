@@ -65,6 +65,11 @@ signals:
 
 protected:
     SlidingPanel(Providers &providers, QWidget *parent);
+    // An open height of about `height` at which the list ends inside a line
+    // rather than over an empty band: its whole lines, then at least
+    // RecordGridView::kPeekHeight of the next, so that a line below shows
+    // that there are more. A little taller where the room fell short of that.
+    int withPartOfNextLine(int height) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -84,7 +89,8 @@ private:
     int m_dragHeight = -1;
 };
 
-// Desktop systems: 150 high when closed; open, half the body, between 150 and 500.
+// Desktop systems: 150 high when closed; open, half the body, between 150 and
+// 500, and a little more where half would end the list over an empty band.
 class DesktopSlidingPanel : public SlidingPanel
 {
     Q_OBJECT
