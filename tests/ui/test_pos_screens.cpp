@@ -576,6 +576,30 @@ private slots:
     // were reached by the mouse wheel alone: from the first card, Tab must
     // reach the last product's "Add one" and the last cart line's, every
     // stop on the way shown whole, and Shift+Tab walks back to the first.
+    // The cards are made while the till runs; Tab still goes round the
+    // whole screen from them: past the last card and on to Back, never in a
+    // loop of the controls after the grid.
+    void tabFromTheCardsComesRound()
+    {
+        auto screen = openNarrowTill();
+        RecordGridView *grid = screen->tab(0)->grid();
+        auto *first = qobject_cast<pos::ProductItem *>(grid->cardFor(grid->model()->index(0, 0)));
+        QVERIFY(first);
+        first->priceInput()->field()->setFocus(Qt::TabFocusReason);
+        QToolButton *back = nullptr;
+        for (QToolButton *button : screen->findChildren<QToolButton *>("backButton")) {
+            if (button->isVisible())
+                back = button;
+        }
+        QVERIFY(back);
+        bool cameRound = false;
+        for (int press = 0; press < 300 && !cameRound; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            cameRound = QApplication::focusWidget() == back;
+        }
+        QVERIFY2(cameRound, "Tab never came round to Back");
+    }
+
     void tabReachesEveryCard()
     {
         auto screen = openNarrowTill();

@@ -507,26 +507,44 @@ private slots:
     // under the field. Below 0 (paid over the total) stays allowed.
     void editModeTypedDue_data()
     {
+        QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("due"); // stored afterwards
-        QTest::newRow("above the total") << "301"
+        QTest::newRow("above the total") << "300"
+                                         << "301"
                                          << "More than the purchase's total ($300.00)"
                                          << "50";
         QTest::newRow("the total") << "300"
+                                   << "300"
                                    << ""
                                    << "300";
-        QTest::newRow("overpaid") << "-5"
+        QTest::newRow("overpaid") << "300"
+                                  << "-5"
                                   << ""
                                   << "-5";
+        // A cost may keep fractions of a cent (3 x 0.3333): the total typed
+        // as it shows is the whole total.
+        QTest::newRow("a total of fractions of a cent, typed as shown") << "0.9999"
+                                                                        << "$1.00"
+                                                                        << ""
+                                                                        << "0.9999";
+        QTest::newRow("a total of fractions of a cent, a cent more")
+            << "0.9999"
+            << "1.01"
+            << "More than the purchase's total ($1.00)"
+            << "0.5";
     }
     void editModeTypedDue()
     {
+        QFETCH(QString, total);
         QFETCH(QString, typed);
         QFETCH(QString, error);
         QFETCH(QString, due);
         vantro_test::seedSuppliers(m_service, {supplierRow("S1", "Acme")});
-        const QVariantMap row = vantro_test::purchaseRow("A", "S1", "300", "250", "50");
+        const bool cents = total == "300";
+        const QVariantMap row = vantro_test::purchaseRow("A", "S1", total, cents ? "250" : "0.4999",
+                                                         cents ? "50" : "0.5");
         auto form = openEditForm(row);
         typeInto(form.get(), "due", typed);
         form->submitButton()->click();
@@ -540,7 +558,7 @@ private slots:
         const auto stored = rows("SELECT * FROM purchases WHERE purchaseID = 'A'");
         QCOMPARE(Money::parse(stored.first().value("due")), Money::parse(due));
         QCOMPARE(Money::parse(stored.first().value("amountPaid")),
-                 Money::parse("300") - Money::parse(due));
+                 Money::parse(total) - Money::parse(due));
     }
 
     // A stored due above the total, left alone, would store a payment below

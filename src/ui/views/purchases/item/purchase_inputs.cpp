@@ -245,7 +245,20 @@ QString DueInput::savedText() const
     if (m_kept && text == m_shown)
         return *m_kept;
     const money_format::TypedAmount due = money_format::readTyped(text, m_currency);
+    if (due.amount && isTotalAsShown(*due.amount))
+        return m_total->text();
     return due.amount ? due.amount->text() : money_format::plainAmount(text, m_currency);
+}
+
+// A cost may keep fractions of a cent, and so may the total: a due typed as
+// the total shows (3 x 0.3333 shows $1.00) is the whole total.
+bool DueInput::isTotalAsShown(const Money &due) const
+{
+    if (!m_total)
+        return false;
+    const money_format::TypedAmount shown =
+        money_format::readTyped(money_format::format(*m_total, m_currency), m_currency);
+    return shown.amount && *shown.amount == due;
 }
 
 QString DueInput::refusalOf(const QString &text) const
@@ -270,7 +283,7 @@ QString DueInput::refusalOf(const QString &text) const
     }
     // More due than the total would store a payment below 0. A due below 0
     // (paid over the total) stays the owner's to keep, within what money holds.
-    if (*due > *m_total)
+    if (*due > *m_total && !isTotalAsShown(*due))
         return tr("More than the purchase's total (%1)")
             .arg(money_format::format(*m_total, m_currency));
     if (!m_total->checkedAdd(Money() - *due))

@@ -182,6 +182,7 @@ protected:
 
 private:
     QString refusalOf(const QString &text) const;
+    bool isTotalAsShown(const Money &due) const;
 
     QString m_currency;
     QString m_shown;                    // the stored due as first shown
