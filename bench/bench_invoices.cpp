@@ -94,9 +94,9 @@ InvoicePtr tenLineSale()
         line.itemsSelected = QStringLiteral("1");
         invoice->products.append(line);
     }
-    invoice->amount = 125.0;
-    invoice->totalPaid = 125.0;
-    invoice->balanceLeft = 0.0;
+    invoice->amount = Money::fromInt(125);
+    invoice->totalPaid = Money::fromInt(125);
+    invoice->balanceLeft = Money();
     return invoice;
 }
 

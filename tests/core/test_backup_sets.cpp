@@ -788,6 +788,45 @@ private slots:
         QCOMPARE(rows.first().value("totalPaid").toString(), QStringLiteral("0.0"));
     }
 
+    // An invoice's amounts restore to their last digit, in their documented
+    // text form.
+    void amountsRestoreToTheLastDigit_data()
+    {
+        QTest::addColumn<QByteArray>("amount");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("the top, to the millionth")
+            << QByteArray("8999999999999.999999") << "8999999999999.999999";
+        QTest::newRow("fils") << QByteArray("72057602039.481") << "72057602039.481";
+        QTest::newRow("cents") << QByteArray("144124033975.29") << "144124033975.29";
+        QTest::newRow("whole") << QByteArray("576469158665") << "576469158665.0";
+        QTest::newRow("zeros") << QByteArray("012.50") << "12.5";
+        QTest::newRow("exponent") << QByteArray("1e3") << "1000.0";
+        QTest::newRow("none") << QByteArray("null") << "0.0";
+    }
+    void amountsRestoreToTheLastDigit()
+    {
+        QFETCH(QByteArray, amount);
+        QFETCH(QString, stored);
+        goOffline();
+        const QByteArray bytes =
+            "\"{invoiceID: i9, storeID: store-1, employeeID: e, genInvoiceID: 9, "
+            "amount: " +
+            amount + ", totalPaid: 0.0, balanceLeft: " + amount +
+            ", note: , customerName: W, customerID: c, seen: 0, paid: 0, delivered: 0, "
+            "dispatched: 0, paymentRef: null, orderStatusDate: d, dateRecord: d, createdAt: d}\""
+            "\r\n{divider-divider: divider-divider}\r\n"
+            "\"{invoiceProductID: L, invoiceID: i9, storeID: store-1, productID: p, "
+            "productName: n, sellingPrice: 1, tax: 0, categoryID: c, "
+            "genInvoiceID: 9, costPrice: 1, dateRecord: d, itemsSelected: "
+            "1, createdAt: d}\"";
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Invoices, kStore,
+                                         writeBytes("amounts.csv", bytes))));
+        const QList<QVariantMap> rows = rowsOf("invoices");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("amount").toString(), stored);
+        QCOMPARE(rows.first().value("balanceLeft").toString(), stored);
+    }
+
     // A file in the described format, written by hand with LF line ends.
     void handMadeFileRestores()
     {

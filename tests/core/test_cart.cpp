@@ -104,9 +104,9 @@ class TestCart : public QObject
         invoice->storeID = kProductStore;
         for (const ProductPtr &line : m_provider->cart())
             invoice->products.append(*line);
-        invoice->amount = m_provider->totalPrice().toDouble();
+        invoice->amount = m_provider->totalPrice();
         invoice->totalPaid = invoice->amount;
-        invoice->balanceLeft = 0.0;
+        invoice->balanceLeft = Money();
         InvoiceProvider invoices;
         await(invoices.insert(invoice));
     }

@@ -58,9 +58,9 @@ InvoicePtr sale(const QList<ProductSchema> &lines, double amount, double paid,
     invoice->storeID = kStore;
     invoice->employeeID = "record-employee";
     invoice->products = lines;
-    invoice->amount = amount;
-    invoice->totalPaid = paid;
-    invoice->balanceLeft = amount - paid;
+    invoice->amount = Money::parse(amount);
+    invoice->totalPaid = Money::parse(paid);
+    invoice->balanceLeft = Money::parse(amount) - Money::parse(paid);
     invoice->customer = customer;
     return invoice;
 }
@@ -632,8 +632,8 @@ private slots:
         InvoiceProvider provider;
         const InvoiceList online = await(provider.search(kStore, "xy"));
         QCOMPARE(idsOf(online), QStringList{"S1"});
-        QCOMPARE(online.first()->amount, 1500.0);
-        QCOMPARE(online.first()->balanceLeft, 0.0);
+        QCOMPARE(online.first()->amount, Money::fromInt(1500));
+        QCOMPARE(online.first()->balanceLeft, Money());
         QCOMPARE(online.first()->seen, 1);
 
         qunsetenv("VANTRO_SERVICE_URL");
@@ -662,7 +662,7 @@ private slots:
                 {{{"products",
                    QVariantList{QVariantMap{{"sellingPrice", 1500}, {"costPrice", 1500.0}}}}}})
                 .first();
-        QCOMPARE(plain->amount, 0.0);
+        QCOMPARE(plain->amount, Money());
         QCOMPARE(plain->products.first().sellingPrice, "1500");
         QCOMPARE(plain->products.first().costPrice, "1500.0");
         QCOMPARE(plain->products.first().tax, "null");
@@ -680,15 +680,15 @@ private slots:
         serviceCustomer("1500.0", "700.0");
         setMode(mode);
         InvoicePtr invoice = readBack("I1");
-        invoice->totalPaid = 0.0; // a stale record: the stored row decides
+        invoice->totalPaid = Money(); // a stale record: the stored row decides
         auto given = std::make_shared<CustomerSchema>(customer("C1", "Ada", "1500.0", "999"));
         InvoiceProvider provider;
-        QVERIFY(await(provider.update(invoice, 500, given)));
+        QVERIFY(await(provider.update(invoice, Money::fromInt(500), given)));
         const QVariantMap row = rows("SELECT * FROM invoices").first();
         QCOMPARE(row.value("totalPaid").toString(), "1500.0");
         QCOMPARE(row.value("balanceLeft").toString(), "0.0");
         QCOMPARE(totals("C1"), "1500.0/200.0");
-        QCOMPARE(invoice->totalPaid, 1500.0);
+        QCOMPARE(invoice->totalPaid, Money::fromInt(1500));
         QCOMPARE(given->debt, "200.0");
         if (mode != "offline") {
             const QVariantMap form = sent("update").first().form;
@@ -697,7 +697,7 @@ private slots:
             QCOMPARE(form.value("customerID").toString(), "C1");
         }
         // A second payment builds on the first; above the balance is accepted.
-        QVERIFY(await(provider.update(invoice, 50.25, nullptr)));
+        QVERIFY(await(provider.update(invoice, Money::parse("50.25"), nullptr)));
         QCOMPARE(rows("SELECT balanceLeft FROM invoices").first().value("balanceLeft").toString(),
                  "-50.25");
         QCOMPARE(totals("C1"), "1500.0/149.75");
@@ -715,7 +715,7 @@ private slots:
         storeInvoice("W1", kWalkInID, "Walking Customer", "10", "0", "10");
         m_service->setMode(ServiceDouble::Mode::Refuse);
         InvoiceProvider provider;
-        QVERIFY(await(provider.update(readBack("W1"), 4, nullptr)));
+        QVERIFY(await(provider.update(readBack("W1"), Money::fromInt(4), nullptr)));
         QCOMPARE(totals(kWalkInID), "0/0");
         QCOMPARE(syncQueue(), QStringList{"invoices/W1/update"});
         // Refused and not held: false, nothing queued, nothing stored.
@@ -723,9 +723,9 @@ private slots:
         auto foreign = std::make_shared<InvoiceSchema>();
         foreign->invoiceID = "NOPE";
         foreign->storeID = kStore;
-        foreign->totalPaid = 1;
-        foreign->balanceLeft = 1;
-        QVERIFY(!await(provider.update(foreign, 1, nullptr)));
+        foreign->totalPaid = Money::fromInt(1);
+        foreign->balanceLeft = Money::fromInt(1);
+        QVERIFY(!await(provider.update(foreign, Money::fromInt(1), nullptr)));
         QCOMPARE(state(), before);
     }
 
@@ -865,7 +865,7 @@ private slots:
         InvoiceProvider provider;
         await(provider.insert(sale({line("A", "2", "15")}, 30, 10)));
         const InvoicePtr invoice = provider.newInvoices().first();
-        QVERIFY(await(provider.update(invoice, 5, nullptr)));
+        QVERIFY(await(provider.update(invoice, Money::fromInt(5), nullptr)));
         const QString id = *invoice->invoiceID;
         QCOMPARE(syncQueue(), QStringList{"invoices/" + id + "/update"});
 

@@ -181,6 +181,23 @@ private slots:
                                           << "$" << QString() << "Enter at most 2 decimals";
         QTest::newRow("yen fraction") << "JPY 1.5"
                                       << "JPY" << QString() << "Enter a whole amount";
+        // Zeros past the currency's decimals change no amount: the form
+        // amounts are stored in reads back in every currency.
+        QTest::newRow("yen as stored") << "1500.0"
+                                       << "JPY"
+                                       << "1500" << QString();
+        QTest::newRow("yen with zeros") << "JPY1,500.000"
+                                        << "JPY"
+                                        << "1500" << QString();
+        QTest::newRow("yen, a fraction after zeros")
+            << "1500.01"
+            << "JPY" << QString() << "Enter a whole amount";
+        QTest::newRow("cents with zeros") << "2.5000"
+                                          << "$"
+                                          << "2.5" << QString();
+        QTest::newRow("dinars with zeros") << "1.2340"
+                                           << "KWD"
+                                           << "1.234" << QString();
         QTest::newRow("two dots") << "1.2.3"
                                   << "$" << QString() << invalid;
         QTest::newRow("letters") << "12x"
@@ -199,6 +216,55 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, error);
         compareRead(money_format::readTyped(typed, currency), amount, error);
+    }
+
+    // A stored amount as a field shows it to be typed over: in the
+    // currency's own form, which reads back as the same amount; what is
+    // finer than the currency, or no amount, as it is.
+    void fieldText_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("yen") << "1500.0"
+                             << "JPY"
+                             << "1,500";
+        QTest::newRow("won") << "25000.0"
+                             << "KRW"
+                             << "25,000";
+        QTest::newRow("dollars") << "2.5"
+                                 << "$"
+                                 << "2.50";
+        QTest::newRow("dinars") << "1234.25"
+                                << "KWD"
+                                << "1,234.250";
+        QTest::newRow("negative") << "-3"
+                                  << "$"
+                                  << "-3.00";
+        QTest::newRow("the top") << "8999999999999.999"
+                                 << "KWD"
+                                 << "8,999,999,999,999.999";
+        QTest::newRow("finer than cents") << "12.345"
+                                          << "$"
+                                          << "12.345";
+        QTest::newRow("a fraction of a yen") << "0.5"
+                                             << "JPY"
+                                             << "0.5";
+        QTest::newRow("beyond money") << "9000000000001"
+                                      << "$"
+                                      << "9000000000001";
+        QTest::newRow("no amount") << "abc"
+                                   << "$"
+                                   << "abc";
+    }
+    void fieldText()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, currency);
+        QFETCH(QString, shown);
+        QCOMPARE(money_format::fieldText(stored, currency), shown);
+        if (shown != stored)
+            compareRead(money_format::readTyped(shown, currency), stored, QString());
     }
 
     // A unit cost is read as the till reads money, to the millionth in every currency.

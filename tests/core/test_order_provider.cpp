@@ -106,9 +106,9 @@ private slots:
         QCOMPARE(a.invoiceID, QString("ord-1"));
         QVERIFY(!a.genInvoiceID);
         QCOMPARE(a.employeeID, QString("web"));
-        QCOMPARE(a.amount, 27.5);
-        QCOMPARE(a.totalPaid, 0.0);
-        QCOMPARE(a.balanceLeft, 27.5);
+        QCOMPARE(a.amount, Money::parse("27.5"));
+        QCOMPARE(a.totalPaid, Money());
+        QCOMPARE(a.balanceLeft, Money::parse("27.5"));
         QCOMPARE(a.dateRecord, QString("2024-03-01"));
         QCOMPARE(a.note, QString("ring twice"));
         QCOMPARE(a.seen, 0);
@@ -144,9 +144,9 @@ private slots:
 
         const InvoiceSchema &b = *orders.at(1);
         QCOMPARE(b.genInvoiceID, QString("st7-AbCd-12345"));
-        QCOMPARE(b.amount, 1500.0);
-        QCOMPARE(b.totalPaid, 1500.0);
-        QCOMPARE(b.balanceLeft, 0.0);
+        QCOMPARE(b.amount, Money::fromInt(1500));
+        QCOMPARE(b.totalPaid, Money::fromInt(1500));
+        QCOMPARE(b.balanceLeft, Money());
         QCOMPARE(b.paid, 1); // "1" as text
         QCOMPARE(b.seen, 0); // absent counts as not seen
         QVERIFY(b.customer);

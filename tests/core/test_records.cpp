@@ -213,9 +213,9 @@ private slots:
             "seen": 1, "products": [{"productID": "p1", "itemsSelected": 2, "sellingPrice": 750}],
             "customer": {"customerID": "c1", "name": "Bola", "mobile": "0803", "debt": "20"}})");
         InvoiceSchema invoice = InvoiceSchema::fromMap(fromService);
-        QCOMPARE(invoice.amount, std::optional<double>(1500.0));
-        QCOMPARE(invoice.totalPaid, std::optional<double>(1000.5));
-        QCOMPARE(invoice.balanceLeft, std::optional<double>(499.5));
+        QCOMPARE(invoice.amount, Money::fromInt(1500));
+        QCOMPARE(invoice.totalPaid, Money::parse("1000.5"));
+        QCOMPARE(invoice.balanceLeft, Money::parse("499.5"));
         QCOMPARE(invoice.products.size(), 1);
         QCOMPARE(invoice.products[0].itemsSelected, std::optional<QString>("2"));
         QCOMPARE(invoice.products[0].sellingPrice, std::optional<QString>("750"));
@@ -234,8 +234,8 @@ private slots:
         const auto rows = await(DBHelper::rawQuery("SELECT * FROM invoices"));
         QCOMPARE(rows.first().value("amount").typeId(), QMetaType::QString);
         const InvoiceSchema back = InvoiceSchema::fromMap(rows.first());
-        QCOMPARE(back.amount, std::optional<double>(1500.0));
-        QCOMPARE(back.balanceLeft, std::optional<double>(499.5));
+        QCOMPARE(back.amount, Money::fromInt(1500));
+        QCOMPARE(back.balanceLeft, Money::parse("499.5"));
         QCOMPARE(back.customer->customerID, std::optional<QString>("c1"));
         QCOMPARE(back.customer->name, std::optional<QString>("Bola"));
         QVERIFY(!back.customer->mobile);

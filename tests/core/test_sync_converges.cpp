@@ -260,9 +260,9 @@ class TestSyncConverges : public QObject
             invoice->products.append(line);
             lines.append(std::make_shared<ProductSchema>(line));
         }
-        invoice->amount = 10.0 * productIDs.size();
-        invoice->totalPaid = paid;
-        invoice->balanceLeft = *invoice->amount - paid;
+        invoice->amount = Money::fromInt(10) * productIDs.size();
+        invoice->totalPaid = Money::parse(paid);
+        invoice->balanceLeft = *invoice->amount - Money::parse(paid);
         if (!customerID.isEmpty()) {
             const auto rows = await(
                 DBHelper::rawQuery("SELECT * FROM customers WHERE customerID = ?", {customerID}));
@@ -284,7 +284,7 @@ class TestSyncConverges : public QObject
     void pay(const QString &invoiceID, double amount)
     {
         const InvoicePtr invoice = storedInvoice(invoiceID);
-        await(InvoiceModel::update(invoice, amount, nullptr));
+        await(InvoiceModel::update(invoice, Money::parse(amount), nullptr));
     }
     void deleteSale(const QString &invoiceID)
     {
@@ -1210,7 +1210,7 @@ private:
                 if (!sales.isEmpty()) {
                     const QString id = pick(sales);
                     const InvoicePtr invoice = storedInvoice(id);
-                    if (invoice && invoice->balanceLeft.value_or(0) > 0)
+                    if (invoice && invoice->balanceLeft.value_or(Money()) > Money())
                         pay(id, 2.5);
                 }
                 break;

@@ -86,12 +86,58 @@ private slots:
             << QVariant("9000000000000.0") << qint64(9'000'000'000'000'000'000);
         QTest::newRow("beyond the largest") << QVariant("9000000000001") << qint64(0);
         QTest::newRow("non-ASCII digit") << QVariant(QString::fromUtf8("1\u0663")) << qint64(0);
+        // A number (a service's JSON) stands for the decimals of its shortest text.
+        QTest::newRow("large double")
+            << QVariant(72057602039.481) << qint64(72'057'602'039'481'000);
+        QTest::newRow("double at the top")
+            << QVariant(8999999999999.998) << qint64(8'999'999'999'999'998'000);
     }
     void moneyParse()
     {
         QFETCH(QVariant, value);
         QFETCH(qint64, micros);
         QCOMPARE(Money::parse(value).micros(), micros);
+    }
+
+    // An amount as a double is the double nearest it (read once from its
+    // text), and a number's text keeps every digit in its documented form.
+    void exactForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("form"); // null: no number
+        QTest::newRow("whole") << "1500"
+                               << "1500.0";
+        QTest::newRow("zeros and sign") << " +02.50 "
+                                        << "2.5";
+        QTest::newRow("negative") << "-0.10"
+                                  << "-0.1";
+        QTest::newRow("leading point") << ".5"
+                                       << "0.5";
+        QTest::newRow("trailing point") << "5."
+                                        << "5.0";
+        QTest::newRow("the top to the millionth") << "8999999999999.999999"
+                                                  << "8999999999999.999999";
+        QTest::newRow("finer than a millionth") << "12.3456789"
+                                                << "12.3456789";
+        QTest::newRow("exponent") << "1e3"
+                                  << "1000.0";
+        QTest::newRow("comma") << "1,5" << QString();
+        QTest::newRow("empty") << "" << QString();
+        QTest::newRow("infinity") << "inf" << QString();
+    }
+    void exactForms()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, form);
+        QCOMPARE(textform::numberForm(text).value_or(QString()), form);
+    }
+    void moneyToDoubleRoundsOnce()
+    {
+        for (const char *text : {"72057602039.481", "144124033975.29", "576469158665"}) {
+            const double nearest = QString(text).toDouble();
+            QCOMPARE(Money::parse(text).toDouble(), nearest);
+            QCOMPARE(textform::ofDouble(Money::parse(text).toDouble()), Money::parse(text).text());
+        }
     }
 
     void moneyArithmeticHasNoBinaryNoise()

@@ -233,8 +233,8 @@ class TestWritesDuringRestore : public QObject
     {
         InvoicePtr sale =
             vantro_test::oneLineSale(kStore, "employee-7", "A", "Apples", "2.5", "1", "2");
-        sale->totalPaid = 1.0;
-        sale->balanceLeft = 4.0;
+        sale->totalPaid = Money::fromInt(1);
+        sale->balanceLeft = Money::fromInt(4);
         return sale;
     }
 
@@ -294,7 +294,7 @@ private slots:
         if (write == "sale") {
             watch(invoices.insert(partPaidSale()), started);
         } else if (write == "later payment") {
-            watch(invoices.update(paid, 4.0, nullptr), started);
+            watch(invoices.update(paid, Money::fromInt(4), nullptr), started);
         } else if (write == "product save") {
             ProductSchema product = ProductSchema::fromMap(vantro_test::localProduct("A"));
             product.productName = QStringLiteral("Green apples");
@@ -387,7 +387,7 @@ private slots:
                                                          {"totalPaid", "3.0"},
                                                          {"balanceLeft", "2.0"}});
             m_service->setMode(ServiceDouble::Mode::Hold, "update");
-            watch(invoices.update(shown, 1.0, nullptr), payment);
+            watch(invoices.update(shown, Money::fromInt(1), nullptr), payment);
             QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
             watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file),
                   restore);
@@ -397,7 +397,7 @@ private slots:
             startHeldRestore(restore, backup::DataSet::Invoices, *file);
             if (QTest::currentTestFailed())
                 return;
-            watch(invoices.update(shown, 1.0, nullptr), payment);
+            watch(invoices.update(shown, Money::fromInt(1), nullptr), payment);
             QTRY_COMPARE_WITH_TIMEOUT(DBHelper::waitingForRestore(), 1, 20000);
             m_goOn.release();
         }
@@ -411,7 +411,7 @@ private slots:
             QVERIFY(!payment->error);
             QCOMPARE(Money::parse(row.value("totalPaid")), Money::parse("2.0"));
             QCOMPARE(Money::parse(row.value("balanceLeft")), Money::parse("3.0"));
-            QCOMPARE(shown->balanceLeft.value_or(-1), 3.0);
+            QCOMPARE(shown->balanceLeft, Money::fromInt(3));
             const QVariantMap &served = m_service->records["invoices"]["I1"];
             const auto agrees = [&served] {
                 return Money::parse(served.value("totalPaid")) == Money::parse("2.0") &&
@@ -423,7 +423,7 @@ private slots:
             QVERIFY(!payment->error);
             QCOMPARE(Money::parse(row.value("totalPaid")), Money::parse("2.0"));
             QCOMPARE(Money::parse(row.value("balanceLeft")), Money::parse("3.0"));
-            QCOMPARE(shown->balanceLeft.value_or(-1), 3.0);
+            QCOMPARE(shown->balanceLeft, Money::fromInt(3));
         }
     }
 

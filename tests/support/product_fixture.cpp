@@ -101,9 +101,9 @@ InvoicePtr oneLineSale(const QString &storeID, const QString &employeeID, const 
     invoice->storeID = storeID;
     invoice->employeeID = employeeID;
     invoice->products = {line};
-    invoice->amount = price.toDouble() * quantity.toDouble();
+    invoice->amount = Money::parse(price) * quantity.toLongLong();
     invoice->totalPaid = invoice->amount;
-    invoice->balanceLeft = 0;
+    invoice->balanceLeft = Money();
     return invoice;
 }
 

@@ -42,7 +42,7 @@ private slots:
         AppFixture f(size, dark);
         QVERIFY(openGalleryShell(f));
         auto sale = std::make_shared<InvoiceSchema>();
-        sale->amount = 22;
+        sale->amount = Money::fromInt(22);
         QPointer<FinalSaleCheck> check =
             new FinalSaleCheck(f.providers(), sale, {}, {}, {}, f.home());
         check->setAttribute(Qt::WA_DeleteOnClose);

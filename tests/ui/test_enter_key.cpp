@@ -330,7 +330,7 @@ private slots:
         if (form == "later payment") {
             InvoicePtr sale =
                 vantro_test::oneLineSale(kProductStore, kProductStore, "p1", "Tea", "10", "5", "2");
-            sale->balanceLeft = 20.0;
+            sale->balanceLeft = Money::fromInt(20);
             screen = std::make_unique<InvoiceEditScreen>(
                 *f.providers, f.recorder(), QVariantMap{{"invoice", QVariant::fromValue(sale)}});
             screen->resize(1000, 900);

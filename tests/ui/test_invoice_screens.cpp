@@ -301,7 +301,7 @@ private slots:
     {
         QFETCH(double, balance);
         QFETCH(QString, badge);
-        QCOMPARE(InvoiceItem::badgeFor(balance, "$"), badge);
+        QCOMPARE(InvoiceItem::badgeFor(Money::parse(balance), "$"), badge);
     }
 
     // Two characters search nothing, three do, the cross brings back the
@@ -578,8 +578,8 @@ private slots:
         QCOMPARE(form->submitButton()->text(), "Updating invoice...");
         QVERIFY(!form->submitButton()->isEnabled());
         QVERIFY(waitUntil([&] { return m_shown->routes == QStringList{"/invoice"}; }));
-        QCOMPARE(invoice->balanceLeft.value_or(-99), 500.0);
-        QCOMPARE(invoice->totalPaid.value_or(-99), 1005.0);
+        QCOMPARE(invoice->balanceLeft, Money::fromInt(500));
+        QCOMPARE(invoice->totalPaid, Money::fromInt(1005));
         const auto row = await(DBHelper::rawQuery(
             "SELECT totalPaid, balanceLeft FROM invoices WHERE invoiceID = 'I0000'"));
         QCOMPARE(row.first().value("balanceLeft").toDouble(), 500.0);
@@ -660,7 +660,7 @@ private slots:
             QVERIFY(waitUntil([&] { return m_shown->routes == QStringList{"/invoice"}; }));
         }
         QCOMPARE(stored(), Money::parse(balance));
-        QCOMPARE(Money::parse(invoice->balanceLeft.value_or(-99)), Money::parse(balance));
+        QCOMPARE(invoice->balanceLeft, Money::parse(balance));
     }
 
     void servicePaging_data() { addServiceRows(); }
@@ -814,7 +814,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !truthy_snackbar::lastMessages().isEmpty(); }));
         QCOMPARE(truthy_snackbar::lastMessages().last().text,
                  QStringLiteral("You do not have permission to edit invoice"));
-        QCOMPARE(invoice->balanceLeft.value_or(0), 10.0);
+        QCOMPARE(invoice->balanceLeft, Money::fromInt(10));
         QVERIFY(m_shown->routes.isEmpty());
     }
 };

@@ -8,6 +8,7 @@
 #include "ui_actions.h"
 
 #include "constants/theme_style.h"
+#include "controllers/backup_sets.h"
 #include "controllers/customer_provider.h"
 #include "controllers/invoice_provider.h"
 #include "controllers/product_provider.h"
@@ -355,7 +356,8 @@ private slots:
         // Names are plain text.
         QCOMPARE(item->title()->name(), QString("<b>Cola</b>"));
         QCOMPARE(item->title()->findChild<QLabel *>("productName")->textFormat(), Qt::PlainText);
-        QCOMPARE(item->priceInput()->field()->text(), QString("100"));
+        // The price in the currency's own form.
+        QCOMPARE(item->priceInput()->field()->text(), QString("100.00"));
     }
 
     void cellPictures()
@@ -392,12 +394,13 @@ private slots:
 
         QLineEdit *price = item->priceInput()->field();
         typeOver(price, "12");
-        // Typing goes on undisturbed; the stored form shows once the edit ends.
+        // Typing goes on undisturbed; the price in the currency's own form
+        // shows once the edit ends.
         QCOMPARE(price->text(), QString("12"));
         QCOMPARE(item->product()->sellingPrice, QString("12.0"));
         price->clearFocus();
         emit price->editingFinished();
-        QCOMPARE(price->text(), QString("12.0"));
+        QCOMPARE(price->text(), QString("12.00"));
         // The line keeps its price until its next step.
         QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$10.00"));
         QTest::mouseClick(item->countInput()->plusButton(), Qt::LeftButton);
@@ -955,6 +958,114 @@ private slots:
         QVERIFY(!openCheck(*screen));
         QCOMPARE(messages(), QStringList{"The price of Tea is below 0: correct it first"});
         QVERIFY(await(DBHelper::rawQuery("SELECT * FROM invoices")).isEmpty());
+    }
+
+    // An amount is charged, stored, owed and restored to its last digit in
+    // every currency, up to the top of what money holds: the sell bar shows
+    // it, the invoice, its service request and the customer's debt keep it,
+    // and a backup of the sales gives it back.
+    void amountsToTheLastDigit_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("dinars") << "KWD"
+                                << "72057602039.481"
+                                << "1"
+                                << "5"
+                                << "KWD72,057,602,039.481"
+                                << "72057602039.481"
+                                << "72057602034.481";
+        QTest::newRow("dollars") << "$"
+                                 << "144124033975.29"
+                                 << "1"
+                                 << "0.29"
+                                 << "$144,124,033,975.29"
+                                 << "144124033975.29"
+                                 << "144124033975.0";
+        QTest::newRow("yen") << "JPY"
+                             << "576469158665"
+                             << "1"
+                             << "5"
+                             << "JPY576,469,158,665"
+                             << "576469158665.0"
+                             << "576469158660.0";
+        QTest::newRow("dinars at the top") << "KWD"
+                                           << "8999999999999.999"
+                                           << "1"
+                                           << "0.998"
+                                           << "KWD8,999,999,999,999.999"
+                                           << "8999999999999.999"
+                                           << "8999999999999.001";
+        QTest::newRow("three to the top") << "KWD"
+                                          << "2999999999999.999"
+                                          << "3"
+                                          << "1"
+                                          << "KWD8,999,999,999,999.997"
+                                          << "8999999999999.997"
+                                          << "8999999999998.997";
+    }
+    void amountsToTheLastDigit()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QString, part);
+        QFETCH(QString, bar);
+        QFETCH(QString, amount);
+        QFETCH(QString, balance);
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        m_providers->storeProvider().store->currency = currency;
+        QVariantMap ada = vantro_test::customerRow("C1", kProductStore, "Ada");
+        ada.insert("debt", "0");
+        ada.insert("totalSpent", "0");
+        vantro_test::seedServiceCustomers(*m_service, {ada});
+        vantro_test::seedLocalCustomers({ada});
+        vantro_test::seedCategory(m_service, "c1", "Gold");
+        vantro_test::seedProduct(m_service, productRow("bar", "c1", "Gold bar", "10", price));
+        auto screen = openPos();
+        pos::ProductItem *gold = cell(screen->tab(0), "bar");
+        QVERIFY(gold);
+        typeOver(gold->countInput()->field(), quantity);
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), bar);
+
+        FinalSaleCheck *check = openCheck(*screen);
+        QVERIFY(check);
+        QComboBox *drop = check->picker()->dropDown();
+        emit drop->activated(drop->findData("C1"));
+        typeOver(check->partField(), part);
+        QTest::mouseClick(check->addButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages().contains("Sales successful! Check Invoice"); }));
+        waitForSale();
+
+        const QString paid = Money::parse(part).text();
+        const auto invoice = [] {
+            const auto rows = await(DBHelper::rawQuery("SELECT * FROM invoices"));
+            return rows.size() == 1 ? QStringList{rows.first().value("amount").toString(),
+                                                  rows.first().value("totalPaid").toString(),
+                                                  rows.first().value("balanceLeft").toString()}
+                                    : QStringList{"rows", QString::number(rows.size())};
+        };
+        QCOMPARE(invoice(), (QStringList{amount, paid, balance}));
+        const auto adds = m_service->requestsTo("add");
+        QCOMPARE(adds.size(), 1);
+        QCOMPARE(adds.first().form.value("amount").toString(), amount);
+        QCOMPARE(adds.first().form.value("balanceLeft").toString(), balance);
+        const QVariantMap owed = await(DBHelper::rawQuery("SELECT * FROM customers")).first();
+        QCOMPARE(owed.value("debt").toString(), balance);
+        QCOMPARE(owed.value("totalSpent").toString(), amount);
+
+        const std::optional<QString> file = await(backup::exportSet(
+            *m_providers, backup::DataSet::Invoices, kProductStore, "Shop", QDate(2024, 1, 2)));
+        QVERIFY(file);
+        await(DBHelper::update("invoices", {{"amount", "1.0"}}, "storeID = ?", {kProductStore}));
+        QVERIFY(await(
+            backup::restoreSet(*m_providers, backup::DataSet::Invoices, kProductStore, *file)));
+        QCOMPARE(invoice(), (QStringList{amount, paid, balance}));
     }
 
     void saleIsRecorded_data()

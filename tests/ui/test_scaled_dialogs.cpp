@@ -173,7 +173,7 @@ private slots:
                                         << "" << true;
         QTest::newRow("payment") << Opener([](AppFixture &f, QWidget *context, Opened &) {
             auto sale = std::make_shared<InvoiceSchema>(invoice());
-            sale->amount = 12.5;
+            sale->amount = Money::parse("12.5");
             auto *dialog = new FinalSaleCheck(f.providers(), sale, {}, {}, {}, context);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->open();

@@ -181,12 +181,14 @@ class TestTypedNumbers : public QObject
     // typed fields of its line typed over, then "Add Stock": the refusal under
     // a field of the line, else what the save said (empty when it stored
     // without a word).
-    QString addStock(const QMap<QString, QString> &typed)
+    // `rice` holds columns of Rice's row that differ from those.
+    QString addStock(const QMap<QString, QString> &typed, const QVariantMap &rice = {})
     {
         vantro_test::seedSuppliers(f.service,
                                    {vantro_test::supplierRow("S1", "Bolt", kProductStore)});
-        vantro_test::seedProduct(f.service,
-                                 vantro_test::productRow("rice", "c1", "Rice", "7", "9"));
+        QVariantMap row = vantro_test::productRow("rice", "c1", "Rice", "7", "9");
+        row.insert(rice);
+        vantro_test::seedProduct(f.service, row);
         PurchaseEditScreen form(*f.providers, f.recorder(), {});
         form.resize(1280, 800);
         form.show();
@@ -542,6 +544,81 @@ private slots:
         const Outcome outcome = field == "due" ? editStock(typed) : purchaseAmount(field, typed);
         QCOMPARE(outcome.message, message);
         QCOMPARE(outcome.stored, stored);
+    }
+
+    // Prices as the program stores them ("1500.0") go back into every field
+    // that shows them and read as the same amount, in every currency: the
+    // line "Add Stock" fills in on picking a product saves them unchanged,
+    // and the till's cell shows them in the currency's own form, left as it
+    // shows (or typed so) as no change.
+    void storedPricesReadBack_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("yen") << "JPY"
+                             << "1500.0"
+                             << "1.0"
+                             << "1,500";
+        QTest::newRow("won") << "KRW"
+                             << "25000.0"
+                             << "0.0"
+                             << "25,000";
+        QTest::newRow("dong") << "VND"
+                              << "1500000.0"
+                              << "100.0"
+                              << "1,500,000";
+        QTest::newRow("Chilean peso") << "CLP"
+                                      << "990.0"
+                                      << "19.0"
+                                      << "990";
+        QTest::newRow("krona") << "ISK"
+                               << "1.0"
+                               << "0.0"
+                               << "1";
+        QTest::newRow("dollars") << "$"
+                                 << "2.5"
+                                 << "0.1"
+                                 << "2.50";
+        QTest::newRow("dinars") << "KWD"
+                                << "1234.25"
+                                << "0.125"
+                                << "1,234.250";
+        QTest::newRow("dinars, the top") << "KWD"
+                                         << "8999999999999.999"
+                                         << "0.0"
+                                         << "8,999,999,999,999.999";
+    }
+    void storedPricesReadBack()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, price);
+        QFETCH(QString, tax);
+        QFETCH(QString, cell);
+        f.providers->storeProvider().store->currency = currency;
+        vantro_test::seedCategory(f.service, "c1", "Food");
+        // Cost, selling price and tax as a purchase stored them.
+        const QVariantMap rice{{"sellingPrice", price}, {"costPrice", price}, {"tax", tax}};
+        QCOMPARE(addStock({{"costPrice", price}, {"quantity", "1"}}, rice), QString());
+        const QVariantMap stored = vantro_test::localProduct("rice");
+        QCOMPARE(stored.value("sellingPrice").toString(), price);
+        QCOMPARE(stored.value("tax").toString(), tax);
+
+        pos::ProductItem *item = nullptr;
+        auto till = openTill("rice", item);
+        QVERIFY(item);
+        QLineEdit *field = item->priceInput()->field();
+        QCOMPARE(field->text(), cell);
+        for (const QString &typed : {cell, price}) {
+            typeOver(field, typed);
+            field->clearFocus();
+            emit field->editingFinished();
+            QCoreApplication::processEvents();
+            QCOMPARE(item->product()->sellingPrice, price);
+            QCOMPARE(field->text(), cell);
+        }
+        QVERIFY(messages().isEmpty());
     }
 
     // "Edit Stock" with only its note changed: the stored due is saved as

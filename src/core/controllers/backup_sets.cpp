@@ -698,27 +698,32 @@ TableRule invoiceRule()
         const Kind kind = amounts.contains(key) ? Amount : flags.contains(key) ? Flag : Text;
         sources.append({int(keys.indexOf(key)), kind});
     }
-    return {keys, [=](const QList<QByteArray> &record, DbRowWriter &writer) {
-                QList<DbValue> out;
-                out.reserve(sources.size());
-                for (qsizetype c = 0; c < sources.size(); ++c) {
-                    const QByteArray &text = record.at(sources.at(c).first);
-                    switch (sources.at(c).second) {
-                    case Amount: {
-                        const double amount = decimal(QString::fromUtf8(text), columns.at(c));
-                        out.append(DbValue::text(textform::ofDouble(amount).toUtf8()));
-                        break;
-                    }
-                    case Flag:
-                        out.append(
-                            DbValue::whole(wholeNumber(QString::fromUtf8(text), columns.at(c))));
-                        break;
-                    case Text:
-                        out.append(DbValue::text(text));
-                    }
+    return {
+        keys, [=](const QList<QByteArray> &record, DbRowWriter &writer) {
+            QList<DbValue> out;
+            out.reserve(sources.size());
+            for (qsizetype c = 0; c < sources.size(); ++c) {
+                const QByteArray &text = record.at(sources.at(c).first);
+                switch (sources.at(c).second) {
+                case Amount: {
+                    // To its last digit: a double holds no more than 16 of them.
+                    const QString amount = QString::fromUtf8(text);
+                    const double number = decimal(amount, columns.at(c));
+                    std::optional<QString> form;
+                    if (!absentInEarlierFile(amount))
+                        form = textform::numberForm(amount);
+                    out.append(DbValue::text((form ? *form : textform::ofDouble(number)).toUtf8()));
+                    break;
                 }
-                writer.insert(QStringLiteral("invoices"), columns, out);
-            }};
+                case Flag:
+                    out.append(DbValue::whole(wholeNumber(QString::fromUtf8(text), columns.at(c))));
+                    break;
+                case Text:
+                    out.append(DbValue::text(text));
+                }
+            }
+            writer.insert(QStringLiteral("invoices"), columns, out);
+        }};
 }
 
 // Every key's text into the column of its name, the other columns left

@@ -18,15 +18,17 @@
 
 namespace {
 
-std::optional<double> amountOf(const QVariantMap &map, const QString &key)
+std::optional<Money> amountOf(const QVariantMap &map, const QString &key)
 {
     const QVariant value = map.value(key);
     if (!value.isValid() || value.isNull())
-        return 0.0;
-    const std::optional<double> number = record_map::readReal(map, key);
-    if (!number || value.typeId() == QMetaType::Bool)
+        return Money();
+    if (!record_map::readReal(map, key) || value.typeId() == QMetaType::Bool)
         throw FormatError(QStringLiteral("invoice %1 is not a number").arg(key));
-    return number;
+    const std::optional<Money> amount = record_map::readMoney(map, key);
+    if (!amount)
+        throw AmountError();
+    return amount;
 }
 
 std::optional<qint64> flagOf(const QVariantMap &map, const QString &key)
@@ -244,7 +246,7 @@ InvoiceList InvoiceProvider::setInvoice(const QList<QVariantMap> &maps)
     return invoices;
 }
 
-QCoro::Task<bool> InvoiceProvider::update(InvoicePtr invoice, double payment, CustomerPtr customer)
+QCoro::Task<bool> InvoiceProvider::update(InvoicePtr invoice, Money payment, CustomerPtr customer)
 {
     const QVariantMap result = co_await InvoiceModel::update(invoice, payment, customer);
     sales_revision::bump();

@@ -64,7 +64,7 @@ public:
     // --- payment and deletion ---
     // True when the payment was stored (or taken by the service). The invoice
     // and the customer record receive the new totals.
-    QCoro::Task<bool> update(InvoicePtr invoice, double payment, CustomerPtr customer);
+    QCoro::Task<bool> update(InvoicePtr invoice, Money payment, CustomerPtr customer);
     // Deletes the invoice with its effects on stock and customer undone; the
     // catalogue's lists are read again. False when the local change failed.
     QCoro::Task<bool> delete_(InvoicePtr invoice, ProductProvider &productProvider);

@@ -556,8 +556,16 @@ void ProductProvider::removeFromCart(const QString &quantity, const ProductPtr &
 
 void ProductProvider::changePrice(double price, const QString &productID, const QString &categoryID)
 {
-    const QString text = textform::ofDouble(price);
-    typedNumber(text, QStringLiteral("Price"));
+    changePrice(textform::ofDouble(price), productID, categoryID);
+}
+
+void ProductProvider::changePrice(const QString &price, const QString &productID,
+                                  const QString &categoryID)
+{
+    const double real = typedNumber(price, QStringLiteral("Price"));
+    // Kept to its last digit: near the top of money's range a double holds
+    // no more than every other fils.
+    const QString text = textform::numberForm(price).value_or(textform::ofDouble(real));
     const ProductPtr record = cachedRecord(categoryID, productID);
     if (!record)
         return;
@@ -568,12 +576,6 @@ void ProductProvider::changePrice(double price, const QString &productID, const 
                qMax<qint64>(0, wholeNumber(record->itemsSelected, QStringLiteral("Quantity"))));
     record->sellingPrice = text;
     notifyListeners();
-}
-
-void ProductProvider::changePrice(const QString &price, const QString &productID,
-                                  const QString &categoryID)
-{
-    changePrice(typedNumber(price, QStringLiteral("Price")), productID, categoryID);
 }
 
 QVariantMap ProductProvider::getSalesDetails()

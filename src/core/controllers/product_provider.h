@@ -124,7 +124,8 @@ public:
     // until its next step). A price that is not a number fails with FormatError.
     void changePrice(double price, const QString &productID, const QString &categoryID);
     void changePrice(const QString &price, const QString &productID, const QString &categoryID);
-    // Recomputes totalPrice exactly: {"totalPrice": double}.
+    // Recomputes totalPrice exactly: {"totalPrice": double}. The double may
+    // be a fils off near the top of money's range: totalPrice() is the amount.
     QVariantMap getSalesDetails();
     // Ends the sale once its invoice is recorded: writes the new stock of every
     // sold line (locally before it completes; the service as usual), then empties

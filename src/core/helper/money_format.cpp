@@ -52,9 +52,8 @@ qint64 minorUnits(qint64 micros, int decimals)
     return ((micros < 0 ? -micros : micros) + unit / 2) / unit;
 }
 
-QString exactText(qint64 micros, const QString &symbol)
+QString exactText(qint64 micros, const QString &symbol, int decimals)
 {
-    const int decimals = decimalsFor(symbol);
     const qint64 minor = minorUnits(micros, decimals);
     qint64 scale = 1;
     for (int i = 0; i < decimals; ++i)
@@ -77,6 +76,11 @@ QString exactText(qint64 micros, const QString &symbol)
     return text;
 }
 
+QString exactText(qint64 micros, const QString &symbol)
+{
+    return exactText(micros, symbol, decimalsFor(symbol));
+}
+
 } // namespace
 
 QString format(const QVariant &amount, const QString &currency)
@@ -94,6 +98,22 @@ QString format(const QVariant &amount, const QString &currency)
 QString format(Money amount, const QString &currency)
 {
     return exactText(amount.micros(), symbolFor(currency));
+}
+
+QString fieldText(const QString &stored, const QString &currency)
+{
+    const int decimals = decimalsFor(symbolFor(currency));
+    const std::optional<QString> form = textform::numberForm(stored);
+    if (!form)
+        return stored;
+    const QString fraction = form->section(QLatin1Char('.'), 1);
+    if (fraction != QLatin1String("0") && fraction.size() > decimals)
+        return stored;
+    try {
+        return exactText(textform::decimalText(*form).micros(), QString(), decimals);
+    } catch (const FormatError &) {
+        return stored; // beyond what money holds
+    }
 }
 
 QString formatHeld(const std::optional<Money> &amount, const QString &currency)
@@ -169,7 +189,12 @@ TypedAmount readWithDecimals(const QString &typed, const QString &currency, int 
                 QStringLiteral("Use a dot for decimals and commas only between thousands, "
                                "as in 1,234.50")};
     }
-    if (fraction.size() > decimals) {
+    // Zeros past the currency's decimals change no amount: "1500.0", the
+    // form amounts are stored in, is a whole yen.
+    qsizetype places = fraction.size();
+    while (places > decimals && fraction.at(places - 1) == QLatin1Char('0'))
+        --places;
+    if (places > decimals) {
         return {std::nullopt, decimals == 0
                                   ? QStringLiteral("Enter a whole amount")
                                   : QStringLiteral("Enter at most %1 decimals").arg(decimals)};

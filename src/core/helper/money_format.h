@@ -22,6 +22,13 @@ int decimalsFor(const QString &currency);
 QString format(const QVariant &amount, const QString &currency);
 QString format(Money amount, const QString &currency);
 
+// A stored amount as a field shows it to be typed over: grouped by threes, at
+// the currency's decimals, without the currency text ("1,500" in yen for
+// "1500.0", "2.50" in dollars); readTyped reads it back as the same amount.
+// Text that is no amount, or finer than the currency's decimals
+// ("12.345" in dollars), is shown as it is.
+QString fieldText(const QString &stored, const QString &currency);
+
 // A shown total that may be beyond what money holds (a stored record's sums):
 // "-" when it is, else as format() writes it.
 QString formatHeld(const std::optional<Money> &amount, const QString &currency);
@@ -39,7 +46,8 @@ QString plainAmount(const QString &shown, const QString &currency);
 
 // A typed amount read in the form format() writes: an optional "-", the
 // currency text or none, whole digits plain or grouped by threes with commas
-// ("1,234"), and a dot before at most the currency's decimals. Anything else
+// ("1,234"), and a dot before at most the currency's decimals (zeros after
+// them change no amount: "1500.0" is a whole yen). Anything else
 // is refused with a message saying why; a comma elsewhere ("1,5": one and a
 // half to some, fifteen to others) is never guessed at.
 struct TypedAmount

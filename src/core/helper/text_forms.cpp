@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace textform {
@@ -213,12 +214,22 @@ Money Money::parse(const QVariant &value)
     const double real = textform::toDouble(value, 0.0);
     if (std::abs(real) > 9.0e12)
         return {};
+    // The decimals the number stands for (its shortest text): 72057602039.481
+    // times a million as a double would be some millionths off.
+    char digits[400];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, real, std::chars_format::fixed);
+    if (written.ec == std::errc() &&
+        parseDecimal(QString::fromLatin1(digits, written.ptr - digits), micros))
+        return Money(micros);
     return Money(std::llround(real * kScale));
 }
 
 double Money::toDouble() const
 {
-    return static_cast<double>(m_micros) / kScale;
+    // Read from the exact text, the double nearest the amount: the millionths
+    // divided as a double round twice.
+    return text().toDouble();
 }
 
 QString Money::text() const
@@ -327,6 +338,37 @@ Money decimalText(const std::optional<QString> &text)
     if (!ok || !std::isfinite(real) || std::abs(real) > 9.0e12)
         throw invalid();
     return Money::parse(text->trimmed());
+}
+
+std::optional<QString> numberForm(const QString &text)
+{
+    QStringView t = QStringView(text).trimmed();
+    if (!isDecimalText(t))
+        return std::nullopt;
+    if (t.contains(u'e', Qt::CaseInsensitive)) {
+        bool ok = false;
+        const double real = t.toDouble(&ok);
+        if (!ok || !std::isfinite(real))
+            return std::nullopt;
+        return ofDouble(real);
+    }
+    QString form;
+    if (t.front() == u'-' || t.front() == u'+') {
+        if (t.front() == u'-')
+            form += QLatin1Char('-');
+        t = t.sliced(1);
+    }
+    const qsizetype point = t.indexOf(u'.');
+    QStringView whole = point < 0 ? t : t.first(point);
+    QStringView fraction = point < 0 ? QStringView() : t.sliced(point + 1);
+    while (whole.size() > 1 && whole.front() == u'0')
+        whole = whole.sliced(1);
+    while (!fraction.isEmpty() && fraction.back() == u'0')
+        fraction.chop(1);
+    form += whole.isEmpty() ? QStringView(u"0") : whole;
+    form += QLatin1Char('.');
+    form += fraction.isEmpty() ? QStringView(u"0") : fraction;
+    return form;
 }
 
 qint64 wholeText(const std::optional<QString> &text)

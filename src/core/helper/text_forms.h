@@ -92,6 +92,12 @@ namespace textform {
 Money decimalText(const std::optional<QString> &text);
 qint64 wholeText(const std::optional<QString> &text);
 
+// The documented text form of a number read as decimalText reads it, to its
+// last digit: "1500" gives "1500.0", "+02.50" "2.5", "8999999999999.999999"
+// stays; text with an exponent is read as a double ("1e3" gives "1000.0").
+// None when the text is no such number.
+std::optional<QString> numberForm(const QString &text);
+
 } // namespace textform
 
 namespace textform {

@@ -13,6 +13,7 @@
 #include "helper/uuid.h"
 #include "models/customer_model.h"
 #include "models/record_access.h"
+#include "schema/record_map.h"
 
 #include <QDate>
 #include <QMap>
@@ -58,6 +59,14 @@ double lineNumber(const std::optional<QString> &value, const QString &what)
     return number;
 }
 
+// A line's number in its text form to the last digit, as the service takes
+// it: a price near the top of money's range is more than a double holds.
+QByteArray lineNumberText(const std::optional<QString> &value, const QString &what)
+{
+    const double number = lineNumber(value, what);
+    return textform::numberForm(text(value)).value_or(textform::ofDouble(number)).toUtf8();
+}
+
 qint64 lineCount(const std::optional<QString> &value)
 {
     bool ok = false;
@@ -86,7 +95,8 @@ QList<QPair<QString, qint64>> quantitiesByProduct(const QList<ProductSchema> &li
 }
 
 // Appends a JSON object whose members keep the given order: text becomes a
-// string, a double its shortest text ("1500.0"), a whole number its digits.
+// string, a double its shortest text ("1500.0"), bytes a number's text as
+// they are, a whole number its digits.
 void appendOrderedObject(QString &out, const QList<QPair<QString, QVariant>> &members)
 {
     out += QLatin1Char('{');
@@ -99,6 +109,8 @@ void appendOrderedObject(QString &out, const QList<QPair<QString, QVariant>> &me
         out += QLatin1Char(':');
         if (value.typeId() == QMetaType::Double)
             out += textform::ofDouble(value.toDouble());
+        else if (value.typeId() == QMetaType::QByteArray)
+            out += QString::fromUtf8(value.toByteArray());
         else if (value.typeId() == QMetaType::LongLong)
             out += textform::ofInt(value.toLongLong());
         else
@@ -130,11 +142,11 @@ QString serviceLines(const QList<ProductSchema> &lines, const InvoiceKeys &keys)
                          {QStringLiteral("productID"), text(line.productID)},
                          {QStringLiteral("productName"), text(line.productName)},
                          {QStringLiteral("sellingPrice"),
-                          lineNumber(line.sellingPrice, QStringLiteral("selling price"))},
+                          lineNumberText(line.sellingPrice, QStringLiteral("selling price"))},
                          {QStringLiteral("costPrice"),
-                          lineNumber(line.costPrice, QStringLiteral("cost price"))},
+                          lineNumberText(line.costPrice, QStringLiteral("cost price"))},
                          {QStringLiteral("genInvoiceID"), keys.genInvoiceID},
-                         {QStringLiteral("tax"), lineNumber(line.tax, QStringLiteral("tax"))},
+                         {QStringLiteral("tax"), lineNumberText(line.tax, QStringLiteral("tax"))},
                          {QStringLiteral("categoryID"), text(line.categoryID)},
                          {QStringLiteral("itemsSelected"),
                           QVariant::fromValue(lineCount(line.itemsSelected))},
@@ -161,11 +173,6 @@ QVariantMap localLine(const ProductSchema &line, const InvoiceKeys &keys, const 
             {QStringLiteral("itemsSelected"), text(line.itemsSelected)},
             {QStringLiteral("dateRecord"), dateRecord},
             {QStringLiteral("createdAt"), createdAt}};
-}
-
-Money moneyOf(double value)
-{
-    return Money::parse(textform::ofDouble(value));
 }
 
 bool isWalkIn(const std::optional<CustomerSchema> &customer)
@@ -370,12 +377,16 @@ QCoro::Task<QList<QVariantMap>> localInvoices(QString where, QVariantList argume
     co_return invoiceMaps(rows, lines);
 }
 
-std::optional<double> storedAmount(const QVariantMap &row, const QString &key)
+std::optional<Money> storedAmount(const QVariantMap &row, const QString &key)
 {
     const QVariant value = row.value(key);
     if (value.isNull())
         return std::nullopt;
-    return lineNumber(value.toString(), key);
+    lineNumber(value.toString(), key);
+    const std::optional<Money> amount = record_map::readMoney(row, key);
+    if (!amount)
+        throw AmountError();
+    return amount;
 }
 
 } // namespace
@@ -399,9 +410,9 @@ QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID
         {QStringLiteral("storeID"), storeID},
         {QStringLiteral("employeeID"), settings::value(settings::kId)},
         {QStringLiteral("genInvoiceID"), genInvoiceID},
-        {QStringLiteral("amount"), textform::ofDouble(invoice->amount.value_or(0.0))},
-        {QStringLiteral("totalPaid"), textform::ofDouble(invoice->totalPaid.value_or(0.0))},
-        {QStringLiteral("balanceLeft"), textform::ofDouble(invoice->balanceLeft.value_or(0.0))},
+        {QStringLiteral("amount"), invoice->amount.value_or(Money()).text()},
+        {QStringLiteral("totalPaid"), invoice->totalPaid.value_or(Money()).text()},
+        {QStringLiteral("balanceLeft"), invoice->balanceLeft.value_or(Money()).text()},
         {QStringLiteral("note"), text(invoice->note)},
         {QStringLiteral("customerName"),
          named(customer ? customer->name : std::nullopt, kWalkInName)},
@@ -444,8 +455,8 @@ QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID
     if (!isWalkIn(customer)) {
         const CustomerChange change{storeID,
                                     *customer->customerID,
-                                    moneyOf(invoice->amount.value_or(0.0)),
-                                    moneyOf(invoice->balanceLeft.value_or(0.0)),
+                                    invoice->amount.value_or(Money()),
+                                    invoice->balanceLeft.value_or(Money()),
                                     customer,
                                     true};
         stored = co_await addCustomerChange(&batch, change, &checks);
@@ -519,13 +530,13 @@ QCoro::Task<std::optional<QVariantMap>> InvoiceModel::selectLocal(QString invoic
 
 // --- payment and deletion ---
 
-QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment,
+QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, Money payment,
                                               CustomerPtr customer)
 {
     const quint64 session = func_helper::syncSession();
     const QString invoiceID = text(invoice->invoiceID);
     const QString storeID = text(invoice->storeID);
-    const Money amount = moneyOf(payment);
+    const Money amount = payment;
     // The new totals build on what is stored; the record stands in when the
     // device does not hold the invoice. A payment made while a restore runs
     // builds on the restored rows, and one that a restore overtakes before
@@ -541,9 +552,9 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
     }
     const auto totalsFrom = [&](const std::optional<QVariantMap> &row) {
         const Money paid = row ? Money::parse(row->value(QStringLiteral("totalPaid")))
-                               : moneyOf(invoice->totalPaid.value_or(0.0));
+                               : invoice->totalPaid.value_or(Money());
         const Money balance = row ? Money::parse(row->value(QStringLiteral("balanceLeft")))
-                                  : moneyOf(invoice->balanceLeft.value_or(0.0));
+                                  : invoice->balanceLeft.value_or(Money());
         return QVariantMap{{QStringLiteral("totalPaid"), (paid + amount).text()},
                            {QStringLiteral("balanceLeft"), (balance - amount).text()}};
     };
@@ -602,9 +613,8 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, double payment
         fireAndForget(func_helper::syncData(storeID, session),
                       "queue pass after a restored invoice");
 
-    invoice->totalPaid = textform::toDouble(totals.value(QStringLiteral("totalPaid")).toString());
-    invoice->balanceLeft =
-        textform::toDouble(totals.value(QStringLiteral("balanceLeft")).toString());
+    invoice->totalPaid = Money::parse(totals.value(QStringLiteral("totalPaid")));
+    invoice->balanceLeft = Money::parse(totals.value(QStringLiteral("balanceLeft")));
     if (customer && stored) {
         customer->totalSpent = stored->totalSpent;
         customer->debt = stored->debt;
@@ -649,9 +659,9 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
         const std::optional<QVariantMap> row =
             co_await invoiceAfterRestores(invoiceID, storeID, &checks);
         const Money amount = row ? Money::parse(row->value(QStringLiteral("amount")))
-                                 : moneyOf(invoice.amount.value_or(0.0));
+                                 : invoice.amount.value_or(Money());
         const Money balance = row ? Money::parse(row->value(QStringLiteral("balanceLeft")))
-                                  : moneyOf(invoice.balanceLeft.value_or(0.0));
+                                  : invoice.balanceLeft.value_or(Money());
 
         DbBatch batch;
         batch.delete_(kInvoices, kByInvoice, {invoiceID, storeID});
@@ -734,8 +744,8 @@ QCoro::Task<QList<QVariantMap>> InvoiceModel::syncGetInvoiceProduct(QString data
 
 QCoro::Task<record_access::Sent> InvoiceModel::syncInsert(InvoiceSchema invoice)
 {
-    const auto amount = [](const std::optional<double> &value) {
-        return value ? textform::ofDouble(*value) : QStringLiteral("0");
+    const auto amount = [](const std::optional<Money> &value) {
+        return value ? value->text() : QStringLiteral("0");
     };
     const std::optional<CustomerSchema> &customer = invoice.customer;
     const QString name =
@@ -784,8 +794,8 @@ QCoro::Task<record_access::Sent> InvoiceModel::syncUpdate(InvoiceSchema invoice)
     const std::optional<QString> customerID =
         invoice.customer ? invoice.customer->customerID : std::nullopt;
     const QVariantMap fields{
-        {QStringLiteral("totalPaid"), textform::ofDouble(invoice.totalPaid.value_or(0.0))},
-        {QStringLiteral("balanceLeft"), textform::ofDouble(invoice.balanceLeft.value_or(0.0))},
+        {QStringLiteral("totalPaid"), invoice.totalPaid.value_or(Money()).text()},
+        {QStringLiteral("balanceLeft"), invoice.balanceLeft.value_or(Money()).text()},
         {QStringLiteral("invoiceID"), text(invoice.invoiceID)},
         {QStringLiteral("customerID"),
          customerID && !customerID->isEmpty() ? *customerID : text(invoice.storeID)}};

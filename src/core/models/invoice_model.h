@@ -49,8 +49,7 @@ public:
     // A later payment. {"status": bool, "response": text}; status false when the
     // service did not take it and the invoice is not held locally (nothing queued).
     // `invoice` and `customer` receive the stored totals.
-    static QCoro::Task<QVariantMap> update(InvoicePtr invoice, double payment,
-                                           CustomerPtr customer);
+    static QCoro::Task<QVariantMap> update(InvoicePtr invoice, Money payment, CustomerPtr customer);
     // Deletes the invoice, gives its stock back and lowers its customer's totals.
     // A quantity that does not parse fails with FormatError before the service is
     // asked; a failed transaction with DbError.

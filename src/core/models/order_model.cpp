@@ -93,8 +93,8 @@ QCoro::Task<OrderAnswer> OrderModel::cancelOrder(InvoiceSchema order, qint64 now
 
 QCoro::Task<OrderAnswer> OrderModel::markAsPaid(InvoiceSchema order, int paid, qint64 nowMs)
 {
-    const QString amount = textform::ofDouble(order.amount.value_or(0.0));
-    const QString none = textform::ofDouble(0.0);
+    const QString amount = order.amount.value_or(Money()).text();
+    const QString none = Money().text();
     QVariantMap form = baseForm(order, nowMs);
     form.insert(QStringLiteral("paid"), textform::ofInt(paid));
     // A reversed payment leaves the whole amount owed.

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "helper/text_forms.h"
 #include "schema/customer_schema.h"
 #include "schema/product_schema.h"
 
@@ -23,9 +24,10 @@ struct InvoiceSchema
     std::optional<qint64> delivered;
     std::optional<qint64> paid;
     QList<ProductSchema> products;
-    std::optional<double> amount;
-    std::optional<double> totalPaid;
-    std::optional<double> balanceLeft;
+    // Amounts to their last digit, as charged and stored.
+    std::optional<Money> amount;
+    std::optional<Money> totalPaid;
+    std::optional<Money> balanceLeft;
     std::optional<QString> note;
     std::optional<QString> paymentRef;
     std::optional<CustomerSchema> customer;

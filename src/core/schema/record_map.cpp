@@ -49,6 +49,14 @@ std::optional<double> readReal(const QVariantMap &map, const QString &key)
     return ok && std::isfinite(real) ? std::optional<double>(real) : std::nullopt;
 }
 
+std::optional<Money> readMoney(const QVariantMap &map, const QString &key)
+{
+    const std::optional<double> real = readReal(map, key);
+    if (!real || std::abs(*real) > 9.0e12)
+        return std::nullopt;
+    return Money::parse(map.value(key));
+}
+
 std::optional<bool> readBool(const QVariantMap &map, const QString &key)
 {
     const QVariant v = map.value(key);
@@ -83,5 +91,11 @@ void put(QVariantMap &map, const QString &key, const std::optional<bool> &value)
 {
     if (value)
         map.insert(key, *value);
+}
+
+void put(QVariantMap &map, const QString &key, const std::optional<Money> &value)
+{
+    if (value)
+        map.insert(key, value->text());
 }
 } // namespace record_map

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "helper/text_forms.h"
+
 // Reading record fields out of column maps and service answers, and writing
 // them back. A missing or null value stays absent; numbers that records keep
 // as text take their text form ("5", "2.5").
@@ -14,9 +16,13 @@ std::optional<QString> readText(const QVariantMap &map, const QString &key);
 std::optional<qint64> readInt(const QVariantMap &map, const QString &key);
 std::optional<double> readReal(const QVariantMap &map, const QString &key);
 std::optional<bool> readBool(const QVariantMap &map, const QString &key);
+// An amount to its last digit (a number by its shortest text); none when it
+// is absent, no number or beyond what money holds.
+std::optional<Money> readMoney(const QVariantMap &map, const QString &key);
 
 void put(QVariantMap &map, const QString &key, const std::optional<QString> &value);
 void put(QVariantMap &map, const QString &key, const std::optional<qint64> &value);
 void put(QVariantMap &map, const QString &key, const std::optional<double> &value); // as text
 void put(QVariantMap &map, const QString &key, const std::optional<bool> &value);
+void put(QVariantMap &map, const QString &key, const std::optional<Money> &value); // as text
 } // namespace record_map

@@ -118,17 +118,17 @@ DashboardInvoice::DashboardInvoice(Providers &providers, ChangeRoute changeRoute
                 const auto &customer = invoice.customer;
                 cell(customer ? customer->name.value_or(QString()) : QString(),
                      QStringLiteral("invoiceCustomer"));
-                const double balance = invoice.balanceLeft.value_or(0);
+                const Money balance = invoice.balanceLeft.value_or(Money());
                 QLabel *paid = dashboard_kit::chip(
-                    money_format::format(invoice.totalPaid.value_or(0), currency),
+                    money_format::format(invoice.totalPaid.value_or(Money()), currency),
                     theme_style::color(theme_style::Role::ChipGood), QStringLiteral("paid"));
                 paid->setObjectName(QStringLiteral("paidChip"));
                 grid->addWidget(paid, row, column++, Qt::AlignCenter);
                 QLabel *due = dashboard_kit::chip(
                     money_format::format(balance, currency),
-                    theme_style::color(balance > 0 ? theme_style::Role::ChipDue
-                                                   : theme_style::Role::ChipGood),
-                    balance > 0 ? QStringLiteral("due") : QStringLiteral("clear"));
+                    theme_style::color(balance > Money() ? theme_style::Role::ChipDue
+                                                         : theme_style::Role::ChipGood),
+                    balance > Money() ? QStringLiteral("due") : QStringLiteral("clear"));
                 due->setObjectName(QStringLiteral("dueChip"));
                 grid->addWidget(due, row, column++, Qt::AlignCenter);
                 if (invoice.genInvoiceID.value_or(QString()) != last)

@@ -57,9 +57,9 @@ InvoiceItem::InvoiceItem(QWidget *parent)
     setConfirm([this] { return confirm(this); });
 }
 
-QString InvoiceItem::badgeFor(double balanceLeft, const QString &currency)
+QString InvoiceItem::badgeFor(Money balanceLeft, const QString &currency)
 {
-    if (balanceLeft > 0)
+    if (balanceLeft > Money())
         return QStringLiteral("Due ") + money_format::format(balanceLeft, currency);
     return QStringLiteral("Paid");
 }
@@ -71,13 +71,13 @@ void InvoiceItem::setInvoice(InvoicePtr invoice, const QString &currency, const 
         return;
     const InvoiceSchema &inv = *m_invoice;
     const QString name = inv.customer ? inv.customer->name.value_or(QString()) : QString();
-    const double balance = inv.balanceLeft.value_or(0.0);
+    const Money balance = inv.balanceLeft.value_or(Money());
     m_name->setText(name);
     m_date->setText(inv.createdAt.value_or(QString()));
     m_badge->setText(badgeFor(balance, currency));
-    m_chip->setText(chipFor(inv.totalPaid.value_or(0.0), currency));
+    m_chip->setText(chipFor(inv.totalPaid.value_or(Money()), currency));
 
-    const bool due = balance > 0;
+    const bool due = balance > Money();
     using theme_style::Role;
     // The one look of money due or paid, as on the dashboard and the customers.
     const QColor badge = theme_style::color(theme, due ? Role::ChipDue : Role::ChipGood);
@@ -93,21 +93,22 @@ void InvoiceItem::setInvoice(InvoicePtr invoice, const QString &currency, const 
     setAccessibleName(spokenName(inv, currency));
 }
 
-QString InvoiceItem::chipFor(double totalPaid, const QString &currency)
+QString InvoiceItem::chipFor(Money totalPaid, const QString &currency)
 {
     return QStringLiteral("Paid ") + money_format::format(totalPaid, currency);
 }
 
 QString InvoiceItem::spokenName(const InvoiceSchema &invoice, const QString &currency)
 {
-    const auto money = [&currency](const std::optional<double> &value) {
-        return money_format::format(value.value_or(0.0), currency);
+    const auto money = [&currency](const std::optional<Money> &value) {
+        return money_format::format(value.value_or(Money()), currency);
     };
     const QString customer =
         invoice.customer ? invoice.customer->name.value_or(QString()) : QString();
     return QStringLiteral("Invoice %1, %2, total %3, paid %4, due %5")
         .arg(invoice.genInvoiceID.value_or(QString()), customer, money(invoice.amount),
-             money(invoice.totalPaid), money(std::max(invoice.balanceLeft.value_or(0.0), 0.0)));
+             money(invoice.totalPaid),
+             money(std::max(invoice.balanceLeft.value_or(Money()), Money())));
 }
 
 QString InvoiceItem::badgeText() const

@@ -57,7 +57,7 @@ void OrderItem::bind(OrderPtr order, std::shared_ptr<StoreSchema> store)
     m_name->setText(o.customer ? o.customer->name.value_or(QString()) : QString());
     m_date->setText(o.createdAt.value_or(QString()));
     const QString currency = store ? store->currency.value_or(QString()) : QString();
-    m_amount->setText(money_format::format(o.amount.value_or(0.0), currency));
+    m_amount->setText(money_format::format(o.amount.value_or(Money()), currency));
     setAccessibleName(m_name->text() + QStringLiteral(", ") + m_amount->text());
     applyTheme();
 }

@@ -87,7 +87,7 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
         m_name->edit()->setText(inv.customer ? inv.customer->name.value_or(QString()) : QString());
         // Shown as every other screen shows money; the payment starts as the
         // whole due, which it pays exactly while left as it is.
-        m_due = Money::parse(inv.balanceLeft.value_or(0.0));
+        m_due = inv.balanceLeft.value_or(Money());
         m_prefilled = money_format::format(m_due, currency());
         m_amountDue->edit()->setText(m_prefilled);
         m_payment->edit()->setText(m_prefilled);
@@ -156,7 +156,7 @@ QCoro::Task<> InvoiceEditScreen::submitForm()
         co_return;
     }
     const InvoicePtr invoice = m_invoice;
-    const double amount = payment->toDouble();
+    const Money amount = *payment;
     const auto send = [this, invoice, amount]() -> QCoro::Task<bool> {
         return recordPayment(this, invoice, amount);
     };
@@ -182,8 +182,8 @@ QCoro::Task<> InvoiceEditScreen::reloadDue(QPointer<InvoiceEditScreen> self)
     if (!self || !row)
         co_return;
     const Money due = Money::parse(row->value(QStringLiteral("balanceLeft")));
-    invoice->balanceLeft = due.toDouble();
-    invoice->totalPaid = Money::parse(row->value(QStringLiteral("totalPaid"))).toDouble();
+    invoice->balanceLeft = due;
+    invoice->totalPaid = Money::parse(row->value(QStringLiteral("totalPaid")));
     if (due == m_due)
         co_return;
     const bool untouched = m_payment->text().trimmed() == m_prefilled;
@@ -195,7 +195,7 @@ QCoro::Task<> InvoiceEditScreen::reloadDue(QPointer<InvoiceEditScreen> self)
 }
 
 QCoro::Task<bool> InvoiceEditScreen::recordPayment(QPointer<InvoiceEditScreen> self,
-                                                   InvoicePtr invoice, double payment)
+                                                   InvoicePtr invoice, Money payment)
 {
     CustomerPtr customer;
     if (self) {

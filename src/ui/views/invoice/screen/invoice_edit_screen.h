@@ -43,7 +43,7 @@ private:
     QCoro::Task<CustomerPtr> customerRecord();
     void onBackPressed();
     static QCoro::Task<bool> recordPayment(QPointer<InvoiceEditScreen> self, InvoicePtr invoice,
-                                           double payment);
+                                           Money payment);
 
     InvoicePtr m_invoice;
     CustomerPtr m_customer;

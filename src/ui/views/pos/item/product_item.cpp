@@ -389,7 +389,7 @@ void ProductItem::refresh()
         m_picture->setPictureText(m_product->image);
     }
     m_title->setProduct(m_product);
-    m_price->showPrice(m_product->sellingPrice.value_or(QString()));
+    m_price->showPrice(shownPrice());
     // The cell is heard as one group, named by its product and stock; its
     // controls say which product they act on.
     const QString name = m_product->productName.value_or(QString());
@@ -506,7 +506,7 @@ void ProductItem::finishPriceEdit()
     const QString original = m_priceAtEdit.value_or(stored);
     m_priceAtEdit.reset();
     // The stored price left as it shows is no edit, whatever its decimals.
-    if (field->text() == stored)
+    if (field->text() == shownPrice() || field->text() == stored)
         return;
     const money_format::TypedAmount price = typedPrice(field->text(), currency());
     if (price.amount && !m_priceRefused)
@@ -528,7 +528,12 @@ void ProductItem::finishPriceEdit()
         });
     }
     if (m_product)
-        field->setText(m_product->sellingPrice.value_or(QString()));
+        field->setText(shownPrice());
+}
+
+QString ProductItem::shownPrice() const
+{
+    return money_format::fieldText(m_product->sellingPrice.value_or(QString()), currency());
 }
 
 QString ProductItem::currency() const

@@ -164,6 +164,8 @@ private:
     // way to the stored price, so that what the cell shows is what it sells.
     void finishPriceEdit();
     QString currency() const;
+    // The stored price in the currency's own form, as the price field shows it.
+    QString shownPrice() const;
     // The quantity the cart holds for the product, as the field shows it.
     QString cartQuantity() const;
     void showError(const QString &text);

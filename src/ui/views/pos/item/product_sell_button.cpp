@@ -492,9 +492,11 @@ void ProductSellButton::refresh()
 {
     const auto store = m_providers.storeProvider().fetchCacheStore();
     const QString currency = store ? store->currency.value_or(QString()) : QString();
-    QVariant total = 0.0;
+    Money total;
     try {
-        total = m_providers.productProvider().getSalesDetails().value(QStringLiteral("totalPrice"));
+        ProductProvider &cart = m_providers.productProvider();
+        cart.getSalesDetails();
+        total = cart.totalPrice();
     } catch (const std::exception &e) {
         qWarning().noquote() << "the cart's total cannot be read:" << e.what();
     }
@@ -603,9 +605,9 @@ void ProductSellButton::recordInvoice(InvoicePtr invoice, CustomerPtr customer)
         if (textform::toInt(line->itemsSelected.value_or(QString())) > 0)
             invoice->products.append(*line);
     }
-    invoice->amount = total.toDouble();
-    invoice->totalPaid = paid.toDouble();
-    invoice->balanceLeft = balance.toDouble();
+    invoice->amount = total;
+    invoice->totalPaid = paid;
+    invoice->balanceLeft = balance;
     const auto store = m_providers.storeProvider().fetchCacheStore();
     invoice->employeeID = store ? store->employeeID : std::nullopt;
     invoice->storeID = store ? store->storeID : std::nullopt;
