@@ -163,7 +163,8 @@ private slots:
             {"typed overflow", "add", "1e400", "P1", "5/3/2", "P1:2:3 P2:3:7", "6.3", false, true},
             {"negative add is refused", "add", "-1", "P1", "5/3/2", "P1:2:3 P2:3:7", "6.3", false, false},
             {"price of letters", "price", "abc", "P1", "5/3/2", "P1:2:3 P2:3:7", "6.3", false, true},
-            {"price not a number", "priceNumber", "nan", "P1", "5/3/2", "P1:2:3 P2:3:7", "6.3", false, true},
+            {"price not a number", "price", "nan", "P1", "5/3/2", "P1:2:3 P2:3:7", "6.3", false, true},
+            {"price beyond money by a fraction", "price", "9000000000000.00001", "P1", "5/3/2", "P1:2:3 P2:3:7", "6.3", false, true},
             {"typed with blanks", "add", " 4 ", "P1", "5/1/4", "P1:4:1 P2:3:7", "12.3", true, false},
             {"typed minus", "remove", "1", "P1", "5/4/1", "P1:1:4 P2:3:7", "3.3", true, false},
         };
@@ -179,11 +180,8 @@ private slots:
                     m_provider->addToCart(step.arg, record);
                 else if (op == "remove")
                     m_provider->removeFromCart(step.arg, record);
-                else if (op == "price")
-                    m_provider->changePrice(step.arg, step.id, "c1");
                 else
-                    m_provider->changePrice(std::numeric_limits<double>::quiet_NaN(), step.id,
-                                            "c1");
+                    m_provider->changePrice(step.arg, step.id, "c1");
             } catch (const FormatError &) {
                 failed = true;
             }
@@ -310,7 +308,7 @@ private slots:
         await(m_provider->fetchProductsByCategory(kProductStore, "c1"));
         const ProductPtr cola = cached(*m_provider, "c1", "P1");
         QCOMPARE(stock(cola), QString("5/5/0"));
-        m_provider->changePrice(3.0, "P1", "c1");
+        m_provider->changePrice(QString("3"), "P1", "c1");
         QCOMPARE(total(), QString("1505.8")); // 2 x 2.5 + 1500 + 4 x 0.20
         m_provider->setAmountPaid(Money::parse("1505.8"));
         recordSale();

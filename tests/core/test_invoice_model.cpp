@@ -9,6 +9,7 @@
 #include "helper/errors.h"
 #include "helper/func_helper.h"
 #include "helper/khttp.h"
+#include "helper/money_format.h"
 #include "helper/settings.h"
 #include "models/invoice_model.h"
 #include "models/login_model.h"
@@ -666,6 +667,40 @@ private slots:
         QCOMPARE(plain->products.first().sellingPrice, "1500");
         QCOMPARE(plain->products.first().costPrice, "1500.0");
         QCOMPARE(plain->products.first().tax, "null");
+    }
+
+    // An invoice beyond what money holds (a restored 1e13) hides no other
+    // one: it is read with its own text; its queued insert sends that text
+    // (it never sticks in the queue), and a payment on it is refused, never
+    // built on 0.
+    void invoiceBeyondMoneyKeepsItsText()
+    {
+        storeInvoice("L1", kWalkInID, "Walking Customer", "5.0", "5.0", "0.0", {{"A", "1"}});
+        storeInvoice("BIG", kWalkInID, "Walking Customer", "10000000000000", "0", "10000000000000",
+                     {{"A", "1"}});
+        QVERIFY(await(InvoiceModel::syncData("insert", "BIG")));
+        const auto adds = sent("add");
+        QCOMPARE(adds.size(), 1);
+        QCOMPARE(adds.first().form.value("amount").toString(), "10000000000000.0");
+        QCOMPARE(adds.first().form.value("balanceLeft").toString(), "10000000000000.0");
+        QCOMPARE(adds.first().form.value("totalPaid").toString(), "0.0");
+
+        const InvoicePtr big = readBack("BIG");
+        QVERIFY(big && big->amount && big->balanceLeft);
+        QCOMPARE(big->amount->text(), "10000000000000.0");
+        QVERIFY(!big->amount->held());
+        QCOMPARE(money_format::format(*big->balanceLeft, "$"), "10000000000000.0");
+        InvoiceProvider provider;
+        VERIFY_THROWS(await(provider.update(big, Money::fromInt(5), nullptr)), AmountError);
+        QVERIFY(sent("update").isEmpty());
+        QCOMPARE(rows("SELECT balanceLeft FROM invoices WHERE invoiceID = 'BIG'")
+                     .first()
+                     .value("balanceLeft")
+                     .toString(),
+                 "10000000000000");
+
+        qunsetenv("VANTRO_SERVICE_URL");
+        QCOMPARE(idsOf(await(provider.fetchByLimit(kStore, 0))).size(), 2);
     }
 
     // --- payment ---

@@ -5,6 +5,7 @@
 #include "controllers/order_provider.h"
 #include "helper/db_helper.h"
 #include "helper/errors.h"
+#include "helper/money_format.h"
 #include "helper/settings.h"
 
 #include <QDateTime>
@@ -319,6 +320,52 @@ private slots:
         QCOMPARE(sent.first().form, expected);
         // The record itself is left for the caller to change.
         QCOMPARE(order.toMap(), before.toMap());
+    }
+
+    // An order amount beyond what money holds is passed on, and shown, by
+    // its own text: never as 0.
+    void amountBeyondMoneyKeepsItsText_data()
+    {
+        QTest::addColumn<QVariant>("amount");
+        QTest::addColumn<int>("paid");
+        QTest::addColumn<QString>("totalPaid");
+        QTest::addColumn<QString>("balanceLeft");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text, paid") << QVariant("10000000000000") << 1 << "10000000000000.0"
+                                    << "0.0"
+                                    << "10000000000000.0";
+        QTest::newRow("text, reversed") << QVariant("10000000000000") << 0 << "0.0"
+                                        << "10000000000000.0"
+                                        << "10000000000000.0";
+        QTest::newRow("a fils beyond") << QVariant("9000000000000.001") << 1 << "9000000000000.001"
+                                       << "0.0"
+                                       << "9000000000000.001";
+        QTest::newRow("a JSON number") << QVariant(1e13) << 1 << "10000000000000.0"
+                                       << "0.0"
+                                       << "10000000000000.0";
+        QTest::newRow("the top") << QVariant("8999999999999.999") << 1 << "8999999999999.999"
+                                 << "0.0"
+                                 << "KWD8,999,999,999,999.999";
+    }
+    void amountBeyondMoneyKeepsItsText()
+    {
+        QFETCH(QVariant, amount);
+        QFETCH(int, paid);
+        QFETCH(QString, totalPaid);
+        QFETCH(QString, balanceLeft);
+        QFETCH(QString, shown);
+        QVariantMap order = textOrder();
+        order.insert("amount", amount);
+        addOrder(order);
+        OrderProvider provider;
+        const InvoiceSchema read = *await(provider.selectAllOrders(kStore)).first();
+        QVERIFY(read.amount);
+        QCOMPARE(money_format::format(*read.amount, "KWD"), shown);
+        QVERIFY(await(provider.markAsPaid(read, paid)).status);
+        const auto sent = m_service->requestsTo("order/paid");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().form.value("totalPaid").toString(), totalPaid);
+        QCOMPARE(sent.first().form.value("balanceLeft").toString(), balanceLeft);
     }
 
     void refusedAndUnreachablePostsSayWhy()

@@ -147,6 +147,19 @@ private slots:
         QCOMPARE(sums.value("due").toDouble(), due);
     }
 
+    // Sums as exact text: near the top of money's range a double holds no
+    // more than every other fils.
+    void summaryKeepsEveryFils()
+    {
+        store({header("A", kStore, "2024-03-01", "8999999999999.999", "4499999999999.999")});
+        offline();
+        PurchaseProvider provider;
+        const QVariantMap sums =
+            await(provider.selectPurchaseSummaryInterval(kStore, "2024-03-01", "2024-03-31"));
+        QCOMPARE(sums.value("total").toString(), "8999999999999.999");
+        QCOMPARE(sums.value("due").toString(), "4499999999999.999");
+    }
+
     void summaryRefusesBadAmounts()
     {
         store({header("A", kStore, "2024-03-01", "17.0", "13.0"),

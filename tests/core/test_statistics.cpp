@@ -468,18 +468,44 @@ private slots:
         QCOMPARE(await(statistics->getLastFiveDaysProfit()).size(), local.size());
     }
 
+    // The summary carries its sums as exact text: near the top of money's
+    // range a double holds no more than every other fils.
+    void summaryKeepsEveryFils()
+    {
+        await(DBHelper::insert("invoices", {{"invoiceID", "top"},
+                                            {"storeID", kStore},
+                                            {"genInvoiceID", "G-top"},
+                                            {"amount", "8999999999999.999"},
+                                            {"totalPaid", "4499999999999.999"},
+                                            {"balanceLeft", "4500000000000.0"},
+                                            {"customerID", "c1"},
+                                            {"customerName", "Buyer"},
+                                            {"dateRecord", "2024-03-02"}}));
+        addLine({"t1", "pA", "Rice", "2024-03-02", "8999999999999.999", "8999999999999.999", 1});
+        useSource(Source::Offline);
+        auto statistics = provider();
+        const QVariantMap summary =
+            await(statistics->selectSalesSummaryInterval("2024-03-02", "2024-03-02"));
+        QCOMPARE(summary.value("sales").toString(), "8999999999999.999");
+        QCOMPARE(summary.value("total").toString(), "4499999999999.999");
+        QCOMPARE(summary.value("due").toString(), "4500000000000.0");
+        QCOMPARE(summary.value("costPrice").toString(), "8999999999999.999");
+    }
+
     // Each line adds its quantity's worth; amounts stay exact.
     void costOfGoodsIsExact()
     {
         addLine({"x1", "pA", "Rice", "2024-03-01", "0.1", "0.1", 3});
         addLine({"x2", "pA", "Rice", "2024-03-01", "0.2", "0.2", 1});
         auto statistics = provider();
-        QCOMPARE(await(statistics->selectAllCostPrice("2024-03-01", "2024-03-01")), 0.5);
-        QCOMPARE(await(statistics->selectAllCostPrice("2024-03-02", "2024-03-01")), 0.0);
+        QCOMPARE(await(statistics->selectAllCostPrice("2024-03-01", "2024-03-01")),
+                 Money::parse("0.5"));
+        QCOMPARE(await(statistics->selectAllCostPrice("2024-03-02", "2024-03-01")), Money());
         delete m_service;
         m_service = nullptr;
-        QCOMPARE(await(statistics->selectAllCostPrice("2024-03-01", "2024-03-01")), 0.5);
-        QCOMPARE(await(statistics->selectAllCostPrice("2024-03-02", "2024-03-01")), 0.0);
+        QCOMPARE(await(statistics->selectAllCostPrice("2024-03-01", "2024-03-01")),
+                 Money::parse("0.5"));
+        QCOMPARE(await(statistics->selectAllCostPrice("2024-03-02", "2024-03-01")), Money());
     }
 };
 

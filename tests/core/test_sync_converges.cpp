@@ -262,7 +262,7 @@ class TestSyncConverges : public QObject
         }
         invoice->amount = Money::fromInt(10) * productIDs.size();
         invoice->totalPaid = Money::parse(paid);
-        invoice->balanceLeft = *invoice->amount - Money::parse(paid);
+        invoice->balanceLeft = invoice->amount->money() - Money::parse(paid);
         if (!customerID.isEmpty()) {
             const auto rows = await(
                 DBHelper::rawQuery("SELECT * FROM customers WHERE customerID = ?", {customerID}));
@@ -1210,7 +1210,7 @@ private:
                 if (!sales.isEmpty()) {
                     const QString id = pick(sales);
                     const InvoicePtr invoice = storedInvoice(id);
-                    if (invoice && invoice->balanceLeft.value_or(Money()) > Money())
+                    if (invoice && invoice->balanceLeft.value_or(Money()).isAboveZero())
                         pay(id, 2.5);
                 }
                 break;

@@ -91,6 +91,10 @@ private slots:
             << QVariant(72057602039.481) << qint64(72'057'602'039'481'000);
         QTest::newRow("double at the top")
             << QVariant(8999999999999.998) << qint64(8'999'999'999'999'998'000);
+        // No double holds ....999 there: the nearest is ....998046875, whose
+        // shortest text is ....998. Why amounts travel as text.
+        QTest::newRow("double at the top, .999")
+            << QVariant(8999999999999.999) << qint64(8'999'999'999'999'998'000);
     }
     void moneyParse()
     {
@@ -131,12 +135,58 @@ private slots:
         QFETCH(QString, form);
         QCOMPARE(textform::numberForm(text).value_or(QString()), form);
     }
+    // The double nearest the amount, as the compiler reads the literal: the
+    // millionths divided as a double are a last bit off.
+    void moneyToDoubleRoundsOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("nearest");
+        QTest::newRow("fils") << "72057602039.481" << 72057602039.481;
+        QTest::newRow("cents") << "144124033975.29" << 144124033975.29;
+        QTest::newRow("whole") << "576469158665" << 576469158665.0;
+        QTest::newRow("the top, .999") << "8999999999999.999" << 8999999999999.999;
+    }
     void moneyToDoubleRoundsOnce()
     {
-        for (const char *text : {"72057602039.481", "144124033975.29", "576469158665"}) {
-            const double nearest = QString(text).toDouble();
-            QCOMPARE(Money::parse(text).toDouble(), nearest);
-            QCOMPARE(textform::ofDouble(Money::parse(text).toDouble()), Money::parse(text).text());
+        QFETCH(QString, text);
+        QFETCH(double, nearest);
+        QCOMPARE(Money::parse(text).toDouble(), nearest);
+    }
+
+    // A record's amount keeps its text to the last digit; money holds it
+    // only within its range, checked on the text itself, never clamped.
+    void storedAmounts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text"); // null: no number
+        QTest::addColumn<bool>("held");
+        QTest::newRow("the top") << QVariant("8999999999999.999") << "8999999999999.999" << true;
+        QTest::newRow("the top exactly") << QVariant("9000000000000") << "9000000000000.0" << true;
+        QTest::newRow("a half of a fils beyond")
+            << QVariant("9000000000000.0005") << "9000000000000.0005" << false;
+        QTest::newRow("finer than a millionth beyond")
+            << QVariant("9000000000000.0000001") << "9000000000000.0000001" << false;
+        QTest::newRow("beyond, as text")
+            << QVariant("10000000000000") << "10000000000000.0" << false;
+        QTest::newRow("beyond, as a number") << QVariant(1e13) << "10000000000000.0" << false;
+        QTest::newRow("beyond below") << QVariant("-1e13") << "-10000000000000.0" << false;
+        QTest::newRow("a service's double")
+            << QVariant(72057602039.481) << "72057602039.481" << true;
+        QTest::newRow("letters") << QVariant("abc") << QString() << false;
+        QTest::newRow("a flag") << QVariant(true) << QString() << false;
+        QTest::newRow("null") << QVariant() << QString() << false;
+    }
+    void storedAmounts()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QFETCH(bool, held);
+        const std::optional<StoredAmount> amount = StoredAmount::read(value);
+        QCOMPARE(amount ? amount->text() : QString(), text);
+        QCOMPARE(amount && amount->held().has_value(), held);
+        if (amount && !held) {
+            QVERIFY_THROWS_EXCEPTION(AmountError, amount->money());
+            QCOMPARE(amount->isAboveZero(), !text.startsWith('-'));
         }
     }
 
@@ -283,6 +333,9 @@ private slots:
         QTest::newRow("a millionth below") << "-9000000000000.000001"
                                            << "error"
                                            << "error";
+        QTest::newRow("finer than a millionth beyond") << "9000000000000.0000001"
+                                                       << "error"
+                                                       << "error";
         QTest::newRow("trailing text") << "5kg"
                                        << "error"
                                        << "error";

@@ -17,6 +17,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
+#include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/settings.h"
 #include "models/login_model.h"
@@ -938,7 +939,7 @@ private slots:
         QCOMPARE(messages(), QStringList{"Select an item"});
         // A line of price 0 counts as empty.
         ProductProvider &cart = m_providers->productProvider();
-        cart.changePrice(0.0, "tea", "c1");
+        cart.changePrice(QString("0"), "tea", "c1");
         QTest::mouseClick(cell(screen->tab(0), "tea")->countInput()->plusButton(), Qt::LeftButton);
         QVERIFY(!openCheck(*screen));
         QCOMPARE(messages().size(), 2);
@@ -973,41 +974,49 @@ private slots:
         QTest::addColumn<QString>("bar");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("balance");
+        QTest::addColumn<bool>("offline"); // the sale replayed from the queue
         QTest::newRow("dinars") << "KWD"
                                 << "72057602039.481"
                                 << "1"
                                 << "5"
                                 << "KWD72,057,602,039.481"
                                 << "72057602039.481"
-                                << "72057602034.481";
+                                << "72057602034.481" << false;
         QTest::newRow("dollars") << "$"
                                  << "144124033975.29"
                                  << "1"
                                  << "0.29"
                                  << "$144,124,033,975.29"
                                  << "144124033975.29"
-                                 << "144124033975.0";
+                                 << "144124033975.0" << false;
         QTest::newRow("yen") << "JPY"
                              << "576469158665"
                              << "1"
                              << "5"
                              << "JPY576,469,158,665"
                              << "576469158665.0"
-                             << "576469158660.0";
+                             << "576469158660.0" << false;
         QTest::newRow("dinars at the top") << "KWD"
                                            << "8999999999999.999"
                                            << "1"
                                            << "0.998"
                                            << "KWD8,999,999,999,999.999"
                                            << "8999999999999.999"
-                                           << "8999999999999.001";
+                                           << "8999999999999.001" << false;
         QTest::newRow("three to the top") << "KWD"
                                           << "2999999999999.999"
                                           << "3"
                                           << "1"
                                           << "KWD8,999,999,999,999.997"
                                           << "8999999999999.997"
-                                          << "8999999999998.997";
+                                          << "8999999999998.997" << false;
+        QTest::newRow("the top, replayed") << "KWD"
+                                           << "8999999999999.999"
+                                           << "1"
+                                           << "0.998"
+                                           << "KWD8,999,999,999,999.999"
+                                           << "8999999999999.999"
+                                           << "8999999999999.001" << true;
     }
     void amountsToTheLastDigit()
     {
@@ -1018,6 +1027,7 @@ private slots:
         QFETCH(QString, bar);
         QFETCH(QString, amount);
         QFETCH(QString, balance);
+        QFETCH(bool, offline);
         delay::ScopedMode immediate(delay::Mode::Immediate);
         m_providers->storeProvider().store->currency = currency;
         QVariantMap ada = vantro_test::customerRow("C1", kProductStore, "Ada");
@@ -1033,6 +1043,8 @@ private slots:
         typeOver(gold->countInput()->field(), quantity);
         QCOMPARE(screen->sellBar()->totalLabel()->text(), bar);
 
+        if (offline)
+            m_service->setMode(ServiceDouble::Mode::NotJson);
         FinalSaleCheck *check = openCheck(*screen);
         QVERIFY(check);
         QComboBox *drop = check->picker()->dropDown();
@@ -1051,6 +1063,11 @@ private slots:
                                     : QStringList{"rows", QString::number(rows.size())};
         };
         QCOMPARE(invoice(), (QStringList{amount, paid, balance}));
+        if (offline) {
+            QVERIFY(m_service->requestsTo("add").isEmpty());
+            m_service->setMode(ServiceDouble::Mode::Normal);
+            await(func_helper::syncData(kProductStore));
+        }
         const auto adds = m_service->requestsTo("add");
         QCOMPARE(adds.size(), 1);
         QCOMPARE(adds.first().form.value("amount").toString(), amount);

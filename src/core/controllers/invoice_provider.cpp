@@ -18,16 +18,16 @@
 
 namespace {
 
-std::optional<Money> amountOf(const QVariantMap &map, const QString &key)
+// One beyond what money holds keeps its text: shown as it is, it never
+// hides the rest of the list.
+std::optional<StoredAmount> amountOf(const QVariantMap &map, const QString &key)
 {
     const QVariant value = map.value(key);
     if (!value.isValid() || value.isNull())
         return Money();
-    if (!record_map::readReal(map, key) || value.typeId() == QMetaType::Bool)
-        throw FormatError(QStringLiteral("invoice %1 is not a number").arg(key));
-    const std::optional<Money> amount = record_map::readMoney(map, key);
+    const std::optional<StoredAmount> amount = record_map::readAmount(map, key);
     if (!amount)
-        throw AmountError();
+        throw FormatError(QStringLiteral("invoice %1 is not a number").arg(key));
     return amount;
 }
 

@@ -127,9 +127,9 @@ InvoiceSchema OrderProvider::orderFromMap(const QVariantMap &map)
     order.invoiceID = readText(map, QStringLiteral("invoiceID"));
     order.genInvoiceID = readText(map, QStringLiteral("genInvoiceID"));
     order.employeeID = readText(map, QStringLiteral("employeeID"));
-    order.amount = readMoney(map, QStringLiteral("amount"));
-    order.totalPaid = readMoney(map, QStringLiteral("totalPaid"));
-    order.balanceLeft = readMoney(map, QStringLiteral("balanceLeft"));
+    order.amount = readAmount(map, QStringLiteral("amount"));
+    order.totalPaid = readAmount(map, QStringLiteral("totalPaid"));
+    order.balanceLeft = readAmount(map, QStringLiteral("balanceLeft"));
     order.dateRecord = readText(map, QStringLiteral("dateRecord"));
     order.note = readText(map, QStringLiteral("note"));
     order.seen = readInt(map, QStringLiteral("seen")).value_or(0);

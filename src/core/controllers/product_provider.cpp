@@ -63,13 +63,23 @@ qint64 typedQuantity(const QString &text)
     return wholeNumber(text, what);
 }
 
+// A number as an exact amount, its range checked on its text: one a
+// millionth beyond what money holds fails as no number, never clamped.
+Money typedAmount(const QString &text, const QString &what)
+{
+    typedNumber(text, what);
+    const std::optional<StoredAmount> amount = StoredAmount::read(text.trimmed());
+    if (!amount || !amount->held())
+        throw FormatError(QStringLiteral("%1 is not a number: \"%2\"").arg(what, text));
+    return *amount->held();
+}
+
 // A price as an exact amount; a missing one is 0, text that is no number fails.
 Money amount(const std::optional<QString> &value, const QString &what)
 {
     if (isMissing(value))
         return {};
-    typedNumber(*value, what);
-    return Money::parse(value->trimmed());
+    return typedAmount(*value, what);
 }
 
 // A cart line's price times its quantity; a line of 0 or less counts nothing.
@@ -554,25 +564,20 @@ void ProductProvider::removeFromCart(const QString &quantity, const ProductPtr &
     removeFromCart(typedQuantity(quantity), product);
 }
 
-void ProductProvider::changePrice(double price, const QString &productID, const QString &categoryID)
-{
-    changePrice(textform::ofDouble(price), productID, categoryID);
-}
-
 void ProductProvider::changePrice(const QString &price, const QString &productID,
                                   const QString &categoryID)
 {
-    const double real = typedNumber(price, QStringLiteral("Price"));
+    const Money amount = typedAmount(price, QStringLiteral("Price"));
     // Kept to its last digit: near the top of money's range a double holds
     // no more than every other fils.
-    const QString text = textform::numberForm(price).value_or(textform::ofDouble(real));
+    const QString text = textform::numberForm(price).value_or(amount.text());
     const ProductPtr record = cachedRecord(categoryID, productID);
     if (!record)
         return;
     // The cart's total with its quantity at that price must stay within what
     // money holds, as a step checks it.
     (void)(cartAmountWithout(productID) +
-           Money::parse(text) *
+           amount *
                qMax<qint64>(0, wholeNumber(record->itemsSelected, QStringLiteral("Quantity"))));
     record->sellingPrice = text;
     notifyListeners();

@@ -122,7 +122,6 @@ public:
     void removeFromCart(const QString &quantity, const ProductPtr &product);
     // The price for this sale, kept by the cached record (not by the cart line
     // until its next step). A price that is not a number fails with FormatError.
-    void changePrice(double price, const QString &productID, const QString &categoryID);
     void changePrice(const QString &price, const QString &productID, const QString &categoryID);
     // Recomputes totalPrice exactly: {"totalPrice": double}. The double may
     // be a fils off near the top of money's range: totalPrice() is the amount.

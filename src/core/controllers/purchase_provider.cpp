@@ -105,8 +105,10 @@ QCoro::Task<QVariantMap> PurchaseProvider::selectPurchaseSummaryInterval(QString
         due += amountOf(row, QStringLiteral("due")) * headers;
         total += amountOf(row, QStringLiteral("total")) * headers;
     }
-    co_return QVariantMap{{QStringLiteral("total"), total.toDouble()},
-                          {QStringLiteral("due"), due.toDouble()}};
+    // As exact text: a double holds no more than every other fils near the
+    // top of money's range.
+    co_return QVariantMap{{QStringLiteral("total"), total.text()},
+                          {QStringLiteral("due"), due.text()}};
 }
 
 QCoro::Task<std::optional<QList<QVariantMap>>> PurchaseProvider::selectAllPurchases(QString storeID)

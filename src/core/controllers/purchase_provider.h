@@ -43,7 +43,7 @@ public:
     // Headers recorded on a day in [from, to] ("yyyy-MM-dd").
     QCoro::Task<QList<QVariantMap>> selectPurchaseInterval(QString storeID, QString from,
                                                            QString to);
-    // {"total": double, "due": double} over those headers, summed exactly.
+    // {"total", "due"} over those headers, summed exactly, as exact text ("12.5").
     // A value that is not decimal text fails with FormatError.
     QCoro::Task<QVariantMap> selectPurchaseSummaryInterval(QString storeID, QString from,
                                                            QString to);

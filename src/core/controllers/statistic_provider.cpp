@@ -44,10 +44,11 @@ QDate recordedDay(const QString &text)
 
 QVariantMap emptySummary()
 {
-    return {{QStringLiteral("total"), 0},
-            {QStringLiteral("sales"), 0},
-            {QStringLiteral("due"), 0},
-            {QStringLiteral("costPrice"), 0}};
+    const QString none = Money().text();
+    return {{QStringLiteral("total"), none},
+            {QStringLiteral("sales"), none},
+            {QStringLiteral("due"), none},
+            {QStringLiteral("costPrice"), none}};
 }
 
 std::optional<QString> textOf(const QVariantMap &row, const QString &key)
@@ -137,7 +138,7 @@ QCoro::Task<QList<QVariantMap>> StatisticProvider::selectSalesForProfitInterval(
     co_return co_await model.selectSalesForProfitInterval(from, to);
 }
 
-QCoro::Task<double> StatisticProvider::selectAllCostPrice(QString from, QString to)
+QCoro::Task<Money> StatisticProvider::selectAllCostPrice(QString from, QString to)
 {
     StatisticModel model(storeID());
     const QList<QVariantMap> rows = co_await model.selectAllCostPrice(from, to);
@@ -145,14 +146,14 @@ QCoro::Task<double> StatisticProvider::selectAllCostPrice(QString from, QString 
     for (const QVariantMap &row : rows)
         cost += Money::parse(row.value(QStringLiteral("costPrice"))).times(quantityOf(row)) *
                 countOf(row);
-    co_return cost.toDouble();
+    co_return cost;
 }
 
 QCoro::Task<QVariantMap> StatisticProvider::selectSalesSummaryInterval(QString from, QString to)
 {
     StatisticModel model(storeID());
     const QList<QVariantMap> rows = co_await model.selectSalesAmounts(from, to);
-    const double costPrice = co_await selectAllCostPrice(from, to);
+    const Money costPrice = co_await selectAllCostPrice(from, to);
     Money total;
     Money sales;
     Money due;
@@ -162,17 +163,19 @@ QCoro::Task<QVariantMap> StatisticProvider::selectSalesSummaryInterval(QString f
         total += Money::parse(row.value(QStringLiteral("totalPaid"))) * n;
         sales += Money::parse(row.value(QStringLiteral("amount"))) * n;
     }
-    co_return QVariantMap{{QStringLiteral("total"), total.toDouble()},
-                          {QStringLiteral("sales"), sales.toDouble()},
-                          {QStringLiteral("due"), due.toDouble()},
-                          {QStringLiteral("costPrice"), costPrice}};
+    // As exact text: a double holds no more than every other fils near the
+    // top of money's range.
+    co_return QVariantMap{{QStringLiteral("total"), total.text()},
+                          {QStringLiteral("sales"), sales.text()},
+                          {QStringLiteral("due"), due.text()},
+                          {QStringLiteral("costPrice"), costPrice.text()}};
 }
 
 QCoro::Task<QVariantMap> StatisticProvider::selectDashboardSalesSummary(QString from, QString to)
 {
     const session_guard::Guard session = session_guard::take(this);
     const quint64 generation = freshGeneration();
-    if (dashboardSummary.value(QStringLiteral("total")).toDouble() > 0) {
+    if (Money::parse(dashboardSummary.value(QStringLiteral("total"))) > Money()) {
         auto copy = dashboardSummary;
         co_return copy;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/change_notifier.h"
+#include "helper/text_forms.h"
 #include "schema/chart_schema.h"
 #include "schema/customer_schema.h"
 #include "schema/product_schema.h"
@@ -48,8 +49,9 @@ public:
     QCoro::Task<> visitSalesInterval(QString from, QString to, RowVisit visit);
     QCoro::Task<QList<QVariantMap>> selectSalesForProfitInterval(QString from, QString to);
     // Cost of the goods sold in the range: sum of costPrice x itemsSelected.
-    QCoro::Task<double> selectAllCostPrice(QString from, QString to);
-    // {"total": paid, "sales": amounts, "due": balances, "costPrice": cost}.
+    QCoro::Task<Money> selectAllCostPrice(QString from, QString to);
+    // {"total": paid, "sales": amounts, "due": balances, "costPrice": cost},
+    // each as exact text ("12.5").
     QCoro::Task<QVariantMap> selectSalesSummaryInterval(QString from, QString to);
     // The summary of the dashboard tiles; cached once its "total" is above 0.
     QCoro::Task<QVariantMap> selectDashboardSalesSummary(QString from, QString to);

@@ -100,6 +100,11 @@ QString format(Money amount, const QString &currency)
     return exactText(amount.micros(), symbolFor(currency));
 }
 
+QString format(const StoredAmount &amount, const QString &currency)
+{
+    return amount.held() ? format(*amount.held(), currency) : amount.text();
+}
+
 QString fieldText(const QString &stored, const QString &currency)
 {
     const int decimals = decimalsFor(symbolFor(currency));

@@ -21,6 +21,9 @@ int decimalsFor(const QString &currency);
 // An empty currency is shown as "$", the store form's default.
 QString format(const QVariant &amount, const QString &currency);
 QString format(Money amount, const QString &currency);
+// A record's amount: one beyond what money holds shows its stored text as it
+// is ("10000000000000.0"), never as 0.
+QString format(const StoredAmount &amount, const QString &currency);
 
 // A stored amount as a field shows it to be typed over: grouped by threes, at
 // the currency's decimals, without the currency text ("1,500" in yen for

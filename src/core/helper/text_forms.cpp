@@ -302,17 +302,24 @@ bool plainMicros(QStringView t, qint64 &micros)
     qint64 fraction = 0;
     int places = 0;
     bool roundUp = false;
+    bool finer = false; // any digit past the millionths
     for (++i; i < t.size(); ++i, ++places) {
         if (places < 6)
             fraction = fraction * 10 + (t[i].unicode() - u'0');
         else if (places == 6)
             roundUp = t[i] >= u'5';
+        if (places >= 6 && t[i] != u'0')
+            finer = true;
     }
     for (; places < 6; ++places)
         fraction *= 10;
-    const qint64 value = whole * Money::kScale + fraction + (roundUp ? 1 : 0);
-    if (value > Money::kMaxMicros)
+    qint64 value = whole * Money::kScale + fraction;
+    // The range is checked on the text itself: 9000000000000.0000001 is
+    // beyond it, though it rounds to its top.
+    if (value > Money::kMaxMicros || (value == Money::kMaxMicros && finer))
         return false;
+    if (roundUp)
+        ++value;
     micros = negative ? -value : value;
     return true;
 }
@@ -370,6 +377,40 @@ std::optional<QString> numberForm(const QString &text)
     form += fraction.isEmpty() ? QStringView(u"0") : fraction;
     return form;
 }
+
+} // namespace textform
+
+std::optional<StoredAmount> StoredAmount::read(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull() || value.typeId() == QMetaType::Bool)
+        return std::nullopt;
+    const bool text =
+        value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
+    const std::optional<QString> form =
+        textform::numberForm(text ? value.toString() : textform::of(value));
+    if (!form)
+        return std::nullopt;
+    try {
+        const Money amount = textform::decimalText(*form);
+        return StoredAmount(amount.text(), amount);
+    } catch (const FormatError &) {
+        return StoredAmount(*form, std::nullopt);
+    }
+}
+
+Money StoredAmount::money() const
+{
+    if (!m_held)
+        throw AmountError();
+    return *m_held;
+}
+
+bool StoredAmount::isAboveZero() const
+{
+    return m_held ? *m_held > Money() : !m_text.startsWith(QLatin1Char('-'));
+}
+
+namespace textform {
 
 qint64 wholeText(const std::optional<QString> &text)
 {

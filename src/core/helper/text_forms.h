@@ -80,6 +80,40 @@ private:
     qint64 m_micros = 0;
 };
 
+// An amount as a record or the service holds it, which may be beyond what
+// money holds (a restored or served 1e13): its number text to the last digit
+// and, where money holds it, the amount itself. One beyond is shown and
+// passed on by its text, never as 0; what computes with it takes money(),
+// which refuses it (AmountError).
+class StoredAmount
+{
+public:
+    // A charged amount, stored as it is.
+    StoredAmount(Money amount) // NOLINT(google-explicit-constructor)
+        : m_text(amount.text())
+        , m_held(amount)
+    {
+    }
+    // None for a value that is no number (text, a flag, infinity).
+    static std::optional<StoredAmount> read(const QVariant &value);
+
+    // The documented text form ("1500.0"), to the last digit.
+    const QString &text() const { return m_text; }
+    const std::optional<Money> &held() const { return m_held; }
+    Money money() const;
+    bool isAboveZero() const;
+    bool operator==(const StoredAmount &) const = default;
+
+private:
+    StoredAmount(QString text, std::optional<Money> held)
+        : m_text(std::move(text))
+        , m_held(held)
+    {
+    }
+    QString m_text;
+    std::optional<Money> m_held; // none beyond what money holds
+};
+
 namespace textform {
 
 // Typed numbers that are stored for good (a purchase's prices and quantities),

@@ -377,16 +377,27 @@ QCoro::Task<QList<QVariantMap>> localInvoices(QString where, QVariantList argume
     co_return invoiceMaps(rows, lines);
 }
 
-std::optional<Money> storedAmount(const QVariantMap &row, const QString &key)
+// A stored amount as it is sent: its text to the last digit, one beyond
+// what money holds too (a restored 1e13), so that its replay never sticks.
+std::optional<StoredAmount> storedAmount(const QVariantMap &row, const QString &key)
 {
     const QVariant value = row.value(key);
     if (value.isNull())
         return std::nullopt;
     lineNumber(value.toString(), key);
-    const std::optional<Money> amount = record_map::readMoney(row, key);
-    if (!amount)
-        throw AmountError();
-    return amount;
+    return record_map::readAmount(row, key);
+}
+
+// A stored total to compute with: absent or no number counts as 0; one
+// beyond what money holds is refused (AmountError), never taken as 0.
+Money heldTotal(const std::optional<StoredAmount> &amount)
+{
+    return amount ? amount->money() : Money();
+}
+
+Money heldTotal(const QVariant &value)
+{
+    return heldTotal(StoredAmount::read(value));
 }
 
 } // namespace
@@ -455,8 +466,8 @@ QCoro::Task<int> InvoiceModel::insertDB(InvoicePtr invoice, QString genInvoiceID
     if (!isWalkIn(customer)) {
         const CustomerChange change{storeID,
                                     *customer->customerID,
-                                    invoice->amount.value_or(Money()),
-                                    invoice->balanceLeft.value_or(Money()),
+                                    heldTotal(invoice->amount),
+                                    heldTotal(invoice->balanceLeft),
                                     customer,
                                     true};
         stored = co_await addCustomerChange(&batch, change, &checks);
@@ -551,10 +562,10 @@ QCoro::Task<QVariantMap> InvoiceModel::update(InvoicePtr invoice, Money payment,
             break;
     }
     const auto totalsFrom = [&](const std::optional<QVariantMap> &row) {
-        const Money paid = row ? Money::parse(row->value(QStringLiteral("totalPaid")))
-                               : invoice->totalPaid.value_or(Money());
-        const Money balance = row ? Money::parse(row->value(QStringLiteral("balanceLeft")))
-                                  : invoice->balanceLeft.value_or(Money());
+        const Money paid = row ? heldTotal(row->value(QStringLiteral("totalPaid")))
+                               : heldTotal(invoice->totalPaid);
+        const Money balance = row ? heldTotal(row->value(QStringLiteral("balanceLeft")))
+                                  : heldTotal(invoice->balanceLeft);
         return QVariantMap{{QStringLiteral("totalPaid"), (paid + amount).text()},
                            {QStringLiteral("balanceLeft"), (balance - amount).text()}};
     };
@@ -659,9 +670,9 @@ QCoro::Task<> InvoiceModel::deleteDB(QString storeID, InvoiceSchema invoice)
         const std::optional<QVariantMap> row =
             co_await invoiceAfterRestores(invoiceID, storeID, &checks);
         const Money amount = row ? Money::parse(row->value(QStringLiteral("amount")))
-                                 : invoice.amount.value_or(Money());
+                                 : invoice.amount.value_or(Money()).held().value_or(Money());
         const Money balance = row ? Money::parse(row->value(QStringLiteral("balanceLeft")))
-                                  : invoice.balanceLeft.value_or(Money());
+                                  : invoice.balanceLeft.value_or(Money()).held().value_or(Money());
 
         DbBatch batch;
         batch.delete_(kInvoices, kByInvoice, {invoiceID, storeID});
@@ -744,7 +755,7 @@ QCoro::Task<QList<QVariantMap>> InvoiceModel::syncGetInvoiceProduct(QString data
 
 QCoro::Task<record_access::Sent> InvoiceModel::syncInsert(InvoiceSchema invoice)
 {
-    const auto amount = [](const std::optional<Money> &value) {
+    const auto amount = [](const std::optional<StoredAmount> &value) {
         return value ? value->text() : QStringLiteral("0");
     };
     const std::optional<CustomerSchema> &customer = invoice.customer;

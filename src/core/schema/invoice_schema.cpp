@@ -17,9 +17,9 @@ InvoiceSchema InvoiceSchema::fromMap(const QVariantMap &map)
     r.paid = readInt(map, QStringLiteral("paid"));
     for (const QVariant &line : map.value(QStringLiteral("products")).toList())
         r.products.append(ProductSchema::fromMap(line.toMap()));
-    r.amount = readMoney(map, QStringLiteral("amount"));
-    r.totalPaid = readMoney(map, QStringLiteral("totalPaid"));
-    r.balanceLeft = readMoney(map, QStringLiteral("balanceLeft"));
+    r.amount = readAmount(map, QStringLiteral("amount"));
+    r.totalPaid = readAmount(map, QStringLiteral("totalPaid"));
+    r.balanceLeft = readAmount(map, QStringLiteral("balanceLeft"));
     r.note = readText(map, QStringLiteral("note"));
     r.paymentRef = readText(map, QStringLiteral("paymentRef"));
     // The service sends the buyer as an object; a row keeps only its identifier

@@ -24,10 +24,11 @@ struct InvoiceSchema
     std::optional<qint64> delivered;
     std::optional<qint64> paid;
     QList<ProductSchema> products;
-    // Amounts to their last digit, as charged and stored.
-    std::optional<Money> amount;
-    std::optional<Money> totalPaid;
-    std::optional<Money> balanceLeft;
+    // Amounts to their last digit, as charged and stored; one beyond what
+    // money holds keeps its text.
+    std::optional<StoredAmount> amount;
+    std::optional<StoredAmount> totalPaid;
+    std::optional<StoredAmount> balanceLeft;
     std::optional<QString> note;
     std::optional<QString> paymentRef;
     std::optional<CustomerSchema> customer;

@@ -49,12 +49,9 @@ std::optional<double> readReal(const QVariantMap &map, const QString &key)
     return ok && std::isfinite(real) ? std::optional<double>(real) : std::nullopt;
 }
 
-std::optional<Money> readMoney(const QVariantMap &map, const QString &key)
+std::optional<StoredAmount> readAmount(const QVariantMap &map, const QString &key)
 {
-    const std::optional<double> real = readReal(map, key);
-    if (!real || std::abs(*real) > 9.0e12)
-        return std::nullopt;
-    return Money::parse(map.value(key));
+    return StoredAmount::read(map.value(key));
 }
 
 std::optional<bool> readBool(const QVariantMap &map, const QString &key)
@@ -93,7 +90,7 @@ void put(QVariantMap &map, const QString &key, const std::optional<bool> &value)
         map.insert(key, *value);
 }
 
-void put(QVariantMap &map, const QString &key, const std::optional<Money> &value)
+void put(QVariantMap &map, const QString &key, const std::optional<StoredAmount> &value)
 {
     if (value)
         map.insert(key, value->text());

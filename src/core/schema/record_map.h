@@ -16,13 +16,13 @@ std::optional<QString> readText(const QVariantMap &map, const QString &key);
 std::optional<qint64> readInt(const QVariantMap &map, const QString &key);
 std::optional<double> readReal(const QVariantMap &map, const QString &key);
 std::optional<bool> readBool(const QVariantMap &map, const QString &key);
-// An amount to its last digit (a number by its shortest text); none when it
-// is absent, no number or beyond what money holds.
-std::optional<Money> readMoney(const QVariantMap &map, const QString &key);
+// An amount to its last digit (a number by its shortest text), held as
+// money where money holds it; none when it is absent or no number.
+std::optional<StoredAmount> readAmount(const QVariantMap &map, const QString &key);
 
 void put(QVariantMap &map, const QString &key, const std::optional<QString> &value);
 void put(QVariantMap &map, const QString &key, const std::optional<qint64> &value);
 void put(QVariantMap &map, const QString &key, const std::optional<double> &value); // as text
 void put(QVariantMap &map, const QString &key, const std::optional<bool> &value);
-void put(QVariantMap &map, const QString &key, const std::optional<Money> &value); // as text
+void put(QVariantMap &map, const QString &key, const std::optional<StoredAmount> &value); // as text
 } // namespace record_map

@@ -118,7 +118,7 @@ DashboardInvoice::DashboardInvoice(Providers &providers, ChangeRoute changeRoute
                 const auto &customer = invoice.customer;
                 cell(customer ? customer->name.value_or(QString()) : QString(),
                      QStringLiteral("invoiceCustomer"));
-                const Money balance = invoice.balanceLeft.value_or(Money());
+                const StoredAmount balance = invoice.balanceLeft.value_or(Money());
                 QLabel *paid = dashboard_kit::chip(
                     money_format::format(invoice.totalPaid.value_or(Money()), currency),
                     theme_style::color(theme_style::Role::ChipGood), QStringLiteral("paid"));
@@ -126,9 +126,9 @@ DashboardInvoice::DashboardInvoice(Providers &providers, ChangeRoute changeRoute
                 grid->addWidget(paid, row, column++, Qt::AlignCenter);
                 QLabel *due = dashboard_kit::chip(
                     money_format::format(balance, currency),
-                    theme_style::color(balance > Money() ? theme_style::Role::ChipDue
-                                                         : theme_style::Role::ChipGood),
-                    balance > Money() ? QStringLiteral("due") : QStringLiteral("clear"));
+                    theme_style::color(balance.isAboveZero() ? theme_style::Role::ChipDue
+                                                             : theme_style::Role::ChipGood),
+                    balance.isAboveZero() ? QStringLiteral("due") : QStringLiteral("clear"));
                 due->setObjectName(QStringLiteral("dueChip"));
                 grid->addWidget(due, row, column++, Qt::AlignCenter);
                 if (invoice.genInvoiceID.value_or(QString()) != last)

@@ -57,9 +57,9 @@ InvoiceItem::InvoiceItem(QWidget *parent)
     setConfirm([this] { return confirm(this); });
 }
 
-QString InvoiceItem::badgeFor(Money balanceLeft, const QString &currency)
+QString InvoiceItem::badgeFor(const StoredAmount &balanceLeft, const QString &currency)
 {
-    if (balanceLeft > Money())
+    if (balanceLeft.isAboveZero())
         return QStringLiteral("Due ") + money_format::format(balanceLeft, currency);
     return QStringLiteral("Paid");
 }
@@ -71,13 +71,13 @@ void InvoiceItem::setInvoice(InvoicePtr invoice, const QString &currency, const 
         return;
     const InvoiceSchema &inv = *m_invoice;
     const QString name = inv.customer ? inv.customer->name.value_or(QString()) : QString();
-    const Money balance = inv.balanceLeft.value_or(Money());
+    const StoredAmount balance = inv.balanceLeft.value_or(Money());
     m_name->setText(name);
     m_date->setText(inv.createdAt.value_or(QString()));
     m_badge->setText(badgeFor(balance, currency));
     m_chip->setText(chipFor(inv.totalPaid.value_or(Money()), currency));
 
-    const bool due = balance > Money();
+    const bool due = balance.isAboveZero();
     using theme_style::Role;
     // The one look of money due or paid, as on the dashboard and the customers.
     const QColor badge = theme_style::color(theme, due ? Role::ChipDue : Role::ChipGood);
@@ -93,14 +93,14 @@ void InvoiceItem::setInvoice(InvoicePtr invoice, const QString &currency, const 
     setAccessibleName(spokenName(inv, currency));
 }
 
-QString InvoiceItem::chipFor(Money totalPaid, const QString &currency)
+QString InvoiceItem::chipFor(const StoredAmount &totalPaid, const QString &currency)
 {
     return QStringLiteral("Paid ") + money_format::format(totalPaid, currency);
 }
 
 QString InvoiceItem::spokenName(const InvoiceSchema &invoice, const QString &currency)
 {
-    const auto money = [&currency](const std::optional<Money> &value) {
+    const auto money = [&currency](const std::optional<StoredAmount> &value) {
         return money_format::format(value.value_or(Money()), currency);
     };
     const QString customer =
@@ -108,7 +108,9 @@ QString InvoiceItem::spokenName(const InvoiceSchema &invoice, const QString &cur
     return QStringLiteral("Invoice %1, %2, total %3, paid %4, due %5")
         .arg(invoice.genInvoiceID.value_or(QString()), customer, money(invoice.amount),
              money(invoice.totalPaid),
-             money(std::max(invoice.balanceLeft.value_or(Money()), Money())));
+             money(invoice.balanceLeft && invoice.balanceLeft->isAboveZero()
+                       ? invoice.balanceLeft
+                       : std::optional<StoredAmount>(Money())));
 }
 
 QString InvoiceItem::badgeText() const

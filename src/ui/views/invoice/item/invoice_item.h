@@ -36,9 +36,9 @@ public:
     QString chipText() const;
 
     // "Paid" for a balance of 0 or less, else "Due " and the balance.
-    static QString badgeFor(Money balanceLeft, const QString &currency);
+    static QString badgeFor(const StoredAmount &balanceLeft, const QString &currency);
     // "Paid " and the amount paid.
-    static QString chipFor(Money totalPaid, const QString &currency);
+    static QString chipFor(const StoredAmount &totalPaid, const QString &currency);
     // What a screen reader says of the card: number, customer, total, paid and due.
     static QString spokenName(const InvoiceSchema &invoice, const QString &currency);
 

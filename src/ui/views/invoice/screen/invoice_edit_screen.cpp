@@ -87,8 +87,9 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
         m_name->edit()->setText(inv.customer ? inv.customer->name.value_or(QString()) : QString());
         // Shown as every other screen shows money; the payment starts as the
         // whole due, which it pays exactly while left as it is.
-        m_due = inv.balanceLeft.value_or(Money());
-        m_prefilled = money_format::format(m_due, currency());
+        const StoredAmount due = inv.balanceLeft.value_or(Money());
+        m_due = due.held();
+        m_prefilled = money_format::format(due, currency());
         m_amountDue->edit()->setText(m_prefilled);
         m_payment->edit()->setText(m_prefilled);
     } else {
@@ -109,7 +110,7 @@ money_format::TypedAmount InvoiceEditScreen::payment() const
 {
     const QString text = m_payment->text();
     if (!m_prefilled.isEmpty() && text.trimmed() == m_prefilled)
-        return {m_due, QString()};
+        return {m_due, m_due ? QString() : AmountError().message()};
     money_format::TypedAmount typed = money_format::readTyped(text, currency());
     // A payment lowers what is due: nothing, or less than nothing, is no payment.
     if (typed.amount && *typed.amount <= Money())
@@ -181,14 +182,17 @@ QCoro::Task<> InvoiceEditScreen::reloadDue(QPointer<InvoiceEditScreen> self)
         co_await InvoiceModel::selectLocal(invoice->invoiceID.value_or(QString()));
     if (!self || !row)
         co_return;
-    const Money due = Money::parse(row->value(QStringLiteral("balanceLeft")));
+    const StoredAmount due =
+        StoredAmount::read(row->value(QStringLiteral("balanceLeft"))).value_or(Money());
     invoice->balanceLeft = due;
-    invoice->totalPaid = Money::parse(row->value(QStringLiteral("totalPaid")));
-    if (due == m_due)
+    invoice->totalPaid =
+        StoredAmount::read(row->value(QStringLiteral("totalPaid"))).value_or(Money());
+    const QString shown = money_format::format(due, currency());
+    if (due.held() == m_due && shown == m_prefilled)
         co_return;
     const bool untouched = m_payment->text().trimmed() == m_prefilled;
-    m_due = due;
-    m_prefilled = money_format::format(m_due, currency());
+    m_due = due.held();
+    m_prefilled = shown;
     m_amountDue->edit()->setText(m_prefilled);
     if (untouched)
         m_payment->edit()->setText(m_prefilled);

@@ -52,7 +52,9 @@ private:
     FormField *m_amountDue;
     FormField *m_payment;
     // The due as stored and as the field was pre-filled with it.
-    Money m_due;
+    // The stored due; none beyond what money holds, when the prefilled
+    // payment is refused (it shows the due's text).
+    std::optional<Money> m_due = Money();
     QString m_prefilled;
     QPushButton *m_submit;
 };

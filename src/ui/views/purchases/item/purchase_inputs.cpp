@@ -125,11 +125,21 @@ AmountField::AmountField(const QString &label, const QString &name, const QStrin
     : LineField(label, name, start, line.productID.value_or(QString()), std::move(setter), parent)
     , m_currency(currency)
     , m_read(read)
+    , m_filled(start)
 {
+    // An amount the program stored, left as filled, reads back as it is,
+    // though finer than the currency ("1.125" after a change to dollars);
+    // typed text is read by the currency's rule.
+    try {
+        m_filledStored = textform::decimalText(start) >= Money();
+    } catch (const FormatError &) {
+    }
     // Blanks alone are no amount either.
     setValidator([this, required](const QString &text) {
         if (text.trimmed().isEmpty())
             return required;
+        if (m_filledStored && text == m_filled)
+            return QString();
         return m_read(text, m_currency).error;
     });
 }

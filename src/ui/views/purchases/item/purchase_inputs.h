@@ -64,7 +64,8 @@ protected:
 
 // Money of a line, read in the store's currency by `read`: empty text gets
 // `required`, a refused amount its reader's message; the save hands the
-// amount's text.
+// amount's text. A stored amount it was filled with, left as it is, is kept
+// as it is, whatever its decimals.
 class AmountField : public LineField
 {
     Q_OBJECT
@@ -81,6 +82,8 @@ protected:
 private:
     QString m_currency;
     Reader m_read;
+    QString m_filled;            // the text the field was filled with
+    bool m_filledStored = false; // an amount as records keep it
 };
 
 // To the millionth: a unit cost may hold fractions of a cent.
