@@ -684,6 +684,14 @@ private slots:
         QCOMPARE(adds.first().form.value("amount").toString(), "10000000000000.0");
         QCOMPARE(adds.first().form.value("balanceLeft").toString(), "10000000000000.0");
         QCOMPARE(adds.first().form.value("totalPaid").toString(), "0.0");
+        // An offline sale at the top of the range, replayed to its last fils.
+        storeInvoice("TOP", kWalkInID, "Walking Customer", "8999999999999.999", "0.998",
+                     "8999999999999.001", {{"A", "1"}});
+        m_service->clearLog();
+        QVERIFY(await(InvoiceModel::syncData("insert", "TOP")));
+        QCOMPARE(sent("add").size(), 1);
+        QCOMPARE(sent("add").first().form.value("amount").toString(), "8999999999999.999");
+        QCOMPARE(sent("add").first().form.value("balanceLeft").toString(), "8999999999999.001");
 
         const InvoicePtr big = readBack("BIG");
         QVERIFY(big && big->amount && big->balanceLeft);
@@ -700,7 +708,7 @@ private slots:
                  "10000000000000");
 
         qunsetenv("VANTRO_SERVICE_URL");
-        QCOMPARE(idsOf(await(provider.fetchByLimit(kStore, 0))).size(), 2);
+        QCOMPARE(idsOf(await(provider.fetchByLimit(kStore, 0))).size(), 3);
     }
 
     // --- payment ---

@@ -17,7 +17,6 @@
 #include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
-#include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/settings.h"
 #include "models/login_model.h"
@@ -974,49 +973,41 @@ private slots:
         QTest::addColumn<QString>("bar");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("balance");
-        QTest::addColumn<bool>("offline"); // the sale replayed from the queue
         QTest::newRow("dinars") << "KWD"
                                 << "72057602039.481"
                                 << "1"
                                 << "5"
                                 << "KWD72,057,602,039.481"
                                 << "72057602039.481"
-                                << "72057602034.481" << false;
+                                << "72057602034.481";
         QTest::newRow("dollars") << "$"
                                  << "144124033975.29"
                                  << "1"
                                  << "0.29"
                                  << "$144,124,033,975.29"
                                  << "144124033975.29"
-                                 << "144124033975.0" << false;
+                                 << "144124033975.0";
         QTest::newRow("yen") << "JPY"
                              << "576469158665"
                              << "1"
                              << "5"
                              << "JPY576,469,158,665"
                              << "576469158665.0"
-                             << "576469158660.0" << false;
+                             << "576469158660.0";
         QTest::newRow("dinars at the top") << "KWD"
                                            << "8999999999999.999"
                                            << "1"
                                            << "0.998"
                                            << "KWD8,999,999,999,999.999"
                                            << "8999999999999.999"
-                                           << "8999999999999.001" << false;
+                                           << "8999999999999.001";
         QTest::newRow("three to the top") << "KWD"
                                           << "2999999999999.999"
                                           << "3"
                                           << "1"
                                           << "KWD8,999,999,999,999.997"
                                           << "8999999999999.997"
-                                          << "8999999999998.997" << false;
-        QTest::newRow("the top, replayed") << "KWD"
-                                           << "8999999999999.999"
-                                           << "1"
-                                           << "0.998"
-                                           << "KWD8,999,999,999,999.999"
-                                           << "8999999999999.999"
-                                           << "8999999999999.001" << true;
+                                          << "8999999999998.997";
     }
     void amountsToTheLastDigit()
     {
@@ -1027,7 +1018,6 @@ private slots:
         QFETCH(QString, bar);
         QFETCH(QString, amount);
         QFETCH(QString, balance);
-        QFETCH(bool, offline);
         delay::ScopedMode immediate(delay::Mode::Immediate);
         m_providers->storeProvider().store->currency = currency;
         QVariantMap ada = vantro_test::customerRow("C1", kProductStore, "Ada");
@@ -1043,8 +1033,6 @@ private slots:
         typeOver(gold->countInput()->field(), quantity);
         QCOMPARE(screen->sellBar()->totalLabel()->text(), bar);
 
-        if (offline)
-            m_service->setMode(ServiceDouble::Mode::NotJson);
         FinalSaleCheck *check = openCheck(*screen);
         QVERIFY(check);
         QComboBox *drop = check->picker()->dropDown();
@@ -1063,11 +1051,6 @@ private slots:
                                     : QStringList{"rows", QString::number(rows.size())};
         };
         QCOMPARE(invoice(), (QStringList{amount, paid, balance}));
-        if (offline) {
-            QVERIFY(m_service->requestsTo("add").isEmpty());
-            m_service->setMode(ServiceDouble::Mode::Normal);
-            await(func_helper::syncData(kProductStore));
-        }
         const auto adds = m_service->requestsTo("add");
         QCOMPARE(adds.size(), 1);
         QCOMPARE(adds.first().form.value("amount").toString(), amount);
