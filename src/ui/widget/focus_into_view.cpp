@@ -1,5 +1,7 @@
 #include "widget/focus_into_view.h"
 
+#include "widget/scaling_view.h"
+
 #include <QApplication>
 #include <QScrollArea>
 
@@ -7,7 +9,8 @@ namespace focus_into_view {
 
 void follow(QScrollArea *area, int xMargin, int yMargin)
 {
-    QObject::connect(qApp, &QApplication::focusChanged, area,
+    // In a scaled page too, where the application's focus widget stays the view.
+    QObject::connect(scaling_view::FocusMoves::instance(), &scaling_view::FocusMoves::moved, area,
                      [area, xMargin, yMargin](QWidget *, QWidget *now) {
                          QWidget *page = area->widget();
                          if (!now || !page || !page->isAncestorOf(now))

@@ -2,6 +2,7 @@
 
 #include "helper/accessibility.h"
 #include "views/components/record_list_model.h"
+#include "widget/scaling_view.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -67,7 +68,7 @@ void fitPartsTo(QWidget *widget, QWidget *viewport, QWidget *view)
         if (!at.intersects(area)) {
             if (!part->isHidden()) {
                 // The focus does not go on to another card of its own accord.
-                QWidget *focused = QApplication::focusWidget();
+                QWidget *focused = scaling_view::focusedControl();
                 if (focused && (part == focused || part->isAncestorOf(focused)))
                     view->setFocus(Qt::OtherFocusReason);
                 hidePart(part);
@@ -120,7 +121,13 @@ RecordGridView::RecordGridView(QWidget *parent)
     setObjectName(QStringLiteral("recordGrid"));
 }
 
-RecordGridView::~RecordGridView() = default;
+RecordGridView::~RecordGridView()
+{
+    // QWidget's destructor moves the focus when this holds it: nothing of this
+    // view may run then.
+    if (scaling_view::FocusMoves *moves = scaling_view::FocusMoves::instance())
+        disconnect(moves, nullptr, this, nullptr);
+}
 
 void RecordGridView::setRule(const GridRule &rule)
 {
@@ -156,8 +163,9 @@ void RecordGridView::setCardWidgets(CardFactory make, CardBinder bind)
     m_bindCard = std::move(bind);
     // A screen reader reads and presses the cards, not the model's cells.
     accessibility::exposeCards(this);
-    connect(qApp, &QApplication::focusChanged, this, &RecordGridView::showFocusedCard,
-            Qt::UniqueConnection);
+    // In a scaled page too, where the application's focus widget stays the view.
+    connect(scaling_view::FocusMoves::instance(), &scaling_view::FocusMoves::moved, this,
+            &RecordGridView::showFocusedCard, Qt::UniqueConnection);
     layoutCards();
     viewport()->update();
 }
@@ -558,7 +566,7 @@ bool RecordGridView::focusNextPrevChild(bool next)
     // Only the rows in view have cards, and a row cut by the edge hides the
     // controls out of view: the window's own chain would never reach the
     // rows below the fold. The cards are walked by row instead.
-    QWidget *focused = QApplication::focusWidget();
+    QWidget *focused = scaling_view::focusedControl();
     const QPersistentModelIndex from = usesCards() ? cardRowOf(focused) : QPersistentModelIndex();
     if (!from.isValid())
         return QAbstractItemView::focusNextPrevChild(next);
@@ -664,7 +672,7 @@ void RecordGridView::layoutCards()
             cardOfRow.insert(card.index.row(), i);
             continue;
         }
-        if (card.widget->isAncestorOf(QApplication::focusWidget()))
+        if (card.widget->isAncestorOf(scaling_view::focusedControl()))
             setFocus(Qt::OtherFocusReason);
         card.index = QPersistentModelIndex();
         spare.append(i);

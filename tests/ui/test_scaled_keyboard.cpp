@@ -1,0 +1,252 @@
+#include "app_fixture.h"
+#include "await.h"
+#include "customer_fixture.h"
+#include "product_fixture.h"
+#include "purchase_fixture.h"
+#include "test_env.h"
+#include "ui_actions.h"
+
+#include "app/start_screen.h"
+#include "controllers/providers.h"
+#include "controllers/store_provider.h"
+#include "helper/db_helper.h"
+#include "views/components/record_grid_view.h"
+#include "widget/scaling_view.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+
+using namespace vantro_test;
+using State = Home::State;
+
+namespace {
+
+// Invoices of the product fixture's store in the local tables.
+void storeInvoices(int count)
+{
+    DbBatch batch;
+    for (int i = 0; i < count; ++i) {
+        const QString id = QStringLiteral("I%1").arg(i, 3, 10, QLatin1Char('0'));
+        batch.insert("invoices", {{"invoiceID", id},
+                                  {"storeID", kProductStore},
+                                  {"employeeID", kProductStore},
+                                  {"genInvoiceID", QStringLiteral("Q7rT%1").arg(id)},
+                                  {"amount", "38.5"},
+                                  {"totalPaid", "20"},
+                                  {"balanceLeft", "18.5"},
+                                  {"note", ""},
+                                  {"customerName", "Walking Customer"},
+                                  {"customerID", "W"},
+                                  {"dateRecord", "2024-01-02"},
+                                  {"createdAt", "2024-01-02 09:30"},
+                                  {"seen", 0},
+                                  {"paid", 0},
+                                  {"delivered", 0},
+                                  {"dispatched", 0}});
+    }
+    await(DBHelper::transaction(batch));
+}
+
+void storeProducts(int count)
+{
+    seedCategory(nullptr, "c1", "Drinks");
+    DbBatch batch;
+    for (int i = 0; i < count; ++i)
+        batch.insert("products",
+                     productRow(QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')), "c1",
+                                QStringLiteral("Product %1").arg(i), "20", "1.5"));
+    await(DBHelper::transaction(batch));
+}
+
+// A list screen: its route, the records it lists and its grid's name.
+struct ListCase
+{
+    QString route;
+    QString grid;
+    int records = 0;
+    std::function<void(int)> seed;
+};
+
+// Presses a key as the keyboard does: on the window that has the focus,
+// which hands it to the focused control (through a scaled scene too).
+void press(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+// The row whose card holds the focus, or -1.
+int focusedRow(RecordGridView *grid)
+{
+    QWidget *focus = scaling_view::focusedControl();
+    if (!focus || !grid->model())
+        return -1;
+    for (int row = qMax(0, grid->firstVisibleRow()); row <= grid->lastVisibleRow(); ++row) {
+        QWidget *card = grid->cardFor(grid->model()->index(row, 0));
+        if (card && (card == focus || card->isAncestorOf(focus)))
+            return row;
+    }
+    return -1;
+}
+
+// Where the widget is painted on the screen: through every scaled scene
+// it lies in.
+QRect paintedRect(const QWidget *w)
+{
+    const QPointF topLeft = w->mapToGlobal(QPointF(0, 0));
+    const QPointF bottomRight = w->mapToGlobal(QPointF(w->width(), w->height()));
+    return QRectF(topLeft, bottomRight).toAlignedRect();
+}
+
+// What is wrong with the focused card of `row`: cut by the list's edge or
+// painted outside the window.
+QString notWhole(RecordGridView *grid, int row, QWidget *window)
+{
+    QWidget *card = grid->cardFor(grid->model()->index(row, 0));
+    const QRect at(card->mapTo(grid->viewport(), QPoint()), card->size());
+    const QRect painted = paintedRect(card);
+    const QRect shown(window->mapToGlobal(QPoint()), window->size());
+    if (grid->viewport()->rect().contains(at) && shown.adjusted(-1, -1, 1, 1).contains(painted))
+        return {};
+    return QStringLiteral("card %1 at %2,%3 %4x%5 in a list of %6x%7, painted at %8,%9 %10x%11")
+        .arg(row)
+        .arg(at.x())
+        .arg(at.y())
+        .arg(at.width())
+        .arg(at.height())
+        .arg(grid->viewport()->width())
+        .arg(grid->viewport()->height())
+        .arg(painted.x())
+        .arg(painted.y())
+        .arg(painted.width())
+        .arg(painted.height());
+}
+
+QString describe(const QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("nothing");
+    return QStringLiteral("%1#%2 [%3]")
+        .arg(w->metaObject()->className(), w->objectName(), w->accessibleName());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ListCase)
+
+// The keyboard reaches every record of a long list in every layout: Tab and
+// Shift+Tab walk the cards, loading the next page when needed, each card
+// brought into view whole, and the chain of a screen comes round.
+class TestScaledKeyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        resetData();
+        qputenv("VANTRO_SERVICE_URL", "");
+    }
+
+    void tabWalksEveryCard_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<ListCase>("list");
+        const QList<ListCase> lists{
+            {"/product", "productGrid", 150, storeProducts},
+            {"/invoice", "invoiceGrid", 41, storeInvoices},
+            {"/purchase", "purchaseGrid", 105,
+             [](int n) {
+                 seedSuppliers(nullptr, {supplierRow("S1", "Ada Supplies")});
+                 seedPurchases(nullptr, purchaseRows(n, "S1"));
+             }},
+            {"/customers", "customerGrid", 30,
+             [](int n) { seedLocalCustomers(customerRows(n, kProductStore)); }},
+            {"/suppliers", "supplierGrid", 30,
+             [](int n) {
+                 QList<QVariantMap> rows;
+                 for (int i = 0; i < n; ++i)
+                     rows << supplierRow(QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')),
+                                         QStringLiteral("Supplier %1").arg(i));
+                 seedSuppliers(nullptr, rows);
+             }},
+        };
+        for (const QSize size : {QSize(1000, 700), QSize(1280, 800), QSize(2560, 1440)}) {
+            for (const ListCase &list : lists) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3")
+                                             .arg(list.route.mid(1))
+                                             .arg(size.width())
+                                             .arg(size.height())))
+                    << size << list;
+            }
+        }
+    }
+    void tabWalksEveryCard()
+    {
+        QFETCH(QSize, size);
+        QFETCH(ListCase, list);
+        list.seed(list.records);
+        AppFixture f(size);
+        QVERIFY(f.waitForState(State::Entry));
+        f.setStore(kProductStore, "Corner Shop");
+        QVERIFY(f.waitForState(State::Shell));
+        f.providers().storeProvider().store->currency = "$";
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+
+        f.home()->changeRoute(list.route, {});
+        RecordGridView *grid = nullptr;
+        QVERIFY(waitUntil([&] {
+            grid = f.find<RecordGridView>(list.grid);
+            return grid && grid->isVisible() && grid->model() && grid->model()->rowCount() > 0 &&
+                   grid->cardFor(grid->model()->index(0, 0));
+        }));
+        finishLayout();
+        QWidget *window = &f.window();
+        // A scaled page takes keys once its view has the window's focus (a
+        // click on the page gives it).
+        if (auto *view = window->findChild<QGraphicsView *>("scaleView"); view && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+        grid->cardFor(grid->model()->index(0, 0))->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return focusedRow(grid) == 0; }));
+
+        // Forward to the last record, every card on the way shown whole.
+        const auto walk = [&](bool forward, int goal) {
+            int reached = focusedRow(grid);
+            for (int pressed = 0; pressed < 4 * list.records + 40; ++pressed) {
+                press(window, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                      forward ? Qt::NoModifier : Qt::ShiftModifier);
+                finishLayout();
+                const int row = focusedRow(grid);
+                if (row < 0) {
+                    QFAIL(qPrintable(QStringLiteral("Tab left the list at card %1 for %2")
+                                         .arg(reached)
+                                         .arg(describe(scaling_view::focusedControl()))));
+                }
+                reached = row;
+                const QString cut = notWhole(grid, row, window);
+                QVERIFY2(cut.isEmpty(), qPrintable(cut));
+                if (row == goal)
+                    return;
+            }
+            QFAIL(qPrintable(QStringLiteral("Tab stopped at card %1 of %2, on %3")
+                                 .arg(reached)
+                                 .arg(grid->model()->rowCount())
+                                 .arg(describe(scaling_view::focusedControl()))));
+        };
+        walk(true, list.records - 1);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(grid->model()->rowCount(), list.records);
+        walk(false, 0);
+    }
+};
+
+VANTRO_TEST_MAIN(TestScaledKeyboard)
+#include "test_scaled_keyboard.moc"
