@@ -3,6 +3,8 @@
 #include "held_view.h"
 #include "paint_record.h"
 
+#include "widget/scaling_view.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsView>
@@ -26,8 +28,11 @@ bool shownBy(const QWidget *w, QWidget *window)
     return top == window || scenePages(window).contains(const_cast<QWidget *>(top));
 }
 
-void pressTab(QWidget *target)
+// Presses Tab as the keyboard does: on the window's focus widget, which is
+// the view of a scaled page (the view hands it to its scene's control).
+void pressTab(QWidget *window)
 {
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
@@ -70,6 +75,59 @@ bool hasStops(QWidget *root, const QWidget *but = nullptr)
     });
 }
 
+// Whether Tab stops at `w`, as a window's own chain would.
+bool takesTab(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() &&
+           w->isEnabled();
+}
+
+// Presses Tab from the focus until the chain comes round to `origin` (the
+// first stop reached when none is given), judging every stop in root. A
+// stop where Tab goes nowhere while other stops wait, and a chain that
+// comes back to another stop than its first or never comes back, are
+// findings.
+QStringList walkChain(QWidget *root, QWidget *window, QSet<QWidget *> &judged, QWidget *origin)
+{
+    QStringList found;
+    int press = 0;
+    for (; press < kMostPresses; ++press) {
+        QWidget *from = scaling_view::focusedControl();
+        pressTab(window);
+        QWidget *at = scaling_view::focusedControl();
+        if (!at || !shownBy(at, window))
+            return found;
+        if (at == from) {
+            // Tab went nowhere though other stops wait: the keyboard is held
+            // there (a text box that types the Tab, a table's cells, the
+            // last stop of a page that does not come round).
+            if (hasStops(window, at))
+                found << describeWidget(at, at->window()) + QStringLiteral(": keeps Tab");
+            return found;
+        }
+        if (at == origin)
+            return found; // came round
+        if (judged.contains(at)) {
+            if (origin)
+                found << describeWidget(origin, origin->window()) +
+                             QStringLiteral(": Tab chain does not come round (back at %1)")
+                                 .arg(describeWidget(at, at->window()));
+            return found;
+        }
+        if (!origin)
+            origin = at;
+        judged.insert(at);
+        if (root != window && !root->isAncestorOf(at))
+            continue;
+        const QString line = stopFinding(at);
+        if (!line.isEmpty())
+            found << line;
+    }
+    found << describeWidget(origin ? origin : window, window) +
+                 QStringLiteral(": Tab chain does not come round in %1 presses").arg(press);
+    return found;
+}
+
 } // namespace
 
 QStringList tabChainFindings(QWidget *root)
@@ -85,37 +143,17 @@ QStringList tabChainFindings(QWidget *root)
     // nothing has it): a drawer that keeps Tab to itself is walked alone.
     QStringList found;
     QSet<QWidget *> judged;
-    if (QWidget *start = QApplication::focusWidget(); start && shownBy(start, window)) {
+    QWidget *origin = nullptr; // where the chain must come round to
+    if (QWidget *start = scaling_view::focusedControl(); start && shownBy(start, window)) {
         judged.insert(start);
+        if (takesTab(start))
+            origin = start;
         if (root == window || root->isAncestorOf(start)) {
             if (const QString line = stopFinding(start); !line.isEmpty())
                 found << line;
         }
     }
-    for (int press = 0; press < kMostPresses; ++press) {
-        QWidget *from = QApplication::focusWidget();
-        pressTab(from ? from : window);
-        QWidget *at = QApplication::focusWidget();
-        if (!at || !shownBy(at, window))
-            break;
-        if (at == from) {
-            if (qobject_cast<QGraphicsView *>(at))
-                continue; // a scaled scene walks its own page
-            // Tab went nowhere though other stops wait: the keyboard is
-            // held there (a text box that types the Tab, a table's cells).
-            if (hasStops(window, at))
-                found << describeWidget(at, at->window()) + QStringLiteral(": keeps Tab");
-            break;
-        }
-        if (judged.contains(at))
-            break;
-        judged.insert(at);
-        if (root != window && !root->isAncestorOf(at))
-            continue;
-        const QString line = stopFinding(at);
-        if (!line.isEmpty())
-            found << line;
-    }
+    found += walkChain(root, window, judged, origin);
     // A walk that reached no stop judged nothing (an open drop-down list
     // takes the keys meanwhile).
     if (judged.isEmpty() && !QApplication::activePopupWidget() && hasStops(root))

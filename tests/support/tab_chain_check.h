@@ -16,10 +16,15 @@ namespace vantro_test {
 // at the centre of the focused control must be that control or a part of
 // it, and the centre must lie inside the window. Pages embedded in a scaled
 // scene are judged in their own window. The focus and every scroll bar of the
-// window are handed back as they were. A stop where Tab goes nowhere while
-// other stops wait (a text box that types the Tab) is a finding ("...: keeps
-// Tab"), and so is a root with stops of which the walk reached none ("...:
-// Tab chain not walked (Tab reached no stop)"). An inactive window is left
+// window are handed back as they were. Tab is pressed where the keyboard
+// presses it, on the window's focus widget (the view of a scaled page, which
+// hands it to its scene), and the focus is followed into scaled scenes. A
+// stop where Tab goes nowhere while other stops wait (a text box that types
+// the Tab, the last stop of a scaled page that keeps it) is a finding ("...:
+// keeps Tab"); so is a chain that does not come round to its first stop
+// ("...: Tab chain does not come round (back at ...)", or "... in 600
+// presses"), and a root with stops of which the walk reached none ("...: Tab
+// chain not walked (Tab reached no stop)"). An inactive window is left
 // out (it takes no keys), and so is a walk while a drop-down's list is open.
 QStringList tabChainFindings(QWidget *root);
 

@@ -4,9 +4,11 @@
 
 #include "app/page_stack.h"
 #include "app/route.h"
+#include "tab_chain_check.h"
 #include "ui_actions.h"
 #include "widget/app_icons.h"
 #include "widget/form_drop_down.h"
+#include "widget/scaling_view.h"
 #include "widget/toggle_switch.h"
 
 #include <QAbstractItemView>
@@ -134,6 +136,66 @@ public:
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab;
     }
 };
+
+// A box that keeps Tab between its own two fields: once in, the chain never
+// comes round to the stops before it.
+class TabLoop : public QWidget
+{
+public:
+    explicit TabLoop(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName("tabLoop");
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_first = plainField("loopFirst", "First", this);
+        m_second = plainField("loopSecond", "Second", this);
+        row->addWidget(m_first);
+        row->addWidget(m_second);
+    }
+
+protected:
+    bool focusNextPrevChild(bool) override
+    {
+        (m_first->hasFocus() ? m_second : m_first)->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    QLineEdit *m_first;
+    QLineEdit *m_second;
+};
+
+// A page of three fields drawn scaled up in a graphics view, as the window's
+// scaling layer draws its pages: by the program's own scaling view, or put
+// into the scene as Qt's proxy puts it (which keeps Tab on the page's last
+// stop).
+void scaledFields(QWidget *w, QVBoxLayout *c, bool ownView)
+{
+    QGraphicsView *view = nullptr;
+    auto *page = new scaling_view::Holder(w);
+    page->setObjectName("scaledPage");
+    page->setStyleSheet("#scaledPage { background: white; }");
+    page->setAttribute(Qt::WA_StyledBackground, true);
+    for (const char *name : {"First", "Second", "Third"})
+        page->layout()->addWidget(plainField(QString("field%1").arg(name), name, page));
+    page->resize(200, 120);
+    if (ownView) {
+        view = scaling_view::create(w, "scaleView");
+        c->addWidget(view);
+        scaling_view::embed(view, page, w);
+    } else {
+        view = new QGraphicsView(w);
+        view->setObjectName("scaleView");
+        view->setScene(new QGraphicsScene(view));
+        c->addWidget(view);
+        page->setParent(nullptr);
+        view->scene()->addWidget(page, Qt::Window | Qt::FramelessWindowHint);
+    }
+    view->setAccessibleName("Scaled page");
+    view->setTransform(QTransform::fromScale(1.25, 1.25));
+    view->setFixedSize(260, 160);
+}
 
 // Five drinks on white, in black; the list's edge turns black while it has
 // the focus, as the program's lists ring themselves.
@@ -474,6 +536,18 @@ private slots:
             c->addWidget(plainField("priceField", "Selling price", w));
             w->installEventFilter(new TabSwallower(w));
         }) << ": Tab chain not walked (Tab reached no stop)";
+        // A scaled page whose last stop keeps Tab: the chain never comes round.
+        QTest::newRow("scaled page keeps tab at its end")
+            << Fill([](QWidget *w, QVBoxLayout *c) { scaledFields(w, c, false); })
+            << "QLineEdit#fieldThird [Third]: keeps Tab";
+        // Tab walks into a box that keeps it between two of its fields.
+        QTest::newRow("chain that does not come round")
+            << Fill([](QWidget *w, QVBoxLayout *c) {
+                   c->addWidget(plainField("priceField", "Selling price", w));
+                   c->addWidget(new TabLoop(w));
+               })
+            << "QLineEdit#priceField [Selling price]: Tab chain does not come round (back at "
+               "QLineEdit#loopFirst [First]";
         // A list held to two rows above an empty page while three more wait below.
         QTest::newRow("empty band over hidden rows") << Fill([](QWidget *w, QVBoxLayout *c) {
             auto *list = drinkList(w);
@@ -624,6 +698,15 @@ private slots:
         const QStringList found = pictureFindings(window.get(), window->grab().toImage());
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
         QCOMPARE(bar->value(), 0);
+    }
+
+    // A page drawn scaled by the program's scaling view: Tab goes round from
+    // its last stop to its first, each stop judged in the page's own window.
+    void scaledPageChainComesRound()
+    {
+        const auto window = fixture([](QWidget *w, QVBoxLayout *c) { scaledFields(w, c, true); });
+        const QStringList found = tabChainFindings(window.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     // A switch on a dark page that has a style sheet of its own (which keeps
