@@ -11,9 +11,12 @@
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
 #include "views/components/record_grid_view.h"
+#include "views/components/screen.h"
 #include "widget/scaling_view.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -126,6 +129,29 @@ QString notWhole(RecordGridView *grid, int row, QWidget *window)
         .arg(painted.y())
         .arg(painted.width())
         .arg(painted.height());
+}
+
+// Where a rectangle of `w` is painted on the screen, mapped through the scene
+// and the view of every scaled page it lies in.
+QRect paintedThroughViews(const QWidget *w, QRectF rect)
+{
+    for (;;) {
+        const QWidget *page = w->window();
+        rect.translate(w->mapTo(page, QPointF(0, 0)));
+        const QGraphicsProxyWidget *proxy = page->graphicsProxyWidget();
+        if (!proxy)
+            return rect.translated(page->mapToGlobal(QPointF(0, 0))).toAlignedRect();
+        const QGraphicsView *view = proxy->scene()->views().constFirst();
+        rect = view->mapFromScene(proxy->mapToScene(rect)).boundingRect();
+        w = view->viewport();
+    }
+}
+
+// Whether the user acts on `w`: a control that takes the keyboard or a click.
+bool interactive(const QWidget *w)
+{
+    return w->isVisible() && w->isEnabled() &&
+           ((w->focusPolicy() & Qt::TabFocus) || qobject_cast<const QAbstractButton *>(w));
 }
 
 QString describe(const QWidget *w)
@@ -245,6 +271,73 @@ private slots:
             return;
         QCOMPARE(grid->model()->rowCount(), list.records);
         walk(false, 0);
+    }
+
+    // A screen reader is told where each control is painted: in the scaled
+    // layout too, where the page is laid out smaller (or larger) than drawn.
+    void accessibleRectIsThePaintedOne_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("route");
+        for (const QSize size : {QSize(1000, 700), QSize(2560, 1440), QSize(1280, 800)}) {
+            for (const char *route : {"/", "/product", "/pos"}) {
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1 %2x%3").arg(route).arg(size.width()).arg(size.height())))
+                    << size << QString(route);
+            }
+        }
+    }
+    void accessibleRectIsThePaintedOne()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, route);
+        storeProducts(3);
+        AppFixture f(size);
+        QVERIFY(f.waitForState(State::Entry));
+        f.setStore(kProductStore, "Corner Shop");
+        QVERIFY(f.waitForState(State::Shell));
+        f.providers().storeProvider().store->currency = "$";
+        f.home()->changeRoute(route, {});
+        QVERIFY(waitUntil([&] { return Screen::runningRequests() == 0; }));
+        finishLayout();
+        // Every control the page shows, in the window or in its scaled scene.
+        QList<QWidget *> controls;
+        for (QWidget *w : f.window().findChildren<QWidget *>())
+            controls << w;
+        for (QGraphicsView *view : f.window().findChildren<QGraphicsView *>()) {
+            if (!view->isVisible() || !view->scene())
+                continue;
+            for (QGraphicsItem *item : view->scene()->items()) {
+                auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+                if (proxy && proxy->widget())
+                    controls << proxy->widget()->findChildren<QWidget *>();
+            }
+        }
+        int checked = 0;
+        QStringList wrong;
+        for (QWidget *w : std::as_const(controls)) {
+            if (!interactive(w))
+                continue;
+            const QRect painted = paintedThroughViews(w, QRectF(QPointF(0, 0), QSizeF(w->size())));
+            const QRect told = QAccessible::queryAccessibleInterface(w)->rect();
+            ++checked;
+            const QMargins off(told.left() - painted.left(), told.top() - painted.top(),
+                               told.right() - painted.right(), told.bottom() - painted.bottom());
+            if (qMax(qMax(qAbs(off.left()), qAbs(off.top())),
+                     qMax(qAbs(off.right()), qAbs(off.bottom()))) > 2)
+                wrong << QStringLiteral("%1: told %2,%3 %4x%5, painted %6,%7 %8x%9")
+                             .arg(describe(w))
+                             .arg(told.x())
+                             .arg(told.y())
+                             .arg(told.width())
+                             .arg(told.height())
+                             .arg(painted.x())
+                             .arg(painted.y())
+                             .arg(painted.width())
+                             .arg(painted.height());
+        }
+        QVERIFY(checked > 5);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
     }
 };
 

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 
 // A card's part that the view hid because it lies out of view, and whether
@@ -230,7 +232,12 @@ int RecordGridView::count() const
 
 bool RecordGridView::endCellShown() const
 {
-    if (!m_endCell || !model())
+    return m_endCell && morePagesMayCome();
+}
+
+bool RecordGridView::morePagesMayCome() const
+{
+    if (!model())
         return false;
     if (auto *records = qobject_cast<const RecordListModelBase *>(model()))
         return records->hasPageLoader() && !records->atEnd() && !records->hasFailed();
@@ -566,6 +573,7 @@ bool RecordGridView::focusNextPrevChild(bool next)
     // Only the rows in view have cards, and a row cut by the edge hides the
     // controls out of view: the window's own chain would never reach the
     // rows below the fold. The cards are walked by row instead.
+    m_tabAwaitsPage = QPersistentModelIndex();
     QWidget *focused = scaling_view::focusedControl();
     const QPersistentModelIndex from = usesCards() ? cardRowOf(focused) : QPersistentModelIndex();
     if (!from.isValid())
@@ -577,15 +585,14 @@ bool RecordGridView::focusNextPrevChild(bool next)
         stops.at(at + step)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
-    for (int row = from.row() + step; row >= 0 && row < count(); row += step) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        scrollTo(index);
-        QWidget *card = cardFor(index);
-        const QList<QWidget *> into = card ? cardStops(card) : QList<QWidget *>();
-        if (into.isEmpty())
-            continue; // a card with nothing to take the key
-        (next ? into.first() : into.last())
-            ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (focusCardAfter(from.row(), next))
+        return true;
+    // At the last record loaded of a list that brings more: Tab goes on to
+    // the next page's first card once it comes, rather than out of the list.
+    if (next && morePagesMayCome()) {
+        if (model()->canFetchMore(rootIndex()))
+            model()->fetchMore(rootIndex());
+        m_tabAwaitsPage = from;
         return true;
     }
     // Past the first or the last record: the stop before or after the view,
@@ -598,6 +605,23 @@ bool RecordGridView::focusNextPrevChild(bool next)
         }
     }
     return QAbstractItemView::focusNextPrevChild(next);
+}
+
+bool RecordGridView::focusCardAfter(int row, bool next)
+{
+    const int step = next ? 1 : -1;
+    for (int r = row + step; r >= 0 && r < count(); r += step) {
+        const QModelIndex index = model()->index(r, 0, rootIndex());
+        scrollTo(index);
+        QWidget *card = cardFor(index);
+        const QList<QWidget *> into = card ? cardStops(card) : QList<QWidget *>();
+        if (into.isEmpty())
+            continue; // a card with nothing to take the key
+        (next ? into.first() : into.last())
+            ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void RecordGridView::showEvent(QShowEvent *event)
@@ -623,6 +647,10 @@ void RecordGridView::rowsInserted(const QModelIndex &parent, int start, int end)
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
     viewport()->update();
+    // The page a Tab waited for: on from the card that still has the focus.
+    const QPersistentModelIndex waited = std::exchange(m_tabAwaitsPage, QPersistentModelIndex());
+    if (waited.isValid() && cardRowOf(scaling_view::focusedControl()) == waited)
+        focusCardAfter(waited.row(), true);
 }
 
 void RecordGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
