@@ -273,6 +273,47 @@ private slots:
         walk(false, 0);
     }
 
+    // Tab from the dashboard's first stop walks every stop, "Send us your
+    // feedback" among them, each press moving on, and comes round to the
+    // first: in the scaled layout the page's last stop held Tab.
+    void dashboardChainComesRound_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1000, 700), QSize(1280, 800), QSize(2560, 1440)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
+                << size;
+    }
+    void dashboardChainComesRound()
+    {
+        QFETCH(QSize, size);
+        AppFixture f(size);
+        QVERIFY(f.waitForState(State::Entry));
+        f.setStore(kProductStore, "Corner Shop");
+        QVERIFY(f.waitForState(State::Shell));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QVERIFY(waitUntil([&] { return f.find<QWidget>("sendFeedback"); }));
+        finishLayout();
+        QWidget *window = &f.window();
+        press(window, Qt::Key_Tab);
+        QWidget *first = scaling_view::focusedControl();
+        QVERIFY(first && first != window);
+        bool feedback = false;
+        for (int pressed = 0; pressed < 300; ++pressed) {
+            QWidget *from = scaling_view::focusedControl();
+            press(window, Qt::Key_Tab);
+            finishLayout();
+            QWidget *at = scaling_view::focusedControl();
+            QVERIFY2(at != from, qPrintable(describe(at) + " keeps Tab"));
+            feedback = feedback || at->objectName() == "sendFeedback";
+            if (at == first) {
+                QVERIFY(feedback);
+                return;
+            }
+        }
+        QFAIL(qPrintable("Tab never came round to " + describe(first)));
+    }
+
     // A screen reader is told where each control is painted: in the scaled
     // layout too, where the page is laid out smaller (or larger) than drawn.
     void accessibleRectIsThePaintedOne_data()
