@@ -314,6 +314,53 @@ private slots:
         QFAIL(qPrintable("Tab never came round to " + describe(first)));
     }
 
+    // From the dashboard by keyboard alone: Tab to "Menu", Space opens the
+    // drawer, Tab to "Products", Space; Tab then reaches the product cards.
+    // The drawer took the focus with it when it closed, and in the scaled
+    // layout Tab then went nowhere.
+    void tabAfterTheDrawerReachesTheCards_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1000, 700), QSize(600, 900)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
+                << size;
+    }
+    void tabAfterTheDrawerReachesTheCards()
+    {
+        QFETCH(QSize, size);
+        storeProducts(8);
+        AppFixture f(size);
+        QVERIFY(f.waitForState(State::Entry));
+        f.setStore(kProductStore, "Corner Shop");
+        QVERIFY(f.waitForState(State::Shell));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QVERIFY(waitUntil([&] { return f.find<QWidget>("menuButton"); }));
+        QWidget *window = &f.window();
+        // Presses Tab until the focused control is named so.
+        const auto tabTo = [&](const std::function<bool(QWidget *)> &goal) {
+            for (int pressed = 0; pressed < 60; ++pressed) {
+                press(window, Qt::Key_Tab);
+                finishLayout();
+                if (QWidget *at = scaling_view::focusedControl(); at && goal(at))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(tabTo([](QWidget *w) { return w->objectName() == "menuButton"; }));
+        press(window, Qt::Key_Space);
+        QVERIFY(waitUntil([&] { return f.find<QWidget>("sideBarDrawer"); }));
+        QVERIFY(tabTo([](QWidget *w) { return w->objectName() == "sideBar_products"; }));
+        press(window, Qt::Key_Space);
+        RecordGridView *grid = nullptr;
+        QVERIFY(waitUntil([&] {
+            grid = f.find<RecordGridView>("productGrid");
+            return grid && grid->isVisible() && grid->model() && grid->model()->rowCount() == 8;
+        }));
+        QVERIFY2(tabTo([&](QWidget *) { return focusedRow(grid) >= 0; }),
+                 qPrintable(describe(scaling_view::focusedControl())));
+    }
+
     // A screen reader is told where each control is painted: in the scaled
     // layout too, where the page is laid out smaller (or larger) than drawn.
     void accessibleRectIsThePaintedOne_data()

@@ -6,6 +6,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QList>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -191,6 +192,23 @@ public:
     using QGraphicsProxyWidget::QGraphicsProxyWidget;
 
 protected:
+    bool event(QEvent *event) override
+    {
+        // With no control of the page focused (the one that had the focus
+        // was deleted: a closed drawer, a replaced screen) Qt's proxy drops
+        // Tab; it goes to the page's first stop, as in a window.
+        if (event->type() == QEvent::KeyPress && widget() && !widget()->focusWidget()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                focusNextPrevChild(key->key() == Qt::Key_Tab &&
+                                   !(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return QGraphicsProxyWidget::event(event);
+    }
+
     bool focusNextPrevChild(bool next) override
     {
         QWidget *page = widget();
