@@ -238,11 +238,13 @@ QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &na
     return image;
 }
 
-void addGalleryRows()
+void addGalleryRows(bool scaled)
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("dark");
-    const QList<QSize> sizes{QSize(1280, 800), QSize(600, 900), QSize(1000, 700)};
+    QList<QSize> sizes{QSize(1280, 800), QSize(600, 900)};
+    if (scaled)
+        sizes << QSize(1000, 700);
     for (const QSize size : std::as_const(sizes)) {
         for (const bool dark : {false, true}) {
             const QString name = QStringLiteral("%1x%2_%3")

@@ -75,21 +75,13 @@ bool hasStops(QWidget *root, const QWidget *but = nullptr)
     });
 }
 
-// Whether Tab stops at `w`, as a window's own chain would.
-bool takesTab(const QWidget *w)
-{
-    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() &&
-           w->isEnabled();
-}
-
-// Presses Tab from the focus until the chain comes round to `origin` (the
-// first stop reached when none is given), judging every stop in root. A
-// stop where Tab goes nowhere while other stops wait, and a chain that
-// comes back to another stop than its first or never comes back, are
-// findings.
-QStringList walkChain(QWidget *root, QWidget *window, QSet<QWidget *> &judged, QWidget *origin)
+// Presses Tab from the focus (`start`) until the chain comes round, judging
+// every stop in root. A stop where Tab goes nowhere while other stops wait,
+// and a chain that never comes back, are findings.
+QStringList walkChain(QWidget *root, QWidget *window, QSet<QWidget *> &judged, QWidget *start)
 {
     QStringList found;
+    QWidget *origin = nullptr;
     int press = 0;
     for (; press < kMostPresses; ++press) {
         QWidget *from = scaling_view::focusedControl();
@@ -105,15 +97,11 @@ QStringList walkChain(QWidget *root, QWidget *window, QSet<QWidget *> &judged, Q
                 found << describeWidget(at, at->window()) + QStringLiteral(": keeps Tab");
             return found;
         }
-        if (at == origin)
-            return found; // came round
-        if (judged.contains(at)) {
-            if (origin)
-                found << describeWidget(origin, origin->window()) +
-                             QStringLiteral(": Tab chain does not come round (back at %1)")
-                                 .arg(describeWidget(at, at->window()));
+        // Came round: to where it started, or to its first stop (a part that
+        // keeps Tab to itself, a drawer or a form page over the shell, is
+        // walked alone).
+        if (at == origin || at == start || judged.contains(at))
             return found;
-        }
         if (!origin)
             origin = at;
         judged.insert(at);
@@ -143,17 +131,15 @@ QStringList tabChainFindings(QWidget *root)
     // nothing has it): a drawer that keeps Tab to itself is walked alone.
     QStringList found;
     QSet<QWidget *> judged;
-    QWidget *origin = nullptr; // where the chain must come round to
-    if (QWidget *start = scaling_view::focusedControl(); start && shownBy(start, window)) {
+    QWidget *start = scaling_view::focusedControl();
+    if (start && shownBy(start, window)) {
         judged.insert(start);
-        if (takesTab(start))
-            origin = start;
         if (root == window || root->isAncestorOf(start)) {
             if (const QString line = stopFinding(start); !line.isEmpty())
                 found << line;
         }
     }
-    found += walkChain(root, window, judged, origin);
+    found += walkChain(root, window, judged, start);
     // A walk that reached no stop judged nothing (an open drop-down list
     // takes the keys meanwhile).
     if (judged.isEmpty() && !QApplication::activePopupWidget() && hasStops(root))

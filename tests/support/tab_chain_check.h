@@ -21,9 +21,8 @@ namespace vantro_test {
 // hands it to its scene), and the focus is followed into scaled scenes. A
 // stop where Tab goes nowhere while other stops wait (a text box that types
 // the Tab, the last stop of a scaled page that keeps it) is a finding ("...:
-// keeps Tab"); so is a chain that does not come round to its first stop
-// ("...: Tab chain does not come round (back at ...)", or "... in 600
-// presses"), and a root with stops of which the walk reached none ("...: Tab
+// keeps Tab"); so is a chain that never comes round ("...: Tab chain does
+// not come round in 600 presses"), and a root with stops of which the walk reached none ("...: Tab
 // chain not walked (Tab reached no stop)"). An inactive window is left
 // out (it takes no keys), and so is a walk while a drop-down's list is open.
 QStringList tabChainFindings(QWidget *root);

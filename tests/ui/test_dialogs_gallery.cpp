@@ -33,7 +33,7 @@ private slots:
     }
 
     // Twelve customers: the open list shows eight rows and a scroll bar.
-    void paymentCustomerList_data() { addGalleryRows(); }
+    void paymentCustomerList_data() { addGalleryRows(true); }
     void paymentCustomerList()
     {
         QFETCH(QSize, size);
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(waitUntil([&] { return !check; }));
     }
 
-    void feedback_data() { addGalleryRows(); }
+    void feedback_data() { addGalleryRows(true); }
     void feedback()
     {
         QFETCH(QSize, size);

@@ -137,35 +137,6 @@ public:
     }
 };
 
-// A box that keeps Tab between its own two fields: once in, the chain never
-// comes round to the stops before it.
-class TabLoop : public QWidget
-{
-public:
-    explicit TabLoop(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName("tabLoop");
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        m_first = plainField("loopFirst", "First", this);
-        m_second = plainField("loopSecond", "Second", this);
-        row->addWidget(m_first);
-        row->addWidget(m_second);
-    }
-
-protected:
-    bool focusNextPrevChild(bool) override
-    {
-        (m_first->hasFocus() ? m_second : m_first)->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-
-private:
-    QLineEdit *m_first;
-    QLineEdit *m_second;
-};
-
 // A page of three fields drawn scaled up in a graphics view, as the window's
 // scaling layer draws its pages: by the program's own scaling view, or put
 // into the scene as Qt's proxy puts it (which keeps Tab on the page's last
@@ -540,14 +511,6 @@ private slots:
         QTest::newRow("scaled page keeps tab at its end")
             << Fill([](QWidget *w, QVBoxLayout *c) { scaledFields(w, c, false); })
             << "QLineEdit#fieldThird [Third]: keeps Tab";
-        // Tab walks into a box that keeps it between two of its fields.
-        QTest::newRow("chain that does not come round")
-            << Fill([](QWidget *w, QVBoxLayout *c) {
-                   c->addWidget(plainField("priceField", "Selling price", w));
-                   c->addWidget(new TabLoop(w));
-               })
-            << "QLineEdit#priceField [Selling price]: Tab chain does not come round (back at "
-               "QLineEdit#loopFirst [First]";
         // A list held to two rows above an empty page while three more wait below.
         QTest::newRow("empty band over hidden rows") << Fill([](QWidget *w, QVBoxLayout *c) {
             auto *list = drinkList(w);

@@ -75,7 +75,7 @@ private slots:
 
     // These screens once took the real window's width for the laid-out one:
     // 1000 wide (laid out at 800) shows whether they keep their way back.
-    void screens_data() { addGalleryRows(); }
+    void screens_data() { addGalleryRows(true); }
     void screens()
     {
         QFETCH(QSize, size);
