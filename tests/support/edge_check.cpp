@@ -431,4 +431,33 @@ QStringList focusFindings(QWidget *root)
     return found;
 }
 
+FocusLook focusLook(QWidget *w)
+{
+    FocusLook look;
+    QWidget *window = w->window();
+    const QRect outline = focusOutline(w);
+    const QRect visible = visibleRectIn(fieldOf(w) ? fieldOf(w) : w, window);
+    if (!w->hasFocus() || outline.isEmpty() || !visible.contains(outline))
+        return look;
+    const QRect area = outline.adjusted(-3, -3, 3, 3) & window->rect();
+    const QImage with = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect row = currentRowOutline(w);
+    w->clearFocus();
+    QCoreApplication::processEvents();
+    const bool moved = focusOutline(w) != outline;
+    const QImage without = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    // Handed back as the walk found it (a grid given the focus by Tab would
+    // hand it on to a card).
+    w->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    if (moved || with.size() != without.size())
+        return look;
+    look.judged = true;
+    look.changed = with != without;
+    look.contrast = lookContrast(without, with, outline, area.topLeft());
+    if (area.contains(row.adjusted(-3, -3, 3, 3)))
+        look.contrast = std::max(look.contrast, lookContrast(without, with, row, area.topLeft()));
+    return look;
+}
+
 } // namespace vantro_test

@@ -1,13 +1,19 @@
 #include "tab_chain_check.h"
 
+#include "edge_check.h"
 #include "held_view.h"
 #include "paint_record.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSet>
+#include <QTextEdit>
 
 #include <QWidget>
 #include <algorithm>
@@ -59,6 +65,77 @@ QString stopFinding(QWidget *w)
                                                 .arg(centre.y());
 }
 
+// The scroll area a stop is, or whose viewport it is; none for an input
+// (a text box scrolls what it edits) and for a scaled scene's view.
+QAbstractScrollArea *scrollAreaOf(QWidget *w)
+{
+    auto *area = qobject_cast<QAbstractScrollArea *>(w);
+    if (!area && w->parentWidget()) {
+        area = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
+        if (area && area->viewport() != w)
+            area = nullptr;
+    }
+    if (!area || qobject_cast<QGraphicsView *>(area))
+        return nullptr;
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(area); edit && !edit->isReadOnly())
+        return nullptr;
+    if (auto *edit = qobject_cast<QTextEdit *>(area); edit && !edit->isReadOnly())
+        return nullptr;
+    return area;
+}
+
+// What is wrong with what a stop says and does: no name for a screen
+// reader to say, or a scroll area that is no action (nothing to scroll, no
+// row to move to): a stop where the keyboard does nothing.
+QString emptyStopFinding(QWidget *w)
+{
+    QStringList faults;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
+        faults << QStringLiteral("nameless Tab stop");
+    if (QAbstractScrollArea *area = scrollAreaOf(w)) {
+        bool acts = false;
+        if (auto *view = qobject_cast<QAbstractItemView *>(area))
+            acts = view->model() && view->model()->rowCount(view->rootIndex()) > 0;
+        for (const QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+            acts = acts || bar->maximum() > bar->minimum();
+        if (!acts)
+            faults << QStringLiteral("empty Tab stop (a scroll area with nothing to scroll)");
+    }
+    if (faults.isEmpty())
+        return {};
+    return describeWidget(w, w->window()) + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+}
+
+// Whether the stop shows that it has the focus: the place where it stands
+// must change, by 3:1 along its outline (see focusLook).
+QString markFinding(QWidget *w)
+{
+    const FocusLook look = focusLook(w);
+    if (!look.judged)
+        return {};
+    if (!look.changed)
+        return describeWidget(w, w->window()) + QStringLiteral(": focus paints nothing");
+    if (look.contrast < 3)
+        return describeWidget(w, w->window()) +
+               QStringLiteral(": focus mark contrast %1 < 3").arg(look.contrast, 0, 'f', 2);
+    return {};
+}
+
+// Everything the walk finds at one stop of root: the stop hidden, else
+// nameless, empty, or showing no focus.
+QStringList stopFindings(QWidget *w)
+{
+    if (const QString hidden = stopFinding(w); !hidden.isEmpty())
+        return {hidden};
+    QStringList found;
+    for (const QString &line : {emptyStopFinding(w), markFinding(w)}) {
+        if (!line.isEmpty())
+            found << line;
+    }
+    return found;
+}
+
 // Whether `root` shows a control, other than `but`, that takes Tab.
 bool hasStops(QWidget *root, const QWidget *but = nullptr)
 {
@@ -87,10 +164,8 @@ QStringList tabChainFindings(QWidget *root)
     QSet<QWidget *> judged;
     if (QWidget *start = QApplication::focusWidget(); start && shownBy(start, window)) {
         judged.insert(start);
-        if (root == window || root->isAncestorOf(start)) {
-            if (const QString line = stopFinding(start); !line.isEmpty())
-                found << line;
-        }
+        if (root == window || root->isAncestorOf(start))
+            found += stopFindings(start);
     }
     for (int press = 0; press < kMostPresses; ++press) {
         QWidget *from = QApplication::focusWidget();
@@ -112,9 +187,7 @@ QStringList tabChainFindings(QWidget *root)
         judged.insert(at);
         if (root != window && !root->isAncestorOf(at))
             continue;
-        const QString line = stopFinding(at);
-        if (!line.isEmpty())
-            found << line;
+        found += stopFindings(at);
     }
     // A walk that reached no stop judged nothing (an open drop-down list
     // takes the keys meanwhile).

@@ -19,8 +19,15 @@ namespace vantro_test {
 // window are handed back as they were. A stop where Tab goes nowhere while
 // other stops wait (a text box that types the Tab) is a finding ("...: keeps
 // Tab"), and so is a root with stops of which the walk reached none ("...:
-// Tab chain not walked (Tab reached no stop)"). An inactive window is left
-// out (it takes no keys), and so is a walk while a drop-down's list is open.
+// Tab chain not walked (Tab reached no stop)"). Every stop that shows must
+// also say what it is and show where the keyboard is: a stop without an
+// accessible name ("...: nameless Tab stop"), a scroll area or its viewport
+// that is no action, with nothing to scroll and no row to move to ("...:
+// empty Tab stop ..."), a stop whose place does not change a pixel when the
+// focus comes ("...: focus paints nothing") or changes by less than 3:1
+// along its outline ("...: focus mark contrast 1.20 < 3"; see focusLook in
+// edge_check.h) are findings. An inactive window is left out (it takes no
+// keys), and so is a walk while a drop-down's list is open.
 QStringList tabChainFindings(QWidget *root);
 
 } // namespace vantro_test
