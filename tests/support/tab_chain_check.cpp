@@ -104,7 +104,8 @@ QString emptyStopFinding(QWidget *w)
     }
     if (faults.isEmpty())
         return {};
-    return describeWidget(w, w->window()) + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+    return describeWidget(w, w->window()) + QStringLiteral(": ") +
+           faults.join(QStringLiteral("; "));
 }
 
 // Whether the stop shows that it has the focus: the place where it stands
@@ -128,6 +129,9 @@ QStringList stopFindings(QWidget *w)
 {
     if (const QString hidden = stopFinding(w); !hidden.isEmpty())
         return {hidden};
+    // A scaled scene's view hands the keys on to the page it shows.
+    if (qobject_cast<QGraphicsView *>(w))
+        return {};
     QStringList found;
     for (const QString &line : {emptyStopFinding(w), markFinding(w)}) {
         if (!line.isEmpty())
@@ -164,7 +168,9 @@ QStringList tabChainFindings(QWidget *root)
     QSet<QWidget *> judged;
     if (QWidget *start = QApplication::focusWidget(); start && shownBy(start, window)) {
         judged.insert(start);
-        if (root == window || root->isAncestorOf(start))
+        // Judged as a stop where Tab would stop there too (a screen may
+        // hold the focus itself to take the keys, showing no stop).
+        if ((root == window || root->isAncestorOf(start)) && (start->focusPolicy() & Qt::TabFocus))
             found += stopFindings(start);
     }
     for (int press = 0; press < kMostPresses; ++press) {
