@@ -43,5 +43,8 @@ struct FocusLook
     double contrast = 0;
 };
 FocusLook focusLook(QWidget *w);
+// Whether focusFindings looks at controls of w's kind (buttons, tab bars,
+// lists and grids, inputs): the Tab walk judges the focus of the others.
+bool focusCheckedKind(const QWidget *w);
 
 } // namespace vantro_test

@@ -109,9 +109,13 @@ QString emptyStopFinding(QWidget *w)
 }
 
 // Whether the stop shows that it has the focus: the place where it stands
-// must change, by 3:1 along its outline (see focusLook).
+// must change, by 3:1 along its outline (see focusLook). The kinds the focus
+// check looks at (buttons, fields, lists) are left to it; here the others:
+// cards, scroll areas, controls painted by hand.
 QString markFinding(QWidget *w)
 {
+    if (focusCheckedKind(w))
+        return {};
     const FocusLook look = focusLook(w);
     if (!look.judged)
         return {};

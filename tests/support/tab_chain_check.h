@@ -26,7 +26,8 @@ namespace vantro_test {
 // empty Tab stop ..."), a stop whose place does not change a pixel when the
 // focus comes ("...: focus paints nothing") or changes by less than 3:1
 // along its outline ("...: focus mark contrast 1.20 < 3"; see focusLook in
-// edge_check.h) are findings. An inactive window is left out (it takes no
+// edge_check.h) are findings; the focus of buttons, fields and lists is
+// left to focusFindings, which looks at them all. An inactive window is left out (it takes no
 // keys), and so is a walk while a drop-down's list is open.
 QStringList tabChainFindings(QWidget *root);
 

@@ -880,7 +880,7 @@ private slots:
         QStringList found = pictureFindings(window.get(), window->grab().toImage());
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
         lines->setText("Line 1");
-        QVERIFY(waitUntil([&] { return sheet->focusPolicy() == Qt::NoFocus; }));
+        QVERIFY(waitUntil([&] { return !(sheet->focusPolicy() & Qt::TabFocus); }));
         found = pictureFindings(window.get(), window->grab().toImage());
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }

@@ -42,7 +42,9 @@ void readingPane(QAbstractScrollArea *area, const QString &name)
         const QScrollBar *across = area->horizontalScrollBar();
         const bool scrolls =
             down->maximum() > down->minimum() || across->maximum() > across->minimum();
-        area->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
+        // Out of the Tab chain by policy only: the area keeps its place in
+        // the chain (Tab orders set around it hold) and still takes a click.
+        area->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::ClickFocus);
     };
     for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
         QObject::connect(bar, &QScrollBar::rangeChanged, area, takeStop);

@@ -16,7 +16,8 @@ void follow(QScrollArea *area, int xMargin = 50, int yMargin = 50);
 // A scroll area that is read more than worked (a sheet, a report, a text
 // shown): while there is something to scroll it is a Tab stop of its own,
 // named `name` (when given) and ringed while it has the focus, so that the
-// arrow and page keys scroll it; with nothing to scroll it takes no stop.
+// arrow and page keys scroll it; with nothing to scroll it takes no Tab stop
+// (a click still focuses it).
 // What takes the focus inside a scroll area's page is followed into view as
 // above.
 void readingPane(QAbstractScrollArea *area, const QString &name = QString());
