@@ -1,15 +1,21 @@
 #include "tab_chain_check.h"
 
+#include "edge_check.h"
 #include "held_view.h"
 #include "paint_record.h"
 
 #include "widget/scaling_view.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSet>
+#include <QTextEdit>
 
 #include <QWidget>
 #include <algorithm>
@@ -64,6 +70,85 @@ QString stopFinding(QWidget *w)
                                                 .arg(centre.y());
 }
 
+// The scroll area a stop is, or whose viewport it is; none for an input
+// (a text box scrolls what it edits) and for a scaled scene's view.
+QAbstractScrollArea *scrollAreaOf(QWidget *w)
+{
+    auto *area = qobject_cast<QAbstractScrollArea *>(w);
+    if (!area && w->parentWidget()) {
+        area = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
+        if (area && area->viewport() != w)
+            area = nullptr;
+    }
+    if (!area || qobject_cast<QGraphicsView *>(area))
+        return nullptr;
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(area); edit && !edit->isReadOnly())
+        return nullptr;
+    if (auto *edit = qobject_cast<QTextEdit *>(area); edit && !edit->isReadOnly())
+        return nullptr;
+    return area;
+}
+
+// What is wrong with what a stop says and does: no name for a screen
+// reader to say, or a scroll area that is no action (nothing to scroll, no
+// row to move to): a stop where the keyboard does nothing.
+QString emptyStopFinding(QWidget *w)
+{
+    QStringList faults;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
+        faults << QStringLiteral("nameless Tab stop");
+    if (QAbstractScrollArea *area = scrollAreaOf(w)) {
+        bool acts = false;
+        if (auto *view = qobject_cast<QAbstractItemView *>(area))
+            acts = view->model() && view->model()->rowCount(view->rootIndex()) > 0;
+        for (const QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+            acts = acts || bar->maximum() > bar->minimum();
+        if (!acts)
+            faults << QStringLiteral("empty Tab stop (a scroll area with nothing to scroll)");
+    }
+    if (faults.isEmpty())
+        return {};
+    return describeWidget(w, w->window()) + QStringLiteral(": ") +
+           faults.join(QStringLiteral("; "));
+}
+
+// Whether the stop shows that it has the focus: the place where it stands
+// must change, by 3:1 along its outline (see focusLook). The kinds the focus
+// check looks at (buttons, fields, lists) are left to it; here the others:
+// cards, scroll areas, controls painted by hand.
+QString markFinding(QWidget *w)
+{
+    if (focusCheckedKind(w))
+        return {};
+    const FocusLook look = focusLook(w);
+    if (!look.judged)
+        return {};
+    if (!look.changed)
+        return describeWidget(w, w->window()) + QStringLiteral(": focus paints nothing");
+    if (look.contrast < 3)
+        return describeWidget(w, w->window()) +
+               QStringLiteral(": focus mark contrast %1 < 3").arg(look.contrast, 0, 'f', 2);
+    return {};
+}
+
+// Everything the walk finds at one stop of root: the stop hidden, else
+// nameless, empty, or showing no focus.
+QStringList stopFindings(QWidget *w)
+{
+    if (const QString hidden = stopFinding(w); !hidden.isEmpty())
+        return {hidden};
+    // A scaled scene's view hands the keys on to the page it shows.
+    if (qobject_cast<QGraphicsView *>(w))
+        return {};
+    QStringList found;
+    for (const QString &line : {emptyStopFinding(w), markFinding(w)}) {
+        if (!line.isEmpty())
+            found << line;
+    }
+    return found;
+}
+
 // Whether `root` shows a control, other than `but`, that takes Tab.
 bool hasStops(QWidget *root, const QWidget *but = nullptr)
 {
@@ -107,9 +192,7 @@ QStringList walkChain(QWidget *root, QWidget *window, QSet<QWidget *> &judged, Q
         judged.insert(at);
         if (root != window && !root->isAncestorOf(at))
             continue;
-        const QString line = stopFinding(at);
-        if (!line.isEmpty())
-            found << line;
+        found += stopFindings(at);
     }
     found << describeWidget(origin ? origin : window, window) +
                  QStringLiteral(": Tab chain does not come round in %1 presses").arg(press);
@@ -134,10 +217,10 @@ QStringList tabChainFindings(QWidget *root)
     QWidget *start = scaling_view::focusedControl();
     if (start && shownBy(start, window)) {
         judged.insert(start);
-        if (root == window || root->isAncestorOf(start)) {
-            if (const QString line = stopFinding(start); !line.isEmpty())
-                found << line;
-        }
+        // Judged as a stop where Tab would stop there too (a screen may
+        // hold the focus itself to take the keys, showing no stop).
+        if ((root == window || root->isAncestorOf(start)) && (start->focusPolicy() & Qt::TabFocus))
+            found += stopFindings(start);
     }
     found += walkChain(root, window, judged, start);
     // A walk that reached no stop judged nothing (an open drop-down list

@@ -22,9 +22,18 @@ namespace vantro_test {
 // stop where Tab goes nowhere while other stops wait (a text box that types
 // the Tab, the last stop of a scaled page that keeps it) is a finding ("...:
 // keeps Tab"); so is a chain that never comes round ("...: Tab chain does
-// not come round in 600 presses"), and a root with stops of which the walk reached none ("...: Tab
-// chain not walked (Tab reached no stop)"). An inactive window is left
-// out (it takes no keys), and so is a walk while a drop-down's list is open.
+// not come round in 600 presses"), and a root with stops of which the walk
+// reached none ("...: Tab chain not walked (Tab reached no stop)"). Every
+// stop that shows must also say what it is and show where the keyboard is: a
+// stop without an accessible name ("...: nameless Tab stop"), a scroll area
+// or its viewport that is no action, with nothing to scroll and no row to
+// move to ("...: empty Tab stop ..."), a stop whose place does not change a
+// pixel when the focus comes ("...: focus paints nothing") or changes by less
+// than 3:1 along its outline ("...: focus mark contrast 1.20 < 3"; see
+// focusLook in edge_check.h) are findings; the focus of buttons, fields and
+// lists is left to focusFindings, which looks at them all. An inactive window
+// is left out (it takes no keys), and so is a walk while a drop-down's list
+// is open.
 QStringList tabChainFindings(QWidget *root);
 
 } // namespace vantro_test

@@ -3,6 +3,7 @@
 #include "constants/theme_style.h"
 #include "helper/accessibility.h"
 #include "widget/enter_key.h"
+#include "widget/focus_ring.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@ TapCard::TapCard(QWidget *parent)
     : QFrame(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    focus_ring::attach(this);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_StyledBackground);
 }

@@ -2,6 +2,7 @@
 
 #include "helper/accessibility.h"
 #include "views/components/record_list_model.h"
+#include "widget/focus_ring.h"
 #include "widget/scaling_view.h"
 
 #include <QApplication>
@@ -121,6 +122,9 @@ RecordGridView::RecordGridView(QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setMouseTracking(true);
     setObjectName(QStringLiteral("recordGrid"));
+    // Where the view keeps the focus itself (a card it held scrolled away),
+    // the whole list is ringed.
+    focus_ring::attach(this, this, 4);
 }
 
 RecordGridView::~RecordGridView()

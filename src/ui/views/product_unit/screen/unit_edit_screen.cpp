@@ -240,6 +240,7 @@ UnitEditScreen::UnitEditScreen(Providers &providers, ChangeRoute changeRoute, QV
     pageLayout->addLayout(listRow, 1);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("unitFormScroll"));
+    focus_into_view::follow(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);

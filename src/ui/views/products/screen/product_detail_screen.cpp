@@ -31,6 +31,8 @@ MarkdownView::MarkdownView(QWidget *parent)
     setOpenExternalLinks(false);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A stop for the keys only while the text runs longer than the box.
+    focus_into_view::readingPane(this);
 }
 
 void MarkdownView::setMarkdownText(const QString &text)
