@@ -361,6 +361,54 @@ private slots:
                  qPrintable(describe(scaling_view::focusedControl())));
     }
 
+    // A field reached by Tab marks itself focused (its style draws the ring
+    // from that mark): in the scaled layout too, where the focus moves inside
+    // the scene and the application's focus widget stays the view.
+    void fieldShowsItsFocus_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1000, 700), QSize(1280, 800)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
+                << size;
+    }
+    void fieldShowsItsFocus()
+    {
+        QFETCH(QSize, size);
+        AppFixture f(size);
+        QVERIFY(f.waitForState(State::Entry));
+        f.setStore(kProductStore, "Corner Shop");
+        QVERIFY(f.waitForState(State::Shell));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        f.home()->changeRoute("/customers", {});
+        QVERIFY(waitUntil([&] { return f.find<QWidget>("customerGrid"); }));
+        finishLayout();
+        // The field a control lies in: itself, or the frame round it.
+        const auto fieldOf = [](QWidget *w) -> QWidget * {
+            for (; w; w = w->parentWidget()) {
+                if (w->property("control").toString() == "field")
+                    return w;
+            }
+            return nullptr;
+        };
+        QWidget *field = nullptr;
+        for (int pressed = 0; pressed < 60 && !field; ++pressed) {
+            press(&f.window(), Qt::Key_Tab);
+            finishLayout();
+            field = fieldOf(scaling_view::focusedControl());
+        }
+        QVERIFY2(field, "Tab reached no field");
+        QVERIFY2(waitUntil([&] { return field->property("focusWithin").toBool(); }),
+                 qPrintable(describe(field)));
+        // And the mark goes with the focus.
+        for (int pressed = 0; pressed < 60 && fieldOf(scaling_view::focusedControl()) == field;
+             ++pressed) {
+            press(&f.window(), Qt::Key_Tab);
+            finishLayout();
+        }
+        QVERIFY(waitUntil([&] { return !field->property("focusWithin").toBool(); }));
+    }
+
     // A screen reader is told where each control is painted: in the scaled
     // layout too, where the page is laid out smaller (or larger) than drawn.
     void accessibleRectIsThePaintedOne_data()
