@@ -163,7 +163,8 @@ bool hasStops(QWidget *root, const QWidget *but = nullptr)
 // Presses Tab from the focus (`start`) until the chain comes round, judging
 // every stop in root. A stop where Tab goes nowhere while other stops wait,
 // and a chain that never comes back, are findings.
-QStringList walkChain(QWidget *root, QWidget *window, QSet<QWidget *> &judged, QWidget *start)
+QStringList walkChain(QWidget *root, QWidget *window, QSet<QWidget *> &judged, QWidget *start,
+                      bool judgeStart)
 {
     QStringList found;
     QWidget *origin = nullptr;
@@ -185,6 +186,8 @@ QStringList walkChain(QWidget *root, QWidget *window, QSet<QWidget *> &judged, Q
         // Came round: to where it started, or to its first stop (a part that
         // keeps Tab to itself, a drawer or a form page over the shell, is
         // walked alone).
+        if (at == start && judgeStart)
+            found += stopFindings(at);
         if (at == origin || at == start || judged.contains(at))
             return found;
         if (!origin)
@@ -215,14 +218,17 @@ QStringList tabChainFindings(QWidget *root)
     QStringList found;
     QSet<QWidget *> judged;
     QWidget *start = scaling_view::focusedControl();
+    bool judgeStart = false;
     if (start && shownBy(start, window)) {
         judged.insert(start);
         // Judged as a stop where Tab would stop there too (a screen may
-        // hold the focus itself to take the keys, showing no stop).
-        if ((root == window || root->isAncestorOf(start)) && (start->focusPolicy() & Qt::TabFocus))
-            found += stopFindings(start);
+        // hold the focus itself to take the keys, showing no stop): once Tab
+        // comes round to it, which scrolls it into view (a picture of the
+        // page's foot scrolled it away meanwhile).
+        judgeStart =
+            (root == window || root->isAncestorOf(start)) && (start->focusPolicy() & Qt::TabFocus);
     }
-    found += walkChain(root, window, judged, start);
+    found += walkChain(root, window, judged, start, judgeStart);
     // A walk that reached no stop judged nothing (an open drop-down list
     // takes the keys meanwhile).
     if (judged.isEmpty() && !QApplication::activePopupWidget() && hasStops(root))

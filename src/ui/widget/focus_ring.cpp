@@ -1,7 +1,9 @@
 #include "widget/focus_ring.h"
 
 #include "constants/theme_style.h"
+#include "widget/scaling_view.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
@@ -30,11 +32,30 @@ public:
         control->installEventFilter(this);
         if (face != control)
             face->installEventFilter(this);
+        // A scroll area is ringed round what it shows, not across its bars.
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(face))
+            area->viewport()->installEventFilter(this);
+        // In a scaled page a control that loses the focus may hear no
+        // FocusOut (the scene takes it): the ring follows the moves there.
+        connect(scaling_view::FocusMoves::instance(), &scaling_view::FocusMoves::moved, this,
+                [this](QWidget *, QWidget *now) {
+                    if (!m_control)
+                        return;
+                    if (now == m_control)
+                        showOver();
+                    else
+                        hide();
+                });
         if (control->hasFocus())
             showOver();
     }
 
     QWidget *control() const { return m_control; }
+    void setRadius(int radius)
+    {
+        m_radius = radius;
+        update();
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -50,7 +71,7 @@ protected:
             break;
         case QEvent::Resize:
         case QEvent::ChildAdded:
-            if (watched == parentWidget() && isVisible())
+            if ((watched == parentWidget() || watched->parent() == parentWidget()) && isVisible())
                 showOver();
             break;
         default:
@@ -61,6 +82,9 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
+        // Nothing while the control has lost the focus unheard (see above).
+        if (!m_control || !m_control->hasFocus())
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         // Against what the face is drawn on: its own fill, or the page.
@@ -75,7 +99,8 @@ protected:
 private:
     void showOver()
     {
-        setGeometry(parentWidget()->rect());
+        auto *area = qobject_cast<QAbstractScrollArea *>(parentWidget());
+        setGeometry(area ? area->viewport()->geometry() : parentWidget()->rect());
         raise();
         show();
     }
@@ -101,8 +126,10 @@ void attach(QWidget *control, QWidget *face, int radius)
         face = control;
     // Once per control: a card that takes a new face moves its ring there.
     if (Ring *ring = ringOf(control)) {
-        if (ring->parentWidget() == face)
+        if (ring->parentWidget() == face) {
+            ring->setRadius(radius);
             return;
+        }
         delete ring;
     }
     new Ring(control, face, radius);

@@ -11,7 +11,8 @@ namespace focus_ring {
 // Rings `control` while it has the keyboard focus. The ring is laid over
 // `face` (the control itself when none), above all the face holds: a card
 // whose face covers it (a card that slides), a scroll area whose page covers
-// it. `radius` is the face's corner radius.
+// it. `radius` is the face's corner radius, so that no corner of the face
+// shows outside the ring; attached again, the ring takes the new radius.
 void attach(QWidget *control, QWidget *face = nullptr, int radius = 8);
 
 } // namespace focus_ring

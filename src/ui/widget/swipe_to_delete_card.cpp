@@ -42,7 +42,7 @@ SwipeToDeleteCard::SwipeToDeleteCard(QWidget *parent)
     });
 }
 
-void SwipeToDeleteCard::setContent(QWidget *content)
+void SwipeToDeleteCard::setContent(QWidget *content, int radius)
 {
     if (m_content && m_content != content)
         m_content->deleteLater();
@@ -53,7 +53,7 @@ void SwipeToDeleteCard::setContent(QWidget *content)
     content->setGeometry(m_offset, 0, width(), height());
     content->show();
     // The face covers the card: the focus shows on it, and slides with it.
-    focus_ring::attach(this, content);
+    focus_ring::attach(this, content, radius);
     if (accessibleName().isEmpty())
         setAccessibleName(content->accessibleName());
 }

@@ -31,6 +31,8 @@ void TapCard::setColors(const QColor &fill, int radius)
     setStyleSheet(QStringLiteral("TapCard { background: %1; border-radius: %2px; }")
                       .arg(theme_style::css(fill))
                       .arg(radius));
+    // The ring follows the card's own corners.
+    focus_ring::attach(this, this, radius);
 }
 
 void TapCard::mouseReleaseEvent(QMouseEvent *event)
