@@ -101,7 +101,9 @@ bool takesTabFocus(QAccessibleInterface *iface)
     if (!o || !o->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(o);
-    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled())
+    // One that hands the focus to another (a list item to its card) is
+    // no stop itself: the other is judged.
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || w->focusProxy())
         return false;
     switch (iface->role()) {
     case QAccessible::ScrollBar:

@@ -187,20 +187,21 @@ QList<Shape> edgeShapes(QWidget *root)
             continue;
         const QString kind = w->property(controls::kControlProperty).toString();
         if (isField(w) || (isInput(w) && !isInner(w) && !fieldOf(w))) {
-            shapes.append({w, inRoot(w, root, QRectF(w->rect())), 5, QStringLiteral("field edge")});
+            shapes.append(
+                {w, inRoot(w, root, QRectF(w->rect())), 5, QStringLiteral("field edge"), QRectF()});
         } else if (kind == QLatin1String("secondary")) {
             if (!static_cast<QAbstractButton *>(w)->isChecked())
-                shapes.append(
-                    {w, inRoot(w, root, QRectF(w->rect())), 4, QStringLiteral("outline")});
+                shapes.append({w, inRoot(w, root, QRectF(w->rect())), 4, QStringLiteral("outline"),
+                               QRectF()});
         } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
             shapes.append({w, inRoot(w, root, QRectF(checkBoxIndicator(box))), 3,
-                           QStringLiteral("check box edge")});
+                           QStringLiteral("check box edge"), QRectF()});
         } else if (auto *toggle = qobject_cast<ToggleSwitch *>(w)) {
             const QRectF track = inRoot(w, root, toggle->trackRect());
             const QRectF thumb = inRoot(w, root, toggle->thumbRect());
             shapes.append({w, track, track.height() / 2, QStringLiteral("switch track"),
                            thumb.adjusted(-1, -1, 1, 1)});
-            shapes.append({w, thumb, thumb.height() / 2, QStringLiteral("switch thumb")});
+            shapes.append({w, thumb, thumb.height() / 2, QStringLiteral("switch thumb"), QRectF()});
         }
     }
     return shapes;
@@ -429,6 +430,40 @@ QStringList focusFindings(QWidget *root)
             found << finding(w, window, outline, QStringLiteral("focus"), ratio);
     }
     return found;
+}
+
+bool focusCheckedKind(const QWidget *w)
+{
+    return isFocusKind(w);
+}
+
+FocusLook focusLook(QWidget *w)
+{
+    FocusLook look;
+    QWidget *window = w->window();
+    const QRect outline = focusOutline(w);
+    const QRect visible = visibleRectIn(fieldOf(w) ? fieldOf(w) : w, window);
+    if (!w->hasFocus() || outline.isEmpty() || !visible.contains(outline))
+        return look;
+    const QRect area = outline.adjusted(-3, -3, 3, 3) & window->rect();
+    const QImage with = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect row = currentRowOutline(w);
+    w->clearFocus();
+    QCoreApplication::processEvents();
+    const bool moved = focusOutline(w) != outline;
+    const QImage without = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    // Handed back as the walk found it (a grid given the focus by Tab would
+    // hand it on to a card).
+    w->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    if (moved || with.size() != without.size())
+        return look;
+    look.judged = true;
+    look.changed = with != without;
+    look.contrast = lookContrast(without, with, outline, area.topLeft());
+    if (area.contains(row.adjusted(-3, -3, 3, 3)))
+        look.contrast = std::max(look.contrast, lookContrast(without, with, row, area.topLeft()));
+    return look;
 }
 
 } // namespace vantro_test

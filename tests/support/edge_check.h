@@ -31,4 +31,20 @@ QStringList edgeFindings(QWidget *root, const QImage &picture);
 // are left out. The focus is handed back to where it was.
 QStringList focusFindings(QWidget *root);
 
+// How the focus that `w` has shows, as focusFindings measures it: its look
+// with the focus against its look once the focus is taken away (and then
+// given back), along its outline or, for a list, its current row. `judged`
+// is false where the control is not wholly in view; `changed` tells whether
+// a single pixel of the place changed.
+struct FocusLook
+{
+    bool judged = false;
+    bool changed = false;
+    double contrast = 0;
+};
+FocusLook focusLook(QWidget *w);
+// Whether focusFindings looks at controls of w's kind (buttons, tab bars,
+// lists and grids, inputs): the Tab walk judges the focus of the others.
+bool focusCheckedKind(const QWidget *w);
+
 } // namespace vantro_test

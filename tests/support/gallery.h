@@ -33,7 +33,7 @@ QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &na
 // Data rows of the gallery: 1280x800 and 600x900, light and dark, with
 // columns "size" (QSize) and "dark" (bool); the row name is the file suffix.
 // With `scaled`, 1000x700 too: a window laid out at 800 and scaled up,
-// without the side bar.
+// without the side bar, whose Tab walk runs through the scaled scene.
 void addGalleryRows(bool scaled = false);
 // Signs the owner of "Corner Shop" (store "s1") in, with the mouse parked in
 // the window's far corner so that nothing shows a hover; the store's currency

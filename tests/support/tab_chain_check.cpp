@@ -1,13 +1,21 @@
 #include "tab_chain_check.h"
 
+#include "edge_check.h"
 #include "held_view.h"
 #include "paint_record.h"
 
+#include "widget/scaling_view.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSet>
+#include <QTextEdit>
 
 #include <QWidget>
 #include <algorithm>
@@ -26,8 +34,11 @@ bool shownBy(const QWidget *w, QWidget *window)
     return top == window || scenePages(window).contains(const_cast<QWidget *>(top));
 }
 
-void pressTab(QWidget *target)
+// Presses Tab as the keyboard does: on the window's focus widget, which is
+// the view of a scaled page (the view hands it to its scene's control).
+void pressTab(QWidget *window)
 {
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
@@ -59,6 +70,85 @@ QString stopFinding(QWidget *w)
                                                 .arg(centre.y());
 }
 
+// The scroll area a stop is, or whose viewport it is; none for an input
+// (a text box scrolls what it edits) and for a scaled scene's view.
+QAbstractScrollArea *scrollAreaOf(QWidget *w)
+{
+    auto *area = qobject_cast<QAbstractScrollArea *>(w);
+    if (!area && w->parentWidget()) {
+        area = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
+        if (area && area->viewport() != w)
+            area = nullptr;
+    }
+    if (!area || qobject_cast<QGraphicsView *>(area))
+        return nullptr;
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(area); edit && !edit->isReadOnly())
+        return nullptr;
+    if (auto *edit = qobject_cast<QTextEdit *>(area); edit && !edit->isReadOnly())
+        return nullptr;
+    return area;
+}
+
+// What is wrong with what a stop says and does: no name for a screen
+// reader to say, or a scroll area that is no action (nothing to scroll, no
+// row to move to): a stop where the keyboard does nothing.
+QString emptyStopFinding(QWidget *w)
+{
+    QStringList faults;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    if (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())
+        faults << QStringLiteral("nameless Tab stop");
+    if (QAbstractScrollArea *area = scrollAreaOf(w)) {
+        bool acts = false;
+        if (auto *view = qobject_cast<QAbstractItemView *>(area))
+            acts = view->model() && view->model()->rowCount(view->rootIndex()) > 0;
+        for (const QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+            acts = acts || bar->maximum() > bar->minimum();
+        if (!acts)
+            faults << QStringLiteral("empty Tab stop (a scroll area with nothing to scroll)");
+    }
+    if (faults.isEmpty())
+        return {};
+    return describeWidget(w, w->window()) + QStringLiteral(": ") +
+           faults.join(QStringLiteral("; "));
+}
+
+// Whether the stop shows that it has the focus: the place where it stands
+// must change, by 3:1 along its outline (see focusLook). The kinds the focus
+// check looks at (buttons, fields, lists) are left to it; here the others:
+// cards, scroll areas, controls painted by hand.
+QString markFinding(QWidget *w)
+{
+    if (focusCheckedKind(w))
+        return {};
+    const FocusLook look = focusLook(w);
+    if (!look.judged)
+        return {};
+    if (!look.changed)
+        return describeWidget(w, w->window()) + QStringLiteral(": focus paints nothing");
+    if (look.contrast < 3)
+        return describeWidget(w, w->window()) +
+               QStringLiteral(": focus mark contrast %1 < 3").arg(look.contrast, 0, 'f', 2);
+    return {};
+}
+
+// Everything the walk finds at one stop of root: the stop hidden, else
+// nameless, empty, or showing no focus.
+QStringList stopFindings(QWidget *w)
+{
+    if (const QString hidden = stopFinding(w); !hidden.isEmpty())
+        return {hidden};
+    // A scaled scene's view hands the keys on to the page it shows.
+    if (qobject_cast<QGraphicsView *>(w))
+        return {};
+    QStringList found;
+    for (const QString &line : {emptyStopFinding(w), markFinding(w)}) {
+        if (!line.isEmpty())
+            found << line;
+    }
+    return found;
+}
+
 // Whether `root` shows a control, other than `but`, that takes Tab.
 bool hasStops(QWidget *root, const QWidget *but = nullptr)
 {
@@ -68,6 +158,48 @@ bool hasStops(QWidget *root, const QWidget *but = nullptr)
         return w != but && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
                w->window() == root->window();
     });
+}
+
+// Presses Tab from the focus (`start`) until the chain comes round, judging
+// every stop in root. A stop where Tab goes nowhere while other stops wait,
+// and a chain that never comes back, are findings.
+QStringList walkChain(QWidget *root, QWidget *window, QSet<QWidget *> &judged, QWidget *start,
+                      bool judgeStart)
+{
+    QStringList found;
+    QWidget *origin = nullptr;
+    int press = 0;
+    for (; press < kMostPresses; ++press) {
+        QWidget *from = scaling_view::focusedControl();
+        pressTab(window);
+        QWidget *at = scaling_view::focusedControl();
+        if (!at || !shownBy(at, window))
+            return found;
+        if (at == from) {
+            // Tab went nowhere though other stops wait: the keyboard is held
+            // there (a text box that types the Tab, a table's cells, the
+            // last stop of a page that does not come round).
+            if (hasStops(window, at))
+                found << describeWidget(at, at->window()) + QStringLiteral(": keeps Tab");
+            return found;
+        }
+        // Came round: to where it started, or to its first stop (a part that
+        // keeps Tab to itself, a drawer or a form page over the shell, is
+        // walked alone).
+        if (at == start && judgeStart)
+            found += stopFindings(at);
+        if (at == origin || at == start || judged.contains(at))
+            return found;
+        if (!origin)
+            origin = at;
+        judged.insert(at);
+        if (root != window && !root->isAncestorOf(at))
+            continue;
+        found += stopFindings(at);
+    }
+    found << describeWidget(origin ? origin : window, window) +
+                 QStringLiteral(": Tab chain does not come round in %1 presses").arg(press);
+    return found;
 }
 
 } // namespace
@@ -85,37 +217,18 @@ QStringList tabChainFindings(QWidget *root)
     // nothing has it): a drawer that keeps Tab to itself is walked alone.
     QStringList found;
     QSet<QWidget *> judged;
-    if (QWidget *start = QApplication::focusWidget(); start && shownBy(start, window)) {
+    QWidget *start = scaling_view::focusedControl();
+    bool judgeStart = false;
+    if (start && shownBy(start, window)) {
         judged.insert(start);
-        if (root == window || root->isAncestorOf(start)) {
-            if (const QString line = stopFinding(start); !line.isEmpty())
-                found << line;
-        }
+        // Judged as a stop where Tab would stop there too (a screen may
+        // hold the focus itself to take the keys, showing no stop): once Tab
+        // comes round to it, which scrolls it into view (a picture of the
+        // page's foot scrolled it away meanwhile).
+        judgeStart =
+            (root == window || root->isAncestorOf(start)) && (start->focusPolicy() & Qt::TabFocus);
     }
-    for (int press = 0; press < kMostPresses; ++press) {
-        QWidget *from = QApplication::focusWidget();
-        pressTab(from ? from : window);
-        QWidget *at = QApplication::focusWidget();
-        if (!at || !shownBy(at, window))
-            break;
-        if (at == from) {
-            if (qobject_cast<QGraphicsView *>(at))
-                continue; // a scaled scene walks its own page
-            // Tab went nowhere though other stops wait: the keyboard is
-            // held there (a text box that types the Tab, a table's cells).
-            if (hasStops(window, at))
-                found << describeWidget(at, at->window()) + QStringLiteral(": keeps Tab");
-            break;
-        }
-        if (judged.contains(at))
-            break;
-        judged.insert(at);
-        if (root != window && !root->isAncestorOf(at))
-            continue;
-        const QString line = stopFinding(at);
-        if (!line.isEmpty())
-            found << line;
-    }
+    found += walkChain(root, window, judged, start, judgeStart);
     // A walk that reached no stop judged nothing (an open drop-down list
     // takes the keys meanwhile).
     if (judged.isEmpty() && !QApplication::activePopupWidget() && hasStops(root))

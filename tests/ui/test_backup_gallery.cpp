@@ -19,7 +19,7 @@ class TestBackupGallery : public QObject
     Q_OBJECT
 
 private slots:
-    void screens_data() { addGalleryRows(); }
+    void screens_data() { addGalleryRows(true); }
     void screens()
     {
         QFETCH(QSize, size);

@@ -55,7 +55,7 @@ class TestCatalogueGallery : public QObject
 private slots:
     void init() { resetData(); }
 
-    void screens_data() { addGalleryRows(); }
+    void screens_data() { addGalleryRows(true); }
     void screens()
     {
         QFETCH(QSize, size);

@@ -2,6 +2,7 @@
 #include "contrast_check.h"
 #include "gallery.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
@@ -9,6 +10,9 @@
 #include "views/components/edit_form_header.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
+#include "widget/swipe_to_delete_card.h"
+#include "widget/tap_card.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -17,6 +21,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
@@ -207,6 +212,49 @@ private slots:
 
     // An icon button is a 44 px target named by its tool tip, and its icon
     // reads on the page in either theme, after a switch of theme too.
+    // The ring follows the corners of what it rings: a square card shows no
+    // corner of its face outside a round ring; and a pane that is read is
+    // ringed round what it shows, not across its scroll bar.
+    void focusRingFollowsTheCorners()
+    {
+        QWidget window;
+        window.resize(400, 500);
+        auto *layout = new QVBoxLayout(&window);
+        auto *tap = new TapCard(&window);
+        tap->setColors(Qt::white, 0);
+        tap->setFixedSize(120, 60);
+        auto *swipe = new SwipeToDeleteCard(&window);
+        auto *face = new QWidget;
+        face->setAttribute(Qt::WA_StyledBackground);
+        face->setStyleSheet("background: white;");
+        swipe->setFixedSize(120, 60);
+        swipe->setContent(face, 0);
+        auto *pane = new QScrollArea(&window);
+        auto *page = new QWidget;
+        page->setMinimumSize(200, 1000);
+        pane->setWidget(page);
+        pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        focus_into_view::readingPane(pane, "Pane");
+        for (QWidget *w : {static_cast<QWidget *>(tap), static_cast<QWidget *>(swipe),
+                           static_cast<QWidget *>(pane)})
+            layout->addWidget(w);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (QWidget *card : {static_cast<QWidget *>(tap), static_cast<QWidget *>(swipe)}) {
+            card->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitUntil([&] { return card->hasFocus(); }));
+            const QImage shown = card->grab().toImage();
+            // The corner in the ring's ink, as the middle of its top edge.
+            QCOMPARE(shown.pixelColor(1, 1).name(), shown.pixelColor(shown.width() / 2, 1).name());
+        }
+        pane->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return pane->hasFocus(); }));
+        QWidget *ring = pane->findChild<QWidget *>("focusRing");
+        QVERIFY(ring && ring->isVisible());
+        QCOMPARE(ring->geometry(), pane->viewport()->geometry());
+    }
+
     void iconButtonFollowsTheTheme()
     {
         auto page = themedPage(false);

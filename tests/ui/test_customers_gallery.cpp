@@ -22,7 +22,7 @@ class TestCustomersGallery : public QObject
 private slots:
     void init() { resetData(); }
 
-    void customers_data() { addGalleryRows(); }
+    void customers_data() { addGalleryRows(true); }
     void customers()
     {
         QFETCH(QSize, size);

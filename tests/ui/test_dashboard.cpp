@@ -689,6 +689,52 @@ private slots:
         QCOMPARE(m_dashboard->builds(), builds);
     }
 
+    // Narrow, the page runs far below the window: Tab, walked round, brings
+    // the most sold products into view whole at some stop (the stops jumped
+    // from the tiles to the feedback link, past the table).
+    void tabShowsTheMostSoldProducts()
+    {
+        for (int i = 0; i < 6; ++i) {
+            const QString id = QString::number(i);
+            addInvoice(id, "30", "10", day(i));
+            m_service->records["invoice_products"].insert(
+                id, {{"invoiceProductID", id},
+                     {"invoiceID", id},
+                     {"storeID", kStore},
+                     {"productID", "p" + QString::number(i % 4)},
+                     {"productName", QStringList{"Rice", "Beans", "Soap", "Milk"}.at(i % 4)},
+                     {"costPrice", "4"},
+                     {"sellingPrice", "6.5"},
+                     {"tax", "0.5"},
+                     {"itemsSelected", QString::number(2 + i)},
+                     {"dateRecord", day(i)}});
+        }
+        show(600);
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        QVERIFY(waitUntil([this] { return find("itemsSold") && find("topCustomer"); }));
+        QVERIFY(vantro_test::waitForLoadsToEnd());
+        auto *scroll = find<QScrollArea>("dashboardScroll");
+        QWidget *table = find("dashboardSoldProducts");
+        QVERIFY(scroll && table);
+        QVERIFY(scroll->widget()->height() > 2 * scroll->viewport()->height());
+        QWidget *first = scroll->widget()->nextInFocusChain();
+        while (!(first->focusPolicy() & Qt::TabFocus) || !first->isVisible())
+            first = first->nextInFocusChain();
+        first->setFocus(Qt::TabFocusReason);
+        bool shown = false;
+        QStringList stops;
+        for (int press = 0; press < 60 && !shown; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            QVERIFY(QApplication::focusWidget());
+            stops << QApplication::focusWidget()->accessibleName();
+            const QRect at(table->mapTo(scroll->viewport(), QPoint(0, 0)), table->size());
+            shown = scroll->viewport()->rect().contains(at);
+        }
+        QVERIFY2(shown, qPrintable(stops.join(", ")));
+    }
+
     void settingsNeedTheStorePermission()
     {
         show(801);

@@ -24,9 +24,8 @@ class TestDashboardGallery : public QObject
 private slots:
     void dashboard_data()
     {
-        addGalleryRows();
-        // A window between the breakpoints: the layout is scaled up to it.
-        QTest::newRow("1000x700_light") << QSize(1000, 700) << false;
+        // With a window between the breakpoints: the layout is scaled up to it.
+        addGalleryRows(true);
     }
     void dashboard()
     {

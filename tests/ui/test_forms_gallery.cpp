@@ -23,7 +23,7 @@ class TestFormsGallery : public QObject
 private slots:
     void init() { resetData(); }
 
-    void forms_data() { addGalleryRows(); }
+    void forms_data() { addGalleryRows(true); }
 
     void forms()
     {

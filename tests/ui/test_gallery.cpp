@@ -21,7 +21,7 @@ class TestGallery : public QObject
 private slots:
     void init() { resetData(); }
 
-    void screens_data() { addGalleryRows(); }
+    void screens_data() { addGalleryRows(true); }
 
     void screens()
     {

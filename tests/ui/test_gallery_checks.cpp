@@ -4,9 +4,14 @@
 
 #include "app/page_stack.h"
 #include "app/route.h"
+#include "tab_chain_check.h"
 #include "ui_actions.h"
 #include "widget/app_icons.h"
+#include "widget/focus_into_view.h"
 #include "widget/form_drop_down.h"
+#include "widget/scaling_view.h"
+#include "widget/swipe_to_delete_card.h"
+#include "widget/tap_card.h"
 #include "widget/toggle_switch.h"
 
 #include <QAbstractItemView>
@@ -134,6 +139,101 @@ public:
                static_cast<QKeyEvent *>(event)->key() == Qt::Key_Tab;
     }
 };
+
+// A page of three fields drawn scaled up in a graphics view, as the window's
+// scaling layer draws its pages: by the program's own scaling view, or put
+// into the scene as Qt's proxy puts it (which keeps Tab on the page's last
+// stop).
+void scaledFields(QWidget *w, QVBoxLayout *c, bool ownView)
+{
+    QGraphicsView *view = nullptr;
+    auto *page = new scaling_view::Holder(w);
+    page->setObjectName("scaledPage");
+    page->setStyleSheet("#scaledPage { background: white; }");
+    page->setAttribute(Qt::WA_StyledBackground, true);
+    for (const char *name : {"First", "Second", "Third"})
+        page->layout()->addWidget(plainField(QString("field%1").arg(name), name, page));
+    page->resize(200, 120);
+    if (ownView) {
+        view = scaling_view::create(w, "scaleView");
+        c->addWidget(view);
+        scaling_view::embed(view, page, w);
+    } else {
+        view = new QGraphicsView(w);
+        view->setObjectName("scaleView");
+        view->setScene(new QGraphicsScene(view));
+        c->addWidget(view);
+        page->setParent(nullptr);
+        view->scene()->addWidget(page, Qt::Window | Qt::FramelessWindowHint);
+    }
+    view->setAccessibleName("Scaled page");
+    view->setTransform(QTransform::fromScale(1.25, 1.25));
+    view->setFixedSize(260, 160);
+}
+
+// A white card of a list that takes the focus, as the program's record cards
+// do, and rings itself in `ring` while it has it (none: no ring at all).
+class FocusCard : public QFrame
+{
+public:
+    FocusCard(const QString &name, const QString &spoken, const QColor &ring, QWidget *parent)
+        : QFrame(parent)
+        , m_ring(ring)
+    {
+        setObjectName(name);
+        setAccessibleName(spoken);
+        setFocusPolicy(Qt::StrongFocus);
+        setFixedHeight(60);
+        setStyleSheet(QStringLiteral("#%1 { background: white; }").arg(name));
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 8, 16, 8);
+        auto *text = new QLabel(spoken, this);
+        text->setStyleSheet("color: black;");
+        row->addWidget(text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QFrame::paintEvent(event);
+        if (!hasFocus() || !m_ring.isValid())
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(m_ring, 3));
+        painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QFrame::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QFrame::focusOutEvent(event);
+        update();
+    }
+
+private:
+    QColor m_ring;
+};
+
+// A scroll area as a screen's page: fields on white, and the area a Tab stop
+// of its own as Qt makes it (named `name` when not empty).
+QScrollArea *pageArea(const QString &name, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setObjectName("pageScroll");
+    area->setAccessibleName(name);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto *page = new QWidget(area);
+    page->setObjectName("page");
+    page->setStyleSheet("#page { background: white; }");
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(plainField("nameField", "Name", page));
+    area->setWidget(page);
+    return area;
+}
 
 // Five drinks on white, in black; the list's edge turns black while it has
 // the focus, as the program's lists ring themselves.
@@ -474,6 +574,44 @@ private slots:
             c->addWidget(plainField("priceField", "Selling price", w));
             w->installEventFilter(new TabSwallower(w));
         }) << ": Tab chain not walked (Tab reached no stop)";
+        // A scaled page whose last stop keeps Tab: the chain never comes round.
+        QTest::newRow("scaled page keeps tab at its end")
+            << Fill([](QWidget *w, QVBoxLayout *c) { scaledFields(w, c, false); })
+            << "QLineEdit#fieldThird [Third]: keeps Tab";
+        // Record cards that take a Tab stop: one changes no pixel with the
+        // focus, one rings it too faintly, one has no name to be heard by.
+        QTest::newRow("card without focus") << Fill([](QWidget *w, QVBoxLayout *c) {
+            c->addWidget(new FocusCard("invoiceCard", "Invoice 7, Bola Buyer", QColor(), w));
+        }) << "QFrame#invoiceCard [Invoice 7, Bola Buyer]: focus paints nothing";
+        QTest::newRow("faint ring on a card") << Fill([](QWidget *w, QVBoxLayout *c) {
+            c->addWidget(
+                new FocusCard("invoiceCard", "Invoice 7, Bola Buyer", QColor(0xFFEEEEEE), w));
+        }) << "QFrame#invoiceCard [Invoice 7, Bola Buyer]: focus mark contrast 1.16 < 3";
+        QTest::newRow("nameless card") << Fill([](QWidget *w, QVBoxLayout *c) {
+            c->addWidget(new FocusCard("invoiceCard", QString(), Qt::black, w));
+        }) << "QFrame#invoiceCard: nameless Tab stop";
+        // A page's scroll area that takes a stop of its own: without a name,
+        // and named, with nothing to scroll either way.
+        QTest::newRow("nameless scroll area")
+            << Fill([](QWidget *w, QVBoxLayout *c) { c->addWidget(pageArea(QString(), w)); })
+            << "QScrollArea#pageScroll: nameless Tab stop; empty Tab stop (a scroll area with "
+               "nothing to scroll)";
+        QTest::newRow("named scroll area")
+            << Fill([](QWidget *w, QVBoxLayout *c) {
+                   c->addWidget(pageArea("Backup data sets", w));
+               })
+            << "QScrollArea#pageScroll [Backup data sets]: empty Tab stop (a scroll area with "
+               "nothing to scroll)";
+        // A list with no rows: Tab stops where there is nothing to move to.
+        QTest::newRow("empty list")
+            << Fill([](QWidget *w, QVBoxLayout *c) {
+                   auto *list = drinkList(w);
+                   list->setAccessibleName("Drinks");
+                   static_cast<QStringListModel *>(list->model())->setStringList({});
+                   c->addWidget(list);
+               })
+            << "QListView#drinkList [Drinks]: empty Tab stop (a scroll area with nothing to "
+               "scroll)";
         // A list held to two rows above an empty page while three more wait below.
         QTest::newRow("empty band over hidden rows") << Fill([](QWidget *w, QVBoxLayout *c) {
             auto *list = drinkList(w);
@@ -601,6 +739,8 @@ private slots:
             form = new QScrollArea(w);
             form->setObjectName("form");
             form->setWidgetResizable(true);
+            // As the program's pages: the fields are the stops, not the page.
+            form->setFocusPolicy(Qt::NoFocus);
             auto *fields = new QWidget(form);
             fields->setObjectName("fields");
             fields->setStyleSheet("#fields { background: white; }");
@@ -611,6 +751,7 @@ private slots:
             form->setFixedHeight(120);
             c->addWidget(form);
             auto *list = drinkList(w);
+            list->setAccessibleName("Drinks");
             QStringList drinks;
             for (int i = 0; i < 30; ++i)
                 drinks << QString("Drink %1").arg(i + 1);
@@ -624,6 +765,15 @@ private slots:
         const QStringList found = pictureFindings(window.get(), window->grab().toImage());
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
         QCOMPARE(bar->value(), 0);
+    }
+
+    // A page drawn scaled by the program's scaling view: Tab goes round from
+    // its last stop to its first, each stop judged in the page's own window.
+    void scaledPageChainComesRound()
+    {
+        const auto window = fixture([](QWidget *w, QVBoxLayout *c) { scaledFields(w, c, true); });
+        const QStringList found = tabChainFindings(window.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     // A switch on a dark page that has a style sheet of its own (which keeps
@@ -687,6 +837,98 @@ private slots:
         qunsetenv("VANTRO_GALLERY_CHECKS");
         QEXPECT_FAIL("", "the faint label fails the picture", Continue);
         renderCheckFixture(window.get(), "checks_fixture");
+    }
+
+    // The program's record cards (a card that slides to delete, its face
+    // covering it, and a card that opens on a tap) ring their focus, on a
+    // light page and on a dark one.
+    void programCardsShowTheirFocus_data()
+    {
+        QTest::addColumn<QColor>("page");
+        QTest::addColumn<QColor>("card");
+        QTest::addColumn<QColor>("ink");
+        QTest::newRow("light") << QColor(0xFFF5F5F5) << QColor(Qt::white) << QColor(Qt::black);
+        QTest::newRow("dark") << QColor(0xFF212121) << QColor(0xFF303030) << QColor(Qt::white);
+    }
+    void programCardsShowTheirFocus()
+    {
+        QFETCH(QColor, page);
+        QFETCH(QColor, card);
+        QFETCH(QColor, ink);
+        const QString faceSheet = QString("background: %1; border-radius: 8px;").arg(card.name());
+        const QString textSheet = QString("color: %1;").arg(ink.name());
+        const auto window = fixture([&](QWidget *w, QVBoxLayout *c) {
+            QPalette palette = w->palette();
+            palette.setColor(QPalette::Window, page);
+            w->setPalette(palette);
+            w->setStyleSheet(QString());
+            w->setAutoFillBackground(true);
+            auto *swipe = new SwipeToDeleteCard(w);
+            swipe->setObjectName("invoiceCard");
+            swipe->setAccessibleName("Invoice 7, Bola Buyer");
+            swipe->setFixedHeight(72);
+            auto *face = new QWidget;
+            face->setObjectName("face");
+            face->setAttribute(Qt::WA_StyledBackground);
+            face->setStyleSheet("#face { " + faceSheet + " }");
+            auto *faceRow = new QHBoxLayout(face);
+            faceRow->setContentsMargins(16, 8, 16, 8);
+            auto *name = label("customer", "Bola Buyer", face);
+            name->setStyleSheet(textSheet);
+            faceRow->addWidget(name);
+            swipe->setContent(face);
+            c->addWidget(swipe);
+            auto *tap = new TapCard(w);
+            tap->setObjectName("messageCard");
+            tap->setAccessibleName("Ada Lovelace, 2 unread");
+            tap->setColors(card, 8);
+            tap->setFixedHeight(72);
+            auto *tapRow = new QHBoxLayout(tap);
+            tapRow->setContentsMargins(16, 8, 16, 8);
+            auto *sender = label("sender", "Ada Lovelace", tap);
+            sender->setStyleSheet(textSheet);
+            tapRow->addWidget(sender);
+            c->addWidget(tap);
+        });
+        const QStringList found = pictureFindings(window.get(), window->grab().toImage());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // A page of controls takes no stop of its own; a pane that is read is a
+    // stop, named and ringed, while it has something to scroll, and none
+    // once it has not.
+    void pagesAndReadingPanesTakeTheirStops()
+    {
+        QScrollArea *form = nullptr;
+        QScrollArea *sheet = nullptr;
+        QLabel *lines = nullptr;
+        const auto window = fixture([&](QWidget *w, QVBoxLayout *c) {
+            form = pageArea(QString(), w);
+            form->setFixedHeight(80);
+            focus_into_view::follow(form);
+            c->addWidget(form);
+            sheet = new QScrollArea(w);
+            sheet->setObjectName("sheetScroll");
+            sheet->setWidgetResizable(true);
+            sheet->setStyleSheet("QScrollArea, QLabel { background: white; color: black; }");
+            QStringList text;
+            for (int i = 1; i <= 20; ++i)
+                text << QString("Line %1").arg(i);
+            lines = label("sheetLines", text.join('\n'), sheet);
+            sheet->setWidget(lines);
+            sheet->setFixedHeight(120);
+            focus_into_view::readingPane(sheet, "Invoice");
+            c->addWidget(sheet);
+        });
+        QCOMPARE(form->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(sheet->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(sheet->accessibleName(), QString("Invoice"));
+        QStringList found = pictureFindings(window.get(), window->grab().toImage());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+        lines->setText("Line 1");
+        QVERIFY(waitUntil([&] { return !(sheet->focusPolicy() & Qt::TabFocus); }));
+        found = pictureFindings(window.get(), window->grab().toImage());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
     // A page laid out small and scaled up in a graphics view is checked as

@@ -74,7 +74,7 @@ private slots:
         qputenv("VANTRO_SERVICE_URL", "");
     }
 
-    void invoices_data() { addGalleryRows(); }
+    void invoices_data() { addGalleryRows(true); }
     void invoices()
     {
         QFETCH(QSize, size);

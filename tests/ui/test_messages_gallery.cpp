@@ -20,7 +20,7 @@ class TestMessagesGallery : public QObject
 private slots:
     void initTestCase() { ChatBox::setPollIntervalForTesting(100ms); }
 
-    void screens_data() { addGalleryRows(); }
+    void screens_data() { addGalleryRows(true); }
     void screens()
     {
         QFETCH(QSize, size);

@@ -72,7 +72,7 @@ private slots:
         qputenv("VANTRO_SERVICE_URL", "");
     }
 
-    void pointOfSale_data() { addGalleryRows(); }
+    void pointOfSale_data() { addGalleryRows(true); }
     void pointOfSale()
     {
         QFETCH(QSize, size);
@@ -111,10 +111,16 @@ private slots:
         QScrollBar *bar = lines->verticalScrollBar();
         QVERIFY(bar->isVisible() && bar->maximum() > 0);
         QCOMPARE(bar->value(), 0);
-        const QImage rgb = pos.convertToFormat(QImage::Format_RGB32);
-        const QColor handle = rgb.pixelColor(bar->mapTo(&f.window(), QPoint(bar->width() / 2, 8)));
-        const QColor track =
-            rgb.pixelColor(bar->mapTo(&f.window(), QPoint(bar->width() / 2, bar->height() - 3)));
+        // Scaled, the sheet is a page of the scene, not of the window: the
+        // bar is read from its own picture there.
+        const bool inWindow = bar->window() == &f.window();
+        const QImage rgb =
+            (inWindow ? pos : bar->grab().toImage()).convertToFormat(QImage::Format_RGB32);
+        const auto at = [&](QPoint point) {
+            return inWindow ? bar->mapTo(&f.window(), point) : point;
+        };
+        const QColor handle = rgb.pixelColor(at(QPoint(bar->width() / 2, 8)));
+        const QColor track = rgb.pixelColor(at(QPoint(bar->width() / 2, bar->height() - 3)));
         QVERIFY2(contrastRatio(handle, track) >= 3,
                  qPrintable(QString("scroll bar %1 on %2: %3:1")
                                 .arg(handle.name(), track.name())

@@ -79,7 +79,7 @@ private slots:
         qputenv("VANTRO_SERVICE_URL", "");
     }
 
-    void products_data() { addGalleryRows(); }
+    void products_data() { addGalleryRows(true); }
     void products()
     {
         QFETCH(QSize, size);

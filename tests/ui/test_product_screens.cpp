@@ -23,9 +23,11 @@
 #include "widget/loading_dialog.h"
 #include "widget/record_picture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -539,6 +541,41 @@ private slots:
         QVERIFY(shown.contains("bold"));
         QVERIFY2(shown.contains("<b>raw</b>"), qPrintable(shown));
         QVERIFY(!described->descriptionView()->toHtml().contains("<img"));
+    }
+
+    // Below the title bar's buttons the page holds no stop (its facts, a
+    // description too short to scroll): the page itself is a named stop while
+    // it runs past the window, and its keys bring the facts and the
+    // description into view.
+    void detailPageIsReadByTheKeys()
+    {
+        auto product = detailRecord("6", "5");
+        product->description = QString("Fizzy.");
+        auto screen = openDetail(product);
+        screen->resize(1280, 800);
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        auto *page = screen->findChild<QScrollArea *>("productDetailScroll");
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->verticalScrollBar()->maximum() > 0; }));
+        // Round the Tab chain from the Back button, as the keyboard goes.
+        screen->findChild<QToolButton *>("backButton")->setFocus(Qt::TabFocusReason);
+        bool reached = false;
+        for (int press = 0; press < 10 && !reached; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached = QApplication::focusWidget() == page;
+        }
+        QVERIFY2(reached, "the page is no Tab stop");
+        QCOMPARE(page->accessibleName(), QString("Product details"));
+        QScrollBar *bar = page->verticalScrollBar();
+        for (int press = 0; press < 20 && bar->value() < bar->maximum(); ++press)
+            QTest::keyClick(page, Qt::Key_PageDown);
+        const QRect shown = page->viewport()->rect();
+        for (QWidget *w : {static_cast<QWidget *>(screen->findChild<QLabel *>("fact5")),
+                           static_cast<QWidget *>(screen->descriptionView())}) {
+            const QRect at(w->mapTo(page->viewport(), QPoint(0, 0)), w->size());
+            QVERIFY2(shown.contains(at), qPrintable(w->objectName()));
+        }
     }
 
     void backTargets()

@@ -6,6 +6,7 @@
 #include "widget/swipe_to_delete_card.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <stdexcept>
@@ -573,6 +575,53 @@ private slots:
         QCOMPARE(view.cardFor(model->index(0))->geometry(), view.visualRect(model->index(0)));
         delete model;
         QVERIFY(view.cardFor(QModelIndex()) == nullptr);
+    }
+
+    // Tab on the last card loaded of a list that brings more pages waits for
+    // the next page and goes on to its first card, rather than out of the
+    // list to the stop after it.
+    void tabAtTheLastLoadedCardGoesOnToTheNextPage()
+    {
+        ItemModel *model = newModel(this);
+        DeferredSource source{150};
+        source.attach(*model);
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *view = new RecordGridView(&window);
+        auto *after = new QLineEdit(&window);
+        after->setObjectName("after");
+        column->addWidget(view);
+        column->addWidget(after);
+        view->setCardWidgets([](QWidget *parent) { return new ItemCard(parent); },
+                             [model](QWidget *card, const QModelIndex &index) {
+                                 static_cast<ItemCard *>(card)->bind(model->record(index));
+                             });
+        view->setLogicalWidthSource([] { return 1000; });
+        view->setRule(rule(grid_columns::records(), 10, 90));
+        view->setModel(model);
+        model->fetchMore({});
+        source.answer(0);
+        window.resize(500, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto input = [&](int row) {
+            auto *card = static_cast<ItemCard *>(view->cardFor(model->index(row)));
+            return card ? card->input : nullptr;
+        };
+        view->scrollTo(model->index(99));
+        QVERIFY(input(99));
+        input(99)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(input(99)->hasFocus());
+        QCOMPARE(model->rowCount(), 100);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(input(99) && input(99)->hasFocus(),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+        QVERIFY(source.offsets.contains(100));
+        source.answer(int(source.offsets.indexOf(100)));
+        QCOMPARE(model->rowCount(), 150);
+        QTRY_VERIFY(input(100) && input(100)->hasFocus());
+        delete model;
     }
 };
 

@@ -81,7 +81,7 @@ private slots:
     }
     void cleanup() { ReportScreen::setTodayForTesting({}); }
 
-    void reports_data() { addGalleryRows(); }
+    void reports_data() { addGalleryRows(true); }
     void reports()
     {
         QFETCH(QSize, size);

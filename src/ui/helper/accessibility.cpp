@@ -236,11 +236,162 @@ private:
     }
 };
 
+// Where a point of `w` is painted on the screen: through every scaling scene
+// it lies in (their views draw the pages scaled).
+QPointF paintedAt(const QWidget *w, QPointF point)
+{
+    for (int depth = 0; depth < 8; ++depth) {
+        const QWidget *top = w->window();
+        point = w->mapTo(top, point);
+        const QGraphicsProxyWidget *proxy = top->graphicsProxyWidget();
+        if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
+            return top->mapToGlobal(point);
+        const QGraphicsView *view = proxy->scene()->views().constFirst();
+        point = view->viewportTransform().map(proxy->mapToScene(point));
+        w = view->viewport();
+    }
+    return w->mapToGlobal(point);
+}
+
+bool inScene(const QWidget *w)
+{
+    return w->window()->graphicsProxyWidget() != nullptr;
+}
+
+// Every widget's interface: Qt's (or our own) in all but its rectangle. In a
+// page drawn by a scaling view Qt reports a widget at its laid-out size (a
+// button of 375x90 painted 468x111): a screen reader's highlight and a click
+// on the reported place would miss. This one reports the painted rectangle.
+// A widget may be moved into a scene after its interface was made (a page
+// built, then shown in the scaled layer; the window narrowed), so every
+// widget has one and it looks where the widget is when asked. The inner
+// interface stays in Qt's cache under an id of its own and goes with this one.
+class ScaledAccessible : public QAccessibleInterface
+{
+public:
+    explicit ScaledAccessible(QAccessibleInterface *inner)
+        : m_inner(inner)
+        , m_innerId(QAccessible::uniqueId(inner))
+    {
+    }
+    ~ScaledAccessible() override
+    {
+        if (live())
+            QAccessible::deleteAccessibleInterface(m_innerId);
+    }
+
+    bool isValid() const override { return live() && m_inner->isValid(); }
+    QObject *object() const override { return live() ? m_inner->object() : nullptr; }
+    QWindow *window() const override { return live() ? m_inner->window() : nullptr; }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        return live() ? m_inner->relations(match)
+                      : QList<QPair<QAccessibleInterface *, QAccessible::Relation>>();
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return live() ? m_inner->focusChild() : nullptr;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return live() ? m_inner->childAt(x, y) : nullptr;
+    }
+    QAccessibleInterface *parent() const override { return live() ? m_inner->parent() : nullptr; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return live() ? m_inner->child(index) : nullptr;
+    }
+    int childCount() const override { return live() ? m_inner->childCount() : 0; }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return live() ? m_inner->indexOfChild(child) : -1;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return live() ? m_inner->text(t) : QString();
+    }
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (live())
+            m_inner->setText(t, text);
+    }
+    QAccessible::Role role() const override
+    {
+        return live() ? m_inner->role() : QAccessible::NoRole;
+    }
+    QAccessible::State state() const override
+    {
+        return live() ? m_inner->state() : QAccessible::State();
+    }
+    QColor foregroundColor() const override
+    {
+        return live() ? m_inner->foregroundColor() : QColor();
+    }
+    QColor backgroundColor() const override
+    {
+        return live() ? m_inner->backgroundColor() : QColor();
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return live() ? m_inner->interface_cast(type) : nullptr;
+    }
+    void virtual_hook(int id, void *data) override
+    {
+        if (live())
+            m_inner->virtual_hook(id, data);
+    }
+
+    // Qt's rectangle in the widget's own place, painted where the views draw it.
+    QRect rect() const override
+    {
+        if (!live())
+            return {};
+        const QRect laidOut = m_inner->rect();
+        const auto *w = qobject_cast<const QWidget *>(m_inner->object());
+        if (!w || laidOut.isNull() || !inScene(w))
+            return laidOut;
+        const QPointF origin = w->mapToGlobal(QPointF(0, 0));
+        const QPointF topLeft = QPointF(laidOut.topLeft()) - origin;
+        const QPointF bottomRight = topLeft + QPointF(laidOut.width(), laidOut.height());
+        return QRectF(paintedAt(w, topLeft), paintedAt(w, bottomRight)).toAlignedRect();
+    }
+
+private:
+    // The inner interface is Qt's to delete when its widget goes.
+    bool live() const { return QAccessible::accessibleInterface(m_innerId) == m_inner; }
+
+    QAccessibleInterface *m_inner;
+    QAccessible::Id m_innerId;
+};
+
+// The widget whose interface is being made inside a ScaledAccessible: asked
+// for again, it gets the interface it would get outside a scene.
+QObject *&unwrapped()
+{
+    static QObject *object = nullptr;
+    return object;
+}
+
+QAccessibleInterface *ownInterface(QWidget *w);
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *w = static_cast<QWidget *>(object);
+    if (object == unwrapped())
+        return ownInterface(w);
+    // The interface the widget would get (ours or Qt's), asked for anew.
+    QObject *const outer = unwrapped();
+    unwrapped() = object;
+    QAccessibleInterface *inner = QAccessible::queryAccessibleInterface(object);
+    unwrapped() = outer;
+    return inner ? new ScaledAccessible(inner) : nullptr;
+}
+
+QAccessibleInterface *ownInterface(QWidget *w)
+{
     const QVariant role = w->property(kRoleProperty);
     if (role.isValid())
         return new AnnouncedWidget(w, QAccessible::Role(role.toInt()));

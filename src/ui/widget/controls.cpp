@@ -3,6 +3,7 @@
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
 #include "widget/form_drop_down.h"
+#include "widget/scaling_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -210,10 +211,13 @@ private:
     explicit FieldFocus(QObject *parent)
         : QObject(parent)
     {
-        connect(qApp, &QApplication::focusChanged, this, [](QWidget *old, QWidget *now) {
-            mark(old, false);
-            mark(now, true);
-        });
+        // In a scaled page too, where the application's focus widget stays
+        // the view and QApplication::focusChanged says nothing.
+        connect(scaling_view::FocusMoves::instance(), &scaling_view::FocusMoves::moved, this,
+                [](QWidget *old, QWidget *now) {
+                    mark(old, false);
+                    mark(now, true);
+                });
     }
 
     static void mark(QWidget *widget, bool focused)

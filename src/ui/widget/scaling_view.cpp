@@ -6,6 +6,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QList>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -147,6 +148,85 @@ void showAgain(const QList<OpenWindow> &open, QGraphicsView *view)
     }
 }
 
+// Whether Tab stops at `w`, as a window's own Tab chain would.
+bool takesTab(const QWidget *w)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() &&
+           w->isEnabled();
+}
+
+QWidget *step(QWidget *w, bool next)
+{
+    return next ? w->nextInFocusChain() : w->previousInFocusChain();
+}
+
+// The first stop of the page after (or before) `from` on its Tab chain, up to
+// the page's end (the chain of a window starts and ends at the window).
+QWidget *stopInPage(QWidget *page, QWidget *from, bool next)
+{
+    for (QWidget *w = step(from, next); w && w != page && w != from; w = step(w, next)) {
+        if (w->window() == page && takesTab(w))
+            return w;
+    }
+    return nullptr;
+}
+
+// The first stop of the view's window before or after the view, outside it.
+QWidget *stopAroundView(QGraphicsView *view, bool next)
+{
+    for (QWidget *w = step(view, next); w && w != view; w = step(w, next)) {
+        if (w->window() == view->window() && !view->isAncestorOf(w) && takesTab(w))
+            return w;
+    }
+    return nullptr;
+}
+
+// The page a scaling view shows. Qt's proxy keeps Tab on the page's last stop
+// (and Shift+Tab on its first): the chain of a scaled screen never came round.
+// Past the end it goes on as in a window: to the stop after the view in the
+// window around it (a form block's scene is a part of a page), else round to
+// the page's first stop.
+class PageProxy : public QGraphicsProxyWidget
+{
+public:
+    using QGraphicsProxyWidget::QGraphicsProxyWidget;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // With no control of the page focused (the one that had the focus
+        // was deleted: a closed drawer, a replaced screen) Qt's proxy drops
+        // Tab; it goes to the page's first stop, as in a window.
+        if (event->type() == QEvent::KeyPress && widget() && !widget()->focusWidget()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                focusNextPrevChild(key->key() == Qt::Key_Tab &&
+                                   !(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return QGraphicsProxyWidget::event(event);
+    }
+
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget *page = widget();
+        if (!page || !scene() || scene()->views().isEmpty())
+            return QGraphicsProxyWidget::focusNextPrevChild(next);
+        QWidget *from = page->focusWidget() ? page->focusWidget() : page;
+        QWidget *to = stopInPage(page, from, next);
+        if (!to)
+            to = stopAroundView(scene()->views().constFirst(), next);
+        if (!to)
+            to = stopInPage(page, page, next);
+        if (!to)
+            return QGraphicsProxyWidget::focusNextPrevChild(next);
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+};
+
 } // namespace
 
 Holder::Holder(QWidget *parent)
@@ -203,8 +283,9 @@ QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
     // A frameless window of the scene, as the dialogs over it are: focus it
     // gives its controls while a dialog is active waits for it to be active
     // again rather than take the keys from the dialog.
-    QGraphicsProxyWidget *proxy =
-        view->scene()->addWidget(holder, Qt::Window | Qt::FramelessWindowHint);
+    auto *proxy = new PageProxy(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    proxy->setWidget(holder);
+    view->scene()->addItem(proxy);
     holder->show();
     view->show();
     if (hadFocus) {
@@ -236,6 +317,62 @@ void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, Q
         focused->setFocus(Qt::OtherFocusReason);
     holder->show();
     showAgain(open, view);
+}
+
+} // namespace scaling_view
+
+namespace scaling_view {
+
+QWidget *focusedControl()
+{
+    QWidget *focus = QApplication::focusWidget();
+    while (auto *view = qobject_cast<QGraphicsView *>(focus)) {
+        QGraphicsItem *item = view->scene() ? view->scene()->focusItem() : nullptr;
+        auto *proxy =
+            item && item->isWidget()
+                ? qobject_cast<QGraphicsProxyWidget *>(static_cast<QGraphicsWidget *>(item))
+                : nullptr;
+        QWidget *inner = proxy && proxy->widget() ? proxy->widget()->focusWidget() : nullptr;
+        if (!inner)
+            break;
+        focus = inner;
+    }
+    return focus;
+}
+
+FocusMoves *FocusMoves::instance()
+{
+    static QPointer<FocusMoves> moves;
+    if (!moves && qApp)
+        moves = new FocusMoves(qApp);
+    return moves;
+}
+
+FocusMoves::FocusMoves(QObject *parent)
+    : QObject(parent)
+{
+    m_last = focusedControl();
+    connect(qApp, &QApplication::focusChanged, this, &FocusMoves::check);
+    // A move inside a scene reaches the controls as focus events alone.
+    qApp->installEventFilter(this);
+}
+
+bool FocusMoves::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        watched->isWidgetType() && static_cast<QWidget *>(watched)->window()->graphicsProxyWidget())
+        check();
+    return QObject::eventFilter(watched, event);
+}
+
+void FocusMoves::check()
+{
+    QWidget *now = focusedControl();
+    if (now == m_last)
+        return;
+    const QPointer<QWidget> old = m_last;
+    m_last = now;
+    emit moved(old, now);
 }
 
 } // namespace scaling_view

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -30,5 +32,33 @@ QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host);
 // Takes the holder out of the scene and back into `host` as a plain child;
 // the control focused in the scene keeps the focus.
 void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, QWidget *host);
+
+// The control that has the keyboard focus. Qt never makes a control of a
+// scene the application's focus widget: that stays the view, and the control
+// has the focus inside the scene. This is that control (through every scene
+// it lies in), else QApplication::focusWidget().
+QWidget *focusedControl();
+
+// Where the keyboard focus moves, inside scaled scenes too (where
+// QApplication::focusChanged says nothing): `now` is focusedControl() after
+// the move, `old` the one before.
+class FocusMoves : public QObject
+{
+    Q_OBJECT
+public:
+    static FocusMoves *instance();
+
+signals:
+    void moved(QWidget *old, QWidget *now);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit FocusMoves(QObject *parent);
+    void check();
+
+    QPointer<QWidget> m_last;
+};
 
 } // namespace scaling_view

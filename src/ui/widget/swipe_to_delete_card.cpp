@@ -3,6 +3,7 @@
 #include "helper/accessibility.h"
 #include "helper/fire_and_forget.h"
 #include "widget/enter_key.h"
+#include "widget/focus_ring.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@ SwipeToDeleteCard::SwipeToDeleteCard(QWidget *parent)
 {
     setObjectName(QStringLiteral("swipeToDeleteCard"));
     setFocusPolicy(Qt::StrongFocus);
+    focus_ring::attach(this);
     m_revealColor = palette().color(QPalette::Highlight);
 
     m_deleteAction->setObjectName(QStringLiteral("deleteAction"));
@@ -40,7 +42,7 @@ SwipeToDeleteCard::SwipeToDeleteCard(QWidget *parent)
     });
 }
 
-void SwipeToDeleteCard::setContent(QWidget *content)
+void SwipeToDeleteCard::setContent(QWidget *content, int radius)
 {
     if (m_content && m_content != content)
         m_content->deleteLater();
@@ -50,6 +52,8 @@ void SwipeToDeleteCard::setContent(QWidget *content)
     content->setParent(this);
     content->setGeometry(m_offset, 0, width(), height());
     content->show();
+    // The face covers the card: the focus shows on it, and slides with it.
+    focus_ring::attach(this, content, radius);
     if (accessibleName().isEmpty())
         setAccessibleName(content->accessibleName());
 }

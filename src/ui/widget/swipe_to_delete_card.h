@@ -35,8 +35,9 @@ public:
 
     explicit SwipeToDeleteCard(QWidget *parent = nullptr);
 
-    // The card's face (taken over); it slides over the strip.
-    void setContent(QWidget *content);
+    // The card's face (taken over); it slides over the strip. `radius` is
+    // its corner radius, which the focus ring follows.
+    void setContent(QWidget *content, int radius = 8);
     QWidget *content() const { return m_content; }
 
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }

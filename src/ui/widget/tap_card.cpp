@@ -3,6 +3,7 @@
 #include "constants/theme_style.h"
 #include "helper/accessibility.h"
 #include "widget/enter_key.h"
+#include "widget/focus_ring.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@ TapCard::TapCard(QWidget *parent)
     : QFrame(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    focus_ring::attach(this);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_StyledBackground);
 }
@@ -29,6 +31,8 @@ void TapCard::setColors(const QColor &fill, int radius)
     setStyleSheet(QStringLiteral("TapCard { background: %1; border-radius: %2px; }")
                       .arg(theme_style::css(fill))
                       .arg(radius));
+    // The ring follows the card's own corners.
+    focus_ring::attach(this, this, radius);
 }
 
 void TapCard::mouseReleaseEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 #include "views/components/form_block.h"
 #include "views/components/form_field.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,6 +88,7 @@ void ContactForm::layOut(QWidget *screen, const QList<QWidget *> &extra,
     auto *block = new FormBlock(FormBlock::kEditMaxWidth);
     block->setContent(content);
     auto *scroll = new QScrollArea(screen);
+    focus_into_view::follow(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(block);

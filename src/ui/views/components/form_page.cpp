@@ -7,6 +7,7 @@
 #include "views/components/form_block.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QApplication>
@@ -82,6 +83,7 @@ FormPage::FormPage(Providers &providers, const QString &heading, QVariantMap arg
 
     // The body scrolls vertically; the block scales instead of scrolling sideways.
     m_scroll->setObjectName(QStringLiteral("formScroll"));
+    focus_into_view::follow(m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

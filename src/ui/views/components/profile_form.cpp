@@ -6,6 +6,7 @@
 #include "views/components/form_block.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 #include "widget/widget_args.h"
 
 #include <QHBoxLayout>
@@ -56,6 +57,7 @@ ProfileForm::ProfileForm(Providers &providers, ChangeRoute changeRoute, QVariant
     header->addWidget(m_title, 1);
 
     m_scroll->setObjectName(QStringLiteral("formScroll"));
+    focus_into_view::follow(m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

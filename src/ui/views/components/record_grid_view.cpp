@@ -2,6 +2,8 @@
 
 #include "helper/accessibility.h"
 #include "views/components/record_list_model.h"
+#include "widget/focus_ring.h"
+#include "widget/scaling_view.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -11,6 +13,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <utility>
 
 namespace {
 
@@ -67,7 +71,7 @@ void fitPartsTo(QWidget *widget, QWidget *viewport, QWidget *view)
         if (!at.intersects(area)) {
             if (!part->isHidden()) {
                 // The focus does not go on to another card of its own accord.
-                QWidget *focused = QApplication::focusWidget();
+                QWidget *focused = scaling_view::focusedControl();
                 if (focused && (part == focused || part->isAncestorOf(focused)))
                     view->setFocus(Qt::OtherFocusReason);
                 hidePart(part);
@@ -118,9 +122,18 @@ RecordGridView::RecordGridView(QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setMouseTracking(true);
     setObjectName(QStringLiteral("recordGrid"));
+    // Where the view keeps the focus itself (a card it held scrolled away),
+    // the whole list is ringed.
+    focus_ring::attach(this, this, 4);
 }
 
-RecordGridView::~RecordGridView() = default;
+RecordGridView::~RecordGridView()
+{
+    // QWidget's destructor moves the focus when this holds it: nothing of this
+    // view may run then.
+    if (scaling_view::FocusMoves *moves = scaling_view::FocusMoves::instance())
+        disconnect(moves, nullptr, this, nullptr);
+}
 
 void RecordGridView::setRule(const GridRule &rule)
 {
@@ -156,8 +169,9 @@ void RecordGridView::setCardWidgets(CardFactory make, CardBinder bind)
     m_bindCard = std::move(bind);
     // A screen reader reads and presses the cards, not the model's cells.
     accessibility::exposeCards(this);
-    connect(qApp, &QApplication::focusChanged, this, &RecordGridView::showFocusedCard,
-            Qt::UniqueConnection);
+    // In a scaled page too, where the application's focus widget stays the view.
+    connect(scaling_view::FocusMoves::instance(), &scaling_view::FocusMoves::moved, this,
+            &RecordGridView::showFocusedCard, Qt::UniqueConnection);
     layoutCards();
     viewport()->update();
 }
@@ -222,7 +236,12 @@ int RecordGridView::count() const
 
 bool RecordGridView::endCellShown() const
 {
-    if (!m_endCell || !model())
+    return m_endCell && morePagesMayCome();
+}
+
+bool RecordGridView::morePagesMayCome() const
+{
+    if (!model())
         return false;
     if (auto *records = qobject_cast<const RecordListModelBase *>(model()))
         return records->hasPageLoader() && !records->atEnd() && !records->hasFailed();
@@ -558,7 +577,8 @@ bool RecordGridView::focusNextPrevChild(bool next)
     // Only the rows in view have cards, and a row cut by the edge hides the
     // controls out of view: the window's own chain would never reach the
     // rows below the fold. The cards are walked by row instead.
-    QWidget *focused = QApplication::focusWidget();
+    m_tabAwaitsPage = QPersistentModelIndex();
+    QWidget *focused = scaling_view::focusedControl();
     const QPersistentModelIndex from = usesCards() ? cardRowOf(focused) : QPersistentModelIndex();
     if (!from.isValid())
         return QAbstractItemView::focusNextPrevChild(next);
@@ -569,15 +589,14 @@ bool RecordGridView::focusNextPrevChild(bool next)
         stops.at(at + step)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
-    for (int row = from.row() + step; row >= 0 && row < count(); row += step) {
-        const QModelIndex index = model()->index(row, 0, rootIndex());
-        scrollTo(index);
-        QWidget *card = cardFor(index);
-        const QList<QWidget *> into = card ? cardStops(card) : QList<QWidget *>();
-        if (into.isEmpty())
-            continue; // a card with nothing to take the key
-        (next ? into.first() : into.last())
-            ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (focusCardAfter(from.row(), next))
+        return true;
+    // At the last record loaded of a list that brings more: Tab goes on to
+    // the next page's first card once it comes, rather than out of the list.
+    if (next && morePagesMayCome()) {
+        if (model()->canFetchMore(rootIndex()))
+            model()->fetchMore(rootIndex());
+        m_tabAwaitsPage = from;
         return true;
     }
     // Past the first or the last record: the stop before or after the view,
@@ -590,6 +609,23 @@ bool RecordGridView::focusNextPrevChild(bool next)
         }
     }
     return QAbstractItemView::focusNextPrevChild(next);
+}
+
+bool RecordGridView::focusCardAfter(int row, bool next)
+{
+    const int step = next ? 1 : -1;
+    for (int r = row + step; r >= 0 && r < count(); r += step) {
+        const QModelIndex index = model()->index(r, 0, rootIndex());
+        scrollTo(index);
+        QWidget *card = cardFor(index);
+        const QList<QWidget *> into = card ? cardStops(card) : QList<QWidget *>();
+        if (into.isEmpty())
+            continue; // a card with nothing to take the key
+        (next ? into.first() : into.last())
+            ->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void RecordGridView::showEvent(QShowEvent *event)
@@ -615,6 +651,10 @@ void RecordGridView::rowsInserted(const QModelIndex &parent, int start, int end)
     QAbstractItemView::rowsInserted(parent, start, end);
     updateGeometries();
     viewport()->update();
+    // The page a Tab waited for: on from the card that still has the focus.
+    const QPersistentModelIndex waited = std::exchange(m_tabAwaitsPage, QPersistentModelIndex());
+    if (waited.isValid() && cardRowOf(scaling_view::focusedControl()) == waited)
+        focusCardAfter(waited.row(), true);
 }
 
 void RecordGridView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
@@ -664,7 +704,7 @@ void RecordGridView::layoutCards()
             cardOfRow.insert(card.index.row(), i);
             continue;
         }
-        if (card.widget->isAncestorOf(QApplication::focusWidget()))
+        if (card.widget->isAncestorOf(scaling_view::focusedControl()))
             setFocus(Qt::OtherFocusReason);
         card.index = QPersistentModelIndex();
         spare.append(i);

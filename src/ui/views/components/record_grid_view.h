@@ -30,7 +30,9 @@
 //   Shift+Tab walk the cards' controls in the order of the rows: leaving a
 //   card goes to the next (or previous) record's card, scrolled into view
 //   first, so that rows below the fold are reached by keyboard; past the
-//   first or last record the focus leaves the view.
+//   first or last record the focus leaves the view; at the last record
+//   loaded of a model that brings more, Tab goes on into the next page once
+//   it comes.
 //
 // When the view nears its end, a RecordListModel is asked for its next page
 // (QAbstractItemView's fetch-more). An optional end cell (a progress ring)
@@ -131,6 +133,11 @@ private:
 
     int count() const;
     bool endCellShown() const;
+    // Whether the model may bring further pages.
+    bool morePagesMayCome() const;
+    // Gives the focus to the first (last) stop of the first card after
+    // (before) the row that has one, scrolled into view; false when none.
+    bool focusCardAfter(int row, bool next);
     int cellCount() const { return count() + (endCellShown() ? 1 : 0); }
     QRect cellRect(int cell) const; // in content coordinates
     int rowAtY(int y) const;        // grid row at a content y
@@ -159,4 +166,6 @@ private:
     QList<Card> m_cards;
 
     QPointer<QWidget> m_endCell;
+    // The card whose Tab waits for the next page.
+    QPersistentModelIndex m_tabAwaitsPage;
 };

@@ -2,6 +2,7 @@
 
 #include "app/back_action.h"
 #include "views/components/sidebar_menu.h"
+#include "widget/scaling_view.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -31,7 +32,7 @@ SideBarDrawer::SideBarDrawer(Providers &providers, ChangeRoute changeRoute, QWid
     setFocusPolicy(Qt::StrongFocus);
     // Closed, the drawer gives the focus back where it was: the menu button
     // that opened it.
-    m_opener = QApplication::focusWidget();
+    m_opener = scaling_view::focusedControl();
     raise();
     show();
     // The first entry takes the focus, not the scrim, which shows none.
@@ -79,7 +80,7 @@ bool SideBarDrawer::focusNextPrevChild(bool next)
     }
     // Tab goes round the drawer's own controls: the page under the scrim
     // takes no key while the drawer is open.
-    QWidget *from = QApplication::focusWidget();
+    QWidget *from = scaling_view::focusedControl();
     if (!from || !isAncestorOf(from))
         from = this;
     for (QWidget *w = from;;) {

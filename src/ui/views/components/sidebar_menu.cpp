@@ -212,7 +212,10 @@ QColor SideBarMenu::panelColor() const
 // in half at the edge of a window 800 high.)
 int SideBarMenu::columnHeight() const
 {
-    return height() > 900 ? height() - 40 : qMax(height(), kShortestColumn);
+    // The drawer's header margin on top: once the entries are at their
+    // fewest it can come out of them no more (the store's name ran into them
+    // in a short scaled drawer).
+    return height() > 900 ? height() - 40 : qMax(height(), kShortestColumn + headerTopMargin());
 }
 
 int SideBarMenu::entriesHeight() const

@@ -39,7 +39,8 @@ public:
     const QList<SideBarEntry *> &entries() const { return m_entries; }
     SideBarEntry *entryFor(const QString &route) const;
     QColor panelColor() const;
-    // Up to 900 high: the window's height, but no less than kShortestColumn;
+    // Up to 900 high: the window's height, but no less than kShortestColumn
+    // (and, in the drawer, its header's top margin);
     // higher: 40 less than the window.
     int columnHeight() const;
     // 700 above 900; otherwise 650, less as the window gets shorter (and by

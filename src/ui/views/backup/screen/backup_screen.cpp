@@ -16,6 +16,7 @@
 #include "views/components/grid_rule.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -63,6 +64,7 @@ BackupScreen::BackupScreen(Providers &providers, ChangeRoute changeRoute, QWidge
     for (BackupTile *tile : std::as_const(m_tiles))
         tile->setParent(body);
     m_scroll->setObjectName(QStringLiteral("backupScroll"));
+    focus_into_view::follow(m_scroll);
     m_scroll->setAccessibleName(QStringLiteral("Backup data sets"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);

@@ -10,6 +10,7 @@
 #include "views/components/form_block.h"
 #include "views/components/form_field.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 #include "widget/record_picture.h"
 
 #include <QLineEdit>
@@ -86,6 +87,7 @@ CategoryEditScreen::CategoryEditScreen(Providers &providers, ChangeRoute changeR
     pageLayout->addStretch(1);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("categoryFormScroll"));
+    focus_into_view::follow(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);

@@ -342,7 +342,8 @@ QWidget *CustomersScreen::makeCard(QWidget *parent)
     auto *card = new SwipeToDeleteCard(parent);
     card->setObjectName(QStringLiteral("customerCard"));
     auto *item = new CustomerItem;
-    card->setContent(item);
+    // A square face: a round ring left its corners outside.
+    card->setContent(item, 0);
     card->setRevealColor(m_providers.themeProvider().getTheme().errorColor);
     item->applyTheme(m_providers.themeProvider().getTheme());
     card->setConfirm([this, item] { return confirmDelete(item->customer()); });

@@ -15,6 +15,7 @@
 #include "views/home/feedback.h"
 #include "widget/asset_image.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QBoxLayout>
@@ -117,6 +118,7 @@ Dashboard::Dashboard(Providers &providers, ChangeRoute changeRoute, QWidget *par
     setObjectName(QStringLiteral("dashboard"));
     m_messageCount->hide();
     m_scroll->setObjectName(QStringLiteral("dashboardScroll"));
+    focus_into_view::follow(m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(false);
@@ -182,6 +184,7 @@ QWidget *Dashboard::tileStrip(const QList<QWidget *> &tiles, int width, int inse
     }
     auto *strip = new QScrollArea;
     strip->setObjectName(QStringLiteral("tileStrip"));
+    focus_into_view::follow(strip, 16, 0);
     strip->setFrameShape(QFrame::NoFrame);
     strip->setFixedHeight(100);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

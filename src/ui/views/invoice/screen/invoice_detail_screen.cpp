@@ -18,6 +18,7 @@
 #include "views/invoice/screen/invoice_customer.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 #include "widget/record_picture.h"
 
 #include <QHBoxLayout>
@@ -75,6 +76,7 @@ InvoiceDetailScreen::InvoiceDetailScreen(Providers &providers, ChangeRoute chang
     layout->addWidget(m_titleBar);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("invoicePaperScroll"));
+    focus_into_view::readingPane(m_scroll, QStringLiteral("Invoice"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_scroll, 1);

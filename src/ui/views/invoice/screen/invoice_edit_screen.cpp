@@ -12,6 +12,7 @@
 #include "views/components/title_bar.h"
 #include "views/invoice/screen/invoice_customer.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +37,7 @@ InvoiceEditScreen::InvoiceEditScreen(Providers &providers, ChangeRoute changeRou
     layout->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("invoiceEditScroll"));
+    focus_into_view::follow(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *block = new FormBlock(FormBlock::kEditMaxWidth);

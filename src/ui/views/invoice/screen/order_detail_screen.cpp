@@ -16,6 +16,7 @@
 #include "views/invoice/item/row_subtotal.h"
 #include "views/invoice/item/row_tax.h"
 #include "views/invoice/item/row_total.h"
+#include "widget/focus_into_view.h"
 #include "widget/record_picture.h"
 
 #include <QHBoxLayout>
@@ -75,6 +76,7 @@ OrderDetailScreen::OrderDetailScreen(Providers &providers, ChangeRoute changeRou
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("orderSheetScroll"));
+    focus_into_view::readingPane(m_scroll, QStringLiteral("Order"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setContentsMargins(0, 0, 0, 0);

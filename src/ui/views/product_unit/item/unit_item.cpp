@@ -29,6 +29,9 @@ UnitItem::UnitItem(const ThemeProvider &theme, std::function<void(UnitPtr)> onEd
     m_card->setObjectName(QStringLiteral("unitCard"));
     m_card->setAccessibleName(QStringLiteral("Unit"));
     m_card->setConfirm([this] { return dialog(); });
+    // The list hands the focus to the item: the card takes it, and shows it.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_card);
 
     auto *face = new QWidget;
     face->setObjectName(QStringLiteral("unitFace"));

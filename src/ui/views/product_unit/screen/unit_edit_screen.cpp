@@ -11,6 +11,7 @@
 #include "views/components/record_grid_view.h"
 #include "views/product_unit/item/unit_item.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 #include "widget/form_drop_down.h"
 #include "widget/my_circular_progress_indicator.h"
 
@@ -239,9 +240,13 @@ UnitEditScreen::UnitEditScreen(Providers &providers, ChangeRoute changeRoute, QV
     pageLayout->addLayout(listRow, 1);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("unitFormScroll"));
+    focus_into_view::follow(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
+    // A unit card reached by Tab below the fold (the scaled layout's short
+    // page) scrolls into view.
+    focus_into_view::follow(scroll);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

@@ -31,6 +31,8 @@ MarkdownView::MarkdownView(QWidget *parent)
     setOpenExternalLinks(false);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A stop for the keys only while the text runs longer than the box.
+    focus_into_view::readingPane(this);
 }
 
 void MarkdownView::setMarkdownText(const QString &text)
@@ -99,9 +101,10 @@ ProductDetailScreen::ProductDetailScreen(Providers &providers, ChangeRoute chang
     scroll->setObjectName(QStringLiteral("productDetailScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    // The description, the last stop, is reached by Tab from the title bar
-    // too: it scrolls into view.
-    focus_into_view::follow(scroll);
+    // The page is read, not worked: below the title bar's buttons its facts
+    // and a description too short to scroll hold no stop, so while the page
+    // runs past the window it is a stop of its own, scrolled by the keys.
+    focus_into_view::readingPane(scroll, QStringLiteral("Product details"));
     auto *page = new QWidget(scroll);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(16, 16, 16, 16);

@@ -21,6 +21,7 @@
 #include "widget/controls.h"
 #include "widget/date_picker_dialog.h"
 #include "widget/dialog_frame.h"
+#include "widget/focus_into_view.h"
 #include "widget/form_drop_down.h"
 #include "widget/image_chooser.h"
 #include "widget/record_picture.h"
@@ -271,6 +272,7 @@ ProductEditScreen::ProductEditScreen(Providers &providers, ChangeRoute changeRou
     pageLayout->addStretch(1);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("productFormScroll"));
+    focus_into_view::follow(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);

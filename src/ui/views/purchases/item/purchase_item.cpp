@@ -60,7 +60,7 @@ PurchaseItem::PurchaseItem(QWidget *parent)
     row->setContentsMargins(12, 8, 12, 8);
     row->addWidget(m_icon, 0, Qt::AlignTop);
     row->addLayout(text, 1);
-    setContent(m_face);
+    setContent(m_face, 4);
 }
 
 QString PurchaseItem::dayText(const std::optional<QString> &date)

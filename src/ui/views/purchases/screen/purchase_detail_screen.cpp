@@ -9,6 +9,7 @@
 #include "views/purchases/item/purchase_rows.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 #include "widget/image_saver.h"
 #include "widget/my_circular_progress_indicator.h"
 
@@ -95,6 +96,7 @@ PurchaseDetailScreen::PurchaseDetailScreen(Providers &providers, ChangeRoute cha
     m_sheetLayout->setSpacing(0);
     auto *paper = new QScrollArea;
     paper->setObjectName(QStringLiteral("sheetScroll"));
+    focus_into_view::readingPane(paper, QStringLiteral("Purchase"));
     paper->setWidgetResizable(true);
     paper->setFrameShape(QFrame::NoFrame);
     paper->setWidget(m_sheet);

@@ -18,6 +18,7 @@
 #include "widget/controls.h"
 #include "widget/date_picker_dialog.h"
 #include "widget/dialog_answer.h"
+#include "widget/focus_into_view.h"
 #include "widget/image_chooser.h"
 #include "widget/my_circular_progress_indicator.h"
 
@@ -231,6 +232,7 @@ PurchaseEditScreen::PurchaseEditScreen(Providers &providers, ChangeRoute changeR
     block->setContent(content);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("purchaseFormScroll"));
+    focus_into_view::follow(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(block);

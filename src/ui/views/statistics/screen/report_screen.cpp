@@ -16,6 +16,7 @@
 #include "widget/app_icons.h"
 #include "widget/controls.h"
 #include "widget/date_picker_dialog.h"
+#include "widget/focus_into_view.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QHBoxLayout>
@@ -99,6 +100,7 @@ ReportScreen::ReportScreen(Providers &providers, ChangeRoute changeRoute, Texts 
     // the report takes the page's width up to kMaxWidth, centred.
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("reportScroll"));
+    focus_into_view::readingPane(m_scroll, m_texts.title);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

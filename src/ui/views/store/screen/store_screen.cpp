@@ -18,6 +18,7 @@
 #include "views/store/screen/store_counts.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
+#include "widget/focus_into_view.h"
 #include "widget/store_logo.h"
 #include "widget/toggle_switch.h"
 
@@ -145,6 +146,7 @@ StoreScreen::StoreScreen(Providers &providers, ChangeRoute changeRoute, QWidget 
 
     m_page = new StorePage(providers, m_store, m_employees, m_suppliers, m_customers, m_products);
     m_scroll->setObjectName(QStringLiteral("storeScroll"));
+    focus_into_view::follow(m_scroll);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -311,6 +313,7 @@ StorePage::StorePage(Providers &providers, std::shared_ptr<StoreSchema> store,
 
     const auto cardRow = [this, layout] {
         auto *scroll = new QScrollArea(this);
+        focus_into_view::follow(scroll, 16, 0);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setFixedHeight(85);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

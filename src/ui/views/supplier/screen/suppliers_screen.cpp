@@ -257,7 +257,8 @@ QWidget *SuppliersScreen::makeCard(QWidget *parent)
     auto *card = new SwipeToDeleteCard(parent);
     card->setObjectName(QStringLiteral("supplierCard"));
     auto *item = new SupplierItem;
-    card->setContent(item);
+    // A square face: a round ring left its corners outside.
+    card->setContent(item, 0);
     card->setRevealColor(m_providers.themeProvider().getTheme().errorColor);
     item->applyTheme(m_providers.themeProvider().getTheme());
     card->setConfirm([this, item] { return confirmDelete(item->supplier()); });
