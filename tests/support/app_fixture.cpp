@@ -48,7 +48,7 @@ AppFixture::~AppFixture()
     waitForLoadsToEnd();
     m_app.reset();
     // Pages closed with deleteLater go now, before the next test's data.
-    settle(10);
+    drainEvents();
     ThemeProvider::setPlatformBrightnessForTesting(std::nullopt);
 }
 
@@ -85,7 +85,21 @@ QWidget *AppFixture::windowRoot() const
 void AppFixture::resize(int width, int height)
 {
     window().resize(width, height);
-    settle();
+    if (!waitIdle())
+        qWarning("the window did not settle after the resize");
+}
+
+bool AppFixture::waitIdle(int timeoutMs) const
+{
+    const bool idle = waitUntil(
+        [this] {
+            drainEvents();
+            Home *h = home();
+            return !(h && h->rebuildPending()) && waitForLoadsToEnd(0);
+        },
+        timeoutMs);
+    drainEvents();
+    return idle;
 }
 
 bool AppFixture::waitForState(Home::State state, int timeoutMs) const
@@ -125,11 +139,6 @@ void AppFixture::saveEmployeeSession(const QString &employeeID)
 {
     LoginProvider login;
     await(login.insert(QStringLiteral("employee"), employeeID, QStringLiteral("token-2")));
-}
-
-void settle(int ms)
-{
-    spin(ms);
 }
 
 void finishLayout()
