@@ -12,6 +12,7 @@
 #include "helper/db_helper.h"
 #include "schema/store_schema.h"
 #include "ui_actions.h"
+#include "views/home/screen/dashboard.h"
 
 #include <QTest>
 
@@ -89,13 +90,25 @@ void AppFixture::resize(int width, int height)
         qWarning("the window did not settle after the resize");
 }
 
+bool workPending(QWidget *window)
+{
+    for (const Home *home : window->findChildren<Home *>()) {
+        if (home->rebuildPending())
+            return true;
+    }
+    for (const Dashboard *dashboard : window->findChildren<Dashboard *>()) {
+        if (dashboard->resizePending())
+            return true;
+    }
+    return false;
+}
+
 bool AppFixture::waitIdle(int timeoutMs) const
 {
     const bool idle = waitUntil(
         [this] {
             drainEvents();
-            Home *h = home();
-            return !(h && h->rebuildPending()) && waitForLoadsToEnd(0);
+            return !workPending(&window()) && waitForLoadsToEnd(0);
         },
         timeoutMs);
     drainEvents();

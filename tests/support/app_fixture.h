@@ -70,6 +70,9 @@ private:
     QList<Home::State> m_states;
 };
 
+// Whether the window holds work that waits for a timer: a rebuild of a home
+// page, a dashboard's resize that has not settled.
+bool workPending(QWidget *window);
 // Runs every pending layout pass and deferred deletion now, whatever the
 // machine's speed: no timer is waited for.
 void finishLayout();

@@ -47,8 +47,8 @@ QDir galleryDir(const QString &folder)
     dir.cd(folder);
     return dir;
 }
-// Waits until the application is idle (no rebuild of a home page pending,
-// no load on the wire, queued work run), then for every animation under the
+// Waits until the application is idle (no rebuild or resize pending, no
+// load on the wire, queued work run), then for every animation under the
 // widgets (a side-bar entry's fade, a swipe) to reach its end, so that a
 // picture never shows a colour half way.
 void settleAnimations(const QList<QWidget *> &roots)
@@ -56,10 +56,8 @@ void settleAnimations(const QList<QWidget *> &roots)
     const bool idle = waitUntil([&roots] {
         drainEvents();
         for (QWidget *root : roots) {
-            for (const Home *home : root->window()->findChildren<Home *>()) {
-                if (home->rebuildPending())
-                    return false;
-            }
+            if (workPending(root->window()))
+                return false;
         }
         return waitForLoadsToEnd(0);
     });

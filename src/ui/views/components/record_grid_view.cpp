@@ -120,7 +120,14 @@ RecordGridView::RecordGridView(QWidget *parent)
     setObjectName(QStringLiteral("recordGrid"));
 }
 
-RecordGridView::~RecordGridView() = default;
+RecordGridView::~RecordGridView()
+{
+    // QWidget's destructor, which runs after this one, moves the focus off a
+    // view or card that holds it: the application's focus signal must not
+    // reach this view's slot then, when m_cards and the rest are gone.
+    if (qApp)
+        disconnect(qApp, &QApplication::focusChanged, this, &RecordGridView::showFocusedCard);
+}
 
 void RecordGridView::setRule(const GridRule &rule)
 {
