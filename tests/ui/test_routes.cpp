@@ -313,7 +313,9 @@ private slots:
             drainEvents();
             delete window;
         }
-        qDebug().noquote() << withList.join(", ");
+        // The lists shown without records, and a scrolling page, were reached.
+        for (const char *screen : {"UnitEditScreen", "NotificationScreen", "ProductDetailScreen"})
+            QVERIFY2(withList.contains(screen), screen);
     }
 
     void backActionSwitchesAndNeverClosesTheWindow_data()
