@@ -412,9 +412,13 @@ private slots:
         QFETCH(QString, address);
         VERIFY_THROWS(await(func_helper::urlImageToByte(address)), FormatError);
         VERIFY_THROWS(await(func_helper::urlToImage(address)), FormatError);
-        vantro_test::spin(50);
-        QVERIFY(m_host.requests.isEmpty());
         QVERIFY(imageFiles().isEmpty());
+        // A good address asked after them is the first and only request the
+        // host sees: theirs would have come before it.
+        QCOMPARE(await(func_helper::urlImageToByte("https://img/acct/after.jpg")),
+                 QByteArray("IMG /acct/after.jpg"));
+        QCOMPARE(m_host.requests.size(), 1);
+        QCOMPARE(m_host.requests[0].path, QString("/acct/after.jpg"));
     }
 
     void downloadAnswersWhateverTheStatusButFailsOnTransportError()

@@ -297,7 +297,7 @@ private slots:
         QVERIFY(empty && !empty->storeID);
         QVERIFY(stores.fetchCacheStore() != empty); // a new record each time, not kept
         await(stores.fetchStore());
-        vantro_test::spin(20);
+        vantro_test::drainEvents(); // what the read set going has run
         QVERIFY(!stores.store);
         QCOMPARE(notified.count(), 0);
 

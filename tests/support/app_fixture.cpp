@@ -12,6 +12,7 @@
 #include "helper/db_helper.h"
 #include "schema/store_schema.h"
 #include "ui_actions.h"
+#include "views/home/screen/dashboard.h"
 
 #include <QTest>
 
@@ -48,7 +49,7 @@ AppFixture::~AppFixture()
     waitForLoadsToEnd();
     m_app.reset();
     // Pages closed with deleteLater go now, before the next test's data.
-    settle(10);
+    drainEvents();
     ThemeProvider::setPlatformBrightnessForTesting(std::nullopt);
 }
 
@@ -85,7 +86,33 @@ QWidget *AppFixture::windowRoot() const
 void AppFixture::resize(int width, int height)
 {
     window().resize(width, height);
-    settle();
+    if (!waitIdle())
+        qWarning("the window did not settle after the resize");
+}
+
+bool workPending(QWidget *window)
+{
+    for (const Home *home : window->findChildren<Home *>()) {
+        if (home->rebuildPending())
+            return true;
+    }
+    for (const Dashboard *dashboard : window->findChildren<Dashboard *>()) {
+        if (dashboard->resizePending())
+            return true;
+    }
+    return false;
+}
+
+bool AppFixture::waitIdle(int timeoutMs) const
+{
+    const bool idle = waitUntil(
+        [this] {
+            drainEvents();
+            return !workPending(&window()) && waitForLoadsToEnd(0);
+        },
+        timeoutMs);
+    drainEvents();
+    return idle;
 }
 
 bool AppFixture::waitForState(Home::State state, int timeoutMs) const
@@ -125,11 +152,6 @@ void AppFixture::saveEmployeeSession(const QString &employeeID)
 {
     LoginProvider login;
     await(login.insert(QStringLiteral("employee"), employeeID, QStringLiteral("token-2")));
-}
-
-void settle(int ms)
-{
-    spin(ms);
 }
 
 void finishLayout()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/home.h"
+#include "await.h"
 
 #include <QSize>
 #include <QString>
@@ -36,8 +37,13 @@ public:
     // The home page's states from its first build on.
     const QList<Home::State> &stateHistory() const { return m_states; }
 
-    // Resizes the window and lets the layout and the rebuild settle.
+    // Resizes the window and waits until its layout and rebuild have run.
     void resize(int width, int height);
+    // Waits until the application is idle: no rebuild of the home page
+    // pending, no load on the wire, every posted event, layout pass and
+    // deferred deletion done. What an action set in motion has then
+    // happened; no fixed time is waited for. False after the limit.
+    bool waitIdle(int timeoutMs = 10000) const;
     // Runs the event loop until the home page is in the state.
     bool waitForState(Home::State state, int timeoutMs = 5000) const;
     // Acts out a sign-in: sets the current store, with its owner's name, and notifies.
@@ -64,8 +70,9 @@ private:
     QList<Home::State> m_states;
 };
 
-// Runs the event loop long enough for zero and short timers.
-void settle(int ms = 120);
+// Whether the window holds work that waits for a timer: a rebuild of a home
+// page, a dashboard's resize that has not settled.
+bool workPending(QWidget *window);
 // Runs every pending layout pass and deferred deletion now, whatever the
 // machine's speed: no timer is waited for.
 void finishLayout();

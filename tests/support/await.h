@@ -72,7 +72,24 @@ inline void await(QCoro::Task<> &&task, int timeoutMs = 20000)
         std::rethrow_exception(error);
 }
 
-// Runs the event loop for a while (timers, replies).
+// Delivers every event posted so far (zero-time timers and queued calls
+// included) and every deferred deletion, whatever the machine's speed: no
+// timer is waited for. What an action set in motion without the clock has
+// then happened.
+inline void drainEvents()
+{
+    // What one pass delivers may post more (a queued call that shows a
+    // widget asks for a layout); a few passes reach the end of such chains.
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// Runs the event loop for a while (timers, replies): only where a test
+// chooses a moment (a random one to cut a writer short), never to wait for
+// something to happen.
 inline void spin(int ms)
 {
     QDeadlineTimer deadline(ms);

@@ -47,12 +47,22 @@ QDir galleryDir(const QString &folder)
     dir.cd(folder);
     return dir;
 }
-// Lets queued work run, then waits for every animation under the widgets (a
-// side-bar entry's fade, a swipe) to reach its end, so that a picture never
-// shows a colour half way.
+// Waits until the application is idle (no rebuild or resize pending, no
+// load on the wire, queued work run), then for every animation under the
+// widgets (a side-bar entry's fade, a swipe) to reach its end, so that a
+// picture never shows a colour half way.
 void settleAnimations(const QList<QWidget *> &roots)
 {
-    settle(150);
+    const bool idle = waitUntil([&roots] {
+        drainEvents();
+        for (QWidget *root : roots) {
+            if (workPending(root->window()))
+                return false;
+        }
+        return waitForLoadsToEnd(0);
+    });
+    if (!idle)
+        qWarning("the application was still busy when the picture was taken");
     const bool ended = waitUntil([&roots] {
         for (QWidget *root : roots) {
             const auto animations = root->findChildren<QAbstractAnimation *>();

@@ -194,6 +194,9 @@ QByteArray truncatedPng()
 
 QString writeBytes(const QString &name, const QByteArray &bytes)
 {
+    // Never the working folder: a test run would leave its pictures there.
+    if (homePath().isEmpty())
+        qFatal("writeBytes needs the test's home folder (VANTRO_TEST_MAIN)");
     const QString path = QDir(homePath()).filePath(name);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))

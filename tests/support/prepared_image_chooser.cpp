@@ -57,6 +57,9 @@ QString writePicture(const QString &name, const QColor &color, int size)
 {
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(color);
+    // Never the working folder: a test run would leave its pictures there.
+    if (homePath().isEmpty())
+        qFatal("writePicture needs the test's home folder (VANTRO_TEST_MAIN)");
     const QString path = QDir(homePath()).filePath(name);
     image.save(path, "PNG");
     return path;

@@ -357,7 +357,7 @@ private slots:
         f.home()->changeRoute(route, {{"page", "product"}});
         QVERIFY2(waitUntil([&] { return shown<QWidget>(f, ready).size() >= count; }),
                  qPrintable(route));
-        settle();
+        QVERIFY(f.waitIdle());
         const QStringList found = auditScreen();
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
@@ -372,7 +372,7 @@ private slots:
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        settle();
+        QVERIFY(f.waitIdle());
         const QStringList found = auditScreen();
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
         dialog->reject();
@@ -387,7 +387,7 @@ private slots:
         QVERIFY(openShell(f));
         f.home()->changeRoute("/category", {});
         QVERIFY(waitUntil([&] { return shown<QWidget>(f, "categoryItem").size() == 2; }));
-        settle();
+        QVERIFY(f.waitIdle());
         QVERIFY(auditScreen().isEmpty());
         const QList<QToolButton *> edits = shown<QToolButton>(f, "categoryEditButton");
         QCOMPARE(edits.size(), 2);

@@ -38,7 +38,6 @@ private slots:
             return screen && screen->tiles().at(4)->findChild<QLabel *>("historyLine")->text() ==
                                  "Last backup on 7/5/2023 3:04 PM";
         }));
-        settle();
         renderGallery(f, "backup_" + suffix);
         delete service;
     }

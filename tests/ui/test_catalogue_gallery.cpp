@@ -72,19 +72,16 @@ private slots:
             auto *screen = f.find<CategoryScreen>("categoryScreen");
             return screen && !screen->isLoading();
         }));
-        settle(200);
         QCOMPARE(renderGallery(f, "category_list_" + suffix).size(), size);
 
         f.home()->changeRoute("/category_edit_screen", {{"page", "category"}});
         QVERIFY(waitUntil([&] { return f.find<QWidget>("categoryEditScreen") != nullptr; }));
-        settle();
         renderGallery(f, "category_form_add_" + suffix);
 
         await(f.providers().categoryProvider().fetchCategories("s1"));
         f.home()->changeRoute("/category_edit_screen",
                               {{"category_id", "c0"}, {"page", "category"}});
         QVERIFY(waitUntil([&] { return f.find<QWidget>("categoryEditScreen") != nullptr; }));
-        settle();
         renderGallery(f, "category_form_edit_" + suffix);
 
         f.home()->changeRoute("/unit_edit_screen", {});
@@ -92,7 +89,6 @@ private slots:
             auto *screen = f.find<UnitEditScreen>("unitEditScreen");
             return screen && !screen->unitList()->isLoading();
         }));
-        settle(200);
         renderGallery(f, "unit_screen_" + suffix);
     }
 };

@@ -318,7 +318,9 @@ private slots:
         QCOMPARE(m_service->releaseHeld(), 1); // the older answer arrives late
         QVERIFY(
             waitUntil([this] { return m_service->requestsTo("message/store/count").size() == 2; }));
-        vantro_test::settle(200);
+        // The late answer has been handled, and left the newer count.
+        QVERIFY(vantro_test::waitForLoadsToEnd());
+        vantro_test::drainEvents();
         QCOMPARE(badge->text(), QString("7"));
 
         m_host.reset(); // leaving the dashboard
@@ -639,7 +641,7 @@ private slots:
         m_service->releaseHeld();
         QVERIFY(waitUntil([this] { return find("viewAllInvoices"); }));
         QVERIFY(vantro_test::waitForLoadsToEnd());
-        QCoreApplication::processEvents(); // the queued hand-back, had there been one
+        vantro_test::drainEvents(); // the queued hand-back, had there been one
         QCOMPARE(QApplication::focusWidget(), tile);
     }
 

@@ -79,7 +79,7 @@ bool waitIdle(QPointer<FormPage> form)
                delay::firePending();
                return false;
            }) &&
-           (settle(20), true);
+           (drainEvents(), true);
 }
 
 // Every log line written while it exists, passed on to the test's own output.
@@ -411,14 +411,13 @@ private slots:
         FormPage *form = openFromEntry(f, "loginStoreOwnerButton");
         QVERIFY(form);
         const auto pageColour = [&] {
-            settle(30);
             return QColor(f.window().grab().toImage().pixel(f.window().width() - 4, 4));
         };
-        QCOMPARE(pageColour(), QColor(Qt::white));
+        QTRY_COMPARE(pageColour(), QColor(Qt::white));
         f.providers().themeProvider().setMode(true);
-        QCOMPARE(pageColour(), QColor(Qt::black));
+        QTRY_COMPARE(pageColour(), QColor(Qt::black));
         f.providers().themeProvider().setMode(false);
-        QCOMPARE(pageColour(), QColor(Qt::white));
+        QTRY_COMPARE(pageColour(), QColor(Qt::white));
     }
 
     void ownerSignIn_data()
@@ -928,9 +927,12 @@ private slots:
             dropTable("stores");
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression("reading the local stores failed"));
+            LogCapture log;
             AppFixture f;
             QVERIFY(f.waitForState(State::Entry));
-            settle();
+            // The failed query's warning: the place it leaves is settled.
+            QVERIFY(waitUntil([&] { return log.contains("reading the local stores failed"); }));
+            QVERIFY(f.waitIdle());
             QVERIFY(!f.home()->entry()->storesLoaded());
             auto *create = f.find<QPushButton>("createStoreButton");
             QVERIFY(!create->isVisible());
@@ -980,7 +982,7 @@ private slots:
         for (const char *page : {"login_form", "store_registration_form", "forgot_password_form",
                                  "reset_password_form"}) {
             auto *form = qobject_cast<FormPage *>(f.pages().pushNamed(page, {{"type", "store"}}));
-            settle(60);
+            QVERIFY(f.waitIdle());
             FormBlock *block = form->formBlock();
             QCOMPARE(block->isScaled(), scaled);
             QCOMPARE(block->content()->width(),
@@ -1006,8 +1008,8 @@ private slots:
             // Messages make the block higher, inside the scrolling body.
             const int before = block->height();
             QTest::mouseClick(form->submitButton(), Qt::LeftButton);
-            settle(30);
-            QVERIFY2(block->height() > before, page);
+            QTRY_VERIFY2(block->height() > before, page);
+            QVERIFY(f.waitIdle());
             // The scrolling body holds the whole block: nothing is cut off.
             auto *scroll = form->findChild<QScrollArea *>("formScroll");
             QVERIFY(block->mapTo(scroll->widget(), QPoint(0, block->height())).y() <=

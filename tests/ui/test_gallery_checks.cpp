@@ -679,7 +679,7 @@ private slots:
         customers->showPopup();
         QVERIFY(waitUntil([&] { return customers->view()->isVisible(); }));
         customers->view()->setCurrentIndex(customers->model()->index(2, 0));
-        settle();
+        drainEvents();
         const QStringList found = pictureFindings(window.get(), window->grab().toImage());
         customers->hidePopup();
         if (expected.isEmpty())

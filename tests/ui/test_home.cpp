@@ -143,7 +143,7 @@ private slots:
 
         f.setStore("s1", "Corner Shop");
         QVERIFY(f.waitForState(State::Shell));
-        settle();
+        QVERIFY(f.waitIdle());
         Home *home = f.home();
         QCOMPARE(home->width(), logicalWidth);
         QCOMPARE(home->sideBar()->isVisible(), sideBar);
@@ -165,7 +165,7 @@ private slots:
         f.setStore("s1", "Corner Shop");
         QVERIFY(f.waitForState(State::Shell));
         f.home()->changeRoute("/product", {});
-        settle();
+        QVERIFY(f.waitIdle());
         QPointer<QWidget> screen = f.home()->screen();
         for (const int width : {1000, 600, 3000, 1300}) {
             f.resize(width, 800);
@@ -180,7 +180,7 @@ private slots:
         AppFixture f;
         f.setStore("s1", "Corner Shop");
         QVERIFY(f.waitForState(State::Shell));
-        settle();
+        QVERIFY(f.waitIdle());
         Home *home = f.home();
         QSignalSpy spy(home, &Home::syncRequested);
 
@@ -218,7 +218,7 @@ private slots:
         AppFixture f;
         f.setStore("s1", "Corner Shop");
         QVERIFY(f.waitForState(State::Shell));
-        settle();
+        QVERIFY(f.waitIdle());
         Home *home = f.home();
         QSignalSpy rebuilt(home, &Home::rebuilt);
         const QVariantMap first{{"page", "product"}};

@@ -215,9 +215,11 @@ private slots:
                 QCOMPARE(rowText<invoice::ProductRow>(screen, 2, 0),
                          "x " + *lines.first().itemsSelected);
             }
+            // The next round reads the sheet the theme's rebuild made.
+            const QPointer<QWidget> before = screen->paper();
             m_providers->themeProvider().setMode(!dark);
-            QVERIFY(waitUntil([&] { return screen->paper() && screen->paper()->isVisible(); }));
-            vantro_test::settle();
+            QVERIFY(waitUntil(
+                [&] { return !before && screen->paper() && screen->paper()->isVisible(); }));
         }
     }
 
@@ -324,8 +326,10 @@ private slots:
         QCOMPARE(screen->hasLogo(), served);
         QCOMPARE(screen->paper()->findChild<QLabel *>("invoiceLogo") != nullptr, served);
         QCOMPARE(!screen->pdfContent().logo.isNull(), served);
+        const QPointer<QWidget> before = screen->paper();
         m_providers->themeProvider().setMode(true); // a rebuild asks nothing more
-        vantro_test::settle();
+        QVERIFY(waitUntil([&] { return !before && screen->paper(); }));
+        QVERIFY(vantro_test::waitForLoadsToEnd());
         QCOMPARE(host.requested, QStringList{"logo.png"});
         QCOMPARE(screen->paper()->findChild<QLabel *>("invoiceLogo") != nullptr, served);
         QVERIFY(truthy_snackbar::lastMessages().isEmpty());

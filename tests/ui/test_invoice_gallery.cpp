@@ -92,19 +92,16 @@ private slots:
             auto *screen = f.find<InvoiceScreen>("invoiceScreen");
             return screen && screen->model()->rowCount() == 7 && !screen->model()->isLoading();
         }));
-        settle();
         const QImage list = renderGallery(f, "invoice_list_" + suffix);
         QCOMPARE(list.size(), size);
 
         const InvoicePtr invoice = f.find<InvoiceScreen>("invoiceScreen")->model()->record(1);
         f.home()->changeRoute("/invoice_detail", {{"invoice", QVariant::fromValue(invoice)}});
         QVERIFY(waitUntil([&] { return f.find<InvoiceDetailScreen>("invoiceDetailScreen"); }));
-        settle();
         QCOMPARE(renderGallery(f, "invoice_detail_" + suffix).size(), size);
 
         f.home()->changeRoute("/invoice_edit_screen", {{"invoice", QVariant::fromValue(invoice)}});
         QVERIFY(waitUntil([&] { return f.find<InvoiceEditScreen>("invoiceEditScreen"); }));
-        settle();
         QCOMPARE(renderGallery(f, "invoice_payment_" + suffix).size(), size);
     }
 };

@@ -137,7 +137,7 @@ int scrollToTheEnd(InvoiceScreen *screen)
         QScrollBar *bar = screen->grid()->verticalScrollBar();
         bar->setValue(bar->maximum());
         waitUntil([&] { return !screen->model()->isLoading(); });
-        QCoreApplication::processEvents();
+        vantro_test::drainEvents();
     }
     if (!waitUntil([&] { return screen->model()->atEnd() && !screen->model()->isLoading(); }))
         return -1;
@@ -315,7 +315,9 @@ private slots:
         auto *search = screen->findChild<QLineEdit *>("invoiceSearch");
         QVERIFY(search->isVisible());
         QTest::keyClicks(search, "N0");
-        vantro_test::settle();
+        // A search, had one started, has answered.
+        vantro_test::drainEvents();
+        QVERIFY(waitUntil([&] { return Screen::runningRequests() == 0; }));
         QCOMPARE(screen->model()->rowCount(), 30);
         QTest::keyClicks(search, "01");
         QVERIFY(waitUntil([&] { return screen->model()->rowCount() == 10; })); // N0010..N0019
@@ -568,7 +570,8 @@ private slots:
             form->submitButton()->click();
             QCOMPARE(form->findChild<QLabel *>("newPaymentError")->text(), "Enter a valid amount");
         }
-        vantro_test::settle();
+        vantro_test::drainEvents();
+        QVERIFY(vantro_test::waitForLoadsToEnd());
         QVERIFY(!form->isBusy());
         QVERIFY(m_shown->routes.isEmpty());
 

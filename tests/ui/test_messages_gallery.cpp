@@ -71,7 +71,6 @@ private slots:
             auto *chat = qobject_cast<ChatBox *>(f.home()->screen());
             return chat && !chat->showsRing();
         }));
-        settle(800);
         renderGallery(f, "chatbox_" + suffix);
 
         f.home()->changeRoute("/notification", {});

@@ -3,6 +3,7 @@
 #include "employee_fixture.h"
 #include "service_fixture.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "controllers/employee_provider.h"
 #include "controllers/invoice_provider.h"
@@ -240,7 +241,9 @@ private slots:
         QTest::mouseClick(dialog()->findChild<QPushButton *>("confirmNoButton"), Qt::LeftButton);
         QTRY_VERIFY(!dialog());
         QVERIFY(!m_bar->isBusy());
-        vantro_test::settle();
+        // A request, had one been sent, has been answered by now.
+        vantro_test::drainEvents();
+        QVERIFY(vantro_test::waitForLoadsToEnd());
         QVERIFY(m_service->requests.isEmpty());
         // Enter where the keyboard is as the question opens answers "NO".
         QTest::mouseClick(button(buttonName), Qt::LeftButton);
@@ -306,7 +309,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lastError(), refusal, 5000);
         QVERIFY(!dialog());
         QVERIFY(!m_bar->isBusy());
-        vantro_test::settle();
+        // A request, had one been sent, has been answered by now.
+        vantro_test::drainEvents();
+        QVERIFY(vantro_test::waitForLoadsToEnd());
         QVERIFY(m_service->requests.isEmpty());
     }
 };

@@ -335,7 +335,7 @@ private slots:
         };
         checkTotals();
         m_app->providers().themeProvider().setMode(true);
-        settle();
+        QVERIFY(m_app->waitIdle());
         checkTotals();
 
         // No reference, no lines, a number.
@@ -390,7 +390,7 @@ private slots:
         m_app->providers().themeProvider().setMode(true);
         m_app->resize(700, 800);
         m_app->providers().storeProvider().notifyListeners();
-        settle();
+        QVERIFY(m_app->waitIdle()); // a mark, had one been sent, has been answered
         QCOMPARE(shown("orderNumber"), QString("ID: -------"));
         const auto marks = m_service->requestsTo("order/seen");
         QCOMPARE(marks.size(), 1);
@@ -401,7 +401,7 @@ private slots:
         openDetail(order);
         QTRY_COMPARE(m_service->requestsTo("order/seen").size(), 2);
         openDetail(readOrder(1));
-        settle(300);
+        QVERIFY(m_app->waitIdle());
         QCOMPARE(m_service->requestsTo("order/seen").size(), 2);
     }
 
@@ -426,7 +426,7 @@ private slots:
             QTRY_VERIFY(!detail->logo().isNull());
             QTRY_VERIFY(onSheet("sheetLogo"));
         } else {
-            settle(200);
+            QVERIFY(m_app->waitIdle()); // a download, had one started, has ended
             QVERIFY(detail->logo().isNull());
             QVERIFY(!onSheet("sheetLogo"));
         }

@@ -100,7 +100,6 @@ private slots:
         cart.addToCart(3, drinks.at(2));
         QTest::mouseClick(screen->cartPanel()->handle(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return screen->cartPanel()->model()->rowCount() == 3; }));
-        settle();
         // The open sheet shows the lines it has room for (the gallery's
         // checks find an empty band over a hidden line).
         const QImage pos = renderGallery(f, "pos_" + suffix);

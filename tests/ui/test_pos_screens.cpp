@@ -43,6 +43,7 @@
 #include <functional>
 
 using vantro_test::await;
+using vantro_test::drainEvents;
 using vantro_test::kProductStore;
 using vantro_test::productRow;
 using vantro_test::waitUntil;
@@ -148,7 +149,7 @@ class TestPosScreens : public QObject
     {
         QScrollBar *bar = tab->grid()->verticalScrollBar();
         bar->setValue(bar->maximum());
-        QTest::qWait(0);
+        drainEvents(); // the page the scroll asks for starts
         waitUntil([&] { return !tab->model()->isLoading(); });
     }
 
@@ -473,7 +474,7 @@ private slots:
         QFETCH(int, cartColumns);
         auto screen = openShop();
         screen->resize(width, 800);
-        QTest::qWait(0);
+        drainEvents();
         QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
         QTest::mouseClick(screen->cartPanel()->handle(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return screen->cartPanel()->grid()->isVisible(); }));
@@ -893,7 +894,7 @@ private slots:
         QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$10.00"));
         pos::SlidingPanel *panel = screen->cartPanel();
         QVERIFY(!panel->isOpen());
-        QTest::qWait(0);
+        drainEvents();
         const QStringList hidden = vantro_test::tabChainFindings(screen.get());
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join('\n')));
         // Space and a screen reader's press on a closed line's "Remove one"

@@ -99,7 +99,6 @@ private slots:
             return screen && !screen->isLoading() && screen->tab(0) && screen->tab(0)->isLoaded() &&
                    screen->tab(0)->model()->rowCount() == 5;
         }));
-        settle();
         QCOMPARE(renderGallery(f, "product_list_" + suffix).size(), size);
 
         f.home()->changeRoute("/product_search", {});
@@ -107,7 +106,6 @@ private slots:
         auto *search = f.find<ProductSearchScreen>("productSearchScreen");
         search->searchField()->setText("ora");
         QVERIFY(waitUntil([&] { return search->hasAnswer() && Screen::runningRequests() == 0; }));
-        settle();
         QCOMPARE(renderGallery(f, "product_search_" + suffix).size(), size);
 
         f.home()->changeRoute("/product_edit_screen", {{"page", "product"}, {"product", {}}});
@@ -115,7 +113,6 @@ private slots:
             auto *form = f.find<ProductEditScreen>("productEditScreen");
             return form && form->imagesLoaded();
         }));
-        settle();
         QCOMPARE(renderGallery(f, "product_form_add_" + suffix).size(), size);
 
         const ProductPtr product = f.providers().productProvider().productsByCategory()["c1"][0];
@@ -125,17 +122,14 @@ private slots:
             auto *form = f.find<ProductEditScreen>("productEditScreen");
             return form && form->imagesLoaded() && form->product() == product;
         }));
-        settle();
         QCOMPARE(renderGallery(f, "product_form_edit_" + suffix).size(), size);
         auto *preview = f.find<QPushButton>("descriptionPreviewTab");
         QVERIFY(preview);
         preview->click();
-        settle();
         QCOMPARE(renderGallery(f, "product_form_preview_" + suffix).size(), size);
 
         f.home()->changeRoute("/product_detail", {{"product", QVariant::fromValue(product)}});
         QVERIFY(waitUntil([&] { return f.find<ProductDetailScreen>("productDetailScreen"); }));
-        settle();
         QCOMPARE(renderGallery(f, "product_detail_" + suffix).size(), size);
 
         // A product short of stock, with its link to add stock.

@@ -33,6 +33,7 @@
 #include <QToolButton>
 
 using vantro_test::await;
+using vantro_test::drainEvents;
 using vantro_test::kProductStore;
 using vantro_test::messages;
 using vantro_test::openConfirmDialog;
@@ -86,7 +87,7 @@ class TestProductScreens : public QObject
     {
         QScrollBar *bar = tab->grid()->verticalScrollBar();
         bar->setValue(bar->maximum());
-        QTest::qWait(0);
+        drainEvents(); // the page the scroll asks for starts
         waitUntil([&] { return !tab->model()->isLoading(); });
     }
 

@@ -643,5 +643,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPurchaseForm)
+VANTRO_TEST_MAIN(TestPurchaseForm)
 #include "test_purchase_form.moc"

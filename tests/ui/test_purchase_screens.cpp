@@ -438,5 +438,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPurchaseScreens)
+VANTRO_TEST_MAIN(TestPurchaseScreens)
 #include "test_purchase_screens.moc"

@@ -102,7 +102,6 @@ private slots:
         }));
         emit form->findChild<QComboBox *>("supplierList")->activated(0);
         emit form->findChild<QComboBox *>("productList")->activated(1);
-        settle();
         QCOMPARE(renderGallery(f, "purchase_form_" + suffix).size(), size);
 
         const PurchaseList headers =
@@ -115,7 +114,6 @@ private slots:
             auto *edit = f.find<PurchaseEditScreen>("purchaseEditScreen");
             return edit && edit->isEditing() && settled();
         }));
-        settle();
         QCOMPARE(renderGallery(f, "purchase_edit_" + suffix).size(), size);
 
         f.home()->changeRoute("/purchase_detail", {{"purchaseID", "A"},
@@ -128,7 +126,6 @@ private slots:
             auto *detail = f.find<PurchaseDetailScreen>("purchaseDetailScreen");
             return detail && detail->isLoaded() && settled();
         }));
-        settle(300);
         QCOMPARE(renderGallery(f, "purchase_detail_" + suffix).size(), size);
 
         f.home()->changeRoute("/suppliers", {});

@@ -1,4 +1,6 @@
+#include "await.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "views/components/grid_rule.h"
 #include "views/components/record_grid_view.h"
@@ -86,9 +88,13 @@ void attachImmediate(ItemModel &model, int total, QList<int> *offsets)
     });
 }
 
+// How many slow pages have come to their answer.
+int slowPagesEnded = 0;
+
 QCoro::Task<QList<ItemPtr>> slowPage(int offset, int limit, bool failing)
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    ++slowPagesEnded;
     if (failing)
         throw std::runtime_error("service unavailable");
     co_return items(offset, offset + limit);
@@ -275,9 +281,12 @@ private slots:
         model->fetchMore({});
         QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 200, 10000);
 
+        const int ended = slowPagesEnded;
         model->fetchMore({});
         delete model;
-        QTest::qWait(30); // the page completes after the model is gone
+        // The page completes after the model is gone.
+        QVERIFY(vantro_test::waitUntil([ended] { return slowPagesEnded > ended; }));
+        vantro_test::drainEvents();
     }
 
     // The identifier index follows inserts, removals and replacements, and
@@ -513,8 +522,7 @@ private slots:
         view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
         QVERIFY(card->isVisible());
         QVERIFY(shows(card) != pressed);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        vantro_test::drainEvents();
         QCOMPARE(opened, QStringList{"Item 1"});
     }
 

@@ -1,3 +1,4 @@
+#include "await.h"
 #include "test_env.h"
 
 #include "widget/swipe_to_delete_card.h"
@@ -162,7 +163,7 @@ private slots:
         QTRY_COMPARE(answerer.asked, 2);
         delete card;
         answerer.release();
-        QCoreApplication::processEvents();
+        vantro_test::drainEvents(); // the answer reaches no card
     }
 
     // A card that opens on a tap opens once by Enter, Space or its press
@@ -207,7 +208,7 @@ private slots:
         QTest::keyClick(card, Qt::Key_Delete);
         QTRY_COMPARE(answerer.asked, 1);
         QTest::keyClick(card, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        vantro_test::drainEvents();
         QCOMPARE(taps.size(), 4);
         answerer.release();
         QTRY_COMPARE(card->offset(), 0);

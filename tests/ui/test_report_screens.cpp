@@ -221,7 +221,9 @@ private slots:
     void cleanup()
     {
         m_window.reset();
-        settle();
+        // The loads the screens started end before the state holders go.
+        QVERIFY(waitForLoadsToEnd());
+        drainEvents();
         m_providers.reset();
         delete m_service;
         m_service = nullptr;
@@ -399,7 +401,7 @@ private slots:
         QCOMPARE(m_service->releaseHeld(), 2);
         QVERIFY(computed.wait(10000));
         QVERIFY(waitUntil([] { return Screen::runningRequests() == 0; }));
-        settle();
+        drainEvents(); // both answers are in: a second computation would have run
         QCOMPARE(computed.size(), 1);
         QCOMPARE(tableLines(screen),
                  (QStringList{"MARCH(Inv.) | $10.00 | -", "Account Payable | - | -",
@@ -589,7 +591,8 @@ private slots:
         QCOMPARE(m_service->releaseHeld(), 2);
         QVERIFY(computed.wait(10000));
         QVERIFY(waitUntil([this] { return m_service->heldCount() == 0; }));
-        settle();
+        QVERIFY(waitForLoadsToEnd()); // both answers are in: a second computation would have run
+        drainEvents();
         QCOMPARE(computed.size(), 1);
         QCOMPARE(label(screen, "reportRangeLine"), "From 2024-02-28 to 2024-03-02");
     }

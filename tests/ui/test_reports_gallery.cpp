@@ -102,7 +102,6 @@ private slots:
                 auto *screen = f.find<ReportScreen>(name);
                 return screen && screen->hasReport();
             }));
-            settle();
             QCOMPARE(renderGallery(f, name + "_" + suffix).size(), size);
             // "View" is the main button of the theme in force, on the page
             // above the white sheet (dark, it kept the light theme's fill).

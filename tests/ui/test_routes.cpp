@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 #include "paint_record.h"
 #include "test_env.h"
+#include "ui_actions.h"
 #include "way_out_check.h"
 
 #include "app/page_stack.h"
@@ -8,11 +9,15 @@
 #include "app/start_screen.h"
 #include "controllers/providers.h"
 #include "views/components/form_page.h"
+#include "views/components/record_grid_view.h"
 #include "views/components/screen.h"
 
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace vantro_test;
 using State = Home::State;
@@ -135,6 +140,29 @@ QList<RouteRow> routeRows()
     row("names are case-sensitive", "/Product", {}, "Dashboard", false, "/");
     return rows;
 }
+// Where the focus of a keyboard user can sit in the screen's list: the
+// first list shown, or else the last control that takes the focus on a
+// scrolling page (which scrolls to whatever takes it); null when neither.
+QWidget *focusedListPart(QWidget *screen)
+{
+    for (RecordGridView *grid : screen->findChildren<RecordGridView *>()) {
+        if (grid->isVisible())
+            return grid;
+    }
+    for (QScrollArea *area : screen->findChildren<QScrollArea *>()) {
+        QWidget *page = area->widget();
+        if (!area->isVisible() || !page)
+            continue;
+        QWidget *last = nullptr;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+                last = w;
+        }
+        if (last)
+            return last;
+    }
+    return nullptr;
+}
 } // namespace
 
 class TestRoutes : public QObject
@@ -237,6 +265,59 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
+    // A screen taken down while its list (or a control on its scrolling
+    // page) holds the focus, as its holder does when it builds it anew, and
+    // a window closed with it: QWidget's destructor moves the focus on, and
+    // nothing of a view already half destroyed may answer the move (the
+    // sanitizer's run reports any code of it that does).
+    void closingAFocusedListRunsNothingOfIt_data()
+    {
+        QTest::addColumn<bool>("wholeWindow");
+        QTest::newRow("screen taken down") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void closingAFocusedListRunsNothingOfIt()
+    {
+        QFETCH(bool, wholeWindow);
+        QStringList withList;
+        QStringList shown;
+        for (const RouteRow &row : routeRows()) {
+            if (shown.contains(row.screen))
+                continue; // one opening of each screen
+            shown << row.screen;
+            Providers providers;
+            QPointer<QWidget> window = new QWidget;
+            window->resize(1280, 800);
+            auto *layout = new QVBoxLayout(window);
+            QPointer<RouteScope> scope =
+                MRoute::setScreen(providers, row.route,
+                                  {[](const QString &, const QVariantMap &) {}}, row.data, window);
+            layout->addWidget(scope);
+            window->show();
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QVERIFY(waitForLoadsToEnd());
+            drainEvents();
+            QPointer<QWidget> held = focusedListPart(scope->screen());
+            if (held) {
+                withList << row.screen;
+                held->setFocus(Qt::TabFocusReason);
+                QVERIFY2(held->hasFocus(), row.name);
+            }
+            if (wholeWindow)
+                delete window;
+            else
+                delete scope;
+            QVERIFY2(!held && !scope, row.name);
+            QVERIFY(waitForLoadsToEnd());
+            drainEvents();
+            delete window;
+        }
+        // The lists shown without records, and a scrolling page, were reached.
+        for (const char *screen : {"UnitEditScreen", "NotificationScreen", "ProductDetailScreen"})
+            QVERIFY2(withList.contains(screen), screen);
+    }
+
     void backActionSwitchesAndNeverClosesTheWindow_data()
     {
         QTest::addColumn<int>("width");
@@ -267,31 +348,31 @@ private slots:
            {{"product", QVariant::fromValue(kProduct)}, {"page", "notification"}});
         QTest::keyClick(home->screen(), Qt::Key_Escape);
         expectRoute("/notification");
-        settle();
+        QVERIFY(f.waitIdle());
 
         // Alt+Left reaching the window itself.
         go("/pos_search", {});
         QTest::keyClick(&f.window(), Qt::Key_Left, Qt::AltModifier);
         expectRoute("/pos");
-        settle();
+        QVERIFY(f.waitIdle());
 
         // The Back key on the side bar's side of the page.
         go("/customer_edit_screen", {{"type", 0}});
         QTest::keyClick(home, Qt::Key_Back);
         expectRoute("/customers");
-        settle();
+        QVERIFY(f.waitIdle());
 
         // The mouse's back button over the screen.
         go("/chatbox", {{"customerID", "c1"}});
         QTest::mouseClick(home->screen(), Qt::BackButton);
         expectRoute("/message");
-        settle();
+        QVERIFY(f.waitIdle());
 
         // On the dashboard it leads to the dashboard again.
         go("/", {});
         QTest::keyClick(home->screen(), Qt::Key_Escape);
         QTest::keyClick(&f.window(), Qt::Key_Escape);
-        settle();
+        QVERIFY(f.waitIdle());
         expectRoute("/");
         QCOMPARE(QString(home->screen()->metaObject()->className()), QString("Dashboard"));
         QVERIFY(f.window().isVisible());
@@ -328,7 +409,7 @@ private slots:
         // On the entry screen itself the back action does nothing.
         QTest::keyClick(&f.window(), Qt::Key_Escape);
         QTest::keyClick(f.find("entry"), Qt::Key_Escape);
-        settle();
+        QVERIFY(f.waitIdle());
         QVERIFY(f.window().isVisible());
         QCOMPARE(f.home()->state(), State::Entry);
         QCOMPARE(f.pages().depth(), 1);

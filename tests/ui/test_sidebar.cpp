@@ -40,7 +40,7 @@ void openShell(AppFixture &f)
 {
     f.setStore("s1", "Corner Shop");
     QVERIFY(f.waitForState(State::Shell));
-    settle();
+    QVERIFY(f.waitIdle());
 }
 
 void switchTo(Home *home, const QString &route)
@@ -304,7 +304,7 @@ private slots:
                  QList<State>({State::Checking, State::Entry}));
         // There is no way back to the shell.
         QTest::keyClick(&f.window(), Qt::Key_Escape);
-        settle();
+        QVERIFY(f.waitIdle());
         QCOMPARE(f.home()->state(), State::Entry);
         QVERIFY(f.window().isVisible());
     }

@@ -105,7 +105,6 @@ private slots:
         for (const auto &[route, data, name, picture] : pages) {
             f.home()->changeRoute(route, data);
             QVERIFY2(shown(f, name), qPrintable(route));
-            settle(300);
             QCOMPARE(renderGallery(f, picture + "_" + suffix).size(), size);
         }
 
@@ -148,7 +147,7 @@ private slots:
         AppFixture f(QSize(1280, 800));
         f.setStore("s1", "Corner Shop");
         QVERIFY(f.waitForState(State::Shell));
-        settle();
+        QVERIFY(f.waitIdle());
         SideBarMenu *menu = f.home()->sideBar();
         auto *toggle = f.find<ToggleSwitch>("themeSwitch");
         auto *signOut = f.find<QAbstractButton>("signOutButton");
@@ -158,9 +157,8 @@ private slots:
         const QRect view = menu->viewport()->rect();
         for (QWidget *w : QList<QWidget *>{toggle, signOut}) {
             w->setFocus(Qt::TabFocusReason);
-            settle();
-            const QRect at(w->mapTo(menu->viewport(), QPoint()), w->size());
-            QVERIFY2(view.contains(at), qPrintable(w->objectName()));
+            const auto at = [&] { return QRect(w->mapTo(menu->viewport(), QPoint()), w->size()); };
+            QTRY_VERIFY2(view.contains(at()), qPrintable(w->objectName()));
         }
         renderGallery(f, "side_bar_foot_1280x800_light");
     }

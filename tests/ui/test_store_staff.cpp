@@ -1309,7 +1309,6 @@ private slots:
         for (const auto &s : screens) {
             m_app->home()->changeRoute(s.route, s.data);
             QVERIFY(routeIs(s.route));
-            settle(150);
             const QImage picture = renderGallery(*m_app, QString("%1_%2").arg(s.name, suffix));
             QVERIFY(!picture.isNull());
         }

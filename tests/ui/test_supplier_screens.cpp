@@ -355,5 +355,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSupplierScreens)
+VANTRO_TEST_MAIN(TestSupplierScreens)
 #include "test_supplier_screens.moc"

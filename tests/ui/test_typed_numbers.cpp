@@ -42,6 +42,7 @@
 #include <QToolButton>
 
 using vantro_test::await;
+using vantro_test::drainEvents;
 using vantro_test::kProductStore;
 using vantro_test::messages;
 using vantro_test::waitUntil;
@@ -136,7 +137,10 @@ class TestTypedNumbers : public QObject
         if (check->messageLabel()->isVisible()) {
             // Refused: the dialog stays open and nothing is recorded.
             const QString message = check->isVisible() ? check->messageLabel()->text() : "closed";
-            QTest::qWait(0);
+            // A sale, had one started, is stored before the rows are counted.
+            drainEvents();
+            waitUntil(
+                [&] { return !pos::SaleState::of(f.providers->productProvider()).isRecording(); });
             return {message, QString::number(rows("SELECT * FROM invoices").size())};
         }
         QList<QVariantMap> sale;
@@ -164,7 +168,7 @@ class TestTypedNumbers : public QObject
         typeOver(price, typed);
         price->clearFocus();
         emit price->editingFinished();
-        QCoreApplication::processEvents(); // the refusal is told once the focus has settled
+        drainEvents(); // the refusal is told once the focus has settled
         const QString shown = price->text();
         QTest::mouseClick(cola->countInput()->plusButton(), Qt::LeftButton);
         const QString total = till->sellBar()->totalLabel()->text();

@@ -60,9 +60,13 @@ QCoro::Task<QByteArray> redPicture(QString url)
     co_return pngBytes(Qt::red);
 }
 
+// How many downloads failingDownload has refused.
+int failedDownloads = 0;
+
 QCoro::Task<QByteArray> failingDownload(QString url)
 {
     Q_UNUSED(url);
+    ++failedDownloads;
     throw std::runtime_error("offline");
     co_return QByteArray();
 }
@@ -204,7 +208,7 @@ private slots:
             // Neither Escape nor a close request takes it away.
             QTest::keyClick(dialog, Qt::Key_Escape);
             dialog->close();
-            spin(20);
+            drainEvents();
             QVERIFY(handle.isOpen());
             handle.close();
             QVERIFY(!handle.isOpen());
@@ -285,8 +289,10 @@ private slots:
         StoreSchema store;
         store.logo = QString("https://img.example/l.png");
         store.url = true;
+        failedDownloads = 0;
         std::unique_ptr<StoreLogo> logo(store_logo::getStoreLogo(&store));
-        spin(50);
+        QVERIFY(waitUntil([] { return failedDownloads == 1; }));
+        drainEvents();
         QVERIFY(logo->showsPlaceholder());
         store_logo::setNetworkLoader({});
     }

@@ -36,10 +36,15 @@ std::optional<QRect> placeIn(QWidget *page, QWidget *w)
 
 void scrollToFocus(QScrollArea *area, int xMargin, int yMargin)
 {
-    // In a scaled page too, where the application's focus widget stays the view.
+    // In a scaled page too, where the application's focus widget stays the
+    // view. Held as the QObject it stays to the end: QWidget's destructor,
+    // which runs once the scroll area's own part is gone, moves the focus off
+    // a control on the page, and the move must find no scroll area then.
+    QObject *watched = area;
     QObject::connect(scaling_view::FocusMoves::instance(), &scaling_view::FocusMoves::moved, area,
-                     [area, xMargin, yMargin](QWidget *, QWidget *now) {
-                         QWidget *page = area->widget();
+                     [watched, xMargin, yMargin](QWidget *, QWidget *now) {
+                         auto *area = qobject_cast<QScrollArea *>(watched);
+                         QWidget *page = area ? area->widget() : nullptr;
                          if (!now || !page)
                              return;
                          // The whole control, not only a text's cursor (which

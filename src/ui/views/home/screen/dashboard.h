@@ -46,6 +46,8 @@ public:
     void openDrawer();
     int builds() const { return m_builds; }
     QWidget *page() const { return m_page; }
+    // A resize is waiting to settle before the page follows it.
+    bool resizePending() const { return m_resizeSettled.isActive(); }
 
 protected:
     void refresh() override;
