@@ -345,7 +345,8 @@ private slots:
             queued = QStringList{"invoices/I1/update"};
         } else if (write == "product save") {
             QCOMPARE(apples.value("productName").toString(), "Green apples");
-            QCOMPARE(apples.value("itemsLeft").toString(), "7");
+            // A product's save does not set its stock: the restored count stays.
+            QCOMPARE(apples.value("itemsLeft").toString(), "20");
             QCOMPARE(m_service->requestsTo("update_product").size(), 1);
             // The name index follows the saved row, once.
             QCOMPARE(await(ProductModel::searchProductByName(kStore, "Green")).size(), 1);
