@@ -669,9 +669,12 @@ private slots:
         vantro_test::await(orders.selectAllOrders(kStore));
         QVERIFY(waitUntil([&] { return badge("ordersBadge") == "2"; }));
 
-        // A sale of 4 leaves 1, the alert quantity.
+        // A sale of 4 leaves 1, the alert quantity: the recorded sale lowers
+        // the stored count, then the till writes the product back.
         ProductProvider &products = m_providers->productProvider();
         const ProductPtr sold = vantro_test::await(products.getProduct("p1", kStore));
+        vantro_test::await(DBHelper::update("products", {{"itemsLeft", 1}, {"oldItemsLeft", 1}},
+                                            "productID = ?", {"p1"}));
         sold->itemsLeft = sold->oldItemsLeft = QStringLiteral("1");
         vantro_test::await(products.update(sold, products, QStringLiteral("pos")));
         QVERIFY(waitUntil([&] { return badge("notificationsBadge") == "1"; }));
