@@ -118,17 +118,20 @@ struct ScriptedFaults
     }
 };
 
-// An edit of one record of a kind: a product's price, a category's or a
-// unit's name, a payment of a sale.
+// An edit of one record of a kind: a product's price, a category's, a
+// unit's, a supplier's or a customer's name, a payment of a sale.
 struct Edit
 {
     QString kind;
     QString id;
     ProductSchema product;
     InvoicePtr invoice;
+    SupplierSchema supplier;
+    CustomerSchema customer;
 };
-QCoro::Task<> editAndMark(Edit edit, bool *done)
+QCoro::Task<> editAndMark(Edit edit, bool *done, QVariantMap *reported = nullptr)
 {
+    QVariantMap answer;
     try {
         if (edit.kind == "product")
             co_await ProductModel::updateDB(edit.product, QString());
@@ -137,10 +140,16 @@ QCoro::Task<> editAndMark(Edit edit, bool *done)
                                              std::nullopt);
         else if (edit.kind == "unit")
             co_await UnitModel::updateDB(kStore, kEmployee, edit.id, "Crate", "", "");
+        else if (edit.kind == "supplier")
+            answer = co_await SupplierModel::updateDB(edit.supplier);
+        else if (edit.kind == "customer")
+            answer = co_await CustomerModel::updateDB(edit.customer);
         else
             co_await InvoiceModel::update(edit.invoice, 2.5, nullptr);
     } catch (...) {
     }
+    if (reported)
+        *reported = answer;
     *done = true;
 }
 
@@ -296,6 +305,12 @@ class TestSyncConverges : public QObject
     }
     int m_units = 0;
 
+    // The device's row of a record; empty when it holds none.
+    QVariantMap localRow(const QString &table, const QString &key, const QString &id)
+    {
+        return await(DBHelper::rawQuery("SELECT * FROM " + table + " WHERE " + key + " = ?", {id}))
+            .value(0);
+    }
     QString newest(const QString &table, const QString &key)
     {
         return await(DBHelper::rawQuery("SELECT " + key + " FROM " + table +
@@ -855,10 +870,11 @@ private slots:
     // delete: the pass sends it, and the record goes from the service too.
     void anEditNeverReplacesAQueuedDelete_data()
     {
-        QTest::addColumn<QString>("kind");   // "product", "category", "unit" or "sale"
+        // "product", "category", "unit", "supplier", "customer" or "sale"
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("underWay");  // the edit under way when deleted, or made after
         QTest::addColumn<QString>("answer"); // what the service answers the edit
-        for (const char *kind : {"product", "category", "unit"}) {
+        for (const char *kind : {"product", "category", "unit", "supplier", "customer"}) {
             for (const bool underWay : {true, false}) {
                 for (const char *answer : {"503", "refused", "taken"})
                     QTest::addRow("%s, edit %s, %s", kind,
@@ -875,18 +891,20 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, underWay);
         QFETCH(QString, answer);
-        const QHash<QString, QString> tables{{"product", "products"},
-                                             {"category", "categories"},
-                                             {"unit", "units"},
-                                             {"sale", "invoices"}};
-        const QHash<QString, QString> editPaths{{"product", "update_product"},
-                                                {"category", "update_category"},
-                                                {"unit", "update_unit"},
-                                                {"sale", "update"}};
-        const QHash<QString, QString> deletePaths{{"product", "product/delete"},
-                                                  {"category", "delete_category"},
-                                                  {"unit", "delete_unit"},
-                                                  {"sale", "invoice/delete"}};
+        const QHash<QString, QString> tables{{"product", "products"},   {"category", "categories"},
+                                             {"unit", "units"},         {"supplier", "suppliers"},
+                                             {"customer", "customers"}, {"sale", "invoices"}};
+        const QHash<QString, QString> editPaths{
+            {"product", "update_product"},   {"category", "update_category"},
+            {"unit", "update_unit"},         {"supplier", "update_supplier"},
+            {"customer", "update_customer"}, {"sale", "update"}};
+        const QHash<QString, QString> deletePaths{
+            {"product", "product/delete"},   {"category", "delete_category"},
+            {"unit", "delete_unit"},         {"supplier", "delete_supplier"},
+            {"customer", "delete_customer"}, {"sale", "invoice/delete"}};
+        const QHash<QString, QString> idColumns{
+            {"product", "productID"},   {"category", "categoryID"}, {"unit", "unitID"},
+            {"supplier", "supplierID"}, {"customer", "customerID"}, {"sale", "invoiceID"}};
         const QString editPath = editPaths.value(kind);
         Edit edit;
         edit.kind = kind;
@@ -898,6 +916,14 @@ private slots:
             edit.id = addCategory("Tea");
         } else if (kind == "unit") {
             edit.id = addUnit("Box");
+        } else if (kind == "supplier") {
+            edit.id = addSupplier("Acme");
+            edit.supplier = SupplierSchema::fromMap(localRow("suppliers", "supplierID", edit.id));
+            edit.supplier.supplier = "Acme Ltd";
+        } else if (kind == "customer") {
+            edit.id = addCustomer("Ada");
+            edit.customer = CustomerSchema::fromMap(localRow("customers", "customerID", edit.id));
+            edit.customer.name = "Ada Obi";
         } else {
             edit.id = sell({"P1"}, 5);
             edit.invoice = storedInvoice(edit.id);
@@ -911,6 +937,10 @@ private slots:
                 await(CategoryModel::deleteDB(kStore, edit.id));
             else if (kind == "unit")
                 await(UnitModel::deleteDB(kStore, edit.id));
+            else if (kind == "supplier")
+                await(SupplierModel::deleteDB(edit.id, kStore));
+            else if (kind == "customer")
+                await(CustomerModel::deleteDB(kStore, edit.id));
             else
                 deleteSale(edit.id);
             QVERIFY(m_script.pending.isEmpty());
@@ -918,9 +948,10 @@ private slots:
         };
         QStringList queued;
         bool edited = false;
+        QVariantMap reported;
         if (underWay) {
             m_service->setMode(ServiceDouble::Mode::Hold, editPath);
-            fireAndForget(editAndMark(edit, &edited), "edit");
+            fireAndForget(editAndMark(edit, &edited, &reported), "edit");
             QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
             m_service->resetMode();
             remove();
@@ -939,10 +970,15 @@ private slots:
                 m_script.pending = {{editPath, Fault::Busy503}};
             else if (answer == "refused")
                 m_service->records["refusals"][editPath] = QVariantMap{{"message", "Refused"}};
-            await(editAndMark(edit, &edited));
+            await(editAndMark(edit, &edited, &reported));
             m_service->records.remove("refusals");
         }
         QCOMPARE(vantro_test::queuedEntries(), queued);
+        // The device does not hold the deleted record again, and an edit
+        // that would have stored it tells so.
+        QVERIFY(localRow(tables.value(kind), idColumns.value(kind), edit.id).isEmpty());
+        if (kind == "customer" || (kind == "supplier" && answer != "taken"))
+            QCOMPARE(reported.value("status").toBool(), false);
         recover();
         verifyConverged();
         QVERIFY(!m_service->records[tables.value(kind)].contains(edit.id));
@@ -984,7 +1020,8 @@ private slots:
         if (write == "write-back") {
             fireAndForget(writeBackAndMark(m_unwritten, &written), "write-back");
         } else {
-            Edit edit{"product", "P1", ProductSchema::fromMap(vantro_test::localProduct("P1")), {}};
+            Edit edit{"product", "P1", ProductSchema::fromMap(vantro_test::localProduct("P1")),
+                      {},        {},   {}};
             edit.product.sellingPrice = "12";
             fireAndForget(editAndMark(edit, &written), "price edit");
         }
@@ -1014,6 +1051,27 @@ private slots:
         if (write == "price edit")
             QCOMPARE(number(m_service->records["products"].value("P1").value("sellingPrice")),
                      QString("12.00"));
+    }
+
+    // A product form opened before a purchase (its count 1000) is saved
+    // once the purchase has ended (the device holds 1002): no write overlaps,
+    // so nothing is sent again, and the price goes with the count the device
+    // holds, not the form's.
+    void aStaleProductFormSendsTheHeldCount()
+    {
+        ProductSchema form = ProductSchema::fromMap(vantro_test::localProduct("P1"));
+        QCOMPARE(number(form.itemsLeft.value_or(QString())), number(QString("1000")));
+        buy(addSupplier("Acme"), {"P1"});
+        QCOMPARE(number(vantro_test::localProduct("P1").value("itemsLeft")),
+                 number(QString("1002")));
+        form.sellingPrice = "12";
+        await(ProductModel::updateDB(form, QString()));
+        const auto sent = m_service->requestsTo("update_product");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(number(sent.first().form.value("itemsLeft")), number(QString("1002")));
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
+        verifyConverged();
+        verifyStockFromMoves();
     }
 
     // Writes of a product that never overlap, or overlap only another
@@ -1213,7 +1271,9 @@ private slots:
         const int repeat = qEnvironmentVariableIsSet("VANTRO_CONVERGE_REPEAT")
                                ? qMax(1, qEnvironmentVariableIntValue("VANTRO_CONVERGE_REPEAT"))
                                : 2;
-        seedRows({1u, 2u, 3u, 4u, 5u, 6u}, repeat);
+        // 11 and 19 part the counts when a write stores a count read before
+        // another write's move.
+        seedRows({1u, 2u, 3u, 4u, 5u, 6u, 11u, 19u}, repeat);
     }
     void randomWritesOverlappingPassesConverge()
     {

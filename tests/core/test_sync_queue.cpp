@@ -192,9 +192,10 @@ private slots:
         QTest::newRow("insert, delete: the delete")
             << QStringList{} << QStringList{"units/a/insert@A", "units/a/delete"}
             << QStringList{"units/a/delete@A"};
-        QTest::newRow("delete, update storing the row again: the update")
+        // The user's delete stands, even beside a row the update finds.
+        QTest::newRow("delete, update with the row held: the delete")
             << QStringList{"units:unitID:a:A"} << QStringList{"units/a/delete@A", "units/a/update"}
-            << QStringList{"units/a/update@A"};
+            << QStringList{"units/a/delete@A"};
         QTest::newRow("records of two stores")
             << QStringList{"units:unitID:a:A", "units:unitID:b:B"}
             << QStringList{"units/a/update", "units/b/update", "units/a/update"}

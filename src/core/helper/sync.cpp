@@ -293,25 +293,14 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
         conditions.append(QStringLiteral("EXISTS (SELECT 1 FROM sync_history WHERE dataID = ?)"));
         args.append(*whenQueued);
     }
-    // An update never replaces a queued delete of a record the device no
-    // longer holds (an edit under way when it was deleted, refused or taken
-    // after it; stock queued behind a move): its replay would find no row
-    // and drop the entry, and the delete would never go. A record whose row
-    // is back (an edit that stores a missing row again) is the device's
-    // newest change. Nor does a change queued behind another record's
-    // replace a delete.
-    const bool update = action == QLatin1String("update");
-    if (update || (whenQueued && *whenQueued != dataID)) {
-        QString guard = QStringLiteral(
-            "NOT EXISTS (SELECT 1 FROM sync_history WHERE dataID = ? AND action = 'delete')");
+    // An update never replaces a queued delete (an edit under way when the
+    // record was deleted, refused or taken after it; stock queued behind a
+    // move): the user's delete stands and must still go, and no edit stores
+    // the deleted row again (see noDeleteQueued). Nor does a change queued
+    // behind another record's replace a delete.
+    if (action == QLatin1String("update") || (whenQueued && *whenQueued != dataID)) {
+        conditions.append(noDeleteQueued());
         args.append(dataID);
-        const std::optional<db_schema::QueuedRecord> record = db_schema::queuedRecord(tableName);
-        if (update && record) {
-            guard = QStringLiteral("(%1 OR EXISTS (SELECT 1 FROM %2 WHERE %3 = ?))")
-                        .arg(guard, record->table, record->keyColumn);
-            args.append(dataID);
-        }
-        conditions.append(guard);
     }
     // A WHERE of its own: in the LEFT JOIN's ON clause a condition would
     // only leave `queued` empty, never keep the entry out.
@@ -333,6 +322,12 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
 }
 
 } // namespace
+
+QString noDeleteQueued()
+{
+    return QStringLiteral(
+        "NOT EXISTS (SELECT 1 FROM sync_history WHERE dataID = ? AND action = 'delete')");
+}
 
 void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action,
              const QString &storeID)

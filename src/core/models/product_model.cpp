@@ -356,8 +356,11 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
     // The count goes as the device holds it once this write is under way: one
     // the caller read before (an open form's, the till's) may miss a move
     // stored since, and a move stored while the request is out makes the
-    // product go again once the writes have ended (StockWrite).
+    // product go again once the writes have ended (StockWrite). Read after a
+    // running restore: the count it stores is the one the device will hold.
     if (product.itemsLeft) {
+        if (DBHelper::restoreRunning())
+            co_await DBHelper::restoreEnded();
         if (const std::optional<QString> held =
                 co_await storedCount(productID, product.storeID.value_or(QString())))
             product.itemsLeft = *held;
@@ -382,16 +385,23 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
                  {productID, product.storeID.value_or(QString())});
     queueUnlessTaken(batch, result, kTable, productID, QStringLiteral("update"), Pictures::Yes);
     const QVariantList results = co_await restore_marks::transaction(batch, checks);
+    // The count held once this write is stored: the one sent, or what a move
+    // stored meanwhile left. The caller's records take it, not their own.
+    const std::optional<QString> held =
+        co_await storedCount(productID, product.storeID.value_or(QString()));
     co_await stock.end();
     const int changed = results.first().toInt();
     const bool status = changed >= 0;
     const bool delivered = status && KHTTP::isSuccess(result);
-    co_return QVariantMap{
+    QVariantMap answer{
         {QStringLiteral("status"), status},
         {QStringLiteral("imageName"),
          delivered ? result.value(QStringLiteral("imageName")).toString() : QString()},
         {QStringLiteral("response"),
          status ? QString() : QStringLiteral("An error occured while updating product")}};
+    if (held)
+        answer.insert(QStringLiteral("itemsLeft"), *held);
+    co_return answer;
 }
 
 QCoro::Task<bool> ProductModel::deleteDB(QString storeID, QString productID)
