@@ -1,11 +1,13 @@
 #include "await.h"
 #include "product_fixture.h"
+#include "purchase_fixture.h"
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
 
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
+#include "controllers/purchase_provider.h"
 #include "helper/db_helper.h"
 #include "helper/errors.h"
 #include "helper/khttp.h"
@@ -339,12 +341,21 @@ private slots:
         setMode("offline");
         await(m_provider->fetchProductsByCategory(kProductStore, "c1"));
         const ProductPtr cola = find(m_provider->productsByCategory().value("c1"), "P1");
+        // The till's record holds 5; a purchase of 3 is stored before its
+        // write-back: the list's record takes the count stored, 8, not the
+        // till's (its cell and its quantity limit would be a move behind).
         auto sold = std::make_shared<ProductSchema>(*cola);
-        sold->itemsLeft = sold->oldItemsLeft = "3";
         sold->itemsSelected = "0";
+        PurchaseProvider purchase;
+        QCOMPARE(await(purchase.insert(kProductStore, kProductStore, "s1", "INV-1", "2024-05-02",
+                                       {vantro_test::purchaseItem("P1", "5", "3", "1")}, QString(),
+                                       std::nullopt, QString())),
+                 1);
         await(m_provider->update(sold, *m_provider, "pos"));
         QCOMPARE(find(m_provider->productsByCategory().value("c1"), "P1"), cola);
-        QCOMPARE(*cola->itemsLeft, QString("3"));
+        QCOMPARE(cola->itemsLeft->toDouble(), 8.0);
+        QCOMPARE(cola->oldItemsLeft->toDouble(), 8.0);
+        QCOMPARE(sold->itemsLeft->toDouble(), 8.0);
         QCOMPARE(idsOf(m_provider->productsByCategory().value("c1")),
                  QStringList({"P1", "P2", "P6"}));
 

@@ -118,6 +118,41 @@ struct ScriptedFaults
     }
 };
 
+// An edit of one record of a kind: a product's price, a category's, a
+// unit's, a supplier's or a customer's name, a payment of a sale.
+struct Edit
+{
+    QString kind;
+    QString id;
+    ProductSchema product;
+    InvoicePtr invoice;
+    SupplierSchema supplier;
+    CustomerSchema customer;
+};
+QCoro::Task<> editAndMark(Edit edit, bool *done, QVariantMap *reported = nullptr)
+{
+    QVariantMap answer;
+    try {
+        if (edit.kind == "product")
+            co_await ProductModel::updateDB(edit.product, QString());
+        else if (edit.kind == "category")
+            co_await CategoryModel::updateDB(kStore, kEmployee, edit.id, "Green tea", std::nullopt,
+                                             std::nullopt);
+        else if (edit.kind == "unit")
+            co_await UnitModel::updateDB(kStore, kEmployee, edit.id, "Crate", "", "");
+        else if (edit.kind == "supplier")
+            answer = co_await SupplierModel::updateDB(edit.supplier);
+        else if (edit.kind == "customer")
+            answer = co_await CustomerModel::updateDB(edit.customer);
+        else
+            co_await InvoiceModel::update(edit.invoice, 2.5, nullptr);
+    } catch (...) {
+    }
+    if (reported)
+        *reported = answer;
+    *done = true;
+}
+
 } // namespace
 
 class TestSyncConverges : public QObject
@@ -173,6 +208,46 @@ class TestSyncConverges : public QObject
                  saleLines(await(DBHelper::rawQuery("SELECT * FROM invoice_products")),
                            "itemsSelected"));
     }
+
+    // Each product's count on both sides is its start less what the stored
+    // sales sold plus what the stored purchases bought (a deleted sale or
+    // purchase gave its quantity back with its lines): both sides agreeing
+    // on a count that lost a move is caught here.
+    void verifyStockFromMoves()
+    {
+        for (const QVariantMap &row : await(DBHelper::rawQuery(
+                 "SELECT productID, itemsLeft FROM products WHERE storeID = ?", {kStore}))) {
+            const QString id = row.value("productID").toString();
+            QVERIFY2(m_starts.contains(id), qPrintable(id));
+            const qint64 sold =
+                await(DBHelper::rawQuery("SELECT COALESCE(SUM(itemsSelected), 0) AS n FROM "
+                                         "invoice_products WHERE productID = ?",
+                                         {id}))
+                    .first()
+                    .value("n")
+                    .toLongLong();
+            const qint64 bought =
+                await(DBHelper::rawQuery("SELECT COALESCE(SUM(quantity), 0) AS n FROM "
+                                         "purchase_products WHERE productID = ?",
+                                         {id}))
+                    .first()
+                    .value("n")
+                    .toLongLong();
+            const QString expected = number(m_starts.value(id) - sold + bought);
+            const QString device = number(row.value("itemsLeft"));
+            const QString service =
+                number(m_service->records["products"].value(id).value("itemsLeft"));
+            QVERIFY2(device == expected && service == expected,
+                     qPrintable(QString("%1: device %2, service %3, from its moves %4 (start %5, "
+                                        "sold %6, bought %7)")
+                                    .arg(id, device, service, expected)
+                                    .arg(m_starts.value(id))
+                                    .arg(sold)
+                                    .arg(bought)));
+        }
+    }
+    // Each product's count before any sale or purchase.
+    QHash<QString, qint64> m_starts;
 
     // Waits until the pass a write may have started has ended: the random
     // writes then meet the service in the same order on every run.
@@ -230,6 +305,12 @@ class TestSyncConverges : public QObject
     }
     int m_units = 0;
 
+    // The device's row of a record; empty when it holds none.
+    QVariantMap localRow(const QString &table, const QString &key, const QString &id)
+    {
+        return await(DBHelper::rawQuery("SELECT * FROM " + table + " WHERE " + key + " = ?", {id}))
+            .value(0);
+    }
     QString newest(const QString &table, const QString &key)
     {
         return await(DBHelper::rawQuery("SELECT " + key + " FROM " + table +
@@ -240,8 +321,10 @@ class TestSyncConverges : public QObject
     }
 
     // A sale of the products (one of each), part paid when `paid` is less
-    // than the amount, then the stock written back as the till does.
-    QString sell(const QStringList &productIDs, double paid, const QString &customerID = {})
+    // than the amount, then the stock written back as the till does; with
+    // `writeBack` false its lines wait in m_unwritten for the test to write.
+    QString sell(const QStringList &productIDs, double paid, const QString &customerID = {},
+                 bool writeBack = true)
     {
         auto invoice = std::make_shared<InvoiceSchema>();
         invoice->storeID = kStore;
@@ -272,9 +355,33 @@ class TestSyncConverges : public QObject
         InvoiceProvider invoices;
         await(invoices.insert(invoice));
         settle();
-        ProductProvider products;
-        await(products.writeBackLines(lines));
+        if (writeBack) {
+            ProductProvider products;
+            await(products.writeBackLines(lines));
+        } else {
+            m_unwritten = lines;
+        }
         return newest("invoices", "invoiceID");
+    }
+    ProductList m_unwritten;
+    int m_writingBack = 0; // write-backs under way that the writes did not wait for
+    static QCoro::Task<> writeBackAndCount(ProductList lines, int *underWay)
+    {
+        ProductProvider products;
+        try {
+            co_await products.writeBackLines(lines);
+        } catch (...) {
+        }
+        --*underWay;
+    }
+    static QCoro::Task<> writeBackAndMark(ProductList lines, bool *done)
+    {
+        ProductProvider products;
+        try {
+            co_await products.writeBackLines(lines);
+        } catch (...) {
+        }
+        *done = true;
     }
     InvoicePtr storedInvoice(const QString &invoiceID)
     {
@@ -330,6 +437,7 @@ class TestSyncConverges : public QObject
     {
         await(ProductModel::insertDB(ProductSchema::fromMap(
             vantro_test::productRow(productID, "c1", "Name " + productID, 5, "10"))));
+        m_starts.insert(productID, 5);
     }
 
     // A file of version 5 whose queue holds P1's change ahead of the stock
@@ -384,10 +492,14 @@ private slots:
         m_script = {};
         m_units = 0;
         m_overlap = false;
+        m_writingBack = 0;
         m_service->faultFor = [this](const ServiceDouble::Request &r) { return m_script.take(r); };
-        for (const QString &id : kProducts)
+        m_starts.clear();
+        for (const QString &id : kProducts) {
             vantro_test::seedProduct(m_service,
                                      vantro_test::productRow(id, "c1", "Name " + id, 1000, "10"));
+            m_starts.insert(id, 1000);
+        }
     }
     void cleanup()
     {
@@ -752,40 +864,219 @@ private slots:
                      QString("12.00"));
     }
 
+    // A record deleted while the service is away (its delete met a 503) has
+    // its delete queued; an edit of it, under way when it was deleted or
+    // made after, whatever the service answers it, never replaces that
+    // delete: the pass sends it, and the record goes from the service too.
+    void anEditNeverReplacesAQueuedDelete_data()
+    {
+        // "product", "category", "unit", "supplier", "customer" or "sale"
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("underWay");  // the edit under way when deleted, or made after
+        QTest::addColumn<QString>("answer"); // what the service answers the edit
+        for (const char *kind : {"product", "category", "unit", "supplier", "customer"}) {
+            for (const bool underWay : {true, false}) {
+                for (const char *answer : {"503", "refused", "taken"})
+                    QTest::addRow("%s, edit %s, %s", kind,
+                                  underWay ? "under way when deleted" : "made after", answer)
+                        << QString(kind) << underWay << QString(answer);
+            }
+        }
+        // A payment the service refuses after its sale is gone is not kept.
+        QTest::newRow("sale, payment under way when deleted, taken") << "sale" << true << "taken";
+        QTest::newRow("sale, payment made after, taken") << "sale" << false << "taken";
+    }
+    void anEditNeverReplacesAQueuedDelete()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, underWay);
+        QFETCH(QString, answer);
+        const QHash<QString, QString> tables{{"product", "products"},   {"category", "categories"},
+                                             {"unit", "units"},         {"supplier", "suppliers"},
+                                             {"customer", "customers"}, {"sale", "invoices"}};
+        const QHash<QString, QString> editPaths{
+            {"product", "update_product"},   {"category", "update_category"},
+            {"unit", "update_unit"},         {"supplier", "update_supplier"},
+            {"customer", "update_customer"}, {"sale", "update"}};
+        const QHash<QString, QString> deletePaths{
+            {"product", "product/delete"},   {"category", "delete_category"},
+            {"unit", "delete_unit"},         {"supplier", "delete_supplier"},
+            {"customer", "delete_customer"}, {"sale", "invoice/delete"}};
+        const QHash<QString, QString> idColumns{
+            {"product", "productID"},   {"category", "categoryID"}, {"unit", "unitID"},
+            {"supplier", "supplierID"}, {"customer", "customerID"}, {"sale", "invoiceID"}};
+        const QString editPath = editPaths.value(kind);
+        Edit edit;
+        edit.kind = kind;
+        if (kind == "product") {
+            edit.id = "P1";
+            edit.product = ProductSchema::fromMap(vantro_test::localProduct("P1"));
+            edit.product.sellingPrice = "13";
+        } else if (kind == "category") {
+            edit.id = addCategory("Tea");
+        } else if (kind == "unit") {
+            edit.id = addUnit("Box");
+        } else if (kind == "supplier") {
+            edit.id = addSupplier("Acme");
+            edit.supplier = SupplierSchema::fromMap(localRow("suppliers", "supplierID", edit.id));
+            edit.supplier.supplier = "Acme Ltd";
+        } else if (kind == "customer") {
+            edit.id = addCustomer("Ada");
+            edit.customer = CustomerSchema::fromMap(localRow("customers", "customerID", edit.id));
+            edit.customer.name = "Ada Obi";
+        } else {
+            edit.id = sell({"P1"}, 5);
+            edit.invoice = storedInvoice(edit.id);
+        }
+        const QString deleted = tables.value(kind) + "/" + edit.id + "/delete";
+        const auto remove = [&] {
+            m_script.pending = {{deletePaths.value(kind), Fault::Busy503}};
+            if (kind == "product")
+                await(ProductModel::deleteDB(kStore, edit.id));
+            else if (kind == "category")
+                await(CategoryModel::deleteDB(kStore, edit.id));
+            else if (kind == "unit")
+                await(UnitModel::deleteDB(kStore, edit.id));
+            else if (kind == "supplier")
+                await(SupplierModel::deleteDB(edit.id, kStore));
+            else if (kind == "customer")
+                await(CustomerModel::deleteDB(kStore, edit.id));
+            else
+                deleteSale(edit.id);
+            QVERIFY(m_script.pending.isEmpty());
+            QCOMPARE(vantro_test::queuedEntries().value(0), deleted);
+        };
+        QStringList queued;
+        bool edited = false;
+        QVariantMap reported;
+        if (underWay) {
+            m_service->setMode(ServiceDouble::Mode::Hold, editPath);
+            fireAndForget(editAndMark(edit, &edited, &reported), "edit");
+            QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+            m_service->resetMode();
+            remove();
+            queued = vantro_test::queuedEntries();
+            if (answer == "taken")
+                QCOMPARE(m_service->releaseHeld(), 1);
+            else
+                QCOMPARE(m_service->failHeld(answer == "503" ? ServiceDouble::Mode::Busy503
+                                                             : ServiceDouble::Mode::Refuse),
+                         1);
+            QTRY_VERIFY_WITH_TIMEOUT(edited, 20000);
+        } else {
+            remove();
+            queued = vantro_test::queuedEntries();
+            if (answer == "503")
+                m_script.pending = {{editPath, Fault::Busy503}};
+            else if (answer == "refused")
+                m_service->records["refusals"][editPath] = QVariantMap{{"message", "Refused"}};
+            await(editAndMark(edit, &edited, &reported));
+            m_service->records.remove("refusals");
+        }
+        QCOMPARE(vantro_test::queuedEntries(), queued);
+        // The device does not hold the deleted record again, and an edit
+        // that would have stored it tells so.
+        QVERIFY(localRow(tables.value(kind), idColumns.value(kind), edit.id).isEmpty());
+        if (kind == "customer" || (kind == "supplier" && answer != "taken"))
+            QCOMPARE(reported.value("status").toBool(), false);
+        recover();
+        verifyConverged();
+        QVERIFY(!m_service->records[tables.value(kind)].contains(edit.id));
+    }
+    // A write of a product that does not mean to set its stock (the till's
+    // write-back, a price edit) is held at the service while a stock move of
+    // that product is stored and taken: no move is lost on the device, and
+    // both sides end with the count every stored move gives.
+    void aHeldProductWriteLosesNoStockMove_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<int>("left"); // P1's count at the end, from 1000
+        // Before: 2 bought and 1 sold (1001); the write-back's own sale sells 1 more.
+        const QList<QPair<const char *, int>> moves{
+            {"purchase", 2}, {"purchase deletion", -2}, {"sale deletion", 1}, {"sale", -1}};
+        for (const auto &[move, by] : moves) {
+            QTest::addRow("write-back held, %s", move)
+                << "write-back" << QString(move) << 1000 + by;
+            QTest::addRow("price edit held, %s", move)
+                << "price edit" << QString(move) << 1001 + by;
+        }
+    }
+    void aHeldProductWriteLosesNoStockMove()
+    {
+        QFETCH(QString, write);
+        QFETCH(QString, move);
+        QFETCH(int, left);
+        const QString supplierID = addSupplier("Acme");
+        const QString bought = buy(supplierID, {"P1"});
+        const QString sold = sell({"P1"}, 10);
+        if (write == "write-back")
+            sell({"P1"}, 10, QString(), false);
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
+
+        // The write's request is held at the service...
+        m_service->setMode(ServiceDouble::Mode::Hold, "update_product");
+        bool written = false;
+        if (write == "write-back") {
+            fireAndForget(writeBackAndMark(m_unwritten, &written), "write-back");
+        } else {
+            Edit edit{"product", "P1", ProductSchema::fromMap(vantro_test::localProduct("P1")),
+                      {},        {},   {}};
+            edit.product.sellingPrice = "12";
+            fireAndForget(editAndMark(edit, &written), "price edit");
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        m_service->resetMode();
+        m_overlap = true; // the writes meanwhile wait for no pass
+        // ...while a move of the product is stored and taken...
+        if (move == "purchase")
+            buy(supplierID, {"P1"});
+        else if (move == "purchase deletion")
+            deletePurchase(bought);
+        else if (move == "sale deletion")
+            deleteSale(sold);
+        else
+            sell({"P1"}, 10);
+        // ...and then the service takes the count the write read before it.
+        QCOMPARE(m_service->releaseHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
+        QCOMPARE(number(vantro_test::localProduct("P1").value("itemsLeft")),
+                 number(QString::number(left)));
+        QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+        recover();
+        verifyConverged();
+        verifyStockFromMoves();
+        QCOMPARE(number(m_service->records["products"].value("P1").value("itemsLeft")),
+                 number(QString::number(left)));
+        if (write == "price edit")
+            QCOMPARE(number(m_service->records["products"].value("P1").value("sellingPrice")),
+                     QString("12.00"));
+    }
+
+    // A product form opened before a purchase (its count 1000) is saved
+    // once the purchase has ended (the device holds 1002): no write overlaps,
+    // so nothing is sent again, and the price goes with the count the device
+    // holds, not the form's.
+    void aStaleProductFormSendsTheHeldCount()
+    {
+        ProductSchema form = ProductSchema::fromMap(vantro_test::localProduct("P1"));
+        QCOMPARE(number(form.itemsLeft.value_or(QString())), number(QString("1000")));
+        buy(addSupplier("Acme"), {"P1"});
+        QCOMPARE(number(vantro_test::localProduct("P1").value("itemsLeft")),
+                 number(QString("1002")));
+        form.sellingPrice = "12";
+        await(ProductModel::updateDB(form, QString()));
+        const auto sent = m_service->requestsTo("update_product");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(number(sent.first().form.value("itemsLeft")), number(QString("1002")));
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
+        verifyConverged();
+        verifyStockFromMoves();
+    }
+
     // Writes of a product that never overlap, or overlap only another
     // product's, queue nothing more: each sends its own request once, and a
     // later pass sends nothing.
-    // A live edit of a product, taken by the service after the product was
-    // deleted on the device (its delete met a 503), never replaces the
-    // queued delete: the product goes from the service too.
-    void aLiveWriteNeverReplacesAQueuedDelete()
-    {
-        ProductSchema product = ProductSchema::fromMap(vantro_test::localProduct("P1"));
-        product.sellingPrice = "13";
-        m_service->setMode(ServiceDouble::Mode::Hold, "update_product");
-        bool edited = false;
-        fireAndForget(editAndMark(product, &edited), "edit");
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
-        m_script.pending = {{"product/delete", Fault::Busy503}};
-        await(ProductModel::deleteDB(kStore, "P1"));
-        QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/delete"});
-        QCOMPARE(m_service->releaseHeld(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(edited, 20000);
-        m_service->resetMode();
-        QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/delete"});
-        recover();
-        verifyConverged();
-        QVERIFY(!m_service->records["products"].contains("P1"));
-    }
-    static QCoro::Task<> editAndMark(ProductSchema product, bool *done)
-    {
-        try {
-            co_await ProductModel::updateDB(product, QString());
-        } catch (...) {
-        }
-        *done = true;
-    }
-
     void stockWritesThatDoNotOverlapSendNothingMore()
     {
         using Mode = ServiceDouble::Mode;
@@ -962,6 +1253,7 @@ private slots:
         randomWrites(seed, 120, {});
         recover();
         verifyConverged();
+        verifyStockFromMoves();
     }
 
     // The same with a pass started every ten writes and not waited for, as
@@ -979,7 +1271,9 @@ private slots:
         const int repeat = qEnvironmentVariableIsSet("VANTRO_CONVERGE_REPEAT")
                                ? qMax(1, qEnvironmentVariableIntValue("VANTRO_CONVERGE_REPEAT"))
                                : 2;
-        seedRows({1u, 2u, 3u, 4u, 5u, 6u}, repeat);
+        // 11 and 19 part the counts when a write stores a count read before
+        // another write's move.
+        seedRows({1u, 2u, 3u, 4u, 5u, 6u, 11u, 19u}, repeat);
     }
     void randomWritesOverlappingPassesConverge()
     {
@@ -1013,6 +1307,7 @@ private slots:
                                   << trace.of(*m_service, id).join("\n");
         }
         verifyConverged();
+        verifyStockFromMoves();
     }
 
 private:
@@ -1203,7 +1498,15 @@ private:
                 const double amount = 10.0 * items.size();
                 const bool named = !customers.isEmpty() && random.bounded(3u) != 0;
                 const double paid = named ? amount - 5 : amount;
-                sales.append(sell(items, paid, named ? pick(customers) : QString()));
+                // While passes overlap, the till's write-back of every other
+                // sale is not waited for either: the next writes of its
+                // products (a sale, a move, an edit) overlap it.
+                const bool background = m_overlap && random.bounded(2u) == 0;
+                sales.append(sell(items, paid, named ? pick(customers) : QString(), !background));
+                if (background) {
+                    ++m_writingBack;
+                    fireAndForget(writeBackAndCount(m_unwritten, &m_writingBack), "write-back");
+                }
                 break;
             }
             case 10:
@@ -1256,6 +1559,7 @@ private:
             settle();
         }
         m_service->records.remove("refusals");
+        QTRY_COMPARE_WITH_TIMEOUT(m_writingBack, 0, 20000);
     }
 };
 

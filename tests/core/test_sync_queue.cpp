@@ -129,6 +129,19 @@ private slots:
             << QStringList{"units/a/update", "units/a/update"} << QStringList{"units/a/update"};
         QTest::newRow("delete, insert")
             << QStringList{"units/a/delete", "units/a/insert"} << QStringList{"units/a/insert"};
+        // An update of a record the device no longer holds never replaces
+        // its delete: that replay would find no row, and the delete would
+        // never go. Refused (queued), or taken while the delete is queued.
+        QTest::newRow("delete, update: the delete")
+            << QStringList{"units/a/delete", "units/a/update"} << QStringList{"units/a/delete"};
+        QTest::newRow("delete, update taken meanwhile: the delete")
+            << QStringList{"units/a/delete", "units/a/update>a"} << QStringList{"units/a/delete"};
+        QTest::newRow("product delete, update: the delete")
+            << QStringList{"products/a/delete", "products/a/update"}
+            << QStringList{"products/a/delete"};
+        QTest::newRow("employee delete, profile save: the delete")
+            << QStringList{"employees/e/delete", "employee_profiles/e/update"}
+            << QStringList{"employees/e/delete"};
         QTest::newRow("other records untouched")
             << QStringList{"units/a/insert", "units/b/update", "units/a/update"}
             << QStringList{"units/b/update", "units/a/update"};
@@ -178,6 +191,10 @@ private slots:
             << QStringList{"units/a/delete@A"};
         QTest::newRow("insert, delete: the delete")
             << QStringList{} << QStringList{"units/a/insert@A", "units/a/delete"}
+            << QStringList{"units/a/delete@A"};
+        // The user's delete stands, even beside a row the update finds.
+        QTest::newRow("delete, update with the row held: the delete")
+            << QStringList{"units:unitID:a:A"} << QStringList{"units/a/delete@A", "units/a/update"}
             << QStringList{"units/a/delete@A"};
         QTest::newRow("records of two stores")
             << QStringList{"units:unitID:a:A", "units:unitID:b:B"}

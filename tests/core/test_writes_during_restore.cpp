@@ -345,8 +345,12 @@ private slots:
             queued = QStringList{"invoices/I1/update"};
         } else if (write == "product save") {
             QCOMPARE(apples.value("productName").toString(), "Green apples");
-            QCOMPARE(apples.value("itemsLeft").toString(), "7");
-            QCOMPARE(m_service->requestsTo("update_product").size(), 1);
+            // A product's save does not set its stock: the restored count stays.
+            QCOMPARE(apples.value("itemsLeft").toString(), "20");
+            const auto sent = m_service->requestsTo("update_product");
+            QCOMPARE(sent.size(), 1);
+            // and the service gets the count the device holds.
+            QCOMPARE(sent.first().form.value("itemsLeft").toString().toDouble(), 20.0);
             // The name index follows the saved row, once.
             QCOMPARE(await(ProductModel::searchProductByName(kStore, "Green")).size(), 1);
         } else {

@@ -77,6 +77,14 @@ void writeJson(QHttpServerResponder &responder, const QVariantMap &answer, int s
         "application/json", static_cast<QHttpServerResponder::StatusCode>(status));
 }
 
+void writeBusyPage(QHttpServerResponder &responder)
+{
+    responder.write("<html><head><title>503 Service Temporarily Unavailable</title></head>"
+                    "<body><center><h1>503 Service Temporarily Unavailable</h1></center>"
+                    "</body></html>",
+                    "text/html", QHttpServerResponder::StatusCode::ServiceUnavailable);
+}
+
 } // namespace
 
 struct ServiceDouble::Held
@@ -271,10 +279,7 @@ bool ServiceDouble::handleRequest(const QHttpServerRequest &httpRequest, QTcpSoc
             writeJson(responder, refused());
             return true;
         case Mode::Busy503:
-            responder.write("<html><head><title>503 Service Temporarily Unavailable</title></head>"
-                            "<body><center><h1>503 Service Temporarily Unavailable</h1></center>"
-                            "</body></html>",
-                            "text/html", QHttpServerResponder::StatusCode::ServiceUnavailable);
+            writeBusyPage(responder);
             return true;
         case Mode::NginxPage:
             responder.write("<html><head><title>413 Request Entity Too Large</title></head><body>"
@@ -363,6 +368,25 @@ int ServiceDouble::releaseHeld(int most)
             writeJson(h.responder, h.answer->second, h.answer->first);
         else
             answer(h.request, h.responder);
+        ++answered;
+    }
+    return answered;
+}
+
+int ServiceDouble::failHeld(Mode mode)
+{
+    std::list<Held> held;
+    held.swap(m_held);
+    int answered = 0;
+    for (Held &h : held) {
+        if (!h.socket)
+            continue; // the client gave up meanwhile
+        if (h.answer)
+            writeJson(h.responder, h.answer->second, h.answer->first);
+        else if (mode == Mode::Busy503)
+            writeBusyPage(h.responder);
+        else
+            writeJson(h.responder, refused());
         ++answered;
     }
     return answered;

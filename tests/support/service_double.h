@@ -106,6 +106,10 @@ public:
     // write taken already with the answer it got then), at most `most` of
     // them when given; returns how many were answered.
     int releaseHeld(int most = -1);
+    // Answers the held requests that were not taken yet with `mode` (Busy503:
+    // the web server's 503 page; Refuse: a refusal) instead of taking them;
+    // one taken already gets the answer it got then. Returns how many.
+    int failHeld(Mode mode);
     int heldCount() const { return int(m_held.size()); }
 
     // Tokens the double accepts. issueToken makes a new one for a user.

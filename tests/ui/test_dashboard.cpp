@@ -671,11 +671,23 @@ private slots:
         vantro_test::await(orders.selectAllOrders(kStore));
         QVERIFY(waitUntil([&] { return badge("ordersBadge") == "2"; }));
 
-        // A sale of 4 leaves 1, the alert quantity.
+        // A sale of 4 leaves 1, the alert quantity: the recorded sale lowers
+        // the stored count, then the till writes the product back.
         ProductProvider &products = m_providers->productProvider();
         const ProductPtr sold = vantro_test::await(products.getProduct("p1", kStore));
-        sold->itemsLeft = sold->oldItemsLeft = QStringLiteral("1");
+        sold->itemsSelected = QStringLiteral("4");
+        auto sale = std::make_shared<InvoiceSchema>();
+        sale->storeID = kStore;
+        sale->employeeID = kStore;
+        sale->products.append(*sold);
+        sale->amount = sale->totalPaid = 8.0;
+        sale->balanceLeft = 0.0;
+        InvoiceProvider invoices;
+        vantro_test::await(invoices.insert(sale));
+        QCOMPARE(vantro_test::localProduct("p1").value("itemsLeft").toDouble(), 1.0);
+        sold->itemsSelected = QStringLiteral("0");
         vantro_test::await(products.update(sold, products, QStringLiteral("pos")));
+        QCOMPARE(sold->itemsLeft->toDouble(), 1.0);
         QVERIFY(waitUntil([&] { return badge("notificationsBadge") == "1"; }));
 
         // A purchase of 10 more, saved as the purchase form saves it.

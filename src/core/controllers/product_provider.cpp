@@ -399,6 +399,9 @@ QCoro::Task<QVariantMap> ProductProvider::update(ProductPtr product,
         product->image = imageName;
         product->url = true;
     }
+    // The count stored, which a move made since the caller read it has changed.
+    if (const QVariant held = result.value(QStringLiteral("itemsLeft")); held.isValid())
+        product->itemsLeft = product->oldItemsLeft = held.toString();
     const QString productID = product->productID.value_or(QString());
     const QString categoryID = product->categoryID.value_or(QString());
     if (!source.isEmpty() && source != categoryID) {

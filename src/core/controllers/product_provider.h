@@ -99,9 +99,11 @@ public:
     int cartsEmptiedByRestore() const { return m_cartsEmptied; }
     // Gives the product a new identifier and stores it. {"status", "response"}.
     QCoro::Task<QVariantMap> insert(ProductPtr product, ProductProvider &productProvider);
-    // `source`: "pos" for a sold product's stock, else the category the product
-    // had when the form opened it. {"status", "imageName", "response"}.
-    // `readAt`: as ProductModel::updateDB.
+    // `source`: "pos" for a sold product's write-back, else the category the
+    // product had when the form opened it. {"status", "imageName", "response",
+    // "itemsLeft"}. The product and the list's record take the count stored
+    // (ProductModel::updateDB), not the one they held. `readAt`: as
+    // ProductModel::updateDB.
     QCoro::Task<QVariantMap> update(ProductPtr product, ProductProvider &productProvider,
                                     QString source, std::optional<quint64> readAt = std::nullopt);
     // Copies the product's catalogue fields into the list's record of the same

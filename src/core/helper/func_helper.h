@@ -80,6 +80,10 @@ void setSyncIfQueued(DbBatch &batch, const QString &tableName, const QString &da
                      const QString &queuedID = {});
 // Whether a change of any of the records is queued now.
 QCoro::Task<bool> syncQueued(QStringList dataIDs);
+// An SQL condition that holds while no delete of the record is queued; it
+// takes one bound value, the record's id. A write that would store a missing
+// row again checks it in its batch: the user's delete stands.
+QString noDeleteQueued();
 // A pass for the signed-in store: replays that store's entries (and those
 // kept from before entries knew their store); other stores' entries wait for
 // their own passes. A pass belongs to the session it started in: once that

@@ -288,26 +288,31 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
                                                          : QStringLiteral("queued.waitsFor > ''"));
     QVariantList args = QVariantList{tableName, dataID, action, nowText()} + storeArgs + waitArgs +
                         QVariantList{dataID};
-    QString condition;
+    QStringList conditions;
     if (whenQueued) {
-        condition = QStringLiteral("WHERE EXISTS (SELECT 1 FROM sync_history WHERE dataID = ?)");
+        conditions.append(QStringLiteral("EXISTS (SELECT 1 FROM sync_history WHERE dataID = ?)"));
         args.append(*whenQueued);
     }
-    // Nothing replaces a product's queued delete: neither stock queued behind
-    // a move nor a live write of it that was under way when it was deleted.
-    // A deleted product has nothing left to send, and its delete must still go.
-    if ((whenQueued && *whenQueued != dataID) ||
-        (tableName == QLatin1String("products") && action != QLatin1String("delete"))) {
-        condition += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM sync_history WHERE dataID = ? "
-                                    "AND action = 'delete')");
+    // An update never replaces a queued delete (an edit under way when the
+    // record was deleted, refused or taken after it; stock queued behind a
+    // move): the user's delete stands and must still go, and no edit stores
+    // the deleted row again (see noDeleteQueued). Nor does a change queued
+    // behind another record's replace a delete.
+    if (action == QLatin1String("update") || (whenQueued && *whenQueued != dataID)) {
+        conditions.append(noDeleteQueued());
         args.append(dataID);
     }
+    // A WHERE of its own: in the LEFT JOIN's ON clause a condition would
+    // only leave `queued` empty, never keep the entry out.
+    const QString condition =
+        conditions.isEmpty() ? QString()
+                             : QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND "));
     batch.raw(QStringLiteral("INSERT INTO sync_history (tableName, dataID, action, createdAt, "
                              "storeID, waitsFor) "
                              "SELECT ?, ?, %4, ?, %1, %2 "
                              "FROM (SELECT 1) LEFT JOIN (SELECT storeID, waitsFor, action FROM "
                              "sync_history WHERE dataID = ? ORDER BY syncID DESC LIMIT 1) AS "
-                             "queued ON 1 %3")
+                             "queued ON 1%3")
                   .arg(store, waitsFor, condition, actionValue),
               args);
     // One entry per record: the newest.
@@ -317,6 +322,12 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
 }
 
 } // namespace
+
+QString noDeleteQueued()
+{
+    return QStringLiteral(
+        "NOT EXISTS (SELECT 1 FROM sync_history WHERE dataID = ? AND action = 'delete')");
+}
 
 void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action,
              const QString &storeID)

@@ -1,6 +1,7 @@
 #include "models/customer_model.h"
 
 #include "helper/db_helper.h"
+#include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/uuid.h"
 #include "models/record_access.h"
@@ -23,6 +24,7 @@ namespace {
 const QString kTable = QStringLiteral("customers");
 const QString kAddFailed = QStringLiteral("An error occured while adding customer");
 const QString kUpdateFailed = QStringLiteral("An error occured while updating customer");
+const QString kDeletedHere = QStringLiteral("This customer was deleted on this device");
 
 using Rows = CustomerModel::Rows;
 
@@ -68,8 +70,9 @@ QVariantMap identifiers(const CustomerSchema &c)
 
 // Stores the row of a changed customer that the device does not hold yet
 // (only the service had it), so that a queued change has something to send.
-// Runs after the update in the same batch; a held row is left as updated.
-void storeIfMissing(DbBatch &batch, const QVariantMap &columns)
+// Runs after the update in the same batch; a held row is left as updated,
+// and one deleted here, its delete queued, is not stored again.
+void storeIfMissing(DbBatch &batch, const QVariantMap &columns, const QString &customerID)
 {
     QStringList names;
     QStringList marks;
@@ -79,8 +82,10 @@ void storeIfMissing(DbBatch &batch, const QVariantMap &columns)
         marks.append(QStringLiteral("?"));
         values.append(it.value());
     }
-    batch.raw(QStringLiteral("INSERT OR IGNORE INTO customers (%1) VALUES (%2)")
-                  .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+    values.append(customerID);
+    batch.raw(QStringLiteral("INSERT OR IGNORE INTO customers (%1) SELECT %2 WHERE %3")
+                  .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                       func_helper::noDeleteQueued()),
               values);
 }
 
@@ -219,13 +224,19 @@ QCoro::Task<QVariantMap> CustomerModel::updateDB(CustomerSchema customer)
     DbBatch batch;
     batch.update(kTable, columns, QStringLiteral("customerID = ? AND storeID = ?"),
                  {customerID, storeID});
-    if (!customerID.isEmpty() && !storeID.isEmpty()) {
+    const bool keyed = !customerID.isEmpty() && !storeID.isEmpty();
+    if (keyed) {
         putPresent(columns, QStringLiteral("createdAt"), stored.createdAt);
-        storeIfMissing(batch, columns);
+        storeIfMissing(batch, columns, customerID);
     }
     queueUnlessTaken(batch, result, kTable, customerID, QStringLiteral("update"), Pictures::No);
     const QVariantList results = co_await DBHelper::transaction(batch);
     const int n = results.first().toInt();
+    // Neither updated nor stored: the customer was deleted here and its
+    // delete waits in the queue; the edit is dropped.
+    if (keyed && n == 0 && results.value(1).toInt() == 0)
+        co_return QVariantMap{{QStringLiteral("status"), false},
+                              {QStringLiteral("response"), kDeletedHere}};
     co_return QVariantMap{{QStringLiteral("status"), n >= 0},
                           {QStringLiteral("response"), n >= 0 ? QString() : kUpdateFailed}};
 }

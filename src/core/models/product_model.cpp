@@ -151,6 +151,19 @@ LocalQuery localNameSearch(const QString &storeID, const QString &text, const QS
             {*trigrams, storeID, pattern}};
 }
 
+// The product's stored count; none when the device holds no such row or
+// no count.
+QCoro::Task<std::optional<QString>> storedCount(QString productID, QString storeID)
+{
+    const QVariantList arguments{productID, storeID};
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT itemsLeft FROM products WHERE productID = ? AND storeID = ?"),
+        arguments);
+    if (rows.isEmpty() || rows.first().value(QStringLiteral("itemsLeft")).isNull())
+        co_return std::nullopt;
+    co_return textform::of(rows.first().value(QStringLiteral("itemsLeft")));
+}
+
 } // namespace
 
 QCoro::Task<QList<QVariantMap>> ProductModel::selectDB(QString storeID)
@@ -339,6 +352,19 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
         checks.append({kTable, *readAt, kRestoredMeanwhile});
         restore_marks::check(checks.first());
     }
+    const QString productID = product.productID.value_or(QString());
+    // The count goes as the device holds it once this write is under way: one
+    // the caller read before (an open form's, the till's) may miss a move
+    // stored since, and a move stored while the request is out makes the
+    // product go again once the writes have ended (StockWrite). Read after a
+    // running restore: the count it stores is the one the device will hold.
+    if (product.itemsLeft) {
+        if (DBHelper::restoreRunning())
+            co_await DBHelper::restoreEnded();
+        if (const std::optional<QString> held =
+                co_await storedCount(productID, product.storeID.value_or(QString())))
+            product.itemsLeft = *held;
+    }
     QVariantMap row;
     putProductFields(row, product, false);
     putPresent(row, QStringLiteral("barcode"), product.barcode);
@@ -348,22 +374,34 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
     const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("update_product"), row,
                                                              ids, pickedFiles(product));
     putImageColumns(row, product);
-    const QString productID = product.productID.value_or(QString());
+    // The stored count is left alone: only the stock moves (a sale, a
+    // purchase, their deletions) change it, each by its own quantity. A
+    // count read before this request would undo a move stored while it was
+    // out.
+    row.remove(QStringLiteral("itemsLeft"));
+    row.remove(QStringLiteral("oldItemsLeft"));
     DbBatch batch;
     batch.update(kTable, row, QStringLiteral("productID = ? AND storeID = ?"),
                  {productID, product.storeID.value_or(QString())});
     queueUnlessTaken(batch, result, kTable, productID, QStringLiteral("update"), Pictures::Yes);
     const QVariantList results = co_await restore_marks::transaction(batch, checks);
+    // The count held once this write is stored: the one sent, or what a move
+    // stored meanwhile left. The caller's records take it, not their own.
+    const std::optional<QString> held =
+        co_await storedCount(productID, product.storeID.value_or(QString()));
     co_await stock.end();
     const int changed = results.first().toInt();
     const bool status = changed >= 0;
     const bool delivered = status && KHTTP::isSuccess(result);
-    co_return QVariantMap{
+    QVariantMap answer{
         {QStringLiteral("status"), status},
         {QStringLiteral("imageName"),
          delivered ? result.value(QStringLiteral("imageName")).toString() : QString()},
         {QStringLiteral("response"),
          status ? QString() : QStringLiteral("An error occured while updating product")}};
+    if (held)
+        answer.insert(QStringLiteral("itemsLeft"), *held);
+    co_return answer;
 }
 
 QCoro::Task<bool> ProductModel::deleteDB(QString storeID, QString productID)

@@ -47,8 +47,12 @@ public:
     // Writes: the service, then the local table whatever it answered.
     // {"status": bool, "response": text}
     static QCoro::Task<QVariantMap> insertDB(ProductSchema product);
-    // {"status": bool, "imageName": text, "response": text}. `source` is for
-    // the caller ("pos" after a sale); it does not change the write.
+    // {"status": bool, "imageName": text, "response": text, "itemsLeft": text}.
+    // `source` is for the caller ("pos" after a sale); it does not change the
+    // write. The stock is not the caller's to set: the count sent is the one
+    // the device holds as the request goes, the stored count is left to the
+    // stock moves, and "itemsLeft" is the count held once the write is stored
+    // (absent when the device holds no such row).
     // `readAt`: the products' restore mark (restore_marks::of) when the record
     // was read; when a restore has replaced the products since, nothing is
     // sent or stored and the write fails with RestoredMeanwhileError.

@@ -87,20 +87,23 @@ QCoro::Task<QVariantMap> SupplierModel::updateDB(SupplierSchema supplier)
         co_return statusMap(true, {});
     }
     // Not taken: the change waits in the queue. The replay sends what the
-    // local row holds, so a supplier listed only from the service gets one.
+    // local row holds, so a supplier listed only from the service gets one;
+    // one deleted here, its delete queued, does not: the delete stands.
     DbBatch batch;
     batch.update(kTable, row, kWhere, where);
-    batch.raw(
-        QStringLiteral(
-            "INSERT INTO suppliers (supplierID, storeID, supplier, mobile, address, "
-            "employeeID, email, updatedAt) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
-            "WHERE NOT EXISTS (SELECT 1 FROM suppliers WHERE supplierID = ? AND storeID = ?)"),
-        {where.at(0), where.at(1), orNull(supplier.supplier), orNull(supplier.mobile),
-         orNull(supplier.address), orNull(supplier.employeeID), orNull(supplier.email),
-         orNull(supplier.updatedAt), where.at(0), where.at(1)});
+    batch.raw(QStringLiteral("INSERT INTO suppliers (supplierID, storeID, supplier, mobile, "
+                             "address, employeeID, email, updatedAt) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
+                             "WHERE NOT EXISTS (SELECT 1 FROM suppliers WHERE supplierID = ? AND "
+                             "storeID = ?) AND ") +
+                  func_helper::noDeleteQueued(),
+              {where.at(0), where.at(1), orNull(supplier.supplier), orNull(supplier.mobile),
+               orNull(supplier.address), orNull(supplier.employeeID), orNull(supplier.email),
+               orNull(supplier.updatedAt), where.at(0), where.at(1), where.at(0)});
     record_access::queueUnlessTaken(batch, result, kTable, supplierID, QStringLiteral("update"),
                                     Pictures::No);
-    co_await DBHelper::transaction(batch);
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    if (results.value(0).toInt() + results.value(1).toInt() == 0)
+        co_return statusMap(false, QStringLiteral("This supplier was deleted on this device"));
     co_return statusMap(true, {});
 }
 
