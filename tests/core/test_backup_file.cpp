@@ -4,8 +4,11 @@
 #include "helper/backup_file.h"
 #include "helper/db_helper.h"
 #include "helper/errors.h"
+#include "helper/func_helper.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 using namespace backup_file;
@@ -197,6 +200,52 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FormatError,
                                  csvFields(QByteArray(40, 'x') + QByteArray("\xE2\x82")));
         QCOMPARE(csvFields(QByteArray(40, 'x') + QByteArray("\xE2\x82\xAC")).first().size(), 41);
+    }
+
+    void recordBound_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<bool>("read");
+        // A product's four pictures as large as a pick keeps them, in base64, and its texts.
+        const qint64 picture = (func_helper::kMaxImageBytes + 2) / 3 * 4;
+        QTest::newRow("four pictures the pick keeps") << 4 * picture + (64 << 10) << true;
+        QTest::newRow("one byte beyond the bound") << qint64(RecordReader::kMaxRecord) + 1 << false;
+    }
+    // The reader takes a record as long as the export writes and refuses one
+    // beyond its bound; the records around a long one read as they are.
+    void recordBound()
+    {
+        QFETCH(qint64, length);
+        QFETCH(bool, read);
+        const QString path = vantro_test::homePath() + "/long.csv";
+        const auto removed = qScopeGuard([&path] { QFile::remove(path); });
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("{a: before}\r\n\"{a: ");
+            const QByteArray chunk(1 << 20, 'Q');
+            for (qint64 body = length - 7; body > 0; body -= chunk.size()) // less "{a: and }"
+                file.write(chunk.constData(), qMin<qint64>(body, chunk.size()));
+            file.write("}\"\r\n{a: after}");
+        }
+        RecordReader reader(path);
+        QCOMPARE(reader.next().value_or(""), QByteArray("{a: before}"));
+        if (!read) {
+            try {
+                reader.next();
+                QFAIL("the record was read");
+            } catch (const FormatError &error) {
+                QCOMPARE(error.message(),
+                         QStringLiteral("A record of the backup file is too long"));
+            }
+            return;
+        }
+        const QByteArray record = reader.next().value_or("");
+        QCOMPARE(record.size(), length - 2); // without its quotes
+        QCOMPARE(record.count('Q'), length - 7);
+        QVERIFY(record.startsWith("{a: Q") && record.endsWith("Q}"));
+        QCOMPARE(reader.next().value_or(""), QByteArray("{a: after}"));
+        QVERIFY(!reader.next());
     }
 
     // The texts of values as SQLite holds them, as valueText gives them.

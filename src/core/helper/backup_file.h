@@ -1,5 +1,8 @@
 #pragma once
 
+#include "helper/func_helper.h"
+#include "helper/khttp.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -144,8 +147,10 @@ struct Records
 // As contentsOf; the records may point into `bytes`.
 Records recordsOf(const QByteArray &bytes);
 
-// As valuesOf, on a record's UTF-8. Values may point into `record`.
-QList<QByteArray> valuesUtf8(const QByteArray &record, const QStringList &keys, bool encoded);
+// As valuesOf, on a record's UTF-8. Values may point into `record`. A key of
+// `mayLack` may be absent from the record: its value is then a null array.
+QList<QByteArray> valuesUtf8(const QByteArray &record, const QStringList &keys, bool encoded,
+                             const QStringList &mayLack = {});
 
 struct TwoTableRecords
 {
@@ -155,14 +160,30 @@ struct TwoTableRecords
 // As splitAtDivider.
 TwoTableRecords splitAtDivider(const QList<QByteArray> &records);
 
+// The most pictures one record holds, whatever its set: a product's four
+// (a store has its logo and banner; a category, an employee and a purchase
+// one each).
+inline constexpr qint64 kMaxPictures = 4;
+
+// The length of the base64 text of `bytes` bytes.
+constexpr qint64 base64Size(qint64 bytes)
+{
+    return (bytes + 2) / 3 * 4;
+}
+
 // A backup file read a slice at a time for a restore: memory holds one slice
 // and the record being read, whatever the size of the file.
 class RecordReader
 {
 public:
-    // A record longer than this fails the read (a product with its four
-    // pictures is a few megabytes).
-    static constexpr qsizetype kMaxRecord = 64 << 20;
+    // The longest record a file may hold, in the file's bytes: the longest
+    // the export writes. A record's texts other than its pictures came in one
+    // reply of the service at most (or were typed here), and the encoded form
+    // writes a byte of them as three at most (a percent code); its pictures,
+    // kMaxPictures at most, each up to what a pick keeps and a download takes,
+    // are written as their base64 text, which is never encoded.
+    static constexpr qsizetype kMaxRecord = qsizetype(
+        kMaxPictures * base64Size(func_helper::kMaxImageBytes) + 3 * KHTTP::kMaxReplyBytes);
 
     // Opens the file. What is not a regular file (a FIFO, a device, a folder;
     // a link is followed once and its target checked) fails with FileError
@@ -174,7 +195,7 @@ public:
 
     // The next record as csvFieldsUtf8 reads it (the kEncodedMarker row is
     // not a record); none after the last. Invalid UTF-8 or a record longer
-    // than kMaxRecord fails with FormatError.
+    // than kMaxRecord fails with FormatError, before more of it is read.
     std::optional<QByteArray> next();
     // Whether the values are encoded; known once next() has been called.
     bool encoded() const { return m_encoded; }
@@ -183,8 +204,9 @@ public:
 
 private:
     enum class Step { Record, More, End };
-    Step step(QByteArray &record);
+    Step step(QByteArray &record, bool build);
     bool readSlice();
+    [[noreturn]] static void tooLong();
 
     std::unique_ptr<QFile> m_file;
     QByteArray m_buffer;

@@ -808,6 +808,34 @@ public:
         exec("COMMIT");
         m_open = false;
     }
+    // The store's values of a kept column, by key, before its rows go.
+    void keep(const DbKeptColumn &kept, const QString &storeID)
+    {
+        const db_schema::Table &table = checkedTable(kept.table);
+        for (const QString &column : {kept.key, kept.column}) {
+            if (!table.hasColumn(column))
+                throw DbError(QStringLiteral("unknown column %1.%2").arg(table.name, column));
+        }
+        OwnStatement read(m_db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE storeID = ? AND %2 "
+                                               "IS NOT NULL")
+                                    .arg(kept.key, kept.column, table.name));
+        bind(read.statement, 1, storeID);
+        QHash<QString, QVariant> &values = m_kept[keptName(kept.table, kept.column)];
+        int step = sqlite3_step(read.statement);
+        for (; step == SQLITE_ROW; step = sqlite3_step(read.statement)) {
+            const QString key = columnText(read.statement, 0);
+            if (!values.contains(key))
+                values.insert(key, columnValue(read.statement, 1));
+        }
+        if (step != SQLITE_DONE)
+            fail();
+    }
+    QVariant replacedValue(const QString &table, const QString &column,
+                           const QString &key) const override
+    {
+        return m_kept.value(keptName(table, column)).value(key);
+    }
+
     void deleteStoreRows(const QString &table, const QString &storeID)
     {
         checkedTable(table);
@@ -868,9 +896,33 @@ private:
         return it->second->statement;
     }
 
+    static QString keptName(const QString &table, const QString &column)
+    {
+        return table + QLatin1Char('.') + column;
+    }
+    static QString columnText(sqlite3_stmt *statement, int column)
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+    static QVariant columnValue(sqlite3_stmt *statement, int column)
+    {
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(statement, column);
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement, column);
+        case SQLITE_NULL:
+            return {};
+        default:
+            return columnText(statement, column);
+        }
+    }
+
     sqlite3 *m_db = nullptr;
     bool m_open = false;
     std::map<QString, std::unique_ptr<OwnStatement>> m_inserts;
+    QHash<QString, QHash<QString, QVariant>> m_kept; // "table.column": key to value
 };
 
 // Hands the rows on, and calls `midway` once after the first.
@@ -893,6 +945,11 @@ public:
         m_to.insert(table, row);
         reached();
     }
+    QVariant replacedValue(const QString &table, const QString &column,
+                           const QString &key) const override
+    {
+        return m_to.replacedValue(table, column, key);
+    }
 
 private:
     void reached()
@@ -909,6 +966,8 @@ bool replaceOnOwnConnection(const DbStoreRows &job, const std::function<void()> 
 {
     RestoreConnection connection(DBHelper::databasePath());
     connection.begin();
+    for (const DbKeptColumn &kept : job.kept)
+        connection.keep(kept, job.storeID);
     for (const QString &table : job.tables)
         connection.deleteStoreRows(table, job.storeID);
     MidwayWriter held(connection, midway);

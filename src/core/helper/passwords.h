@@ -10,4 +10,7 @@ namespace passwords {
 QString hash(const QString &password);
 // true when the typed password matches; an empty stored form matches nothing.
 bool verify(const QString &stored, const QString &typed);
+// true when the text is a whole stored form (not a password, nor a damaged
+// or foreign hash).
+bool isStoredForm(const QString &text);
 } // namespace passwords

@@ -33,3 +33,13 @@ VANTRO_EXPORT int vantro_password_verify(const char *stored, const char *passwor
         return -1;
     return crypto_pwhash_str_verify(stored, password, length);
 }
+
+// 1 when the text is a stored form libsodium reads (an Argon2id string with
+// its parameters, salt and hash), else 0.
+VANTRO_EXPORT int vantro_password_is_form(const char *stored)
+{
+    if (sodium_init() < 0)
+        return 0;
+    return crypto_pwhash_str_needs_rehash(stored, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+}

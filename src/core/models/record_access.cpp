@@ -322,7 +322,7 @@ QVariantMap withoutPassword(QVariantMap map)
 
 std::optional<QString> storedFormOf(const std::optional<QString> &value)
 {
-    if (!value || value->isEmpty() || value->startsWith(QLatin1String("$argon2id$")))
+    if (!value || value->isEmpty() || passwords::isStoredForm(*value))
         return value;
     return passwords::hash(*value);
 }
