@@ -177,11 +177,11 @@ class RecordReader
 {
 public:
     // The longest record a file may hold, in the file's bytes: the longest
-    // the export writes. A record's texts other than its pictures came in one
-    // reply of the service at most (or were typed here), and the encoded form
-    // writes a byte of them as three at most (a percent code); its pictures,
-    // kMaxPictures at most, each up to what a pick keeps and a download takes,
-    // are written as their base64 text, which is never encoded.
+    // the export writes. Its pictures, kMaxPictures at most, each up to what a
+    // pick keeps and a download takes, are written as their base64 text,
+    // which is never encoded. Its other texts are taken as long as one reply
+    // of the service at most (the longest the service gives back), each byte
+    // written as three at most (a percent code of the encoded form).
     static constexpr qsizetype kMaxRecord = qsizetype(
         kMaxPictures * base64Size(func_helper::kMaxImageBytes) + 3 * KHTTP::kMaxReplyBytes);
 
@@ -195,7 +195,8 @@ public:
 
     // The next record as csvFieldsUtf8 reads it (the kEncodedMarker row is
     // not a record); none after the last. Invalid UTF-8 or a record longer
-    // than kMaxRecord fails with FormatError, before more of it is read.
+    // than kMaxRecord fails with FormatError, the latter as soon as it is
+    // known, without reading the rest of the record.
     std::optional<QByteArray> next();
     // Whether the values are encoded; known once next() has been called.
     bool encoded() const { return m_encoded; }
