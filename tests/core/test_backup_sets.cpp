@@ -553,17 +553,24 @@ private slots:
         QFETCH(QString, column);
         const QString ownerEmail = "owner@shop.test";
         const QString employeeEmail = "ann@shop.test";
-        m_service->records["stores"][kStore] = {{"storeID", kStore},
-                                                {"storeName", "Corner Shop"},
-                                                {"owner", "Ada Owner"},
-                                                {"email", ownerEmail},
-                                                {"password", "owner-pw"}};
-        m_service->records["employees"]["e-1"] = {
-            {"employeeID", "e-1"},    {"storeID", kStore},    {"employee", "Ann Clerk"},
-            {"email", employeeEmail}, {"password", "emp-pw"}, {"productPerm", 1}};
-        QCOMPARE(await(m_providers->storeProvider().login(ownerEmail, "owner-pw", 0)), 1);
-        EmployeeSchema employee = EmployeeSchema::fromMap(m_service->records["employees"]["e-1"]);
-        vantro_test::storeEmployees({employee}); // saved here once, with its stored form
+        QVariantMap store{{"storeID", kStore},
+                          {"storeName", "Corner Shop"},
+                          {"owner", "Ada Owner"},
+                          {"email", ownerEmail},
+                          {"password", "owner-pw"}};
+        QVariantMap employee{{"employeeID", "e-1"},     {"storeID", kStore},
+                             {"employee", "Ann Clerk"}, {"email", employeeEmail},
+                             {"password", "emp-pw"},    {"productPerm", 1}};
+        m_service->records["stores"][kStore] = store;
+        m_service->records["employees"]["e-1"] = employee;
+        // The rows an earlier sign-in and the owner's save left here, each with
+        // its stored form (hashed once: a hash takes a good part of a second).
+        static const QString ownerForm = passwords::hash("owner-pw");
+        static const QString employeeForm = passwords::hash("emp-pw");
+        store.insert("password", ownerForm);
+        await(DBHelper::insert("stores", store));
+        employee.insert("password", employeeForm);
+        vantro_test::storeEmployees({EmployeeSchema::fromMap(employee)});
         const QString table = tablesOf(set).first();
         const QString idColumn = db_schema::table(table)->columns.first().name;
         const auto storedForm = [&] {
@@ -571,7 +578,7 @@ private slots:
             return rows.size() == 1 ? rows.first().value("password").toString() : QString("?");
         };
         const QString before = storedForm();
-        QVERIFY(passwords::verify(before, set == DataSet::Store ? "owner-pw" : "emp-pw"));
+        QCOMPARE(before, set == DataSet::Store ? ownerForm : employeeForm);
 
         QByteArray bytes = backup_file::readFile(*exportSet(set));
         QVERIFY2(bytes.contains(", password: null, "), bytes.constData());
