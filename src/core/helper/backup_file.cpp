@@ -890,9 +890,10 @@ std::unique_ptr<QFile> openRegular(const QString &path)
 
 } // namespace
 
-RecordReader::RecordReader(const QString &path)
+RecordReader::RecordReader(const QString &path, qsizetype maxRecord)
     : m_file(openRegular(path))
     , m_size(m_file->size())
+    , m_maxRecord(maxRecord)
 {
 }
 
@@ -900,23 +901,29 @@ RecordReader::~RecordReader() = default;
 
 bool RecordReader::readSlice()
 {
+    // A long record is read in steps of a few slices: each step scans the
+    // record again from its start (at memchr's pace inside its quotes), and
+    // the buffer never holds much more than the record.
     constexpr qint64 kSlice = 1 << 20;
+    constexpr qint64 kLongStep = 4 * kSlice;
     if (m_atEnd)
         return false;
-    // What is read already goes: the buffer holds the record being read.
+    // What is read already goes: the rest slides to the front, in place (the
+    // buffer is never shared: records leave it as copies or take it whole).
     if (m_pos > 0) {
-        m_buffer.remove(0, m_pos);
+        const qsizetype rest = m_buffer.size() - m_pos;
+        if (rest > 0)
+            std::memmove(m_buffer.data(), m_buffer.constData() + m_pos, size_t(rest));
+        m_buffer.truncate(rest);
         m_dropped += m_pos;
         m_pos = 0;
     }
     // The buffer is the unfinished record, and at most a line end's first
     // byte after it.
     const qsizetype had = m_buffer.size();
-    if (had > kMaxRecord + 1)
+    if (had > m_maxRecord + 1)
         tooLong();
-    // A long record is read in ever longer slices, so that it is scanned a
-    // few times rather than once per slice, but never far beyond the bound.
-    const qint64 want = qMax(kSlice, qMin<qint64>(had, kMaxRecord + 2 - had));
+    const qint64 want = qMin<qint64>(had < kLongStep ? kSlice : kLongStep, m_maxRecord + 2 - had);
     m_buffer.resize(had + want);
     const qint64 got = m_file->read(m_buffer.data() + had, want);
     if (got < 0)
@@ -942,26 +949,58 @@ RecordReader::Step RecordReader::step(QByteArray &record, bool build)
     qsizetype i = m_pos;
     qsizetype start = m_pos; // the record's first byte in the file
     bool rowHasContent = m_rowHasContent;
+    // The record's bytes: while they are one run of the buffer (no doubled
+    // quote inside), only where that run is; copied into `field` otherwise.
     QByteArray field;
+    qsizetype runFrom = -1;
+    qsizetype runSize = 0;
     bool fieldEmpty = true;
     const auto append = [&](const char *from, qsizetype size) {
-        if (size > 0) {
-            if (build)
-                field.append(from, size);
-            fieldEmpty = false;
+        if (size <= 0)
+            return;
+        fieldEmpty = false;
+        if (!build)
+            return;
+        const qsizetype at = from - p;
+        if (runFrom < 0 && field.isNull()) {
+            runFrom = at;
+            runSize = size;
+        } else if (runFrom >= 0 && runFrom + runSize == at) {
+            runSize += size;
+        } else {
+            if (runFrom >= 0)
+                field.append(p + runFrom, runSize);
+            runFrom = -1;
+            field.append(from, size);
         }
     };
     // `end` is where the record's bytes end, `next` where the next one starts.
     const auto finish = [&](qsizetype end, qsizetype next, bool endsRow) {
-        if (end - start > kMaxRecord)
+        if (end - start > m_maxRecord)
             tooLong();
         if (!build)
             return Step::Record;
+        m_rowHasContent = !endsRow;
+        if (runFrom >= 0 && runSize >= kTakeBuffer) {
+            // A long record takes the buffer as it is, without a copy; what
+            // follows it (less than a step) goes into a new one.
+            if (!validUtf8(QByteArrayView(p + runFrom, runSize)))
+                throw FormatError(QStringLiteral("The backup file is not valid UTF-8"));
+            QByteArray taken = std::move(m_buffer);
+            m_buffer = QByteArray(taken.constData() + next, taken.size() - next);
+            taken.truncate(runFrom + runSize);
+            taken.remove(0, runFrom);
+            record = std::move(taken);
+            m_dropped += next;
+            m_pos = 0;
+            return Step::Record;
+        }
+        if (runFrom >= 0)
+            field = QByteArray(p + runFrom, runSize);
         if (!validUtf8(field))
             throw FormatError(QStringLiteral("The backup file is not valid UTF-8"));
         record = field.isNull() ? QByteArray("") : field;
         m_pos = next;
-        m_rowHasContent = !endsRow;
         return Step::Record;
     };
     while (i < n) {

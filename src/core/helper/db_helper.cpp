@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -729,8 +730,12 @@ DbValue rawValue(sqlite3_stmt *statement, int column)
     }
 }
 
-void bindRaw(sqlite3_stmt *statement, int index, const DbValue &value)
+// `kept`: the value's bytes outlive the statement's step (SQLite then reads
+// them where they are, without a copy: a restore's record may hold four
+// large pictures); the caller clears the bindings after the step.
+void bindRaw(sqlite3_stmt *statement, int index, const DbValue &value, bool kept = false)
 {
+    const sqlite3_destructor_type copy = kept ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (value.kind) {
     case DbValue::Kind::Null:
         sqlite3_bind_null(statement, index);
@@ -744,11 +749,11 @@ void bindRaw(sqlite3_stmt *statement, int index, const DbValue &value)
     case DbValue::Kind::Text:
         // Never a null pointer: an empty text is '' and not NULL.
         sqlite3_bind_text64(statement, index, value.bytes.isNull() ? "" : value.bytes.constData(),
-                            sqlite3_uint64(value.bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+                            sqlite3_uint64(value.bytes.size()), copy, SQLITE_UTF8);
         return;
     case DbValue::Kind::Blob:
         sqlite3_bind_blob64(statement, index, value.bytes.isNull() ? "" : value.bytes.constData(),
-                            sqlite3_uint64(value.bytes.size()), SQLITE_TRANSIENT);
+                            sqlite3_uint64(value.bytes.size()), copy);
         return;
     }
 }
@@ -854,8 +859,11 @@ public:
                               .arg(table)
                               .arg(values.size())
                               .arg(columns.size()));
+        // `values` holds the bytes until the step is done; no binding
+        // outlives it.
+        const auto cleared = qScopeGuard([statement] { sqlite3_clear_bindings(statement); });
         for (qsizetype c = 0; c < values.size(); ++c)
-            bindRaw(statement, int(c + 1), values.at(c));
+            bindRaw(statement, int(c + 1), values.at(c), true);
         step(statement);
     }
     void insert(const QString &table, const QVariantMap &row) override
