@@ -537,8 +537,19 @@ private slots:
             QTest::newRow(qPrintable(name + "clear text")) << set << ", password: file-pw"
                                                            << "file-pw"
                                                            << "hashed";
+            // A hash that is no stored form this program takes is no password:
+            // the device's form stays (a sign-in never asks for gigabytes).
             QTest::newRow(qPrintable(name + "a damaged stored form"))
-                << set << ", password: " + damaged << damaged << "hashed";
+                << set << ", password: " + damaged << was << "before";
+            QTest::newRow(qPrintable(name + "an Argon2i form"))
+                << set << ", password: " + QString(fileForm).replace("$argon2id$", "$argon2i$")
+                << was << "before";
+            QTest::newRow(qPrintable(name + "a form asking 4 GiB"))
+                << set << ", password: " + QString(fileForm).replace("m=65536", "m=4194304") << was
+                << "before";
+            QTest::newRow(qPrintable(name + "a form of many passes"))
+                << set << ", password: " + QString(fileForm).replace(",t=2,", ",t=4000000000,")
+                << was << "before";
         }
     }
     // Online, the service's store and employees carry no password, so their
@@ -606,6 +617,67 @@ private slots:
             QVERIFY(await(
                 employees.login(employeeEmail, signsIn, &employees, &offline.storeProvider())));
         }
+    }
+
+    // A file's employees in another order than the device's, and one the
+    // device never held: each keeps the stored form of its own row, by its
+    // key, and the new one gets none (not a neighbour's).
+    void accountRestoreKeepsEachRowsForm()
+    {
+        const QStringList ids{"e-1", "e-2", "e-3"};
+        static const QStringList forms{passwords::hash("pw-1"), passwords::hash("pw-2")};
+        QVariantMap store{{"storeID", kStore},
+                          {"storeName", "Corner Shop"},
+                          {"owner", "Ada Owner"},
+                          {"email", "owner@shop.test"},
+                          {"password", forms.first()}};
+        m_service->records["stores"][kStore] = store;
+        await(DBHelper::insert("stores", store));
+        QList<EmployeeSchema> here;
+        for (int n = 0; n < ids.size(); ++n) {
+            QVariantMap employee{{"employeeID", ids.at(n)},
+                                 {"storeID", kStore},
+                                 {"employee", QString("Clerk %1").arg(n + 1)},
+                                 {"email", QString("c%1@shop.test").arg(n + 1)},
+                                 {"productPerm", 1}};
+            m_service->records["employees"][ids.at(n)] = employee;
+            if (n < forms.size()) {
+                employee.insert("password", forms.at(n));
+                here.append(EmployeeSchema::fromMap(employee));
+            }
+        }
+        vantro_test::storeEmployees(here);
+
+        // The file's rows turned round: e-3, e-2, e-1.
+        const std::optional<QString> exported = exportSet(DataSet::Employees);
+        QVERIFY(exported);
+        QList<QByteArray> rows = backup_file::readFile(*exported).split('\n');
+        const bool marked = rows.first().startsWith("{vantro-backup");
+        std::reverse(rows.begin() + (marked ? 1 : 0), rows.end());
+        QByteArray bytes;
+        for (const QByteArray &row : std::as_const(rows))
+            bytes += (bytes.isEmpty() ? "" : "\r\n") + row.trimmed();
+        QVERIFY(bytes.indexOf("employeeID: e-3") < bytes.indexOf("employeeID: e-2"));
+        QVERIFY(bytes.indexOf("employeeID: e-2") < bytes.indexOf("employeeID: e-1"));
+        QCOMPARE(bytes.count(", password: null"), 3);
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Employees, kStore,
+                                         writeBytes("turned.csv", bytes))));
+
+        QMap<QString, QString> stored;
+        for (const QVariantMap &row : storeRows("employees", kStore))
+            stored.insert(row.value("employeeID").toString(), row.value("password").toString());
+        QCOMPARE(stored.keys(), ids);
+        QCOMPARE(stored.value("e-1"), forms.at(0));
+        QCOMPARE(stored.value("e-2"), forms.at(1));
+        QCOMPARE(stored.value("e-3"), QString());
+
+        goOffline();
+        Providers offline;
+        EmployeeProvider &employees = offline.employeeProvider();
+        QVERIFY(
+            await(employees.login("c2@shop.test", "pw-2", &employees, &offline.storeProvider())));
+        QVERIFY(
+            !await(employees.login("c3@shop.test", "pw-1", &employees, &offline.storeProvider())));
     }
 
     void nothingToExport_data()

@@ -68,6 +68,11 @@ bool verify(const QString &stored, const QString &typed)
                            static_cast<unsigned long long>(utf8.size())) == 0;
 }
 
+bool available()
+{
+    return sodium() != nullptr;
+}
+
 bool isStoredForm(const QString &text)
 {
     const Sodium *library = sodium();
