@@ -180,8 +180,9 @@ public:
     // the export writes. Its pictures, kMaxPictures at most, each up to what a
     // pick keeps and a download takes, are written as their base64 text,
     // which is never encoded. Its other texts are taken as long as one reply
-    // of the service at most (the longest the service gives back), each byte
-    // written as three at most (a percent code of the encoded form). Its keys,
+    // of the service at most (the longest the service gives back; a text box
+    // of the window takes far less), each byte written as
+    // three at most (a percent code of the encoded form). Its keys,
     // their colons and the separators between values take kKeysAllowance at
     // most (a test holds every set's keys to it).
     static constexpr qsizetype kKeysAllowance = 64 << 10;
