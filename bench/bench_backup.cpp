@@ -43,6 +43,8 @@ struct SetUp
     std::vector<std::string> tables;
     std::vector<Keys> keys;
     QString vantroFile;
+    QString storeID = bench::kStoreID; // the store whose rows a restore replaces
+    double growthMb = 300;             // what a restore may add to the peak memory
 };
 
 const std::string kDivider = "{divider-divider: divider-divider}";
@@ -68,7 +70,8 @@ SetUp make(backup::DataSet set, std::vector<std::string> tables)
 // Writes a backup file of `count` generated records of the set into the
 // backup folder once, and names it as the set's file to restore.
 using RecordValue = QByteArray (*)(const QString &key, int n);
-QString generatedFile(backup::DataSet set, const char *kind, int count, RecordValue value)
+QString generatedFile(backup::DataSet set, const char *kind, int count, RecordValue value,
+                      const QString &storeID = bench::kStoreID)
 {
     const QString name = QStringLiteral("bench_%1_%2.csv").arg(count).arg(QLatin1String(kind));
     const QString path = func_helper::backupFolder() + QLatin1Char('/') + name;
@@ -80,8 +83,8 @@ QString generatedFile(backup::DataSet set, const char *kind, int count, RecordVa
     QList<QByteArray> values(keys.size());
     for (int n = 0; n < count; ++n) {
         for (qsizetype k = 0; k < keys.size(); ++k)
-            values[k] = keys.at(k) == QLatin1String("storeID") ? bench::kStoreID.toUtf8()
-                                                               : value(keys.at(k), n);
+            values[k] =
+                keys.at(k) == QLatin1String("storeID") ? storeID.toUtf8() : value(keys.at(k), n);
         writer.add(keys, values);
     }
     writer.finish();
@@ -134,6 +137,38 @@ SetUp &products()
         if (const int count = productFileCount(); count > 0)
             set.vantroFile =
                 generatedFile(backup::DataSet::Products, "products", count, &productValue);
+        return set;
+    }();
+    return s;
+}
+
+// One product with four photos as large as a pick keeps them: a record of
+// some 85 MiB, in a store of its own so that the generated store's products
+// stay as they are for the benchmarks that follow.
+QByteArray photoValue(const QString &key, int n)
+{
+    static const QByteArray photo = [] {
+        QByteArray bytes(func_helper::kMaxImageBytes, '\0');
+        for (qint64 i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 131 + (i >> 13));
+        return bytes.toBase64();
+    }();
+    for (const char *image : {"image", "imageTwo", "imageThree", "imageFour"}) {
+        if (key == QLatin1String(image))
+            return photo;
+    }
+    return productValue(key, n);
+}
+
+SetUp &photos()
+{
+    static SetUp s = [] {
+        SetUp set = make(backup::DataSet::Products, {"products"});
+        set.storeID = QStringLiteral("bench-photo-store");
+        set.vantroFile =
+            generatedFile(backup::DataSet::Products, "photos", 1, &photoValue, set.storeID);
+        // About twice the record: the record itself and SQLite's row of it.
+        set.growthMb = 2.0 * double(QFile(set.vantroFile).size()) / (1 << 20) + 20;
         return set;
     }();
     return s;
@@ -285,7 +320,7 @@ void baselineExport(const SetUp &s)
 
 void vantroRestore(const SetUp &s)
 {
-    bench::run(backup::restoreSet(providers(), s.set, bench::kStoreID, s.vantroFile));
+    bench::run(backup::restoreSet(providers(), s.set, s.storeID, s.vantroFile));
 }
 
 void watchedRestore(const SetUp &s, const QString &group)
@@ -313,16 +348,16 @@ void watchedRestore(const SetUp &s, const QString &group)
     watch.stallMs = std::max(watch.stallMs, double(worst));
     // The benchmark process holds the whole generated store's work beside the
     // restore: the target is on what the restore itself adds.
-    constexpr double kGrowthMb = 300;
+    const double maxGrowthMb = s.growthMb;
     constexpr double kStallMs = 100;
     bench::setNote(group,
                    QStringLiteral("peak %1 MB (restore adds %2 MB <= %3), stall %4 ms <= %5")
                        .arg(watch.peakMb, 0, 'f', 0)
                        .arg(watch.growthMb, 0, 'f', 0)
-                       .arg(kGrowthMb)
+                       .arg(maxGrowthMb, 0, 'f', 0)
                        .arg(watch.stallMs, 0, 'f', 0)
                        .arg(kStallMs),
-                   watch.growthMb <= kGrowthMb && watch.stallMs <= kStallMs);
+                   watch.growthMb <= maxGrowthMb && watch.stallMs <= kStallMs);
 }
 
 void onField(void *data, size_t size, void *context)
@@ -370,8 +405,13 @@ void baselineRestore(const SetUp &s)
 
     sqlite3 *db = openRaw();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (const std::string &table : s.tables)
-        sqlite3_exec(db, ("DELETE FROM " + table).c_str(), nullptr, nullptr, nullptr);
+    for (const std::string &table : s.tables) {
+        // The generated store is the only one, but for the photos' own.
+        const std::string where = s.storeID == bench::kStoreID
+                                      ? std::string()
+                                      : " WHERE storeID = '" + s.storeID.toStdString() + "'";
+        sqlite3_exec(db, ("DELETE FROM " + table + where).c_str(), nullptr, nullptr, nullptr);
+    }
     size_t table = 0;
     sqlite3_stmt *insert = nullptr;
     for (const std::string &field : fields) {
@@ -482,7 +522,8 @@ void addSet(const QString &name, SetUp &(*set)(), bool exported = true)
     const auto keep = [set] {
         if (set().vantroFile.isEmpty())
             vantroExport(set());
-        keepGenerated(set());
+        if (set().storeID == bench::kStoreID)
+            keepGenerated(set());
     };
     bench::addPair(
         restoreGroup, [set, restoreGroup] { watchedRestore(set(), restoreGroup); },
@@ -497,4 +538,5 @@ void registerBackupBenchmarks()
     addSet(QStringLiteral("products"), &products);
     addSet(QStringLiteral("invoices"), &invoices);
     addSet(QStringLiteral("suppliers"), &suppliers, false);
+    addSet(QStringLiteral("four_photos"), &photos, false);
 }

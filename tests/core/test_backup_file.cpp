@@ -1,11 +1,15 @@
 #include "await.h"
 #include "test_env.h"
 
+#include "controllers/backup_sets.h"
 #include "helper/backup_file.h"
 #include "helper/db_helper.h"
 #include "helper/errors.h"
+#include "helper/func_helper.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 using namespace backup_file;
@@ -197,6 +201,87 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FormatError,
                                  csvFields(QByteArray(40, 'x') + QByteArray("\xE2\x82")));
         QCOMPARE(csvFields(QByteArray(40, 'x') + QByteArray("\xE2\x82\xAC")).first().size(), 41);
+    }
+
+    void recordBound_data()
+    {
+        QTest::addColumn<qint64>("bound");  // the reader's bound
+        QTest::addColumn<qint64>("length"); // the record in the file, its quotes too
+        QTest::addColumn<bool>("doubled");  // a doubled quote inside it
+        QTest::addColumn<bool>("read");
+        // Past a megabyte a record takes the reader's buffer instead of a copy.
+        const qint64 longBound = (3 << 20) + 12345;
+        QTest::newRow("short, at the bound") << qint64(4000) << qint64(4000) << false << true;
+        QTest::newRow("short, beyond") << qint64(4000) << qint64(4001) << false << false;
+        QTest::newRow("short, quote doubled") << qint64(4000) << qint64(4000) << true << true;
+        QTest::newRow("long, at the bound") << longBound << longBound << false << true;
+        QTest::newRow("long, beyond") << longBound << longBound + 1 << false << false;
+        QTest::newRow("long, quote doubled") << longBound << longBound << true << true;
+        QTest::newRow("long, within") << longBound << qint64(1 << 20) + 5 << false << true;
+    }
+    // The reader takes a record as long as its bound and refuses a longer one
+    // as soon as it knows; the records around a long one read as they are.
+    void recordBound()
+    {
+        QFETCH(qint64, bound);
+        QFETCH(qint64, length);
+        QFETCH(bool, doubled);
+        QFETCH(bool, read);
+        const QString path = vantro_test::homePath() + "/long.csv";
+        const auto removed = qScopeGuard([&path] { QFile::remove(path); });
+        const qint64 body = length - 7; // less "{a: and }"
+        QByteArray expected = "{a: ";
+        {
+            QByteArray quoted(body, 'Q');
+            for (qint64 i = 0; i < body; ++i)
+                quoted[i] = char('A' + i % 23);
+            if (doubled)
+                quoted.replace(body / 2, 2, "\"\""); // one quote in the record
+            expected += quoted + "}";
+            expected.replace("\"\"", "\"");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("{a: before}\r\n\"{a: " + quoted + "}\"\r\n{a: after}");
+        }
+        RecordReader reader(path, bound);
+        QCOMPARE(reader.next().value_or(""), QByteArray("{a: before}"));
+        if (!read) {
+            try {
+                reader.next();
+                QFAIL("the record was read");
+            } catch (const FormatError &error) {
+                QCOMPARE(error.message(),
+                         QStringLiteral("A record of the backup file is too long"));
+            }
+            return;
+        }
+        const QByteArray record = reader.next().value_or("");
+        QCOMPARE(record.size(), expected.size());
+        QVERIFY(record == expected);
+        QCOMPARE(reader.bytesRead(), qint64(13) + length + 2);
+        QCOMPARE(reader.next().value_or(""), QByteArray("{a: after}"));
+        QVERIFY(!reader.next());
+        QVERIFY(record == expected); // the record kept its bytes while reading went on
+    }
+
+    // The reader's real bound holds the longest record the export writes: a
+    // product's four pictures as large as a pick keeps them, texts as long as
+    // a reply of the service with every byte encoded, and every key.
+    void realBoundHoldsTheExportsRecord()
+    {
+        const qint64 pictures = 4 * ((func_helper::kMaxImageBytes + 2) / 3 * 4);
+        const qint64 texts = 3 * KHTTP::kMaxReplyBytes;
+        QCOMPARE(RecordReader::kMaxRecord, pictures + texts + RecordReader::kKeysAllowance);
+        QVERIFY(RecordReader::kMaxRecord > 85 << 20); // four 14 MB photos
+        for (int s = 0; s <= int(backup::DataSet::Units); ++s) {
+            for (const QStringList &keys : backup::keysOf(backup::DataSet(s))) {
+                // "{", "}", two CSV quotes, and "key: " and ", " per key
+                qint64 length = 4;
+                for (const QString &key : keys)
+                    length += key.toUtf8().size() + 4;
+                QVERIFY2(length <= RecordReader::kKeysAllowance, qPrintable(keys.join(',')));
+            }
+        }
     }
 
     // The texts of values as SQLite holds them, as valueText gives them.

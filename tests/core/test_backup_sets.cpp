@@ -1,4 +1,5 @@
 #include "await.h"
+#include "employee_fixture.h"
 #include "picture_host.h"
 #include "product_fixture.h"
 #include "service_double.h"
@@ -24,10 +25,13 @@
 #include "helper/errors.h"
 #include "helper/func_helper.h"
 #include "helper/passwords.h"
+#include "helper/picked_picture.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -208,6 +212,37 @@ QList<QVariantMap> storeRows(const QString &table, const QString &store)
 {
     return await(DBHelper::rawQuery(
         QStringLiteral("SELECT * FROM %1 WHERE storeID = ? ORDER BY rowid").arg(table), {store}));
+}
+
+// A JPEG of `size` bytes that the pick keeps as it is: a small picture made
+// long by application segments, which readers skip, as a phone's photo
+// carries its data. `n` tells pictures apart.
+QByteArray keptPicture(qint64 size, int n)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(n * 60, 200, 200));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    QByteArray bytes(size, '\0');
+    char *out = bytes.data();
+    out = std::copy_n(jpeg.constData(), 2, out); // the start of image
+    qint64 rest = size - jpeg.size();
+    while (rest > 0) {
+        qint64 data = qMin<qint64>(65533, rest - 4);
+        if (rest - 4 - data > 0 && rest - 4 - data < 4)
+            data -= 4; // leave room for a last segment
+        *out++ = char(0xFF);
+        *out++ = char(0xEF);
+        *out++ = char((data + 2) >> 8);
+        *out++ = char((data + 2) & 0xFF);
+        for (qint64 i = 0; i < data; ++i)
+            *out++ = char(i * 7 + n);
+        rest -= 4 + data;
+    }
+    std::copy_n(jpeg.constData() + 2, jpeg.size() - 2, out);
+    return bytes;
 }
 
 QString writeBytes(const QString &name, const QByteArray &bytes)
@@ -428,6 +463,40 @@ private slots:
         QCOMPARE(restoredColumns(rowsOf("products")), restoredColumns(before));
     }
 
+    // A product with four photos as large as the pick keeps them (a record of
+    // some 85 MiB) exports and restores, every picture to its last byte.
+    void largestPicturesComeBack()
+    {
+        goOffline();
+        const QStringList columns{"image", "imageTwo", "imageThree", "imageFour"};
+        QList<QByteArray> stored; // the pictures' base64 texts, as the product form keeps them
+        for (int n = 0; n < columns.size(); ++n) {
+            const QByteArray picture = keptPicture(func_helper::kMaxImageBytes - n * 1000, n);
+            const picked_picture::Picked picked = picked_picture::fit(picture);
+            QVERIFY2(picked.taken(), qPrintable(picked.error));
+            QVERIFY(picked.bytes == picture);
+            stored.append(picked.bytes.toBase64());
+        }
+        QVariantMap row = seedRow("products", kStore, 1);
+        for (int n = 0; n < columns.size(); ++n)
+            row.insert(columns.at(n), QString::fromLatin1(stored.at(n)));
+        await(DBHelper::insert("products", row));
+        row.clear();
+        const QString path = *exportSet(DataSet::Products);
+        await(DBHelper::delete_("products"));
+
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Products, kStore, path)));
+        QList<bool> same;
+        const auto compare = [&](const QList<DbValue> &values) {
+            for (int n = 0; n < columns.size(); ++n)
+                same.append(values.at(n).bytes == stored.at(n));
+        };
+        QCOMPARE(await(DBHelper::readEach("SELECT * FROM products WHERE storeID = ?", {kStore},
+                                          columns, compare)),
+                 qint64(1));
+        QCOMPARE(same, QList<bool>(columns.size(), true));
+    }
+
     void storeRestoreLeavesProfileTextsEmpty()
     {
         goOffline();
@@ -445,6 +514,170 @@ private slots:
         QVERIFY(rows.first().value("about").isNull());
         QVERIFY(rows.first().value("banner").isNull());
         QCOMPARE(rows.first().value("password"), row.value("password"));
+    }
+
+    void accountRestoreKeepsOfflineSignIn_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        QTest::addColumn<QString>("field");   // what ", password: null" becomes in the file
+        QTest::addColumn<QString>("signsIn"); // the password that signs in afterwards
+        QTest::addColumn<QString>("column");  // the stored column: "before", "file", "hashed"
+        const QString fileForm = passwords::hash("file-pw");
+        const QString damaged = "$argon2id$v=19$m=65536,t=2,p=1$file-pw";
+        for (const DataSet set : {DataSet::Store, DataSet::Employees}) {
+            const QString was = set == DataSet::Store ? "owner-pw" : "emp-pw";
+            const QString name = backup::info(set).action + ", ";
+            QTest::newRow(qPrintable(name + "null"))
+                << set << ", password: null" << was << "before";
+            QTest::newRow(qPrintable(name + "empty")) << set << ", password: " << was << "before";
+            QTest::newRow(qPrintable(name + "absent")) << set << "" << was << "before";
+            QTest::newRow(qPrintable(name + "a stored form"))
+                << set << ", password: " + fileForm << "file-pw"
+                << "file";
+            QTest::newRow(qPrintable(name + "clear text")) << set << ", password: file-pw"
+                                                           << "file-pw"
+                                                           << "hashed";
+            // A hash that is no stored form this program takes is no password:
+            // the device's form stays (a sign-in never asks for gigabytes).
+            QTest::newRow(qPrintable(name + "a damaged stored form"))
+                << set << ", password: " + damaged << was << "before";
+            QTest::newRow(qPrintable(name + "an Argon2i form"))
+                << set << ", password: " + QString(fileForm).replace("$argon2id$", "$argon2i$")
+                << was << "before";
+            QTest::newRow(qPrintable(name + "a form asking 4 GiB"))
+                << set << ", password: " + QString(fileForm).replace("m=65536", "m=4194304") << was
+                << "before";
+            QTest::newRow(qPrintable(name + "a form of many passes"))
+                << set << ", password: " + QString(fileForm).replace(",t=2,", ",t=4000000000,")
+                << was << "before";
+        }
+    }
+    // Online, the service's store and employees carry no password, so their
+    // file says "null" there: a restore keeps the stored form of the row it
+    // replaces, and the owner or employee still signs in while the service is
+    // away. A password the file holds goes in as a stored form, never as it is.
+    void accountRestoreKeepsOfflineSignIn()
+    {
+        QFETCH(DataSet, set);
+        QFETCH(QString, field);
+        QFETCH(QString, signsIn);
+        QFETCH(QString, column);
+        const QString ownerEmail = "owner@shop.test";
+        const QString employeeEmail = "ann@shop.test";
+        QVariantMap store{{"storeID", kStore},
+                          {"storeName", "Corner Shop"},
+                          {"owner", "Ada Owner"},
+                          {"email", ownerEmail},
+                          {"password", "owner-pw"}};
+        QVariantMap employee{{"employeeID", "e-1"},     {"storeID", kStore},
+                             {"employee", "Ann Clerk"}, {"email", employeeEmail},
+                             {"password", "emp-pw"},    {"productPerm", 1}};
+        m_service->records["stores"][kStore] = store;
+        m_service->records["employees"]["e-1"] = employee;
+        // The rows an earlier sign-in and the owner's save left here, each with
+        // its stored form (hashed once: a hash takes a good part of a second).
+        static const QString ownerForm = passwords::hash("owner-pw");
+        static const QString employeeForm = passwords::hash("emp-pw");
+        store.insert("password", ownerForm);
+        await(DBHelper::insert("stores", store));
+        employee.insert("password", employeeForm);
+        vantro_test::storeEmployees({EmployeeSchema::fromMap(employee)});
+        const QString table = tablesOf(set).first();
+        const QString idColumn = db_schema::table(table)->columns.first().name;
+        const auto storedForm = [&] {
+            const QList<QVariantMap> rows = storeRows(table, kStore);
+            return rows.size() == 1 ? rows.first().value("password").toString() : QString("?");
+        };
+        const QString before = storedForm();
+        QCOMPARE(before, set == DataSet::Store ? ownerForm : employeeForm);
+
+        QByteArray bytes = backup_file::readFile(*exportSet(set));
+        QVERIFY2(bytes.contains(", password: null, "), bytes.constData());
+        bytes.replace(", password: null", field.toUtf8());
+        QVERIFY(
+            await(backup::restoreSet(*m_providers, set, kStore, writeBytes("account.csv", bytes))));
+
+        const QString after = storedForm();
+        if (column == "before")
+            QCOMPARE(after, before);
+        else if (column == "file")
+            QCOMPARE(after, field.mid(12));
+        else
+            QVERIFY2(after.startsWith("$argon2id$") && after != signsIn, qPrintable(after));
+        QVERIFY(!storeRows(table, kStore).first().values().contains(QVariant(signsIn)));
+        QCOMPARE(storeRows(table, kStore).first().value(idColumn).toString(),
+                 set == DataSet::Store ? kStore : QString("e-1"));
+
+        goOffline();
+        Providers offline;
+        if (set == DataSet::Store) {
+            QCOMPARE(await(offline.storeProvider().login(ownerEmail, signsIn, 0)), 1);
+        } else {
+            EmployeeProvider &employees = offline.employeeProvider();
+            QVERIFY(await(
+                employees.login(employeeEmail, signsIn, &employees, &offline.storeProvider())));
+        }
+    }
+
+    // A file's employees in another order than the device's, and one the
+    // device never held: each keeps the stored form of its own row, by its
+    // key, and the new one gets none (not a neighbour's).
+    void accountRestoreKeepsEachRowsForm()
+    {
+        const QStringList ids{"e-1", "e-2", "e-3"};
+        static const QStringList forms{passwords::hash("pw-1"), passwords::hash("pw-2")};
+        QVariantMap store{{"storeID", kStore},
+                          {"storeName", "Corner Shop"},
+                          {"owner", "Ada Owner"},
+                          {"email", "owner@shop.test"},
+                          {"password", forms.first()}};
+        m_service->records["stores"][kStore] = store;
+        await(DBHelper::insert("stores", store));
+        QList<EmployeeSchema> here;
+        for (int n = 0; n < ids.size(); ++n) {
+            QVariantMap employee{{"employeeID", ids.at(n)},
+                                 {"storeID", kStore},
+                                 {"employee", QString("Clerk %1").arg(n + 1)},
+                                 {"email", QString("c%1@shop.test").arg(n + 1)},
+                                 {"productPerm", 1}};
+            m_service->records["employees"][ids.at(n)] = employee;
+            if (n < forms.size()) {
+                employee.insert("password", forms.at(n));
+                here.append(EmployeeSchema::fromMap(employee));
+            }
+        }
+        vantro_test::storeEmployees(here);
+
+        // The file's rows turned round: e-3, e-2, e-1.
+        const std::optional<QString> exported = exportSet(DataSet::Employees);
+        QVERIFY(exported);
+        QList<QByteArray> rows = backup_file::readFile(*exported).split('\n');
+        const bool marked = rows.first().startsWith("{vantro-backup");
+        std::reverse(rows.begin() + (marked ? 1 : 0), rows.end());
+        QByteArray bytes;
+        for (const QByteArray &row : std::as_const(rows))
+            bytes += (bytes.isEmpty() ? "" : "\r\n") + row.trimmed();
+        QVERIFY(bytes.indexOf("employeeID: e-3") < bytes.indexOf("employeeID: e-2"));
+        QVERIFY(bytes.indexOf("employeeID: e-2") < bytes.indexOf("employeeID: e-1"));
+        QCOMPARE(bytes.count(", password: null"), 3);
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Employees, kStore,
+                                         writeBytes("turned.csv", bytes))));
+
+        QMap<QString, QString> stored;
+        for (const QVariantMap &row : storeRows("employees", kStore))
+            stored.insert(row.value("employeeID").toString(), row.value("password").toString());
+        QCOMPARE(stored.keys(), ids);
+        QCOMPARE(stored.value("e-1"), forms.at(0));
+        QCOMPARE(stored.value("e-2"), forms.at(1));
+        QCOMPARE(stored.value("e-3"), QString());
+
+        goOffline();
+        Providers offline;
+        EmployeeProvider &employees = offline.employeeProvider();
+        QVERIFY(
+            await(employees.login("c2@shop.test", "pw-2", &employees, &offline.storeProvider())));
+        QVERIFY(
+            !await(employees.login("c3@shop.test", "pw-1", &employees, &offline.storeProvider())));
     }
 
     void nothingToExport_data()

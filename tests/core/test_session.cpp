@@ -214,6 +214,36 @@ private slots:
                  expected == "absent" ? 1 : 0);
     }
 
+    // Without the password library a backup's password is refused with a
+    // message, never written as an empty stored form.
+    void passwordsWithoutTheirLibrary_data()
+    {
+        QTest::addColumn<bool>("moduleBeside");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("loaded") << true << "form argon2id";
+        QTest::newRow("absent") << false
+                                << "refused: Passwords cannot be handled: the password library "
+                                   "could not be loaded";
+    }
+    void passwordsWithoutTheirLibrary()
+    {
+        QFETCH(bool, moduleBeside);
+        QFETCH(QString, expected);
+        QTemporaryDir installed;
+        QVERIFY(installed.isValid());
+        const QString program = installed.filePath("module_probe");
+        QVERIFY(QFile::copy(QStringLiteral(VANTRO_MODULE_PROBE), program));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        if (moduleBeside)
+            QVERIFY(QFile::copy(QStringLiteral(VANTRO_BUILD_MODULE_DIR "/libvantro_passwords.so"),
+                                installed.filePath("libvantro_passwords.so")));
+        QProcess probe;
+        probe.start(program, {"password"});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed(), expected);
+    }
+
     // The first requests for modules may come from several threads at once
     // (a password hashed on a restore's thread): each module is loaded once
     // and every thread receives the same functions. Each run is a fresh

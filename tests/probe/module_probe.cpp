@@ -1,8 +1,11 @@
 // A stand-alone program for the module tests: started as a copy of itself,
 // it may delete its own file first (as an update or an attacker would), then
 // asks for a module and says whether it was loaded. Started with "threads",
-// it makes its first module requests from many threads at once instead.
+// it makes its first module requests from many threads at once instead; with
+// "password", it says what a backup's password becomes.
+#include "helper/errors.h"
 #include "helper/modules.h"
+#include "models/record_access.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -61,6 +64,15 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "threads") == 0) {
         std::printf("%s\n", resolveFromManyThreads());
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "password") == 0) {
+        try {
+            const auto form = record_access::storedFormOf(QStringLiteral("file-pw"));
+            std::printf("form %s\n", form && form->startsWith("$argon2id$") ? "argon2id" : "other");
+        } catch (const VantroError &error) {
+            std::printf("refused: %s\n", qPrintable(error.message()));
+        }
         return 0;
     }
     const QFunctionPointer found = modules::resolve("passwords", "vantro_password_form_size");

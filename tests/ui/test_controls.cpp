@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -94,6 +95,33 @@ class TestControls : public QObject
     Q_OBJECT
 
 private slots:
+    // A text box takes as much as a backup can hold: what goes beyond the
+    // limit is cut from the end of what was pasted, as a line's maxLength
+    // cuts, and a text set whole is cut to the limit too.
+    void textBoxesTakeTheirLimit()
+    {
+        QPlainTextEdit box;
+        controls::setField(&box);
+        QString line(99, QLatin1Char('x'));
+        line += QLatin1Char('\n');
+        const QString pasted = line.repeated(controls::kMaxTextLength / 100 + 1);
+        box.setPlainText(QStringLiteral("[]"));
+        QTextCursor cursor = box.textCursor();
+        cursor.setPosition(1);
+        box.setTextCursor(cursor);
+        box.insertPlainText(pasted);
+        const QString text = box.toPlainText();
+        QCOMPARE(text.size(), controls::kMaxTextLength);
+        QVERIFY(text.startsWith(QStringLiteral("[xx")));
+        QVERIFY(text.endsWith(QLatin1Char(']')));
+        box.setPlainText(pasted);
+        QCOMPARE(box.toPlainText(), pasted.left(controls::kMaxTextLength));
+        box.setPlainText(QStringLiteral("short"));
+        box.moveCursor(QTextCursor::End);
+        box.insertPlainText(QStringLiteral(" text"));
+        QCOMPARE(box.toPlainText(), QStringLiteral("short text"));
+    }
+
     void buttonsReadInBothThemes_data()
     {
         QTest::addColumn<bool>("dark");

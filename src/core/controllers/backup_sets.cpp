@@ -557,11 +557,14 @@ double decimal(const QString &text, const QString &key)
     return number;
 }
 
-// A password of the file goes back as it is; "null" stood for none.
+const QString kPassword = QStringLiteral("password");
+
+// The password of the file; "null" stood for none, as does an empty or
+// absent one (accountRule keeps the stored form then).
 std::optional<QString> filePassword(const Values &values)
 {
-    const QString password = values.value(QStringLiteral("password"));
-    if (password == QLatin1String("null"))
+    const QString password = values.value(kPassword);
+    if (password.isEmpty() || password == QLatin1String("null"))
         return std::nullopt;
     return password;
 }
@@ -603,6 +606,8 @@ struct TableRule
 {
     QStringList keys;
     std::function<void(const QList<QByteArray> &values, DbRowWriter &writer)> write;
+    QStringList mayLack = {};              // keys a record may leave out
+    std::optional<DbKeptColumn> kept = {}; // what the replaced rows hand on
 };
 
 // A record read into its schema and stored as the model's restore stores it.
@@ -614,6 +619,33 @@ TableRule schemaRule(QString table, const QStringList &keys,
                 writer.insert(table,
                               record_access::restoredRow(table, row(read(valueMap(values, keys)))));
             }};
+}
+
+// Stores and employees. The service never hands a password out, so a file
+// made online holds none ("null"): such a record, or one whose password is
+// empty or left out, keeps the stored form of the row it replaces, and the
+// owner or employee can still sign in while the service is away. A password
+// the file holds is stored in its stored form only: a whole stored form as
+// it is, any other text hashed as the password it is (as the models' restore
+// rows do), never the text itself.
+template<typename Schema>
+TableRule accountRule(QString table, QString idKey, const QStringList &keys,
+                      std::function<Schema(const Values &)> read,
+                      QVariantMap (*row)(const Schema &))
+{
+    TableRule rule{
+        keys,
+        [table, idKey, keys, read, row](const QList<QByteArray> &values, DbRowWriter &writer) {
+            QVariantMap restored =
+                record_access::restoredRow(table, row(read(valueMap(values, keys))));
+            if (restored.value(kPassword).toString().isEmpty())
+                restored.insert(kPassword, writer.replacedValue(table, kPassword,
+                                                                restored.value(idKey).toString()));
+            writer.insert(table, restored);
+        },
+        {kPassword},
+        DbKeptColumn{table, idKey, kPassword}};
+    return rule;
 }
 
 template<typename Schema>
@@ -775,12 +807,13 @@ QList<std::pair<QString, TableRule>> rulesOf(DataSet set)
                                               purchaseLineKeys(), &PurchaseModel::restoreLineRow)}};
     case DataSet::Store:
         return {{QStringLiteral("stores"),
-                 schemaRule<StoreSchema>(QStringLiteral("stores"), storeKeys(), &storeOf,
-                                         &StoreModel::restoreRow)}};
+                 accountRule<StoreSchema>(QStringLiteral("stores"), QStringLiteral("storeID"),
+                                          storeKeys(), &storeOf, &StoreModel::restoreRow)}};
     case DataSet::Employees:
-        return {{QStringLiteral("employees"),
-                 schemaRule<EmployeeSchema>(QStringLiteral("employees"), employeeKeys(),
-                                            &employeeOf, &EmployeeModel::restoreRow)}};
+        return {
+            {QStringLiteral("employees"),
+             accountRule<EmployeeSchema>(QStringLiteral("employees"), QStringLiteral("employeeID"),
+                                         employeeKeys(), &employeeOf, &EmployeeModel::restoreRow)}};
     }
     return {};
 }
@@ -821,7 +854,7 @@ bool writeRecords(backup_file::RecordReader &reader,
         }
         const TableRule &rule = rules.at(table).second;
         const QList<QByteArray> values =
-            backup_file::valuesUtf8(*record, rule.keys, reader.encoded());
+            backup_file::valuesUtf8(*record, rule.keys, reader.encoded(), rule.mayLack);
         if (values.at(rule.keys.indexOf(storeKey)) != storeID)
             throw OtherStoreError();
         rule.write(values, writer);
@@ -983,8 +1016,11 @@ QCoro::Task<bool> restoreSet(Providers &providers, DataSet set, QString storeID,
     const qint64 size = reader->size();
     const QList<std::pair<QString, TableRule>> rules = rulesOf(set);
     DbStoreRows job;
-    for (const auto &rule : rules)
+    for (const auto &rule : rules) {
         job.tables.append(rule.first);
+        if (rule.second.kept)
+            job.kept.append(*rule.second.kept);
+    }
     job.storeID = storeID;
     job.write = [reader, counts, rules, store = storeID.toUtf8()](DbRowWriter &writer) {
         return writeRecords(*reader, rules, store, *counts, writer);

@@ -126,8 +126,10 @@ struct Span
 };
 using Spans = QVarLengthArray<Span, 32>;
 
+// A key of `mayLack` that does not occur gets the span {-1, -1}; the value
+// before it then ends at the next key that occurs.
 template<typename View>
-Spans keySpans(View record, const KeyPatterns &patterns)
+Spans keySpans(View record, const KeyPatterns &patterns, const QStringList &mayLack = {})
 {
     const qsizetype keyCount = patterns.keys.size();
     // Where each "key:" starts, in order.
@@ -141,9 +143,13 @@ Spans keySpans(View record, const KeyPatterns &patterns)
     }
     Spans spans;
     for (qsizetype k = 0; k < keyCount; ++k) {
-        if (found[k].isEmpty())
-            throw FormatError(
-                QStringLiteral("A backup record lacks the key %1").arg(patterns.keys.at(k)));
+        if (found[k].isEmpty()) {
+            if (!mayLack.contains(patterns.keys.at(k)))
+                throw FormatError(
+                    QStringLiteral("A backup record lacks the key %1").arg(patterns.keys.at(k)));
+            spans.append({-1, -1});
+            continue;
+        }
         const qsizetype start = found[k].first() + patterns.keyColon.at(k).size();
         qsizetype end = record.size();
         for (const qsizetype again : std::as_const(found[k])) {
@@ -152,9 +158,12 @@ Spans keySpans(View record, const KeyPatterns &patterns)
                 break;
             }
         }
-        if (k + 1 < keyCount) {
-            const qsizetype nextKeyColon = patterns.keyColon.at(k + 1).size();
-            for (const qsizetype next : std::as_const(found[k + 1])) {
+        qsizetype following = k + 1;
+        while (following < keyCount && found[following].isEmpty())
+            ++following;
+        if (following < keyCount) {
+            const qsizetype nextKeyColon = patterns.keyColon.at(following).size();
+            for (const qsizetype next : std::as_const(found[following])) {
                 if (next - 2 >= start && next + nextKeyColon <= end &&
                     separatorBefore(record, next)) {
                     end = next - 2;
@@ -755,19 +764,28 @@ QStringList valuesOf(const QString &record, const QStringList &keys, bool encode
     return values;
 }
 
-QList<QByteArray> valuesUtf8(const QByteArray &record, const QStringList &keys, bool encoded)
+QList<QByteArray> valuesUtf8(const QByteArray &record, const QStringList &keys, bool encoded,
+                             const QStringList &mayLack)
 {
     const QByteArrayView view(record);
     const KeyPatterns &patterns = patternsOf(keys);
-    const Spans spans = keySpans(view, patterns);
+    const Spans spans = keySpans(view, patterns, mayLack);
+    // The value that runs to the record's end, where the plain rule drops braces.
+    qsizetype last = spans.size() - 1;
+    while (last > 0 && spans[last].start < 0)
+        --last;
     QList<QByteArray> values;
     values.reserve(keys.size());
     for (qsizetype k = 0; k < spans.size(); ++k) {
+        if (spans[k].start < 0) {
+            values.append(QByteArray());
+            continue;
+        }
         const QByteArrayView raw = view.sliced(spans[k].start, spans[k].end - spans[k].start);
         const std::optional<QByteArrayView> trimmed = trimmedAscii(raw);
         QByteArray text =
             trimmed ? pieceOf(record, *trimmed) : QString::fromUtf8(raw).trimmed().toUtf8();
-        if (k + 1 == spans.size() && text.contains('}'))
+        if (k == last && text.contains('}'))
             text.replace("}", "");
         if (encoded)
             text = decodeUtf8(text);
@@ -872,9 +890,10 @@ std::unique_ptr<QFile> openRegular(const QString &path)
 
 } // namespace
 
-RecordReader::RecordReader(const QString &path)
+RecordReader::RecordReader(const QString &path, qsizetype maxRecord)
     : m_file(openRegular(path))
     , m_size(m_file->size())
+    , m_maxRecord(maxRecord)
 {
 }
 
@@ -882,20 +901,31 @@ RecordReader::~RecordReader() = default;
 
 bool RecordReader::readSlice()
 {
+    // A long record is read in steps of a few slices: each step scans the
+    // record again from its start (at memchr's pace inside its quotes), and
+    // the buffer never holds much more than the record.
     constexpr qint64 kSlice = 1 << 20;
+    constexpr qint64 kLongStep = 4 * kSlice;
     if (m_atEnd)
         return false;
-    // What is read already goes: the buffer holds the record being read.
+    // What is read already goes: the rest slides to the front, in place (the
+    // buffer is never shared: records leave it as copies or take it whole).
     if (m_pos > 0) {
-        m_buffer.remove(0, m_pos);
+        const qsizetype rest = m_buffer.size() - m_pos;
+        if (rest > 0)
+            std::memmove(m_buffer.data(), m_buffer.constData() + m_pos, size_t(rest));
+        m_buffer.truncate(rest);
         m_dropped += m_pos;
         m_pos = 0;
     }
-    if (m_buffer.size() > kMaxRecord)
-        throw FormatError(QStringLiteral("A record of the backup file is too long"));
+    // The buffer is the unfinished record, and at most a line end's first
+    // byte after it.
     const qsizetype had = m_buffer.size();
-    m_buffer.resize(had + kSlice);
-    const qint64 got = m_file->read(m_buffer.data() + had, kSlice);
+    if (had > m_maxRecord + 1)
+        tooLong();
+    const qint64 want = qMin<qint64>(had < kLongStep ? kSlice : kLongStep, m_maxRecord + 2 - had);
+    m_buffer.resize(had + want);
+    const qint64 got = m_file->read(m_buffer.data() + had, want);
     if (got < 0)
         unreadable(m_file->errorString());
     m_buffer.resize(had + got);
@@ -904,28 +934,73 @@ bool RecordReader::readSlice()
     return true;
 }
 
+void RecordReader::tooLong()
+{
+    throw FormatError(QStringLiteral("A record of the backup file is too long"));
+}
+
 // One record from m_pos, by the rules of csvFieldsUtf8; More when the buffer
-// ends before the record is known to be whole.
-RecordReader::Step RecordReader::step(QByteArray &record)
+// ends before the record is known to be whole. Unless `build`, the record is
+// only found, not copied out, and the reader stays where it was.
+RecordReader::Step RecordReader::step(QByteArray &record, bool build)
 {
     const char *p = m_buffer.constData();
     const qsizetype n = m_buffer.size();
     qsizetype i = m_pos;
+    qsizetype start = m_pos; // the record's first byte in the file
     bool rowHasContent = m_rowHasContent;
+    // The record's bytes: while they are one run of the buffer (no doubled
+    // quote inside), only where that run is; copied into `field` otherwise.
     QByteArray field;
+    qsizetype runFrom = -1;
+    qsizetype runSize = 0;
     bool fieldEmpty = true;
     const auto append = [&](const char *from, qsizetype size) {
-        if (size > 0) {
+        if (size <= 0)
+            return;
+        fieldEmpty = false;
+        if (!build)
+            return;
+        const qsizetype at = from - p;
+        if (runFrom < 0 && field.isNull()) {
+            runFrom = at;
+            runSize = size;
+        } else if (runFrom >= 0 && runFrom + runSize == at) {
+            runSize += size;
+        } else {
+            if (runFrom >= 0)
+                field.append(p + runFrom, runSize);
+            runFrom = -1;
             field.append(from, size);
-            fieldEmpty = false;
         }
     };
-    const auto finish = [&](qsizetype next, bool endsRow) {
+    // `end` is where the record's bytes end, `next` where the next one starts.
+    const auto finish = [&](qsizetype end, qsizetype next, bool endsRow) {
+        if (end - start > m_maxRecord)
+            tooLong();
+        if (!build)
+            return Step::Record;
+        m_rowHasContent = !endsRow;
+        if (runFrom >= 0 && runSize >= kTakeBuffer) {
+            // A long record takes the buffer as it is, without a copy; what
+            // follows it (less than a step) goes into a new one.
+            if (!validUtf8(QByteArrayView(p + runFrom, runSize)))
+                throw FormatError(QStringLiteral("The backup file is not valid UTF-8"));
+            QByteArray taken = std::move(m_buffer);
+            m_buffer = QByteArray(taken.constData() + next, taken.size() - next);
+            taken.truncate(runFrom + runSize);
+            taken.remove(0, runFrom);
+            record = std::move(taken);
+            m_dropped += next;
+            m_pos = 0;
+            return Step::Record;
+        }
+        if (runFrom >= 0)
+            field = QByteArray(p + runFrom, runSize);
         if (!validUtf8(field))
             throw FormatError(QStringLiteral("The backup file is not valid UTF-8"));
         record = field.isNull() ? QByteArray("") : field;
         m_pos = next;
-        m_rowHasContent = !endsRow;
         return Step::Record;
     };
     while (i < n) {
@@ -960,16 +1035,17 @@ RecordReader::Step RecordReader::step(QByteArray &record)
             continue;
         }
         if (c == ',')
-            return finish(i + 1, false);
+            return finish(i, i + 1, false);
         if (c == '\r' && i + 1 == n && !m_atEnd)
             return Step::More;
         const bool crlf = c == '\r' && i + 1 < n && p[i + 1] == '\n';
         if (crlf || c == '\n') {
             const qsizetype next = i + (crlf ? 2 : 1);
             if (rowHasContent || !fieldEmpty)
-                return finish(next, true);
+                return finish(i, next, true);
             rowHasContent = false;
             i = next;
+            start = next;
             m_pos = next; // an empty row: nothing pending
             m_rowHasContent = false;
             continue;
@@ -985,7 +1061,7 @@ RecordReader::Step RecordReader::step(QByteArray &record)
     if (!m_atEnd)
         return Step::More;
     if (rowHasContent || !fieldEmpty)
-        return finish(n, true);
+        return finish(n, n, true);
     m_pos = n;
     return Step::End;
 }
@@ -993,6 +1069,9 @@ RecordReader::Step RecordReader::step(QByteArray &record)
 std::optional<QByteArray> RecordReader::next()
 {
     QByteArray record;
+    // Whether the record being read was longer than the buffer: it is then
+    // only found as more of it is read, and copied out once, when whole.
+    bool pending = false;
     for (;;) {
         if (m_buffer.isEmpty() && !m_atEnd)
             readSlice();
@@ -1004,13 +1083,17 @@ std::optional<QByteArray> RecordReader::next()
             if (m_buffer.startsWith("\xEF\xBB\xBF")) // a byte-order mark is not text
                 m_pos = 3;
         }
-        const Step step = this->step(record);
+        Step step = this->step(record, !pending);
+        if (step == Step::Record && pending)
+            step = this->step(record, true);
         if (step == Step::More) {
+            pending = true;
             readSlice();
             continue;
         }
         if (step == Step::End)
             return std::nullopt;
+        pending = false;
         if (!m_started) {
             m_started = true;
             if (record == kEncodedMarker.toUtf8()) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "helper/func_helper.h"
+#include "helper/khttp.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -144,8 +147,10 @@ struct Records
 // As contentsOf; the records may point into `bytes`.
 Records recordsOf(const QByteArray &bytes);
 
-// As valuesOf, on a record's UTF-8. Values may point into `record`.
-QList<QByteArray> valuesUtf8(const QByteArray &record, const QStringList &keys, bool encoded);
+// As valuesOf, on a record's UTF-8. Values may point into `record`. A key of
+// `mayLack` may be absent from the record: its value is then a null array.
+QList<QByteArray> valuesUtf8(const QByteArray &record, const QStringList &keys, bool encoded,
+                             const QStringList &mayLack = {});
 
 struct TwoTableRecords
 {
@@ -155,26 +160,50 @@ struct TwoTableRecords
 // As splitAtDivider.
 TwoTableRecords splitAtDivider(const QList<QByteArray> &records);
 
+// The most pictures one record holds, whatever its set: a product's four
+// (a store has its logo and banner; a category, an employee and a purchase
+// one each).
+inline constexpr qint64 kMaxPictures = 4;
+
+// The length of the base64 text of `bytes` bytes.
+constexpr qint64 base64Size(qint64 bytes)
+{
+    return (bytes + 2) / 3 * 4;
+}
+
 // A backup file read a slice at a time for a restore: memory holds one slice
 // and the record being read, whatever the size of the file.
 class RecordReader
 {
 public:
-    // A record longer than this fails the read (a product with its four
-    // pictures is a few megabytes).
-    static constexpr qsizetype kMaxRecord = 64 << 20;
+    // The longest record a file may hold, in the file's bytes: the longest
+    // the export writes. Its pictures, kMaxPictures at most, each up to what a
+    // pick keeps and a download takes, are written as their base64 text,
+    // which is never encoded. Its other texts are taken as long as one reply
+    // of the service at most (the longest the service gives back; a text box
+    // of the window takes far less), each byte written as
+    // three at most (a percent code of the encoded form). Its keys,
+    // their colons and the separators between values take kKeysAllowance at
+    // most (a test holds every set's keys to it).
+    static constexpr qsizetype kKeysAllowance = 64 << 10;
+    static constexpr qsizetype kMaxRecord =
+        qsizetype(kMaxPictures * base64Size(func_helper::kMaxImageBytes) +
+                  3 * KHTTP::kMaxReplyBytes + kKeysAllowance);
 
     // Opens the file. What is not a regular file (a FIFO, a device, a folder;
     // a link is followed once and its target checked) fails with FileError
-    // before a byte is read, as does a file that cannot be opened.
-    explicit RecordReader(const QString &path);
+    // before a byte is read, as does a file that cannot be opened. A record
+    // longer than `maxRecord` is refused (a test reads with a small bound).
+    explicit RecordReader(const QString &path, qsizetype maxRecord = kMaxRecord);
     ~RecordReader();
     RecordReader(const RecordReader &) = delete;
     RecordReader &operator=(const RecordReader &) = delete;
 
     // The next record as csvFieldsUtf8 reads it (the kEncodedMarker row is
-    // not a record); none after the last. Invalid UTF-8 or a record longer
-    // than kMaxRecord fails with FormatError.
+    // not a record); none after the last. A record of a megabyte or more
+    // takes the reader's buffer without a copy: memory holds it about once.
+    // Invalid UTF-8 or a record longer than the bound fails with FormatError, the latter as soon as
+    // it is known, without reading the rest of the record.
     std::optional<QByteArray> next();
     // Whether the values are encoded; known once next() has been called.
     bool encoded() const { return m_encoded; }
@@ -183,14 +212,19 @@ public:
 
 private:
     enum class Step { Record, More, End };
-    Step step(QByteArray &record);
+    Step step(QByteArray &record, bool build);
     bool readSlice();
+    [[noreturn]] static void tooLong();
+
+    // A record at least this long takes the buffer rather than a copy.
+    static constexpr qsizetype kTakeBuffer = 1 << 20;
 
     std::unique_ptr<QFile> m_file;
     QByteArray m_buffer;
     qsizetype m_pos = 0;  // where the next record starts in m_buffer
     qint64 m_dropped = 0; // bytes of the file before m_buffer
     qint64 m_size = 0;
+    qsizetype m_maxRecord = kMaxRecord;
     bool m_atEnd = false; // the whole file is in m_buffer
     bool m_rowHasContent = false;
     bool m_started = false;

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -729,8 +730,12 @@ DbValue rawValue(sqlite3_stmt *statement, int column)
     }
 }
 
-void bindRaw(sqlite3_stmt *statement, int index, const DbValue &value)
+// `kept`: the value's bytes outlive the statement's step (SQLite then reads
+// them where they are, without a copy: a restore's record may hold four
+// large pictures); the caller clears the bindings after the step.
+void bindRaw(sqlite3_stmt *statement, int index, const DbValue &value, bool kept = false)
 {
+    const sqlite3_destructor_type copy = kept ? SQLITE_STATIC : SQLITE_TRANSIENT;
     switch (value.kind) {
     case DbValue::Kind::Null:
         sqlite3_bind_null(statement, index);
@@ -744,11 +749,11 @@ void bindRaw(sqlite3_stmt *statement, int index, const DbValue &value)
     case DbValue::Kind::Text:
         // Never a null pointer: an empty text is '' and not NULL.
         sqlite3_bind_text64(statement, index, value.bytes.isNull() ? "" : value.bytes.constData(),
-                            sqlite3_uint64(value.bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+                            sqlite3_uint64(value.bytes.size()), copy, SQLITE_UTF8);
         return;
     case DbValue::Kind::Blob:
         sqlite3_bind_blob64(statement, index, value.bytes.isNull() ? "" : value.bytes.constData(),
-                            sqlite3_uint64(value.bytes.size()), SQLITE_TRANSIENT);
+                            sqlite3_uint64(value.bytes.size()), copy);
         return;
     }
 }
@@ -808,6 +813,34 @@ public:
         exec("COMMIT");
         m_open = false;
     }
+    // The store's values of a kept column, by key, before its rows go.
+    void keep(const DbKeptColumn &kept, const QString &storeID)
+    {
+        const db_schema::Table &table = checkedTable(kept.table);
+        for (const QString &column : {kept.key, kept.column}) {
+            if (!table.hasColumn(column))
+                throw DbError(QStringLiteral("unknown column %1.%2").arg(table.name, column));
+        }
+        OwnStatement read(m_db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE storeID = ? AND %2 "
+                                               "IS NOT NULL")
+                                    .arg(kept.key, kept.column, table.name));
+        bind(read.statement, 1, storeID);
+        QHash<QString, QVariant> &values = m_kept[keptName(kept.table, kept.column)];
+        int step = sqlite3_step(read.statement);
+        for (; step == SQLITE_ROW; step = sqlite3_step(read.statement)) {
+            const QString key = columnText(read.statement, 0);
+            if (!values.contains(key))
+                values.insert(key, columnValue(read.statement, 1));
+        }
+        if (step != SQLITE_DONE)
+            fail();
+    }
+    QVariant replacedValue(const QString &table, const QString &column,
+                           const QString &key) const override
+    {
+        return m_kept.value(keptName(table, column)).value(key);
+    }
+
     void deleteStoreRows(const QString &table, const QString &storeID)
     {
         checkedTable(table);
@@ -826,8 +859,11 @@ public:
                               .arg(table)
                               .arg(values.size())
                               .arg(columns.size()));
+        // `values` holds the bytes until the step is done; no binding
+        // outlives it.
+        const auto cleared = qScopeGuard([statement] { sqlite3_clear_bindings(statement); });
         for (qsizetype c = 0; c < values.size(); ++c)
-            bindRaw(statement, int(c + 1), values.at(c));
+            bindRaw(statement, int(c + 1), values.at(c), true);
         step(statement);
     }
     void insert(const QString &table, const QVariantMap &row) override
@@ -868,9 +904,33 @@ private:
         return it->second->statement;
     }
 
+    static QString keptName(const QString &table, const QString &column)
+    {
+        return table + QLatin1Char('.') + column;
+    }
+    static QString columnText(sqlite3_stmt *statement, int column)
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+    static QVariant columnValue(sqlite3_stmt *statement, int column)
+    {
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(statement, column);
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement, column);
+        case SQLITE_NULL:
+            return {};
+        default:
+            return columnText(statement, column);
+        }
+    }
+
     sqlite3 *m_db = nullptr;
     bool m_open = false;
     std::map<QString, std::unique_ptr<OwnStatement>> m_inserts;
+    QHash<QString, QHash<QString, QVariant>> m_kept; // "table.column": key to value
 };
 
 // Hands the rows on, and calls `midway` once after the first.
@@ -893,6 +953,11 @@ public:
         m_to.insert(table, row);
         reached();
     }
+    QVariant replacedValue(const QString &table, const QString &column,
+                           const QString &key) const override
+    {
+        return m_to.replacedValue(table, column, key);
+    }
 
 private:
     void reached()
@@ -909,6 +974,8 @@ bool replaceOnOwnConnection(const DbStoreRows &job, const std::function<void()> 
 {
     RestoreConnection connection(DBHelper::databasePath());
     connection.begin();
+    for (const DbKeptColumn &kept : job.kept)
+        connection.keep(kept, job.storeID);
     for (const QString &table : job.tables)
         connection.deleteStoreRows(table, job.storeID);
     MidwayWriter held(connection, midway);

@@ -39,6 +39,20 @@ public:
                         const QList<DbValue> &values) = 0;
     // One row given as a column map.
     virtual void insert(const QString &table, const QVariantMap &row) = 0;
+    // What `column` of `table` held in the replaced row whose key was `key`,
+    // for a column that DbStoreRows::kept names; null when no such row held
+    // a value there.
+    virtual QVariant replacedValue(const QString &table, const QString &column,
+                                   const QString &key) const = 0;
+};
+
+// A column whose values a restore may hand on from the rows it replaces:
+// read, by each row's `key` column, before they are deleted.
+struct DbKeptColumn
+{
+    QString table;
+    QString key;
+    QString column;
 };
 
 // A restore of one store's rows (see DBHelper::replaceStoreRows).
@@ -50,6 +64,7 @@ struct DbStoreRows
     // object of the interface thread. False when there is nothing to store
     // (the transaction is then rolled back); a throw rolls it back too.
     std::function<bool(DbRowWriter &)> write;
+    QList<DbKeptColumn> kept = {};
 };
 
 // Work on each row of a read as it comes (see DBHelper::rawQuery).

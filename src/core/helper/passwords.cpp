@@ -15,10 +15,12 @@ struct Sodium
     using FormSize = std::size_t (*)();
     using Hash = int (*)(const char *, unsigned long long, char *, std::size_t);
     using Verify = int (*)(const char *, const char *, unsigned long long);
+    using IsForm = int (*)(const char *);
 
     std::size_t formSize = 0;
     Hash hash = nullptr;
     Verify verify = nullptr;
+    IsForm isForm = nullptr;
 };
 
 const Sodium *sodium()
@@ -29,11 +31,12 @@ const Sodium *sodium()
             modules::function<Sodium::FormSize>("passwords", "vantro_password_form_size");
         s.hash = modules::function<Sodium::Hash>("passwords", "vantro_password_hash");
         s.verify = modules::function<Sodium::Verify>("passwords", "vantro_password_verify");
+        s.isForm = modules::function<Sodium::IsForm>("passwords", "vantro_password_is_form");
         if (formSize)
             s.formSize = formSize();
         return s;
     }();
-    return loaded.formSize > 0 && loaded.hash && loaded.verify ? &loaded : nullptr;
+    return loaded.formSize > 0 && loaded.hash && loaded.verify && loaded.isForm ? &loaded : nullptr;
 }
 
 } // namespace
@@ -63,6 +66,23 @@ bool verify(const QString &stored, const QString &typed)
     const QByteArray utf8 = typed.toUtf8();
     return library->verify(form.constData(), utf8.constData(),
                            static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+bool available()
+{
+    return sodium() != nullptr;
+}
+
+bool isStoredForm(const QString &text)
+{
+    const Sodium *library = sodium();
+    if (text.isEmpty() || !library)
+        return false;
+    const QByteArray form = text.toLatin1();
+    if (std::size_t(form.size()) >= library->formSize || form.contains('\0') ||
+        QString::fromLatin1(form) != text)
+        return false;
+    return library->isForm(form.constData()) == 1;
 }
 
 } // namespace passwords

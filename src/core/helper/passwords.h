@@ -10,4 +10,10 @@ namespace passwords {
 QString hash(const QString &password);
 // true when the typed password matches; an empty stored form matches nothing.
 bool verify(const QString &stored, const QString &typed);
+// true when the text is a whole stored form (not a password, nor a damaged
+// or foreign hash).
+bool isStoredForm(const QString &text);
+// false when the password library could not be loaded: nothing can be
+// hashed, verified or told a stored form then.
+bool available();
 } // namespace passwords

@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <cstddef>
+#include <cstring>
 
 #define VANTRO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -32,4 +33,38 @@ VANTRO_EXPORT int vantro_password_verify(const char *stored, const char *passwor
     if (sodium_init() < 0)
         return -1;
     return crypto_pwhash_str_verify(stored, password, length);
+}
+
+// 1 when the text is a stored form libsodium reads (an Argon2id string with
+// its parameters, salt and hash) whose limits a sign-in can afford: at most
+// the moderate memory and the sensitive passes. A form with larger ones (a
+// file's m=4 GiB would make every sign-in ask for 4 GiB) is not one, nor is
+// an Argon2i form.
+VANTRO_EXPORT int vantro_password_is_form(const char *stored)
+{
+    if (sodium_init() < 0)
+        return 0;
+    constexpr char kPrefix[] = "$argon2id$v=19$m=";
+    if (std::strncmp(stored, kPrefix, sizeof kPrefix - 1) != 0)
+        return 0;
+    const char *at = stored + sizeof kPrefix - 1;
+    // A bounded decimal followed by `end`, else 0.
+    const auto number = [&at](char end, unsigned long long most) -> unsigned long long {
+        unsigned long long value = 0;
+        const char *first = at;
+        while (*at >= '0' && *at <= '9' && at - first < 12)
+            value = value * 10 + unsigned(*at++ - '0');
+        if (at == first || *at != end || value > most)
+            return 0;
+        ++at;
+        return value;
+    };
+    const unsigned long long memoryKib = number(',', crypto_pwhash_MEMLIMIT_MODERATE / 1024);
+    if (memoryKib == 0 || std::strncmp(at, "t=", 2) != 0)
+        return 0;
+    at += 2;
+    if (number(',', crypto_pwhash_OPSLIMIT_SENSITIVE) == 0)
+        return 0;
+    return crypto_pwhash_str_needs_rehash(stored, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
 }

@@ -322,9 +322,25 @@ QVariantMap withoutPassword(QVariantMap map)
 
 std::optional<QString> storedFormOf(const std::optional<QString> &value)
 {
-    if (!value || value->isEmpty() || value->startsWith(QLatin1String("$argon2id$")))
+    if (!value || value->isEmpty())
         return value;
-    return passwords::hash(*value);
+    // Without the password library no text can be told a stored form nor be
+    // hashed: the export or restore fails rather than writing an empty form.
+    if (!passwords::available())
+        throw VantroError(QStringLiteral("Passwords cannot be handled: the password library "
+                                         "could not be loaded"));
+    if (passwords::isStoredForm(*value))
+        return value;
+    // A hash that is not a stored form this program takes (another kind, a
+    // damaged one, or limits that would make a sign-in ask for gigabytes)
+    // is no password: nothing is stored for it, and a restore keeps the
+    // stored form of the row it replaces.
+    if (value->startsWith(QLatin1String("$argon2")))
+        return std::nullopt;
+    const QString form = passwords::hash(*value);
+    if (form.isEmpty())
+        throw VantroError(QStringLiteral("A password could not be hashed"));
+    return form;
 }
 
 QCoro::Task<> keepPendingPassword(QString table, QString id, QString password)

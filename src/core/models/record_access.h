@@ -251,8 +251,12 @@ QCoro::Task<bool> replayQueued(QString action, QString dataID, Rows rows,
 
 // Answers of the service may carry a `password`; none of it is kept.
 QVariantMap withoutPassword(QVariantMap map);
-// The stored form of a password column value from a backup file: a stored
-// form stays as it is, any other non-empty text is taken as a password.
+// The stored form of a password column value from a backup file: a whole
+// stored form (Argon2id within the limits a sign-in affords) stays as it is,
+// another "$argon2" text (a damaged or foreign form, or one with larger
+// limits) gives none, and any other non-empty text is taken as a password and
+// hashed, so that no such text is stored as it is.
+// Fails with VantroError when the password library cannot be loaded.
 std::optional<QString> storedFormOf(const std::optional<QString> &value);
 // Passwords that a queued write still has to send, one credential entry per record.
 QCoro::Task<> keepPendingPassword(QString table, QString id, QString password);

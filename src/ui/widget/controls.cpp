@@ -18,8 +18,13 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <memory>
+#include <utility>
 
 namespace controls {
 namespace {
@@ -241,6 +246,30 @@ void repolish(QWidget *widget)
         return;
     reapplyStyle(widget);
 }
+// A text box takes kMaxTextLength characters at most, as a line's
+// maxLength does: what goes beyond is cut from the end of what was just
+// typed or pasted. A text longer than that could not be backed up and
+// restored (a backup record holds its texts up to a bound).
+void limitText(QObject *box, QTextDocument *document)
+{
+    auto insertedEnd = std::make_shared<int>(-1);
+    QObject::connect(
+        document, &QTextDocument::contentsChange, box,
+        [insertedEnd](int position, int, int added) { *insertedEnd = position + added; });
+    QObject::connect(document, &QTextDocument::contentsChanged, box, [document, insertedEnd] {
+        const int length = document->characterCount() - 1; // less the closing separator
+        const int end = std::exchange(*insertedEnd, -1);
+        const int excess = length - kMaxTextLength;
+        if (excess <= 0)
+            return;
+        const int to = end >= excess && end <= length ? end : length;
+        QTextCursor cursor(document);
+        cursor.setPosition(to - excess);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    });
+}
+
 } // namespace
 
 void reapplyStyle(QWidget *widget)
@@ -439,6 +468,10 @@ void setField(QWidget *field)
     // read on the field's grey.
     const bool input = qobject_cast<QLineEdit *>(field) || qobject_cast<QTextEdit *>(field) ||
                        qobject_cast<QPlainTextEdit *>(field);
+    if (auto *box = qobject_cast<QPlainTextEdit *>(field))
+        limitText(box, box->document());
+    else if (auto *rich = qobject_cast<QTextEdit *>(field))
+        limitText(rich, rich->document());
     if (input) {
         QPalette p = field->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive}) {

@@ -126,6 +126,9 @@ void useTheme(const ThemeData &theme);
 // takes input on the dark pages too. For a field's frame (with its caption
 // and input inside), a line of text that a picker fills, a button that
 // shows a picked value (a date), a bare drop-down, or a text box.
+// A text box (QPlainTextEdit, QTextEdit) takes kMaxTextLength characters at
+// most, as a line takes its maxLength.
+inline constexpr int kMaxTextLength = 1 << 20;
 void setField(QWidget *field);
 
 // Reads the widget's style sheet rules again, after a property that one of
