@@ -707,8 +707,19 @@ private slots:
                      .toString(),
                  "10000000000000");
 
+        // A customer's invoice beyond what money holds cannot give back what
+        // it added to the customer's totals: its deletion is refused before
+        // the service is asked, never taken as 0.
+        seedCustomer(customer("C1", "Ada", "0", "10000000000000"));
+        storeInvoice("BIGC", "C1", "Ada", "10000000000000", "0", "10000000000000", {{"A", "1"}});
+        ProductProvider products;
+        m_service->clearLog();
+        VERIFY_THROWS(await(provider.delete_(readBack("BIGC"), products)), AmountError);
+        QVERIFY(sent("invoice/delete").isEmpty());
+        QCOMPARE(rows("SELECT invoiceID FROM invoices WHERE invoiceID = 'BIGC'").size(), 1);
+
         qunsetenv("VANTRO_SERVICE_URL");
-        QCOMPARE(idsOf(await(provider.fetchByLimit(kStore, 0))).size(), 3);
+        QCOMPARE(idsOf(await(provider.fetchByLimit(kStore, 0))).size(), 4);
     }
 
     // --- payment ---
