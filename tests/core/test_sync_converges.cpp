@@ -145,7 +145,7 @@ QCoro::Task<> editAndMark(Edit edit, bool *done, QVariantMap *reported = nullptr
         else if (edit.kind == "customer")
             answer = co_await CustomerModel::updateDB(edit.customer);
         else
-            co_await InvoiceModel::update(edit.invoice, 2.5, nullptr);
+            co_await InvoiceModel::update(edit.invoice, Money::parse("2.5"), nullptr);
     } catch (...) {
     }
     if (reported)
