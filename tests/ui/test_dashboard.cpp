@@ -680,8 +680,8 @@ private slots:
         sale->storeID = kStore;
         sale->employeeID = kStore;
         sale->products.append(*sold);
-        sale->amount = sale->totalPaid = 8.0;
-        sale->balanceLeft = 0.0;
+        sale->amount = sale->totalPaid = StoredAmount(Money::fromInt(8));
+        sale->balanceLeft = StoredAmount(Money());
         InvoiceProvider invoices;
         vantro_test::await(invoices.insert(sale));
         QCOMPARE(vantro_test::localProduct("p1").value("itemsLeft").toDouble(), 1.0);
