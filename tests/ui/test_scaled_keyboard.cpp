@@ -391,6 +391,12 @@ private slots:
             }
             return nullptr;
         };
+        // The list's search field, opened by its toggle (a list with no
+        // records shows no other field).
+        auto *toggle = f.find<QAbstractButton>("searchToggle");
+        QVERIFY(toggle);
+        toggle->click();
+        finishLayout();
         QWidget *field = nullptr;
         for (int pressed = 0; pressed < 60 && !field; ++pressed) {
             press(&f.window(), Qt::Key_Tab);
