@@ -432,7 +432,7 @@ private slots:
         }
     }
 
-    void gallery_data() { addGalleryRows(); }
+    void gallery_data() { addGalleryRows(true); }
     void gallery()
     {
         QFETCH(QSize, size);

@@ -73,7 +73,7 @@ class TestPurchasesGallery : public QObject
 private slots:
     void init() { resetData(); }
 
-    void purchases_data() { addGalleryRows(); }
+    void purchases_data() { addGalleryRows(true); }
     void purchases()
     {
         QFETCH(QSize, size);

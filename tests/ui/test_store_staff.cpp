@@ -1283,7 +1283,7 @@ private slots:
             QCOMPARE(queuedEntries(), QStringList{"employees/e-2/delete"});
     }
 
-    void gallery_data() { addGalleryRows(); }
+    void gallery_data() { addGalleryRows(true); }
     void gallery()
     {
         QFETCH(QSize, size);

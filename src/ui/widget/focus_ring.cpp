@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace focus_ring {
@@ -87,9 +88,13 @@ protected:
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        // Against what the face is drawn on: its own fill, or the page.
-        painter.setPen(
-            QPen(theme_style::readableInk(theme_style::groundOf(parentWidget())), kWidth));
+        // Against what the face is drawn on: its own fill, or the page; a
+        // scroll area's ring lies over the page it shows (a white sheet on
+        // a dark screen).
+        const QWidget *ground = parentWidget();
+        if (auto *pages = qobject_cast<const QScrollArea *>(ground); pages && pages->widget())
+            ground = pages->widget();
+        painter.setPen(QPen(theme_style::readableInk(theme_style::groundOf(ground)), kWidth));
         painter.setBrush(Qt::NoBrush);
         const qreal inset = kWidth / 2.0;
         painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), m_radius,

@@ -359,9 +359,17 @@ FocusMoves::FocusMoves(QObject *parent)
 
 bool FocusMoves::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
-        watched->isWidgetType() && static_cast<QWidget *>(watched)->window()->graphicsProxyWidget())
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::FocusIn || type == QEvent::FocusOut ||
+         type == QEvent::FocusAboutToChange) &&
+        watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window()->graphicsProxyWidget()) {
         check();
+        // A control in a page whose focus is cleared (clearFocus, as when it
+        // is hidden or disabled) hears of it only before it lets go, and no
+        // focus event follows: look again once the page has let it go.
+        QMetaObject::invokeMethod(this, &FocusMoves::check, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 
