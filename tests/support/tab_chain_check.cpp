@@ -13,6 +13,8 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextEdit>
@@ -160,11 +162,124 @@ bool hasStops(QWidget *root, const QWidget *but = nullptr)
     });
 }
 
+// The bands of a scrolling page (a scroll area that takes no stop and scrolls
+// to what takes the focus) that the walk has shown, in the page's own
+// coordinates: what lies outside all of them no keyboard user ever sees.
+class ShownBands
+{
+public:
+    explicit ShownBands(QWidget *window)
+        : m_window(window)
+    {
+    }
+
+    // Notes what every page of the window shows now, with the focus at `at`.
+    void note(const QWidget *at)
+    {
+        QList<QWidget *> tops = scenePages(m_window);
+        tops.prepend(m_window);
+        for (QWidget *top : tops) {
+            for (QScrollArea *area : top->findChildren<QScrollArea *>()) {
+                QWidget *page = area->widget();
+                if (!page || area->window() != top || !area->isVisible() ||
+                    (area->focusPolicy() & Qt::TabFocus))
+                    continue;
+                const QRect shown = visibleRectIn(area->viewport(), top);
+                if (shown.isEmpty())
+                    continue;
+                const int inView = shown.top() - area->viewport()->mapTo(top, QPoint(0, 0)).y();
+                const int y = page->mapFrom(area->viewport(), QPoint(0, inView)).y();
+                auto known = std::find_if(m_pages.begin(), m_pages.end(),
+                                          [area](const Page &p) { return p.area == area; });
+                if (known == m_pages.end())
+                    known = m_pages.insert(m_pages.end(), Page{area, {}, false});
+                known->bands.append({y, y + shown.height()});
+                known->reached = known->reached || (at && page->isAncestorOf(at));
+            }
+        }
+    }
+
+    // A control or picture of a page that no stop brought into view whole
+    // (or, if taller than the view, that the views shown do not cover). A
+    // page the walk never entered (a drawer over it keeps Tab) is not judged.
+    QStringList findings() const
+    {
+        QStringList found;
+        for (const Page &shown : m_pages) {
+            QScrollArea *area = shown.area;
+            if (!area || !area->widget() || !shown.reached ||
+                area->verticalScrollBar()->maximum() <= area->verticalScrollBar()->minimum())
+                continue;
+            QList<QPair<int, int>> bands = shown.bands;
+            std::sort(bands.begin(), bands.end());
+            QWidget *page = area->widget();
+            for (QWidget *w : page->findChildren<QWidget *>()) {
+                // A list that scrolls itself is judged whole.
+                if (!w->isVisible() || w->size().isEmpty() || inInnerList(w, page) ||
+                    (!qobject_cast<QAbstractScrollArea *>(w) && hasShownChild(w)))
+                    continue;
+                const int top = w->mapTo(page, QPoint(0, 0)).y();
+                const int bottom = top + w->height();
+                if (covered(bands, top, bottom))
+                    continue;
+                found << describeWidget(w, w->window()) +
+                             QStringLiteral(": no Tab stop shows it (rows %1-%2 of the page %3)")
+                                 .arg(top)
+                                 .arg(bottom)
+                                 .arg(describeWidget(area, area->window()));
+                break; // one finding a page
+            }
+        }
+        return found;
+    }
+
+private:
+    static bool inInnerList(const QWidget *w, const QWidget *page)
+    {
+        for (const QWidget *up = w->parentWidget(); up && up != page; up = up->parentWidget()) {
+            if (qobject_cast<const QAbstractScrollArea *>(up))
+                return true;
+        }
+        return false;
+    }
+
+    static bool hasShownChild(const QWidget *w)
+    {
+        const QList<QWidget *> children = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        return std::any_of(children.cbegin(), children.cend(),
+                           [](const QWidget *c) { return c->isVisible() && !c->size().isEmpty(); });
+    }
+
+    // Whether [top, bottom) lies within one band (a part shown whole once),
+    // or within bands that meet (a part taller than the view).
+    static bool covered(const QList<QPair<int, int>> &sorted, int top, int bottom)
+    {
+        int reached = top;
+        for (const auto &[from, to] : sorted) {
+            if (from > reached)
+                break;
+            reached = std::max(reached, to);
+            if (reached >= bottom)
+                return true;
+        }
+        return false;
+    }
+
+    struct Page
+    {
+        QPointer<QScrollArea> area;
+        QList<QPair<int, int>> bands;
+        bool reached;
+    };
+    QWidget *m_window;
+    QList<Page> m_pages;
+};
+
 // Presses Tab from the focus (`start`) until the chain comes round, judging
 // every stop in root. A stop where Tab goes nowhere while other stops wait,
 // and a chain that never comes back, are findings.
 QStringList walkChain(QWidget *root, QWidget *window, QSet<QWidget *> &judged, QWidget *start,
-                      bool judgeStart)
+                      bool judgeStart, ShownBands &bands)
 {
     QStringList found;
     QWidget *origin = nullptr;
@@ -173,6 +288,7 @@ QStringList walkChain(QWidget *root, QWidget *window, QSet<QWidget *> &judged, Q
         QWidget *from = scaling_view::focusedControl();
         pressTab(window);
         QWidget *at = scaling_view::focusedControl();
+        bands.note(at);
         if (!at || !shownBy(at, window))
             return found;
         if (at == from) {
@@ -228,7 +344,10 @@ QStringList tabChainFindings(QWidget *root)
         judgeStart =
             (root == window || root->isAncestorOf(start)) && (start->focusPolicy() & Qt::TabFocus);
     }
-    found += walkChain(root, window, judged, start, judgeStart);
+    ShownBands bands(window);
+    bands.note(start);
+    found += walkChain(root, window, judged, start, judgeStart, bands);
+    found += bands.findings();
     // A walk that reached no stop judged nothing (an open drop-down list
     // takes the keys meanwhile).
     if (judged.isEmpty() && !QApplication::activePopupWidget() && hasStops(root))

@@ -31,7 +31,11 @@ namespace vantro_test {
 // pixel when the focus comes ("...: focus paints nothing") or changes by less
 // than 3:1 along its outline ("...: focus mark contrast 1.20 < 3"; see
 // focusLook in edge_check.h) are findings; the focus of buttons, fields and
-// lists is left to focusFindings, which looks at them all. An inactive window
+// lists is left to focusFindings, which looks at them all. A part of a page
+// that scrolls to its stops (a control or picture, or a list that scrolls
+// itself) that no stop of the walk brought into view whole is a finding too
+// ("QLabel#salesChart [Sales]: no Tab stop shows it (rows 333-393 of the
+// page QScrollArea#pageScroll)"): a keyboard user never sees it. An inactive window
 // is left out (it takes no keys), and so is a walk while a drop-down's list
 // is open.
 QStringList tabChainFindings(QWidget *root);

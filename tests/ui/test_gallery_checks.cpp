@@ -612,6 +612,27 @@ private slots:
                })
             << "QListView#drinkList [Drinks]: empty Tab stop (a scroll area with nothing to "
                "scroll)";
+        // A page that scrolls to its stops, with a picture between two of
+        // them farther apart than the view: Tab passes it by unseen.
+        QTest::newRow("band no stop shows") << Fill([](QWidget *w, QVBoxLayout *c) {
+            auto *area = new QScrollArea(w);
+            area->setObjectName("pageScroll");
+            area->setFocusPolicy(Qt::NoFocus);
+            area->setWidgetResizable(true);
+            auto *page = new QWidget(area);
+            page->setStyleSheet("background: white;");
+            auto *column = new QVBoxLayout(page);
+            column->addWidget(plainField("nameField", "Name", page));
+            column->addSpacing(300);
+            auto *chart = label("salesChart", "Sales", page);
+            chart->setFixedHeight(60);
+            column->addWidget(chart);
+            column->addSpacing(300);
+            column->addWidget(plainField("priceField", "Selling price", page));
+            area->setWidget(page);
+            area->setFixedHeight(120);
+            c->addWidget(area);
+        }) << "QLabel#salesChart [Sales]: no Tab stop shows it";
         // A list held to two rows above an empty page while three more wait below.
         QTest::newRow("empty band over hidden rows") << Fill([](QWidget *w, QVBoxLayout *c) {
             auto *list = drinkList(w);

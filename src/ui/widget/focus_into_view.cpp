@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <optional>
 
 namespace focus_into_view {
@@ -34,6 +35,41 @@ std::optional<QRect> placeIn(QWidget *page, QWidget *w)
     return rect.translated(w->mapTo(page, QPointF(0, 0))).toAlignedRect();
 }
 
+// Scrolls `area` to show `box` (a place in its page) with its margins.
+void showWhole(QScrollArea *area, const QWidget *page, const QRect &box, int xMargin, int yMargin)
+{
+    const int viewHeight = area->viewport()->height();
+    // Across: as the scroll area does it, the view's middle row held.
+    const auto across = [area, box, xMargin, viewHeight](int value) {
+        area->verticalScrollBar()->setValue(value);
+        area->ensureVisible(box.center().x(), area->verticalScrollBar()->value() + viewHeight / 2,
+                            box.width() / 2 + xMargin, 0);
+    };
+    if (box.height() + 2 * yMargin > viewHeight) {
+        // Taller than the view with its margins: from its top (its title),
+        // whichever way the focus came; once Tab has done, since a scroll
+        // area centres such a control after the move.
+        const int top = box.top() - std::max(0, (viewHeight - box.height()) / 2);
+        QMetaObject::invokeMethod(
+            area, [across, top] { across(top); }, Qt::QueuedConnection);
+        return;
+    }
+    // Near the page's head or foot, all of it up to there: a form's heading
+    // above its first field, the foot below the last stop.
+    int from = box.top() - yMargin;
+    int to = box.top() + box.height() + yMargin;
+    if (to <= viewHeight)
+        from = 0;
+    if (page->height() - from <= viewHeight)
+        to = page->height();
+    int value = area->verticalScrollBar()->value();
+    if (from < value)
+        value = from;
+    else if (to > value + viewHeight)
+        value = to - viewHeight;
+    across(value);
+}
+
 void scrollToFocus(QScrollArea *area, int xMargin, int yMargin)
 {
     // In a scaled page too, where the application's focus widget stays the
@@ -52,9 +88,7 @@ void scrollToFocus(QScrollArea *area, int xMargin, int yMargin)
                          const std::optional<QRect> place = placeIn(page, now);
                          if (!place)
                              return;
-                         const QRect box = *place;
-                         area->ensureVisible(box.center().x(), box.center().y(),
-                                             box.width() / 2 + xMargin, box.height() / 2 + yMargin);
+                         showWhole(area, page, *place, xMargin, yMargin);
                      });
 }
 
