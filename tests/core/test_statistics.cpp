@@ -492,6 +492,36 @@ private slots:
         QCOMPARE(summary.value("costPrice").toString(), "8999999999999.999");
     }
 
+    // An amount beyond what money holds (restored, or from the service)
+    // cannot be summed: the summary fails, never counting it as 0.
+    void summaryRefusesAmountsBeyondMoney_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("amount") << "amount";
+        QTest::newRow("paid") << "totalPaid";
+        QTest::newRow("due") << "balanceLeft";
+        QTest::newRow("cost of a line") << "costPrice";
+    }
+    void summaryRefusesAmountsBeyondMoney()
+    {
+        QFETCH(QString, field);
+        const QString beyond = "10000000000000.5";
+        QVariantMap invoice{{"invoiceID", "inv-b1"},       {"storeID", kStore},
+                            {"genInvoiceID", "G-b1"},      {"amount", "10.0"},
+                            {"totalPaid", "4.0"},          {"balanceLeft", "6.0"},
+                            {"customerID", "c1"},          {"customerName", "Buyer"},
+                            {"dateRecord", "2024-03-02"}};
+        if (field != "costPrice")
+            invoice[field] = beyond;
+        await(DBHelper::insert("invoices", invoice));
+        addLine({"b1", "pA", "Rice", "2024-03-02", "10",
+                 field == "costPrice" ? beyond : QString("8"), 1});
+        useSource(Source::Offline);
+        auto statistics = provider();
+        QVERIFY_THROWS_EXCEPTION(
+            AmountError, await(statistics->selectSalesSummaryInterval("2024-03-02", "2024-03-02")));
+    }
+
     // Each line adds its quantity's worth; amounts stay exact.
     void costOfGoodsIsExact()
     {

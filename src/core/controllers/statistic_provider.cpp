@@ -71,6 +71,14 @@ qint64 countOf(const QVariantMap &row)
     return n == row.constEnd() ? 1 : textform::toInt(*n, 1);
 }
 
+// An amount to add to a sum: nothing for none (null, no number); one beyond
+// what money holds fails the sum (AmountError) rather than count as 0.
+Money summed(const QVariant &value)
+{
+    const std::optional<StoredAmount> amount = StoredAmount::read(value);
+    return amount ? amount->money() : Money();
+}
+
 } // namespace
 
 StatisticProvider::StatisticProvider(StoreProvider *stores, QObject *parent)
@@ -144,7 +152,7 @@ QCoro::Task<Money> StatisticProvider::selectAllCostPrice(QString from, QString t
     const QList<QVariantMap> rows = co_await model.selectAllCostPrice(from, to);
     Money cost;
     for (const QVariantMap &row : rows)
-        cost += Money::parse(row.value(QStringLiteral("costPrice"))).times(quantityOf(row)) *
+        cost += summed(row.value(QStringLiteral("costPrice"))).times(quantityOf(row)) *
                 countOf(row);
     co_return cost;
 }
@@ -159,9 +167,9 @@ QCoro::Task<QVariantMap> StatisticProvider::selectSalesSummaryInterval(QString f
     Money due;
     for (const QVariantMap &row : rows) {
         const qint64 n = countOf(row);
-        due += Money::parse(row.value(QStringLiteral("balanceLeft"))) * n;
-        total += Money::parse(row.value(QStringLiteral("totalPaid"))) * n;
-        sales += Money::parse(row.value(QStringLiteral("amount"))) * n;
+        due += summed(row.value(QStringLiteral("balanceLeft"))) * n;
+        total += summed(row.value(QStringLiteral("totalPaid"))) * n;
+        sales += summed(row.value(QStringLiteral("amount"))) * n;
     }
     // As exact text: a double holds no more than every other fils near the
     // top of money's range.
