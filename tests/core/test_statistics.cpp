@@ -506,11 +506,10 @@ private slots:
     {
         QFETCH(QString, field);
         const QString beyond = "10000000000000.5";
-        QVariantMap invoice{{"invoiceID", "inv-b1"},       {"storeID", kStore},
-                            {"genInvoiceID", "G-b1"},      {"amount", "10.0"},
-                            {"totalPaid", "4.0"},          {"balanceLeft", "6.0"},
-                            {"customerID", "c1"},          {"customerName", "Buyer"},
-                            {"dateRecord", "2024-03-02"}};
+        QVariantMap invoice{
+            {"invoiceID", "inv-b1"}, {"storeID", kStore},       {"genInvoiceID", "G-b1"},
+            {"amount", "10.0"},      {"totalPaid", "4.0"},      {"balanceLeft", "6.0"},
+            {"customerID", "c1"},    {"customerName", "Buyer"}, {"dateRecord", "2024-03-02"}};
         if (field != "costPrice")
             invoice[field] = beyond;
         await(DBHelper::insert("invoices", invoice));

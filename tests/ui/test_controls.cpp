@@ -114,8 +114,25 @@ private slots:
         QCOMPARE(text.size(), controls::kMaxTextLength);
         QVERIFY(text.startsWith(QStringLiteral("[xx")));
         QVERIFY(text.endsWith(QLatin1Char(']')));
+        // A record's text the program fills in is kept whole, however long
+        // (the service may hold one longer); typed text adds nothing to it.
         box.setPlainText(pasted);
-        QCOMPARE(box.toPlainText(), pasted.left(controls::kMaxTextLength));
+        QCOMPARE(box.toPlainText(), pasted);
+        cursor = box.textCursor();
+        cursor.setPosition(10);
+        box.setTextCursor(cursor);
+        box.insertPlainText(QStringLiteral("typed"));
+        QCOMPARE(box.toPlainText(), pasted);
+        cursor.setPosition(0);
+        cursor.setPosition(100, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        QCOMPARE(box.toPlainText(), pasted.mid(100));
+        // Shortened below the limit, it takes typing up to the limit again.
+        const int room = controls::kMaxTextLength - int(pasted.size() - 100);
+        QVERIFY(room > 0);
+        box.moveCursor(QTextCursor::End);
+        box.insertPlainText(QString(room + 50, QLatin1Char('y')));
+        QCOMPARE(box.toPlainText(), pasted.mid(100) + QString(room, QLatin1Char('y')));
         box.setPlainText(QStringLiteral("short"));
         box.moveCursor(QTextCursor::End);
         box.insertPlainText(QStringLiteral(" text"));

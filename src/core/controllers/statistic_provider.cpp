@@ -152,8 +152,8 @@ QCoro::Task<Money> StatisticProvider::selectAllCostPrice(QString from, QString t
     const QList<QVariantMap> rows = co_await model.selectAllCostPrice(from, to);
     Money cost;
     for (const QVariantMap &row : rows)
-        cost += summed(row.value(QStringLiteral("costPrice"))).times(quantityOf(row)) *
-                countOf(row);
+        cost +=
+            summed(row.value(QStringLiteral("costPrice"))).times(quantityOf(row)) * countOf(row);
     co_return cost;
 }
 

@@ -249,25 +249,33 @@ void repolish(QWidget *widget)
 // A text box takes kMaxTextLength characters at most, as a line's
 // maxLength does: what goes beyond is cut from the end of what was just
 // typed or pasted. A text longer than that could not be backed up and
-// restored (a backup record holds its texts up to a bound).
+// restored (a backup record holds its texts up to a bound). A text the
+// program fills in (a record's, which the service may hold longer) is kept
+// whole, and typing adds nothing to it while it is over.
 void limitText(QObject *box, QTextDocument *document)
 {
     auto insertedEnd = std::make_shared<int>(-1);
+    auto lengthBefore = std::make_shared<int>(document->characterCount() - 1);
     QObject::connect(
         document, &QTextDocument::contentsChange, box,
         [insertedEnd](int position, int, int added) { *insertedEnd = position + added; });
-    QObject::connect(document, &QTextDocument::contentsChanged, box, [document, insertedEnd] {
-        const int length = document->characterCount() - 1; // less the closing separator
-        const int end = std::exchange(*insertedEnd, -1);
-        const int excess = length - kMaxTextLength;
-        if (excess <= 0)
-            return;
-        const int to = end >= excess && end <= length ? end : length;
-        QTextCursor cursor(document);
-        cursor.setPosition(to - excess);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    });
+    QObject::connect(
+        document, &QTextDocument::contentsChanged, box, [document, insertedEnd, lengthBefore] {
+            const int length = document->characterCount() - 1; // less the closing separator
+            const int end = std::exchange(*insertedEnd, -1);
+            const int before = std::exchange(*lengthBefore, length);
+            // setPlainText fills with undo turned off: the program's text.
+            if (!document->isUndoRedoEnabled())
+                return;
+            const int excess = length - std::max(kMaxTextLength, before);
+            if (excess <= 0)
+                return;
+            const int to = end >= excess && end <= length ? end : length;
+            QTextCursor cursor(document);
+            cursor.setPosition(to - excess);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        });
 }
 
 } // namespace
