@@ -1,5 +1,10 @@
 #include "app_fixture.h"
+#include "customer_fixture.h"
 #include "paint_record.h"
+#include "product_fixture.h"
+#include "purchase_fixture.h"
+#include "service_double.h"
+#include "service_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
 #include "way_out_check.h"
@@ -7,11 +12,19 @@
 #include "app/page_stack.h"
 #include "app/route.h"
 #include "app/start_screen.h"
+#include "controllers/order_provider.h"
+#include "controllers/product_provider.h"
 #include "controllers/providers.h"
+#include "controllers/purchase_provider.h"
+#include "controllers/store_provider.h"
+#include "helper/db_helper.h"
+#include "helper/settings.h"
 #include "views/components/form_page.h"
 #include "views/components/record_grid_view.h"
 #include "views/components/screen.h"
+#include "views/message/screen/chat_box.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -140,14 +153,160 @@ QList<RouteRow> routeRows()
     row("names are case-sensitive", "/Product", {}, "Dashboard", false, "/");
     return rows;
 }
-// Where the focus of a keyboard user can sit in the screen's list: the
-// first list shown, or else the last control that takes the focus on a
-// scrolling page (which scrolls to whatever takes it); null when neither.
+
+// How a screen is opened on the records seedEveryList stores, where the
+// route table's own data does not show them: the record a list hands to
+// its detail screen, or the text typed into a search.
+struct Opening
+{
+    QVariantMap data;
+    QString typed;
+};
+
+// One record of every kind a screen lists, of the signed-in store, in the
+// local tables and in the service double alike (orders and messages live on
+// the service only), dated today for the dashboard's figures.
+QHash<QString, Opening> seedEveryList(ServiceDouble &service)
+{
+    const auto put = [&service](const QString &table, const QString &key, const QVariantMap &row) {
+        await(DBHelper::insert(table, row));
+        service.records[table].insert(row.value(key).toString(), row);
+    };
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    // The double serves a token's records by the store it names.
+    put("stores", "storeID", {{"storeID", kProductStore}, {"storeName", "Corner Shop"}});
+    seedCategory(&service, "c1", "Soaps");
+    seedUnit(&service, "u1", "Bar");
+    // At its alert quantity: a notification too.
+    const QVariantMap product = productRow("p1", "c1", "Soap", "1", "2.5");
+    seedProduct(&service, product);
+    put("customers", "customerID", customerRow("c1", kProductStore, "Ada"));
+    put("suppliers", "supplierID", supplierRow("s1", "Dock Supplies"));
+    put("employees", "employeeID",
+        {{"employeeID", "e1"},
+         {"storeID", kProductStore},
+         {"employee", "Bola"},
+         {"mobile", "0803"},
+         {"gender", "Male"},
+         {"email", "bola@shop.test"},
+         {"address", "2 Main St"},
+         {"productPerm", 1},
+         {"createdAt", "January 1, 2024 9:00 AM"}});
+    const QVariantMap purchase = purchaseRow("pu1", "s1", "10.0", "10.0", "0.0", today);
+    put("purchases", "purchaseID", purchase);
+    put("purchase_products", "ppID", purchaseLine("pp1", "g-pu1", "p1", "4", "2.5", "0"));
+    QVariantMap invoice{{"invoiceID", "i1"},
+                        {"storeID", kProductStore},
+                        {"employeeID", "emp-1"},
+                        {"genInvoiceID", "INV-1"},
+                        {"amount", "5.0"},
+                        {"totalPaid", "5.0"},
+                        {"balanceLeft", "0.0"},
+                        {"note", ""},
+                        {"customerName", "Ada"},
+                        {"customerID", "c1"},
+                        {"dateRecord", today},
+                        {"seen", 1},
+                        {"paid", 1},
+                        {"createdAt", "January 1, 2024 9:00 AM"}};
+    const QVariantMap line{{"invoiceProductID", "ip1"},
+                           {"invoiceID", "i1"},
+                           {"storeID", kProductStore},
+                           {"productID", "p1"},
+                           {"productName", "Soap"},
+                           {"sellingPrice", "2.5"},
+                           {"tax", "0"},
+                           {"categoryID", "c1"},
+                           {"genInvoiceID", "INV-1"},
+                           {"costPrice", "1"},
+                           {"dateRecord", today},
+                           {"itemsSelected", "2"},
+                           {"createdAt", "January 1, 2024 9:00 AM"}};
+    put("invoices", "invoiceID", invoice);
+    put("invoice_products", "invoiceProductID", line);
+    invoice.insert("products", QVariantList{line});
+    const QVariantMap order{{"invoiceID", "o1"},
+                            {"genInvoiceID", "INV-2"},
+                            {"amount", "5.0"},
+                            {"createdAt", "March 1, 2024 9:15 AM"},
+                            {"paid", 0},
+                            {"seen", 1},
+                            {"store", QVariantMap{{"storeID", kProductStore}}},
+                            {"customer", QVariantMap{{"name", "Ada"}, {"address", "1 Main St"}}},
+                            {"products", QVariantList{line}}};
+    service.records["orders"].insert("o1", order);
+    addChatMessage(service, {{"senderType", "customer"},
+                             {"storeID", kProductStore},
+                             {"storeName", "Corner Shop"},
+                             {"customerID", "c1"},
+                             {"customerName", "Ada"},
+                             {"uniqueID", "u1"},
+                             {"message", "Do you sell soap?"}});
+
+    const auto header =
+        std::make_shared<PurchaseProductSchema>(PurchaseProductSchema::fromMap(purchase));
+    return {
+        {"/product_detail",
+         {{{"product",
+            QVariant::fromValue(std::make_shared<ProductSchema>(ProductSchema::fromMap(product)))},
+           {"page", "product"}},
+          {}}},
+        {"/purchase_detail",
+         {{{"purchaseID", "pu1"},
+           {"invoiceID", "INV-pu1"},
+           {"supplierID", "s1"},
+           {"genID", "g-pu1"},
+           {"date", today},
+           {"purchase", QVariant::fromValue(header)}},
+          {}}},
+        {"/invoice_detail",
+         {{{"genInvoiceID", "INV-1"},
+           {"invoice",
+            QVariant::fromValue(std::make_shared<InvoiceSchema>(InvoiceSchema::fromMap(invoice)))}},
+          {}}},
+        {"/order_detail",
+         {{{"genInvoiceID", "INV-2"},
+           {"invoice", QVariant::fromValue(OrderPtr(
+                           std::make_shared<InvoiceSchema>(OrderProvider::orderFromMap(order))))}},
+          {}}},
+        {"/product_search", {{}, "Soap"}},
+        {"/pos_search", {{}, "Soap"}},
+    };
+}
+
+// Where the focus of a keyboard user can sit in the screen's list: on the
+// first card shown in a grid (itself, or its first control where the card
+// does not take the focus), else on a grid shown, else on an item view that
+// shows rows (the conversation, a report's table), else on the last control
+// that takes the focus on a scrolling page (which scrolls to whatever takes
+// it); null when none.
 QWidget *focusedListPart(QWidget *screen)
 {
+    const auto takesFocus = [](QWidget *w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
+    };
+    RecordGridView *shownGrid = nullptr;
     for (RecordGridView *grid : screen->findChildren<RecordGridView *>()) {
-        if (grid->isVisible())
-            return grid;
+        if (!grid->isVisible())
+            continue;
+        if (!shownGrid)
+            shownGrid = grid;
+        for (QWidget *card : grid->cards()) {
+            if (!card->isVisible())
+                continue;
+            if (takesFocus(card))
+                return card;
+            for (QWidget *w : card->findChildren<QWidget *>()) {
+                if (takesFocus(w))
+                    return w;
+            }
+        }
+    }
+    if (shownGrid)
+        return shownGrid;
+    for (QAbstractItemView *view : screen->findChildren<QAbstractItemView *>()) {
+        if (view->isVisible() && view->model() && view->model()->rowCount() > 0)
+            return view;
     }
     for (QScrollArea *area : screen->findChildren<QScrollArea *>()) {
         QWidget *page = area->widget();
@@ -155,13 +314,28 @@ QWidget *focusedListPart(QWidget *screen)
             continue;
         QWidget *last = nullptr;
         for (QWidget *w : page->findChildren<QWidget *>()) {
-            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            if (takesFocus(w))
                 last = w;
         }
         if (last)
             return last;
     }
     return nullptr;
+}
+
+// What focusedListPart found: "card" (on a card of a grid or a control of
+// it), "grid", "rows" (another item view), "page" or "none".
+QString partKind(QWidget *part)
+{
+    if (!part)
+        return "none";
+    if (qobject_cast<RecordGridView *>(part))
+        return "grid";
+    for (QWidget *w = part->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<RecordGridView *>(w))
+            return "card";
+    }
+    return qobject_cast<QAbstractItemView *>(part) ? "rows" : "page";
 }
 } // namespace
 
@@ -265,11 +439,12 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     }
 
-    // A screen taken down while its list (or a control on its scrolling
-    // page) holds the focus, as its holder does when it builds it anew, and
-    // a window closed with it: QWidget's destructor moves the focus on, and
-    // nothing of a view already half destroyed may answer the move (the
-    // sanitizer's run reports any code of it that does).
+    // A screen taken down while its list (a card of it, its records shown,
+    // or a control on its scrolling page) holds the focus, as its holder
+    // does when it builds it anew, and a window closed with it: QWidget's
+    // destructor moves the focus on, and nothing of a view already half
+    // destroyed may answer the move (the sanitizer's run reports any code of
+    // it that does).
     void closingAFocusedListRunsNothingOfIt_data()
     {
         QTest::addColumn<bool>("wholeWindow");
@@ -279,28 +454,91 @@ private slots:
     void closingAFocusedListRunsNothingOfIt()
     {
         QFETCH(bool, wholeWindow);
-        QStringList withList;
-        QStringList shown;
+        // The owner of kProductStore, signed in with the service at hand
+        // (the web shop's orders and messages live only there).
+        const std::unique_ptr<ServiceDouble> service(startService(this, kProductStore));
+        settings::setValue(settings::kId, kProductStore);
+        const auto store = std::make_shared<StoreSchema>();
+        store->storeID = kProductStore;
+        store->employeeID = "emp-1";
+        store->currency = "$";
+        const QHash<QString, Opening> openings = seedEveryList(*service);
+        // The conversation comes with the first poll.
+        ChatBox::setPollIntervalForTesting(std::chrono::milliseconds(50));
+        const auto restore = qScopeGuard(
+            [] { ChatBox::setPollIntervalForTesting(std::chrono::milliseconds(5000)); });
+
+        // Where the focus is put on each screen, its records shown: "card", on
+        // a card of its grid (the case that once ran code of the destroyed
+        // grid); "rows", in the conversation or the report's table; "page", on
+        // the last control of a scrolling page: the forms, which hold no list,
+        // and the pages whose records take no focus (the product's facts, the
+        // order's sheet, the store's counts, the backup's data sets, the
+        // dashboard's blocks); "none" where nothing but the title bar takes the
+        // focus (the printed sheets of an invoice and of a purchase).
+        const QMap<QString, QString> expected{
+            {"BackupScreen", "page"},
+            {"CategoryEditScreen", "page"},
+            {"CategoryScreen", "card"},
+            {"ChatBox", "rows"},
+            {"CustomerEditScreen", "page"},
+            {"CustomersScreen", "card"},
+            {"Dashboard", "page"},
+            {"EmployeeEditScreen", "page"},
+            {"EmployeePermissionScreen", "page"},
+            {"EmployeeScreen", "card"},
+            {"GeneralLedgerScreen", "rows"},
+            {"InvoiceDetailScreen", "none"},
+            {"InvoiceEditScreen", "page"},
+            {"InvoiceScreen", "card"},
+            {"Message", "card"},
+            {"NotificationScreen", "card"},
+            {"OrderDetailScreen", "page"},
+            {"OrderScreen", "card"},
+            {"POSScreen", "card"},
+            {"POSSearchScreen", "card"},
+            {"ProductDetailScreen", "page"},
+            {"ProductEditScreen", "page"},
+            {"ProductScreen", "card"},
+            {"ProductSearchScreen", "card"},
+            {"ProfitAndLossScreen", "rows"},
+            {"PurchaseDetailScreen", "none"},
+            {"PurchaseEditScreen", "page"},
+            {"PurchaseLedgerScreen", "rows"},
+            {"PurchaseScreen", "card"},
+            {"SalesLedgerScreen", "rows"},
+            {"StoreEditScreen", "page"},
+            {"StoreScreen", "page"},
+            {"SupplierEditScreen", "page"},
+            {"SuppliersScreen", "card"},
+            {"UnitEditScreen", "card"},
+        };
+        QMap<QString, QString> reached;
         for (const RouteRow &row : routeRows()) {
-            if (shown.contains(row.screen))
+            if (reached.contains(row.screen))
                 continue; // one opening of each screen
-            shown << row.screen;
+            const Opening opening = openings.value(row.route, {row.data, {}});
             Providers providers;
+            providers.storeProvider().store = store;
             QPointer<QWidget> window = new QWidget;
             window->resize(1280, 800);
             auto *layout = new QVBoxLayout(window);
-            QPointer<RouteScope> scope =
-                MRoute::setScreen(providers, row.route,
-                                  {[](const QString &, const QVariantMap &) {}}, row.data, window);
+            QPointer<RouteScope> scope = MRoute::setScreen(
+                providers, row.route, {[](const QString &, const QVariantMap &) {}}, opening.data,
+                window);
             layout->addWidget(scope);
             window->show();
             window->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(window));
+            if (!opening.typed.isEmpty())
+                QTest::keyClicks(scope->screen()->findChild<QLineEdit *>(), opening.typed);
             QVERIFY(waitForLoadsToEnd());
-            drainEvents();
+            // The records come in their own time: until the screen shows its part.
+            const QString wanted = expected.value(row.screen);
+            waitUntil([&] { return partKind(focusedListPart(scope->screen())) == wanted; });
             QPointer<QWidget> held = focusedListPart(scope->screen());
+            reached.insert(row.screen, partKind(held));
             if (held) {
-                withList << row.screen;
                 held->setFocus(Qt::TabFocusReason);
                 QVERIFY2(held->hasFocus(), row.name);
             }
@@ -313,9 +551,7 @@ private slots:
             drainEvents();
             delete window;
         }
-        // The lists shown without records, and a scrolling page, were reached.
-        for (const char *screen : {"UnitEditScreen", "NotificationScreen", "ProductDetailScreen"})
-            QVERIFY2(withList.contains(screen), screen);
+        QCOMPARE(reached, expected);
     }
 
     void backActionSwitchesAndNeverClosesTheWindow_data()
