@@ -75,6 +75,9 @@ qint64 countOf(const QVariantMap &row)
 // what money holds fails the sum (AmountError) rather than count as 0.
 Money summed(const QVariant &value)
 {
+    // Most amounts are read at once; money reads one beyond it (or none) as 0.
+    if (const Money amount = Money::parse(value); amount != Money())
+        return amount;
     const std::optional<StoredAmount> amount = StoredAmount::read(value);
     return amount ? amount->money() : Money();
 }
