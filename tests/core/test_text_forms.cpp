@@ -175,6 +175,8 @@ private slots:
         QTest::newRow("letters") << QVariant("abc") << QString() << false;
         QTest::newRow("a flag") << QVariant(true) << QString() << false;
         QTest::newRow("null") << QVariant() << QString() << false;
+        QTest::newRow("zero") << QVariant("0.0") << "0.0" << true;
+        QTest::newRow("zero below") << QVariant("-0") << "0.0" << true;
     }
     void storedAmounts()
     {
@@ -187,6 +189,10 @@ private slots:
         if (amount && !held) {
             QVERIFY_THROWS_EXCEPTION(AmountError, amount->money());
             QCOMPARE(amount->isAboveZero(), !text.startsWith('-'));
+            // Added up, it fails the sum instead of counting as 0.
+            QVERIFY_THROWS_EXCEPTION(AmountError, Money::parseHeld(value));
+        } else {
+            QCOMPARE(Money::parseHeld(value), Money::parse(value));
         }
     }
 

@@ -20,9 +20,11 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
@@ -123,6 +125,14 @@ private slots:
         box.setTextCursor(cursor);
         box.insertPlainText(QStringLiteral("typed"));
         QCOMPARE(box.toPlainText(), pasted);
+        box.moveCursor(QTextCursor::Start);
+        box.insertPlainText(QStringLiteral("at the start\n"));
+        QCOMPARE(box.toPlainText(), pasted);
+        // Pasted over all of it, the user's own text takes the limit.
+        box.selectAll();
+        box.insertPlainText(pasted + pasted);
+        QCOMPARE(box.toPlainText(), (pasted + pasted).left(controls::kMaxTextLength));
+        box.setPlainText(pasted);
         cursor.setPosition(0);
         cursor.setPosition(100, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
@@ -298,6 +308,72 @@ private slots:
         QWidget *ring = pane->findChild<QWidget *>("focusRing");
         QVERIFY(ring && ring->isVisible());
         QCOMPARE(ring->geometry(), pane->viewport()->geometry());
+    }
+
+    // A page that follows the focus: a click on a shown control lands on
+    // it (the page does not move under the pointer), Tab pressed twice at
+    // once past a control taller than the view leaves the focus in view, and
+    // the first field of a form brings its heading into view.
+    void pageFollowsTheFocus()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto *layout = new QVBoxLayout(&window);
+        auto *area = new QScrollArea;
+        area->setWidgetResizable(true);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        auto *heading = new QLabel(QStringLiteral("Add Unit"));
+        heading->setFixedHeight(40);
+        column->addWidget(heading);
+        column->addSpacing(30);
+        auto *first = new QLineEdit;
+        column->addWidget(first);
+        auto *save = new QPushButton(QStringLiteral("Save"));
+        column->addWidget(save);
+        auto *tall = new QPlainTextEdit;
+        tall->setTabChangesFocus(true);
+        tall->setFixedHeight(700);
+        column->addWidget(tall);
+        auto *last = new QLineEdit;
+        column->addWidget(last);
+        column->addSpacing(600);
+        area->setWidget(page);
+        layout->addWidget(area);
+        focus_into_view::follow(area);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QScrollBar *bar = area->verticalScrollBar();
+        const auto shownWhole = [&](QWidget *w) {
+            const QRect place(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            return area->viewport()->rect().contains(place);
+        };
+
+        // The save button shown with room around it, the page scrolled a little.
+        bar->setValue(20);
+        QVERIFY(shownWhole(save));
+        QSignalSpy clicked(save, &QPushButton::clicked);
+        const QPoint at = save->rect().center();
+        QTest::mousePress(save, Qt::LeftButton, {}, at);
+        QCOMPARE(bar->value(), 20);
+        QTest::mouseRelease(save, Qt::LeftButton, {}, at);
+        QCOMPARE(clicked.count(), 1);
+
+        // Tab twice in one go: onto the tall box, and on to the field below it.
+        save->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 2; ++i)
+            QCoreApplication::postEvent(QApplication::focusWidget(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, {}));
+        QVERIFY(waitUntil([&] { return last->hasFocus(); }));
+        drainEvents();
+        QVERIFY(shownWhole(last));
+
+        // Back to the first field from the foot: the heading above it shows too.
+        first->setFocus(Qt::BacktabFocusReason);
+        drainEvents();
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(shownWhole(heading));
     }
 
     void iconButtonFollowsTheTheme()

@@ -246,6 +246,26 @@ private slots:
         QCOMPARE(printed, closing);
     }
 
+    // An amount beyond what money holds (restored, or from the service)
+    // fails the report (shown as "The amount is beyond what can be kept"),
+    // never counted as 0.
+    void reportsRefuseAmountsBeyondMoney()
+    {
+        const QString beyond = "10000000000000.5";
+        QVERIFY_THROWS_EXCEPTION(AmountError,
+                                 sales_ledger::buildReport({invoice("B", beyond, "1", "0")}));
+        QVERIFY_THROWS_EXCEPTION(AmountError,
+                                 sales_ledger::buildReport({invoice("B", "10", "1", beyond)}));
+        QVERIFY_THROWS_EXCEPTION(AmountError,
+                                 purchase_ledger::buildReport({purchase("p1", "X", beyond, "1")}));
+        QVERIFY_THROWS_EXCEPTION(AmountError,
+                                 purchase_ledger::buildReport({purchase("p1", "X", "1", beyond)}));
+        QVERIFY_THROWS_EXCEPTION(AmountError,
+                                 profit_and_loss::buildReport({soldLine("S", "1", beyond, "1")}));
+        QVERIFY_THROWS_EXCEPTION(AmountError,
+                                 profit_and_loss::buildReport({soldLine("S", "1", "1", beyond)}));
+    }
+
     // Each report through its holders: the service's rows when it answers,
     // the local rows of the range when it refuses or cannot be reached.
     void sources_data()

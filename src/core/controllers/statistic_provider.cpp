@@ -61,7 +61,7 @@ std::optional<QString> textOf(const QVariantMap &row, const QString &key)
 
 Money quantityOf(const QVariantMap &row)
 {
-    return Money::parse(row.value(QStringLiteral("itemsSelected")));
+    return Money::parseHeld(row.value(QStringLiteral("itemsSelected")));
 }
 
 // How many equal rows a grouped local row stands for; 1 for a service row.
@@ -69,17 +69,6 @@ qint64 countOf(const QVariantMap &row)
 {
     const auto n = row.constFind(QStringLiteral("n"));
     return n == row.constEnd() ? 1 : textform::toInt(*n, 1);
-}
-
-// An amount to add to a sum: nothing for none (null, no number); one beyond
-// what money holds fails the sum (AmountError) rather than count as 0.
-Money summed(const QVariant &value)
-{
-    // Most amounts are read at once; money reads one beyond it (or none) as 0.
-    if (const Money amount = Money::parse(value); amount != Money())
-        return amount;
-    const std::optional<StoredAmount> amount = StoredAmount::read(value);
-    return amount ? amount->money() : Money();
 }
 
 } // namespace
@@ -155,8 +144,8 @@ QCoro::Task<Money> StatisticProvider::selectAllCostPrice(QString from, QString t
     const QList<QVariantMap> rows = co_await model.selectAllCostPrice(from, to);
     Money cost;
     for (const QVariantMap &row : rows)
-        cost +=
-            summed(row.value(QStringLiteral("costPrice"))).times(quantityOf(row)) * countOf(row);
+        cost += Money::parseHeld(row.value(QStringLiteral("costPrice"))).times(quantityOf(row)) *
+                countOf(row);
     co_return cost;
 }
 
@@ -170,9 +159,9 @@ QCoro::Task<QVariantMap> StatisticProvider::selectSalesSummaryInterval(QString f
     Money due;
     for (const QVariantMap &row : rows) {
         const qint64 n = countOf(row);
-        due += summed(row.value(QStringLiteral("balanceLeft"))) * n;
-        total += summed(row.value(QStringLiteral("totalPaid"))) * n;
-        sales += summed(row.value(QStringLiteral("amount"))) * n;
+        due += Money::parseHeld(row.value(QStringLiteral("balanceLeft"))) * n;
+        total += Money::parseHeld(row.value(QStringLiteral("totalPaid"))) * n;
+        sales += Money::parseHeld(row.value(QStringLiteral("amount"))) * n;
     }
     // As exact text: a double holds no more than every other fils near the
     // top of money's range.
@@ -267,8 +256,8 @@ QCoro::Task<StatisticProvider::FiveDays> StatisticProvider::lastFiveDays()
         if (recorded == days.constEnd())
             recorded = days.insert(text, recordedDay(text));
         const Money quantity = quantityOf(row);
-        const Money selling = Money::parse(row.value(QStringLiteral("sellingPrice")));
-        const Money cost = Money::parse(row.value(QStringLiteral("costPrice")));
+        const Money selling = Money::parseHeld(row.value(QStringLiteral("sellingPrice")));
+        const Money cost = Money::parseHeld(row.value(QStringLiteral("costPrice")));
         auto &sum = sums[*recorded];
         sum.first += selling.times(quantity);
         sum.second += (selling - cost).times(quantity);
@@ -336,7 +325,7 @@ QCoro::Task<QList<CustomerSchema>> StatisticProvider::getTopCustomers()
         const QString id = textform::of(customer.value(QStringLiteral("customerID")));
         if (id == kWalkInCustomerID || id.isEmpty() || id == QLatin1String("null"))
             continue;
-        const Money paid = Money::parse(row.value(QStringLiteral("totalPaid")));
+        const Money paid = Money::parseHeld(row.value(QStringLiteral("totalPaid")));
         const auto found = indexOf.constFind(id);
         if (found != indexOf.constEnd()) {
             spent[*found] += paid;

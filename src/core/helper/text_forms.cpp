@@ -405,6 +405,22 @@ Money StoredAmount::money() const
     return *m_held;
 }
 
+Money Money::parseHeld(const QVariant &value)
+{
+    // Most amounts are read at once, to the last digit; what is left is
+    // none (0) or one beyond what money holds.
+    if (value.typeId() == QMetaType::QString) {
+        try {
+            return textform::decimalText(*static_cast<const QString *>(value.constData()));
+        } catch (const FormatError &) {
+        }
+    } else if (const Money amount = parse(value); amount != Money() && Money().checkedAdd(amount)) {
+        return amount;
+    }
+    const std::optional<StoredAmount> amount = StoredAmount::read(value);
+    return amount ? amount->money() : Money();
+}
+
 bool StoredAmount::isAboveZero() const
 {
     return m_held ? *m_held > Money() : !m_text.startsWith(QLatin1Char('-'));

@@ -49,6 +49,9 @@ public:
     static Money fromInt(qint64 whole);
     // Text or number; missing, empty or unreadable values are 0.
     static Money parse(const QVariant &value);
+    // As parse, for an amount that is added up: one beyond what money holds
+    // (a restored or served 1e13) throws AmountError instead of reading as 0.
+    static Money parseHeld(const QVariant &value);
 
     qint64 micros() const { return m_micros; }
     double toDouble() const;

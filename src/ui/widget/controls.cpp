@@ -256,26 +256,33 @@ void limitText(QObject *box, QTextDocument *document)
 {
     auto insertedEnd = std::make_shared<int>(-1);
     auto lengthBefore = std::make_shared<int>(document->characterCount() - 1);
-    QObject::connect(
-        document, &QTextDocument::contentsChange, box,
-        [insertedEnd](int position, int, int added) { *insertedEnd = position + added; });
-    QObject::connect(
-        document, &QTextDocument::contentsChanged, box, [document, insertedEnd, lengthBefore] {
-            const int length = document->characterCount() - 1; // less the closing separator
-            const int end = std::exchange(*insertedEnd, -1);
-            const int before = std::exchange(*lengthBefore, length);
-            // setPlainText fills with undo turned off: the program's text.
-            if (!document->isUndoRedoEnabled())
-                return;
-            const int excess = length - std::max(kMaxTextLength, before);
-            if (excess <= 0)
-                return;
-            const int to = end >= excess && end <= length ? end : length;
-            QTextCursor cursor(document);
-            cursor.setPosition(to - excess);
-            cursor.setPosition(to, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-        });
+    auto removed = std::make_shared<int>(0);
+    QObject::connect(document, &QTextDocument::contentsChange, box,
+                     [insertedEnd, removed](int position, int taken, int added) {
+                         *insertedEnd = position + added;
+                         *removed = taken;
+                     });
+    QObject::connect(document, &QTextDocument::contentsChanged, box,
+                     [document, insertedEnd, lengthBefore, removed] {
+                         const int length =
+                             document->characterCount() - 1; // less the closing separator
+                         const int end = std::exchange(*insertedEnd, -1);
+                         const int before = std::exchange(*lengthBefore, length);
+                         // setPlainText fills with undo turned off: the program's text.
+                         if (!document->isUndoRedoEnabled())
+                             return;
+                         // What was there and stays may be over (a record's long text);
+                         // what is typed or pasted adds nothing beyond the limit then.
+                         const int excess =
+                             length - std::max(kMaxTextLength, before - std::exchange(*removed, 0));
+                         if (excess <= 0)
+                             return;
+                         const int to = end >= excess && end <= length ? end : length;
+                         QTextCursor cursor(document);
+                         cursor.setPosition(to - excess);
+                         cursor.setPosition(to, QTextCursor::KeepAnchor);
+                         cursor.removeSelectedText();
+                     });
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -35,39 +37,66 @@ std::optional<QRect> placeIn(QWidget *page, QWidget *w)
     return rect.translated(w->mapTo(page, QPointF(0, 0))).toAlignedRect();
 }
 
-// Scrolls `area` to show `box` (a place in its page) with its margins.
-void showWhole(QScrollArea *area, const QWidget *page, const QRect &box, int xMargin, int yMargin)
+// Where `control` stands in the scroll area's page, when the page holds it.
+std::optional<QRect> placeInArea(const QScrollArea *area, QWidget *control)
 {
+    QWidget *page = area->widget();
+    if (!page || !control)
+        return std::nullopt;
+    return placeIn(page, control);
+}
+
+// Scrolls `area` to show the focused `control` with its margins. A control
+// already shown with them stays where it is (a click on it must land there).
+void showWhole(QScrollArea *area, QWidget *control, int xMargin, int yMargin)
+{
+    const std::optional<QRect> place = placeInArea(area, control);
+    if (!place)
+        return;
+    const QRect box = *place;
     const int viewHeight = area->viewport()->height();
     // Across: as the scroll area does it, the view's middle row held.
-    const auto across = [area, box, xMargin, viewHeight](int value) {
-        area->verticalScrollBar()->setValue(value);
-        area->ensureVisible(box.center().x(), area->verticalScrollBar()->value() + viewHeight / 2,
-                            box.width() / 2 + xMargin, 0);
+    const auto scrollTo = [area, xMargin, viewHeight](int value, const QRect &shown) {
+        QScrollBar *bar = area->verticalScrollBar();
+        bar->setValue(value);
+        area->ensureVisible(shown.center().x(), bar->value() + viewHeight / 2,
+                            shown.width() / 2 + xMargin, 0);
     };
+    // A click leaves what it pressed under the pointer unless it is cut.
+    const bool clicked = QGuiApplication::mouseButtons() != Qt::NoButton;
     if (box.height() + 2 * yMargin > viewHeight) {
         // Taller than the view with its margins: from its top (its title),
-        // whichever way the focus came; once Tab has done, since a scroll
-        // area centres such a control after the move.
-        const int top = box.top() - std::max(0, (viewHeight - box.height()) / 2);
+        // whichever way the keyboard came; once Tab has done, since a scroll
+        // area centres such a control after the move, and only if the focus
+        // is still there (Tab pressed again meanwhile goes on).
+        if (clicked)
+            return;
+        const QPointer<QWidget> focused = control;
         QMetaObject::invokeMethod(
-            area, [across, top] { across(top); }, Qt::QueuedConnection);
+            area,
+            [area, focused, viewHeight, scrollTo] {
+                if (!focused || scaling_view::focusedControl() != focused)
+                    return;
+                if (const std::optional<QRect> now = placeInArea(area, focused))
+                    scrollTo(now->top() - std::max(0, (viewHeight - now->height()) / 2), *now);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const int value = area->verticalScrollBar()->value();
+    int from = box.top() - yMargin;
+    int to = box.top() + box.height() + yMargin;
+    if (from >= value && to <= value + viewHeight) {
+        scrollTo(value, box);
         return;
     }
     // Near the page's head or foot, all of it up to there: a form's heading
     // above its first field, the foot below the last stop.
-    int from = box.top() - yMargin;
-    int to = box.top() + box.height() + yMargin;
-    if (to <= viewHeight)
+    if (!clicked && to <= viewHeight)
         from = 0;
-    if (page->height() - from <= viewHeight)
-        to = page->height();
-    int value = area->verticalScrollBar()->value();
-    if (from < value)
-        value = from;
-    else if (to > value + viewHeight)
-        value = to - viewHeight;
-    across(value);
+    if (!clicked && area->widget()->height() - from <= viewHeight)
+        to = area->widget()->height();
+    scrollTo(from < value ? from : to - viewHeight, box);
 }
 
 void scrollToFocus(QScrollArea *area, int xMargin, int yMargin)
@@ -80,15 +109,10 @@ void scrollToFocus(QScrollArea *area, int xMargin, int yMargin)
     QObject::connect(scaling_view::FocusMoves::instance(), &scaling_view::FocusMoves::moved, area,
                      [watched, xMargin, yMargin](QWidget *, QWidget *now) {
                          auto *area = qobject_cast<QScrollArea *>(watched);
-                         QWidget *page = area ? area->widget() : nullptr;
-                         if (!now || !page)
-                             return;
                          // The whole control, not only a text's cursor (which
                          // is all that ensureWidgetVisible shows of a text box).
-                         const std::optional<QRect> place = placeIn(page, now);
-                         if (!place)
-                             return;
-                         showWhole(area, page, *place, xMargin, yMargin);
+                         if (area)
+                             showWhole(area, now, xMargin, yMargin);
                      });
 }
 

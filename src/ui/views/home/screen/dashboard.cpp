@@ -77,7 +77,7 @@ DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin
             lines->addStretch(1);
             customers->show();
         },
-        "top customers");
+        "top customers", [ring] { delete ring; });
 
     // The help card is a card of the page: white in light mode, grey 850 in dark.
     auto *help = new QFrame;
@@ -292,6 +292,14 @@ void Dashboard::build()
         box->addWidget(ring);
         charts->addWidget(place, 1);
         ThemeProvider &themeProvider = p.themeProvider();
+        // A chart that cannot be drawn (an amount beyond what money holds)
+        // shows "-", as a tile does, not a ring that turns for ever.
+        const auto failed = [box, ring, text = theme_style::pageTextColor(theme)] {
+            delete ring;
+            QLabel *none = plainLabel(QStringLiteral("-"), nullptr, 16, 600);
+            none->setStyleSheet(QStringLiteral("color: %1;").arg(theme_style::css(text)));
+            box->addWidget(none, 0, Qt::AlignCenter);
+        };
         if (which == 0)
             whenReady(
                 place, p.statisticProvider().getLastFiveDaysProfit(),
@@ -299,7 +307,7 @@ void Dashboard::build()
                     delete ring;
                     box->addWidget(new ProfitBarChart(themeProvider, bars));
                 },
-                "profit bars");
+                "profit bars", failed);
         else
             whenReady(
                 place, p.statisticProvider().getLastFiveDaysTotalSales(),
@@ -307,7 +315,7 @@ void Dashboard::build()
                     delete ring;
                     box->addWidget(new SalesBarChart(themeProvider, bars));
                 },
-                "sales bars");
+                "sales bars", failed);
     }
     mainColumn->addLayout(charts);
     mainColumn->addWidget(new DashboardInvoice(p, m_changeRoute, !narrow));

@@ -11,9 +11,11 @@ statistics::Report buildReport(const QList<QVariantMap> &lines)
     statistics::Report report;
     report.lines.reserve(lines.size());
     for (const QVariantMap &line : lines) {
-        const Money quantity = Money::parse(line.value(QStringLiteral("itemsSelected")));
-        const Money cost = Money::parse(line.value(QStringLiteral("costPrice"))).times(quantity);
-        const Money sale = quantity.times(Money::parse(line.value(QStringLiteral("sellingPrice"))));
+        const Money quantity = Money::parseHeld(line.value(QStringLiteral("itemsSelected")));
+        const Money cost =
+            Money::parseHeld(line.value(QStringLiteral("costPrice"))).times(quantity);
+        const Money sale =
+            quantity.times(Money::parseHeld(line.value(QStringLiteral("sellingPrice"))));
         report.debitTotal += cost;
         report.creditTotal += sale;
         report.lines.append({line.value(QStringLiteral("genInvoiceID")).toString(), cost, sale});

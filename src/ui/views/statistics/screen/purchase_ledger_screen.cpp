@@ -14,8 +14,8 @@ statistics::Report buildReport(const QList<QVariantMap> &purchases)
     report.lines.reserve(purchases.size() + 2);
     report.pdfLines.reserve(purchases.size() + 2);
     for (const QVariantMap &row : purchases) {
-        const Money purchaseTotal = Money::parse(row.value(QStringLiteral("total")));
-        paid += Money::parse(row.value(QStringLiteral("amountPaid")));
+        const Money purchaseTotal = Money::parseHeld(row.value(QStringLiteral("total")));
+        paid += Money::parseHeld(row.value(QStringLiteral("amountPaid")));
         total += purchaseTotal;
         const QString invoice = row.value(QStringLiteral("invoiceID")).toString();
         report.lines.append({invoice + QStringLiteral("(Inv.)"), purchaseTotal, Money()});

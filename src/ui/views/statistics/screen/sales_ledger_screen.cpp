@@ -17,7 +17,9 @@ Ledger::Ledger()
 
 void Ledger::add(const QVariantMap &invoice)
 {
-    const auto money = [](const QVariant *value) { return value ? Money::parse(*value) : Money(); };
+    const auto money = [](const QVariant *value) {
+        return value ? Money::parseHeld(*value) : Money();
+    };
     const auto [amountValue, paidValue, dueValue, number] = m_fields.find(invoice);
     const Money amount = money(amountValue);
     m_paid += money(paidValue);
