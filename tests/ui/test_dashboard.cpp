@@ -7,6 +7,7 @@
 #include "ui_actions.h"
 
 #include "app/scale_layer.h"
+#include "constants/theme_style.h"
 #include "controllers/invoice_provider.h"
 #include "controllers/order_provider.h"
 #include "controllers/product_provider.h"
@@ -262,6 +263,44 @@ private slots:
         QTest::mouseClick(find<QToolButton>("ordersButton"), Qt::LeftButton);
         QTest::mouseClick(find<QToolButton>("notificationsButton"), Qt::LeftButton);
         QCOMPARE(m_routes.mid(3), QStringList({"/message", "/order", "/notification"}));
+    }
+
+    // The focused "Sell To Customer" tile is ringed in a line that reads on
+    // the page and against the tile's fill, in both themes. In dark the ring
+    // took the caption's black, on the black page: the tile just shrank.
+    void posTileFocusShowsOnThePage_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void posTileFocusShowsOnThePage()
+    {
+        QFETCH(bool, dark);
+        m_providers->themeProvider().setMode(dark);
+        show(1280);
+        const ThemeData &theme = m_providers->themeProvider().getTheme();
+        const QColor page = theme_style::pageColor(theme);
+        theme_style::setBackground(m_host.get(), page);
+        auto *tile = find<QPushButton>("posTile");
+        QVERIFY(tile);
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        tile->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([tile] { return tile->hasFocus(); }));
+        vantro_test::drainEvents();
+        const QImage look =
+            m_host->grab(QRect(tile->mapTo(m_host.get(), QPoint(0, 0)), tile->size())).toImage();
+        const int middle = look.height() / 2;
+        const double outer = theme_style::contrast(look.pixelColor(0, middle), page);
+        double inner = 1;
+        for (int x = 0; x < 8; ++x)
+            inner = std::max(
+                inner, theme_style::contrast(look.pixelColor(x, middle), theme.secondaryColor));
+        QVERIFY2(outer >= 3.0 && inner >= 3.0,
+                 qPrintable(QStringLiteral("%1:1 on the page, %2:1 on the fill")
+                                .arg(outer, 0, 'f', 2)
+                                .arg(inner, 0, 'f', 2)));
     }
 
     // Sums money cannot hold show "-" in their tiles, not a wrong figure or

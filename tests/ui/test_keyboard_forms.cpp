@@ -452,6 +452,32 @@ private slots:
         QCOMPARE(sent.first().form.value("message").toString(), text);
     }
 
+    // Past the last stop Tab leaves the stock form: the line's fields are
+    // once in its chain, not again after "submit" (a loop the keyboard could
+    // not leave, whatever was on either side of the form).
+    void purchaseChainComesRound()
+    {
+        vantro_test::seedSuppliers(f.service,
+                                   {vantro_test::supplierRow("S1", "Acme", kProductStore)});
+        vantro_test::seedProduct(f.service, vantro_test::productRow("p1", "c1", "Rice", "7", "9"));
+        PurchaseEditScreen form(*f.providers, f.recorder(), {});
+        showActive(form);
+        QVERIFY(waitUntil([&] {
+            auto *products = form.findChild<QComboBox *>("productList");
+            return products && products->isVisible() && products->count() == 1;
+        }));
+        tabThrough(form, {{"supplierList", {}}, {"addSupplier", {}}, {"productList", {}}},
+                   "productList");
+        press(Qt::Key_Down);
+        QVERIFY(waitUntil([&] { return form.cardOf("p1") && form.cardOf("p1")->isVisible(); }));
+        QStringList passed{focusedName()};
+        for (int i = 0; i < 40 && passed.count("productList") < 2; ++i)
+            passed.append(tab());
+        QVERIFY2(passed.count("productList") == 2, qPrintable(passed.join(", ")));
+        QCOMPARE(passed.count("costPrice"), 1);
+        QCOMPARE(passed.count("submit"), 1);
+    }
+
     // The stock form: supplier and product chosen with the arrow keys, the
     // new line's fields next in the Tab chain, the date from its dialog, and
     // Enter in the invoice number saves.

@@ -410,6 +410,48 @@ private slots:
         }
     }
 
+    // A focused card is ringed all round: its picture, as wide as the card,
+    // once covered the ring's sides along its height.
+    void focusRingRunsRoundTheCard_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void focusRingRunsRoundTheCard()
+    {
+        QFETCH(bool, dark);
+        f.providers->themeProvider().setMode(dark);
+        vantro_test::seedCategory(f.service, "c1", "Drinks");
+        f.service->records["products"].insert("p1", productRow("p1", "c1", "Soda", "9", "2"));
+        auto list = openList();
+        products::ProductItem *item = card(list->tab(0), "p1");
+        QVERIFY(item);
+        QVERIFY(waitUntil([&] { return item->isVisible() && item->width() > 1; }));
+        list->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list.get()));
+        item->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return item->hasFocus(); }));
+        drainEvents();
+        const QImage shown = item->grab().toImage();
+        const QColor ring = shown.pixelColor(shown.width() / 2, 1);
+        const QColor ground = theme_style::groundOf(item);
+        QVERIFY2(theme_style::contrast(ring, ground) >= 3.0,
+                 qPrintable(ring.name() + " on " + ground.name()));
+        // Down both sides, beside the picture too.
+        const int pictureMiddle =
+            item->picture()->mapTo(item, QPoint(0, 0)).y() + item->picture()->height() / 2;
+        for (const int y : {shown.height() / 8, pictureMiddle, shown.height() - 8}) {
+            for (const int x : {1, shown.width() - 2}) {
+                QVERIFY2(shown.pixelColor(x, y) == ring,
+                         qPrintable(QString("(%1, %2): %3, not %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(shown.pixelColor(x, y).name(), ring.name())));
+            }
+        }
+    }
+
     // The card's "Add Stock" and the detail's low-stock link are one action in
     // one look: an underlined link in the warning red, weight 600, that reads
     // at 4.5:1 on the card and on the page in both themes.

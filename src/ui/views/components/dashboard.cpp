@@ -103,11 +103,19 @@ POSDashboard::POSDashboard(Providers &providers, ChangeRoute changeRoute, QWidge
     const QColor ink = theme_style::readableInk(data.secondaryColor);
     setIcon(app_icons::icon(app_icons::Role::Cart, ink));
     setFixedHeight(90);
-    // The keyboard focus rings the tile in its caption's colour.
+    // The keyboard focus rings the tile in its caption's colour where that
+    // reads on the page too; on the dark page (where the caption's black
+    // would vanish) a thin line in the page's ink goes round the tile, the
+    // page showing between it and the fill.
+    const QColor page = theme_style::pageColor(data);
+    const QString focus = theme_style::contrast(ink, page) >= 3
+                              ? QStringLiteral("border-color: %1;").arg(theme_style::css(ink))
+                              : QStringLiteral("border: 4px double %1; background-clip: padding;")
+                                    .arg(theme_style::css(theme_style::readableInk(page)));
     setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 4px; "
                                  "font-weight: 600; border: 2px solid %1; }"
-                                 " QPushButton:focus { border-color: %2; }")
-                      .arg(theme_style::css(data.secondaryColor), theme_style::css(ink)));
+                                 " QPushButton:focus { %3 }")
+                      .arg(theme_style::css(data.secondaryColor), theme_style::css(ink), focus));
     connect(this, &QPushButton::clicked, this, [changeRoute] {
         if (changeRoute)
             changeRoute(QStringLiteral("/pos"), {});

@@ -10,12 +10,12 @@
 #include "widget/app_icons.h"
 #include "widget/asset_image.h"
 #include "widget/controls.h"
+#include "widget/focus_ring.h"
 #include "widget/record_picture.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace products {
@@ -103,6 +103,9 @@ ProductItem::ProductItem(Providers &providers, ChangeRoute changeRoute, QWidget 
     // has the focus, or the press action of assistive technology.
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    // Laid over the card, so that the picture (as wide as the card) does
+    // not cover the ring's sides.
+    focus_ring::attach(this, this, 0);
 
     m_title->setFixedHeight(kTitleHeight);
     m_picture->setObjectName(QStringLiteral("productPicture"));
@@ -227,30 +230,6 @@ void ProductItem::keyPressEvent(QKeyEvent *event)
     default:
         QFrame::keyPressEvent(event);
     }
-}
-
-void ProductItem::paintEvent(QPaintEvent *event)
-{
-    QFrame::paintEvent(event);
-    if (!hasFocus())
-        return;
-    // Where the keyboard is: a ring in the theme's primary colour.
-    const ThemeData &data = m_providers.themeProvider().getTheme();
-    QPainter painter(this);
-    painter.setPen(QPen(data.dark ? data.iconColor : data.primaryColor, 3));
-    painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
-}
-
-void ProductItem::focusInEvent(QFocusEvent *event)
-{
-    QFrame::focusInEvent(event);
-    update();
-}
-
-void ProductItem::focusOutEvent(QFocusEvent *event)
-{
-    QFrame::focusOutEvent(event);
-    update();
 }
 
 void ProductItem::applyTheme()

@@ -454,9 +454,15 @@ void PurchaseEditScreen::orderLineCards()
         auto *card = qobject_cast<LineCard *>(m_lines->itemAt(i)->widget());
         if (!card)
             continue;
+        // A field moves whole, with its box: left behind, the field would
+        // still hand Tab to its box through its focus proxy, after the form's
+        // last stop. (setTabOrder moves no widget of Qt::NoFocus; Tab itself
+        // goes by the proxy's policy.)
         QList<QWidget *> stops{card->removeButton()};
-        for (PurchaseField *field : card->fields())
-            stops.append(field->edit());
+        for (PurchaseField *field : card->fields()) {
+            field->setFocusPolicy(Qt::TabFocus);
+            stops.append(field);
+        }
         for (QWidget *stop : std::as_const(stops)) {
             setTabOrder(previous, stop);
             previous = stop;
