@@ -67,6 +67,11 @@ qint64 typedQuantity(const QString &text)
 // millionth beyond what money holds fails as no number, never clamped.
 Money typedAmount(const QString &text, const QString &what)
 {
+    // A plain number money holds (every stored price) is read at once.
+    try {
+        return textform::decimalText(text.trimmed());
+    } catch (const FormatError &) {
+    }
     typedNumber(text, what);
     const std::optional<StoredAmount> amount = StoredAmount::read(text.trimmed());
     if (!amount || !amount->held())
