@@ -69,6 +69,8 @@ DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin
                 QLabel *title =
                     plainLabel(QStringLiteral("Top 5 Customers (30 days)"), customers, 0, 700);
                 title->setStyleSheet(QStringLiteral("color: %1;").arg(theme_style::css(text)));
+                // Clear of the focus ring just inside the panel's edge.
+                title->setContentsMargins(8, 0, 0, 0);
                 lines->addWidget(title);
                 lines->addSpacing(8);
             }
