@@ -124,6 +124,14 @@ class TestKeyboardForms : public QObject
     Q_OBJECT
     vantro_test::ScreenFixture f;
 
+    // The stock form's choices: one supplier, one product.
+    void seedStockForm()
+    {
+        vantro_test::seedSuppliers(f.service,
+                                   {vantro_test::supplierRow("S1", "Acme", kProductStore)});
+        vantro_test::seedProduct(f.service, vantro_test::productRow("p1", "c1", "Rice", "7", "9"));
+    }
+
 private slots:
     void init()
     {
@@ -457,9 +465,7 @@ private slots:
     // not leave, whatever was on either side of the form).
     void purchaseChainComesRound()
     {
-        vantro_test::seedSuppliers(f.service,
-                                   {vantro_test::supplierRow("S1", "Acme", kProductStore)});
-        vantro_test::seedProduct(f.service, vantro_test::productRow("p1", "c1", "Rice", "7", "9"));
+        seedStockForm();
         PurchaseEditScreen form(*f.providers, f.recorder(), {});
         showActive(form);
         QVERIFY(waitUntil([&] {
@@ -483,9 +489,7 @@ private slots:
     // Enter in the invoice number saves.
     void purchase()
     {
-        vantro_test::seedSuppliers(f.service,
-                                   {vantro_test::supplierRow("S1", "Acme", kProductStore)});
-        vantro_test::seedProduct(f.service, vantro_test::productRow("p1", "c1", "Rice", "7", "9"));
+        seedStockForm();
         PurchaseEditScreen form(*f.providers, f.recorder(), {});
         showActive(form);
         QVERIFY(waitUntil([&] {
