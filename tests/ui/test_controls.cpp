@@ -128,6 +128,24 @@ private slots:
         box.moveCursor(QTextCursor::Start);
         box.insertPlainText(QStringLiteral("at the start\n"));
         QCOMPARE(box.toPlainText(), pasted);
+        // A selection replaced by shorter typing, and text moved within it (as
+        // a drag does, in one edit block), take nothing of what was there.
+        cursor = box.textCursor();
+        cursor.setPosition(20);
+        cursor.setPosition(23, QTextCursor::KeepAnchor);
+        box.setTextCursor(cursor);
+        box.insertPlainText(QStringLiteral("x"));
+        QCOMPARE(box.toPlainText(), pasted.left(20) + "x" + pasted.mid(23));
+        box.setPlainText(pasted);
+        cursor = box.textCursor();
+        cursor.beginEditBlock();
+        cursor.setPosition(0);
+        cursor.setPosition(4, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setPosition(500);
+        cursor.insertText(pasted.left(4));
+        cursor.endEditBlock();
+        QCOMPARE(box.toPlainText(), pasted.mid(4, 496) + pasted.left(4) + pasted.mid(500));
         // Pasted over all of it, the user's own text takes the limit.
         box.selectAll();
         box.insertPlainText(pasted + pasted);
@@ -350,15 +368,21 @@ private slots:
             return area->viewport()->rect().contains(place);
         };
 
-        // The save button shown with room around it, the page scrolled a little.
-        bar->setValue(20);
-        QVERIFY(shownWhole(save));
-        QSignalSpy clicked(save, &QPushButton::clicked);
-        const QPoint at = save->rect().center();
-        QTest::mousePress(save, Qt::LeftButton, {}, at);
-        QCOMPARE(bar->value(), 20);
-        QTest::mouseRelease(save, Qt::LeftButton, {}, at);
-        QCOMPARE(clicked.count(), 1);
+        // The save button shown whole, with room around it or just under the
+        // view's top edge: pressed and released at one place of the window, as
+        // a mouse does, it is clicked and the page does not move.
+        const int saveTop = save->mapTo(page, QPoint(0, 0)).y();
+        for (const int value : {20, saveTop - 4}) {
+            bar->setValue(value);
+            QVERIFY(shownWhole(save));
+            QSignalSpy clicked(save, &QPushButton::clicked);
+            const QPoint at = save->mapTo(&window, save->rect().center());
+            QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+            QCOMPARE(bar->value(), value);
+            QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
+            QCOMPARE(clicked.count(), 1);
+            save->clearFocus();
+        }
 
         // Tab twice in one go: onto the tall box, and on to the field below it.
         save->setFocus(Qt::TabFocusReason);

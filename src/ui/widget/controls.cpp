@@ -271,6 +271,10 @@ void limitText(QObject *box, QTextDocument *document)
                          // setPlainText fills with undo turned off: the program's text.
                          if (!document->isUndoRedoEnabled())
                              return;
+                         // Only what makes the text longer can go beyond (a move within
+                         // it or a replaced selection changes nothing over the limit).
+                         if (length <= before)
+                             return;
                          // What was there and stays may be over (a record's long text);
                          // what is typed or pasted adds nothing beyond the limit then.
                          const int excess =

@@ -84,6 +84,12 @@ void showWhole(QScrollArea *area, QWidget *control, int xMargin, int yMargin)
         return;
     }
     const int value = area->verticalScrollBar()->value();
+    if (clicked) {
+        // Shown whole, it stays under the pointer; cut, it is scrolled in.
+        const QRect view(-area->widget()->x(), value, area->viewport()->width(), viewHeight);
+        if (view.contains(box))
+            return;
+    }
     int from = box.top() - yMargin;
     int to = box.top() + box.height() + yMargin;
     if (from >= value && to <= value + viewHeight) {

@@ -22,6 +22,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -79,7 +80,7 @@ DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin
             lines->addStretch(1);
             customers->show();
         },
-        "top customers", [ring] { delete ring; });
+        "top customers", [held = QPointer<QWidget>(ring)] { delete held.data(); });
 
     // The help card is a card of the page: white in light mode, grey 850 in dark.
     auto *help = new QFrame;
@@ -296,8 +297,9 @@ void Dashboard::build()
         ThemeProvider &themeProvider = p.themeProvider();
         // A chart that cannot be drawn (an amount beyond what money holds)
         // shows "-", as a tile does, not a ring that turns for ever.
-        const auto failed = [box, ring, text = theme_style::pageTextColor(theme)] {
-            delete ring;
+        const auto failed = [box, held = QPointer<QWidget>(ring),
+                             text = theme_style::pageTextColor(theme)] {
+            delete held.data();
             QLabel *none = plainLabel(QStringLiteral("-"), nullptr, 16, 600);
             none->setStyleSheet(QStringLiteral("color: %1;").arg(theme_style::css(text)));
             box->addWidget(none, 0, Qt::AlignCenter);
