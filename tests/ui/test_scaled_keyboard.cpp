@@ -162,6 +162,29 @@ QString describe(const QWidget *w)
         .arg(w->metaObject()->className(), w->objectName(), w->accessibleName());
 }
 
+// Signs the store in and shows its shell, active for the keyboard.
+bool openShell(AppFixture &f, bool dollars = false)
+{
+    if (!f.waitForState(State::Entry))
+        return false;
+    f.setStore(kProductStore, "Corner Shop");
+    if (!f.waitForState(State::Shell))
+        return false;
+    if (dollars)
+        f.providers().storeProvider().store->currency = "$";
+    f.window().activateWindow();
+    return QTest::qWaitForWindowActive(&f.window());
+}
+
+// One row a window size, named by it.
+void addSizeRows(std::initializer_list<QSize> sizes)
+{
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : sizes)
+        QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
+            << size;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ListCase)
@@ -219,12 +242,7 @@ private slots:
         QFETCH(ListCase, list);
         list.seed(list.records);
         AppFixture f(size);
-        QVERIFY(f.waitForState(State::Entry));
-        f.setStore(kProductStore, "Corner Shop");
-        QVERIFY(f.waitForState(State::Shell));
-        f.providers().storeProvider().store->currency = "$";
-        f.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QVERIFY(openShell(f, true));
 
         f.home()->changeRoute(list.route, {});
         RecordGridView *grid = nullptr;
@@ -278,20 +296,13 @@ private slots:
     // first: in the scaled layout the page's last stop held Tab.
     void dashboardChainComesRound_data()
     {
-        QTest::addColumn<QSize>("size");
-        for (const QSize size : {QSize(1000, 700), QSize(1280, 800), QSize(2560, 1440)})
-            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
-                << size;
+        addSizeRows({QSize(1000, 700), QSize(1280, 800), QSize(2560, 1440)});
     }
     void dashboardChainComesRound()
     {
         QFETCH(QSize, size);
         AppFixture f(size);
-        QVERIFY(f.waitForState(State::Entry));
-        f.setStore(kProductStore, "Corner Shop");
-        QVERIFY(f.waitForState(State::Shell));
-        f.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QVERIFY(openShell(f));
         QVERIFY(waitUntil([&] { return f.find<QWidget>("sendFeedback"); }));
         finishLayout();
         QWidget *window = &f.window();
@@ -320,21 +331,14 @@ private slots:
     // layout Tab then went nowhere.
     void tabAfterTheDrawerReachesTheCards_data()
     {
-        QTest::addColumn<QSize>("size");
-        for (const QSize size : {QSize(1000, 700), QSize(600, 900)})
-            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
-                << size;
+        addSizeRows({QSize(1000, 700), QSize(600, 900)});
     }
     void tabAfterTheDrawerReachesTheCards()
     {
         QFETCH(QSize, size);
         storeProducts(8);
         AppFixture f(size);
-        QVERIFY(f.waitForState(State::Entry));
-        f.setStore(kProductStore, "Corner Shop");
-        QVERIFY(f.waitForState(State::Shell));
-        f.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QVERIFY(openShell(f));
         QVERIFY(waitUntil([&] { return f.find<QWidget>("menuButton"); }));
         QWidget *window = &f.window();
         // Presses Tab until the focused control is named so.
@@ -364,22 +368,12 @@ private slots:
     // A field reached by Tab marks itself focused (its style draws the ring
     // from that mark): in the scaled layout too, where the focus moves inside
     // the scene and the application's focus widget stays the view.
-    void fieldShowsItsFocus_data()
-    {
-        QTest::addColumn<QSize>("size");
-        for (const QSize size : {QSize(1000, 700), QSize(1280, 800)})
-            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
-                << size;
-    }
+    void fieldShowsItsFocus_data() { addSizeRows({QSize(1000, 700), QSize(1280, 800)}); }
     void fieldShowsItsFocus()
     {
         QFETCH(QSize, size);
         AppFixture f(size);
-        QVERIFY(f.waitForState(State::Entry));
-        f.setStore(kProductStore, "Corner Shop");
-        QVERIFY(f.waitForState(State::Shell));
-        f.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QVERIFY(openShell(f));
         f.home()->changeRoute("/customers", {});
         QVERIFY(waitUntil([&] { return f.find<QWidget>("customerGrid"); }));
         finishLayout();
