@@ -46,6 +46,14 @@ Q_DECLARE_METATYPE(backup::DataSet)
 
 namespace {
 
+// The divider and the one line of invoice i9, after its invoice record.
+const QByteArray kInvoiceI9Line =
+    "\r\n{divider-divider: divider-divider}\r\n"
+    "\"{invoiceProductID: L, invoiceID: i9, storeID: store-1, productID: p, "
+    "productName: n, sellingPrice: 1, tax: 0, categoryID: c, "
+    "genInvoiceID: 9, costPrice: 1, dateRecord: d, itemsSelected: "
+    "1, createdAt: d}\"";
+
 const QString kStore = QStringLiteral("store-1");
 const QString kOther = QStringLiteral("store-2");
 const QDate kDay(2023, 7, 5);
@@ -1004,12 +1012,8 @@ private slots:
             "amount: 1.0, totalPaid: null, balanceLeft: 1.0, note: , "
             "customerName: W, customerID: c, seen: null, paid: null, delivered: "
             "null, dispatched: 1, paymentRef: null, orderStatusDate: d, "
-            "dateRecord: d, createdAt: d}\""
-            "\r\n{divider-divider: divider-divider}\r\n"
-            "\"{invoiceProductID: L, invoiceID: i9, storeID: store-1, productID: p, "
-            "productName: n, sellingPrice: 1, tax: 0, categoryID: c, "
-            "genInvoiceID: 9, costPrice: 1, dateRecord: d, itemsSelected: "
-            "1, createdAt: d}\"";
+            "dateRecord: d, createdAt: d}\"" +
+            kInvoiceI9Line;
         QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Invoices, kStore,
                                          writeBytes("earlier.csv", bytes))));
         const QList<QVariantMap> rows = rowsOf("invoices");
@@ -1046,12 +1050,8 @@ private slots:
             "amount: " +
             amount + ", totalPaid: 0.0, balanceLeft: " + amount +
             ", note: , customerName: W, customerID: c, seen: 0, paid: 0, delivered: 0, "
-            "dispatched: 0, paymentRef: null, orderStatusDate: d, dateRecord: d, createdAt: d}\""
-            "\r\n{divider-divider: divider-divider}\r\n"
-            "\"{invoiceProductID: L, invoiceID: i9, storeID: store-1, productID: p, "
-            "productName: n, sellingPrice: 1, tax: 0, categoryID: c, "
-            "genInvoiceID: 9, costPrice: 1, dateRecord: d, itemsSelected: "
-            "1, createdAt: d}\"";
+            "dispatched: 0, paymentRef: null, orderStatusDate: d, dateRecord: d, createdAt: d}\"" +
+            kInvoiceI9Line;
         QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Invoices, kStore,
                                          writeBytes("amounts.csv", bytes))));
         const QList<QVariantMap> rows = rowsOf("invoices");
