@@ -353,6 +353,21 @@ bool ServiceDouble::answerFault(Fault fault, const Request &request, QTcpSocket 
     return false;
 }
 
+int ServiceDouble::answerHeld(std::list<Held> &held, const std::function<void(Held &)> &otherwise)
+{
+    int answered = 0;
+    for (Held &h : held) {
+        if (!h.socket)
+            continue; // the client gave up meanwhile
+        if (h.answer)
+            writeJson(h.responder, h.answer->second, h.answer->first);
+        else
+            otherwise(h);
+        ++answered;
+    }
+    return answered;
+}
+
 int ServiceDouble::releaseHeld(int most)
 {
     std::list<Held> held;
@@ -360,36 +375,19 @@ int ServiceDouble::releaseHeld(int most)
         held.swap(m_held);
     else
         held.splice(held.end(), m_held, m_held.begin(), std::next(m_held.begin(), most));
-    int answered = 0;
-    for (Held &h : held) {
-        if (!h.socket)
-            continue; // the client gave up meanwhile
-        if (h.answer)
-            writeJson(h.responder, h.answer->second, h.answer->first);
-        else
-            answer(h.request, h.responder);
-        ++answered;
-    }
-    return answered;
+    return answerHeld(held, [this](Held &h) { answer(h.request, h.responder); });
 }
 
 int ServiceDouble::failHeld(Mode mode)
 {
     std::list<Held> held;
     held.swap(m_held);
-    int answered = 0;
-    for (Held &h : held) {
-        if (!h.socket)
-            continue; // the client gave up meanwhile
-        if (h.answer)
-            writeJson(h.responder, h.answer->second, h.answer->first);
-        else if (mode == Mode::Busy503)
+    return answerHeld(held, [mode](Held &h) {
+        if (mode == Mode::Busy503)
             writeBusyPage(h.responder);
         else
             writeJson(h.responder, refused());
-        ++answered;
-    }
-    return answered;
+    });
 }
 
 void ServiceDouble::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -153,6 +153,9 @@ private:
     QList<QPointer<QTcpSocket>> m_hanging; // the server deletes a socket once its client gives up
     struct Held;
     std::list<Held> m_held;
+    // Answers each of `held` whose client still waits: with the answer it
+    // was taken with, else by `otherwise`. Returns how many were answered.
+    int answerHeld(std::list<Held> &held, const std::function<void(Held &)> &otherwise);
     void answer(const Request &request, QHttpServerResponder &responder);
     // The status code and the JSON object the request is answered with.
     QPair<int, QVariantMap> handle(const Request &request);
