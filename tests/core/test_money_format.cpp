@@ -148,6 +148,7 @@ private slots:
         const QString comma = "Use a dot for decimals and commas only between thousands, as in "
                               "1,234.50";
         const QString invalid = "Enter a valid amount";
+        const QString top = "Enter an amount up to $9,000,000,000,000.00";
         QTest::newRow("plain") << "250"
                                << "$"
                                << "250" << QString();
@@ -206,8 +207,21 @@ private slots:
                                  << "$" << QString() << invalid;
         QTest::newRow("other currency") << "€5"
                                         << "$" << QString() << invalid;
+        // Money's top itself is taken; the first amount beyond it is
+        // refused naming the top, in the currency's form.
         QTest::newRow("too large") << "99999999999999"
-                                   << "$" << QString() << invalid;
+                                   << "$" << QString() << top;
+        QTest::newRow("the top") << "9,000,000,000,000"
+                                 << "$"
+                                 << "9000000000000" << QString();
+        QTest::newRow("a cent beyond the top") << "9000000000000.01"
+                                               << "$" << QString() << top;
+        QTest::newRow("yen beyond the top")
+            << "JPY9,000,000,000,001"
+            << "JPY" << QString() << "Enter an amount up to JPY9,000,000,000,000";
+        QTest::newRow("dinars at the top") << "8,999,999,999,999.999"
+                                           << "KWD"
+                                           << "8999999999999.999" << QString();
     }
     void readTyped()
     {
@@ -290,8 +304,16 @@ private slots:
                                  << "$" << QString() << invalid;
         QTest::newRow("exponent") << "1e3"
                                   << "$" << QString() << invalid;
-        QTest::newRow("beyond money") << "9000000000000.000001"
-                                      << "$" << QString() << invalid;
+        // Checked on the exact decimal, not on a double that rounds it up to the top.
+        QTest::newRow("just below the top") << "8,999,999,999,999.9995"
+                                            << "$"
+                                            << "8999999999999.9995" << QString();
+        QTest::newRow("the top") << "9000000000000.000000"
+                                 << "$"
+                                 << "9000000000000" << QString();
+        QTest::newRow("beyond money")
+            << "9000000000000.000001"
+            << "$" << QString() << "Enter an amount up to $9,000,000,000,000.00";
     }
     void readTakenCost()
     {

@@ -462,6 +462,7 @@ private slots:
         const QString cents = "Enter at most 2 decimals";
         const QString kept = "due 3000, paid 0"; // Edit Stock's purchase as it was
         const QString aboveTotal = "More than the purchase's total ($3,000.00)";
+        const QString top = "Enter an amount up to $9,000,000,000,000.00";
         const auto row = [](const QString &name, const QString &field, const QString &typed,
                             const QString &message, const QString &stored,
                             const QString &currency = "$") {
@@ -470,7 +471,7 @@ private slots:
 
         // Edit Stock: the due of a 3,000 purchase with nothing paid.
         row("due 1e4", "due", "1e4", amount, kept);
-        row("due beyond money", "due", "9000000000000.01", amount, kept);
+        row("due beyond money", "due", "9000000000000.01", top, kept);
         row("due 1,500", "due", "1,500", {}, "due 1500.0, paid 1500.0");
         row("due $1,500", "due", "$1,500", {}, "due 1500.0, paid 1500.0");
         row("due empty", "due", "", "Enter amount left to be paid", kept);
@@ -493,7 +494,7 @@ private slots:
             const QString empty =
                 field == "costPrice" ? "Enter unit cost price" : "Enter unit selling price";
             row(name + " 1e4", field, "1e4", amount, "none");
-            row(name + " beyond money", field, "9000000000000.01", amount, "none");
+            row(name + " beyond money", field, "9000000000000.01", top, "none");
             row(name + " 1,500", field, "1,500", {}, "1500.0");
             row(name + " $1,500", field, "$1,500", {}, "1500.0");
             row(name + " empty", field, "", empty, "none");

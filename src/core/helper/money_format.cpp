@@ -210,11 +210,14 @@ TypedAmount readWithDecimals(const QString &typed, const QString &currency, int 
         digits = QStringLiteral("0");
     const QString plain =
         sign + digits + (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) >= 9.0e12)
-        return {std::nullopt, QStringLiteral("Enter a valid amount")};
-    return {Money::parse(plain), QString()};
+    // Read to the last digit: all that money holds is taken, its top too,
+    // and the first amount beyond it is refused with the largest named.
+    try {
+        return {textform::decimalText(plain), QString()};
+    } catch (const FormatError &) {
+        return {std::nullopt, QStringLiteral("Enter an amount up to %1")
+                                  .arg(format(Money::fromInt(Money::kMaxWhole), currency))};
+    }
 }
 
 TypedAmount notBelowZero(TypedAmount read)

@@ -52,7 +52,10 @@ QString plainAmount(const QString &shown, const QString &currency);
 // ("1,234"), and a dot before at most the currency's decimals (zeros after
 // them change no amount: "1500.0" is a whole yen). Anything else
 // is refused with a message saying why; a comma elsewhere ("1,5": one and a
-// half to some, fifteen to others) is never guessed at.
+// half to some, fifteen to others) is never guessed at. The check is made on
+// the exact decimal: money's top (9,000,000,000,000) is taken, the first
+// amount beyond it refused naming it ("Enter an amount up to
+// $9,000,000,000,000.00").
 struct TypedAmount
 {
     std::optional<Money> amount; // none: refused
