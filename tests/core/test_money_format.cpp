@@ -46,8 +46,16 @@ private slots:
                                        << "JPY1,235";
         QTest::newRow("three decimals") << QVariant("1.5") << "KWD"
                                         << "KWD1.500";
-        QTest::newRow("beyond exact range") << QVariant("12345678901234.5") << "$"
-                                            << "$12,345,678,901,234.50";
+        QTest::newRow("the top") << QVariant("9000000000000") << "$"
+                                 << "$9,000,000,000,000.00";
+        // Beyond what money holds: the stored text to its last digit, never
+        // a figure rounded through a double.
+        QTest::newRow("beyond money") << QVariant("12345678901234.5") << "$"
+                                      << "12345678901234.5";
+        QTest::newRow("dinars beyond money") << QVariant("12345678901234.567") << "KWD"
+                                             << "12345678901234.567";
+        QTest::newRow("a number beyond money") << QVariant(1e13) << "$"
+                                               << "10000000000000.0";
         QTest::newRow("no currency") << QVariant("7") << ""
                                      << "$7.00";
     }

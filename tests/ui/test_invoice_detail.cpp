@@ -197,6 +197,14 @@ private slots:
                                     line("Tea", "1", "2")}
             << QStringList{"$5,000,000,000,000.00", "$2.00", "$5,000,000,000,002.00",
                            "$5,000,000,000,000.00", "-"};
+        // A stored price or tax beyond what money holds (a restored 1e13) is
+        // no 0: its line and every sum it is in show a dash.
+        QTest::newRow("price stored beyond range")
+            << QList<ProductSchema>{line("Gold", "1", "10000000000000"), line("Tea", "1", "2.5")}
+            << QStringList{"-", "$2.50", "-", "$0.00", "-"};
+        QTest::newRow("tax stored beyond range")
+            << QList<ProductSchema>{line("Gold", "1", "5", "1e13"), line("Tea", "1", "2.5")}
+            << QStringList{"$5.00", "$2.50", "$7.50", "-", "-"};
     }
     void totals()
     {

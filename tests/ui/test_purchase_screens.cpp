@@ -385,6 +385,35 @@ private slots:
         QCOMPARE(rowTexts<purchases::TotalRow>(*screen), QStringList{"||Total|-"});
     }
 
+    // Amounts stored beyond what money holds (a restored 1e13): the card
+    // shows them by their stored text to the last digit, a due beyond is
+    // still owed; the sheet shows "-" for each such amount and each sum it
+    // is in, never 0 and never a figure rounded through a double.
+    void amountsBeyondMoney()
+    {
+        m_providers->storeProvider().store->currency = "KWD";
+        vantro_test::seedSuppliers(m_service, {supplierRow("S1", "Acme")});
+        const QVariantMap header =
+            purchaseRow("A", "S1", "1e13", "12345678901234.567", "10000000000000");
+        vantro_test::seedPurchases(m_service, {header},
+                                   {purchaseLine("l1", "g-A", "p1", "1", "10000000000000", "1"),
+                                    purchaseLine("l2", "g-A", "p2", "1", "2", "1e13")});
+        auto history = openHistory();
+        PurchaseItem *card = cardOf(*history, "A");
+        QVERIFY(card);
+        QCOMPARE(card->paidText(), "Paid 12345678901234.567");
+        QCOMPARE(card->dueText(), "Due 10000000000000.0");
+
+        auto screen = openDetail(header, 800);
+        QVERIFY(waitUntil([&] { return !rowTexts<purchases::TotalRow>(*screen).isEmpty(); }));
+        QCOMPARE(rowTexts<purchases::ProductRow>(*screen).join(' ').count("|-"), 1);
+        QVERIFY(rowTexts<purchases::ProductRow>(*screen).join(' ').contains("x 1|KWD2.000"));
+        QCOMPARE(rowTexts<purchases::SubTotalRow>(*screen), QStringList{"||sub total|-"});
+        QCOMPARE(rowTexts<purchases::TaxRow>(*screen), QStringList{"||taxable|-"});
+        QCOMPARE(rowTexts<purchases::DueRow>(*screen), QStringList{"||Due|-"});
+        QCOMPARE(rowTexts<purchases::TotalRow>(*screen), QStringList{"||Total|-"});
+    }
+
     void detailEdgeCases()
     {
         // Tax 1.00 and 0.50 on quantities 4 and 2 are taxed once each; a

@@ -2,11 +2,8 @@
 
 #include "helper/text_forms.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
-
-#include <cmath>
 
 namespace money_format {
 
@@ -29,12 +26,6 @@ int decimalsFor(const QString &currency)
 }
 
 namespace {
-
-const QLocale &usLocale()
-{
-    static const QLocale us(QLocale::English, QLocale::UnitedStates);
-    return us;
-}
 
 const QString &symbolFor(const QString &currency)
 {
@@ -85,14 +76,11 @@ QString exactText(qint64 micros, const QString &symbol)
 
 QString format(const QVariant &amount, const QString &currency)
 {
-    const QString &symbol = symbolFor(currency);
-    const double value = textform::toDouble(amount);
-    // Amounts within Money's range are rounded exactly from their decimal
-    // text; larger ones as doubles.
-    if (std::abs(value) < 9.0e12)
-        return exactText(Money::parse(amount).micros(), symbol);
-    const QString number = usLocale().toString(std::abs(value), 'f', decimalsFor(symbol));
-    return (value < 0 ? QStringLiteral("-") : QString()) + symbol + number;
+    // Read as a record's amount is: one beyond what money holds shows its
+    // stored text, never a figure rounded through a double.
+    if (const std::optional<StoredAmount> stored = StoredAmount::read(amount))
+        return format(*stored, currency);
+    return format(Money(), currency);
 }
 
 QString format(Money amount, const QString &currency)

@@ -18,7 +18,9 @@ namespace money_format {
 // code ("JPY" 0, "KWD" 3), 2 for every other text ("$", "₦", "GHS").
 int decimalsFor(const QString &currency);
 
-// An empty currency is shown as "$", the store form's default.
+// An empty currency is shown as "$", the store form's default. The amount
+// is read as a record's (StoredAmount): one beyond what money holds shows
+// its stored text, as format(StoredAmount) does.
 QString format(const QVariant &amount, const QString &currency);
 QString format(Money amount, const QString &currency);
 // A record's amount: one beyond what money holds shows its stored text as it

@@ -421,6 +421,15 @@ Money Money::parseHeld(const QVariant &value)
     return amount ? amount->money() : Money();
 }
 
+std::optional<Money> Money::parseShown(const QVariant &value)
+{
+    try {
+        return parseHeld(value);
+    } catch (const AmountError &) {
+        return std::nullopt;
+    }
+}
+
 bool StoredAmount::isAboveZero() const
 {
     return m_held ? *m_held > Money() : !m_text.startsWith(QLatin1Char('-'));

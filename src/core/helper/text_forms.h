@@ -52,6 +52,9 @@ public:
     // As parse, for an amount that is added up: one beyond what money holds
     // (a restored or served 1e13) throws AmountError instead of reading as 0.
     static Money parseHeld(const QVariant &value);
+    // As parse, for an amount that is shown or summed for show: one beyond
+    // what money holds is none (shown as "-" or its stored text), never 0.
+    static std::optional<Money> parseShown(const QVariant &value);
 
     qint64 micros() const { return m_micros; }
     double toDouble() const;

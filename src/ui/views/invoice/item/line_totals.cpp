@@ -14,9 +14,19 @@ std::optional<Money> plus(const std::optional<Money> &a, const std::optional<Mon
 }
 } // namespace
 
+namespace {
+// A stored price or tax times the line's quantity; none when either is
+// beyond what money holds.
+std::optional<Money> timesQuantity(const std::optional<QString> &amount, const ProductSchema &line)
+{
+    const std::optional<Money> each = Money::parseShown(amount.value_or(QString()));
+    return each ? each->checkedTimes(lineQuantity(line)) : std::nullopt;
+}
+} // namespace
+
 std::optional<Money> lineAmount(const ProductSchema &line)
 {
-    return Money::parse(line.sellingPrice.value_or(QString())).checkedTimes(lineQuantity(line));
+    return timesQuantity(line.sellingPrice, line);
 }
 
 std::optional<Money> LineTotals::total() const
@@ -29,9 +39,7 @@ LineTotals lineTotals(const QList<ProductSchema> &lines)
     LineTotals totals{Money(), Money()};
     for (const ProductSchema &line : lines) {
         totals.subTotal = plus(totals.subTotal, lineAmount(line));
-        totals.tax =
-            plus(totals.tax,
-                 Money::parse(line.tax.value_or(QString())).checkedTimes(lineQuantity(line)));
+        totals.tax = plus(totals.tax, timesQuantity(line.tax, line));
     }
     return totals;
 }

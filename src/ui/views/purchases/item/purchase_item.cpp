@@ -83,8 +83,10 @@ void PurchaseItem::setPurchase(PurchasePtr header, std::optional<QString> suppli
     m_invoice->setText(h.invoiceID.value_or(QString()));
     m_date->setText(dayText(h.date));
     m_paid->setText(tr("Paid ") + money_format::format(h.amountPaid.value_or(QString()), currency));
-    // Text that is not a number counts as nothing due.
-    const bool owed = Money::parse(h.due.value_or(QString())) > Money();
+    // Text that is not a number counts as nothing due; a due beyond what
+    // money holds is owed all the same, shown by its stored text.
+    const std::optional<StoredAmount> due = StoredAmount::read(h.due.value_or(QString()));
+    const bool owed = due && due->isAboveZero();
     m_due->setText(owed ? tr("Due ") + money_format::format(*h.due, currency) : QString());
     m_due->setVisible(owed);
     setAccessibleName(m_supplier->text() + QLatin1Char(' ') + m_invoice->text());

@@ -17,6 +17,15 @@ QString money(const std::optional<Money> &amount, const QString &currency)
     return money_format::formatHeld(amount, currency);
 }
 
+// The due as the sheet shows it, after a minus: "-" alone when it is beyond
+// what money holds.
+QString dueText(const std::optional<Money> &amount, const QString &currency)
+{
+    if (!amount)
+        return QStringLiteral("-");
+    return QStringLiteral("-") + money(*amount < Money() ? Money() - *amount : *amount, currency);
+}
+
 } // namespace
 
 HeaderRow::HeaderRow(QWidget *parent)
@@ -32,7 +41,7 @@ ProductRow::ProductRow(const QString &productID, const PurchaseProductSchema &li
                        const QString &currency, int position, QWidget *parent)
     : InvoiceTableRow({QString::number(position), QString(),
                        QStringLiteral("x ") + line.quantity.value_or(QString()),
-                       money(Money::parse(line.costPrice.value_or(QString())), currency)},
+                       money(Money::parseShown(line.costPrice.value_or(QString())), currency)},
                       14, 400, Rule::None, parent)
 {
     setObjectName(QStringLiteral("productRow"));
@@ -66,7 +75,8 @@ QCoro::Task<> ProductName::load(QString productID, QString storeID)
         m_cell->setText(product->productName.value_or(QString()));
 }
 
-SubTotalRow::SubTotalRow(const QString &currency, Money amount, QWidget *parent)
+SubTotalRow::SubTotalRow(const QString &currency, const std::optional<Money> &amount,
+                         QWidget *parent)
     : InvoiceTableRow({QString(), QString(), QStringLiteral("sub total"), money(amount, currency)},
                       15, 500, Rule::AboveTexts, parent)
 {
@@ -80,22 +90,22 @@ TaxRow::TaxRow(const QString &currency, const std::optional<Money> &amount, QWid
     setObjectName(QStringLiteral("taxRow"));
 }
 
-DueRow::DueRow(const QString &currency, Money amount, const QColor &errorColor, QWidget *parent)
-    : InvoiceTableRow(
-          {QString(), QString(), QStringLiteral("Due"),
-           QStringLiteral("-") + money(amount < Money() ? Money() - amount : amount, currency)},
-          15, 500, Rule::BelowAmount, parent)
+DueRow::DueRow(const QString &currency, const std::optional<Money> &amount,
+               const QColor &errorColor, QWidget *parent)
+    : InvoiceTableRow({QString(), QString(), QStringLiteral("Due"), dueText(amount, currency)}, 15,
+                      500, Rule::BelowAmount, parent)
 {
     setObjectName(QStringLiteral("dueRow"));
     cell(3)->setStyleSheet(
         QStringLiteral("color: %1; background: transparent;").arg(theme_style::css(errorColor)));
 }
 
-TotalRow::TotalRow(const QString &currency, Money amountPaid, const std::optional<Money> &tax,
-                   QWidget *parent)
-    : InvoiceTableRow({QString(), QString(), QStringLiteral("Total"),
-                       money(tax ? amountPaid.checkedAdd(*tax) : std::nullopt, currency)},
-                      15, 700, Rule::None, parent)
+TotalRow::TotalRow(const QString &currency, const std::optional<Money> &amountPaid,
+                   const std::optional<Money> &tax, QWidget *parent)
+    : InvoiceTableRow(
+          {QString(), QString(), QStringLiteral("Total"),
+           money(tax && amountPaid ? amountPaid->checkedAdd(*tax) : std::nullopt, currency)},
+          15, 700, Rule::None, parent)
 {
     setObjectName(QStringLiteral("totalRow"));
 }

@@ -49,12 +49,16 @@ private:
     bool m_loading = true;
 };
 
+// The amounts of these rows are none when the stored amount, or a sum it
+// takes part in, is beyond what money holds: they show "-", never 0.
+
 // "sub total" and the purchase's total, with a rule above.
 class SubTotalRow : public invoice::InvoiceTableRow
 {
     Q_OBJECT
 public:
-    SubTotalRow(const QString &currency, Money amount, QWidget *parent = nullptr);
+    SubTotalRow(const QString &currency, const std::optional<Money> &amount,
+                QWidget *parent = nullptr);
 };
 
 // "taxable" and the sum of the lines' tax.
@@ -71,7 +75,7 @@ class DueRow : public invoice::InvoiceTableRow
 {
     Q_OBJECT
 public:
-    DueRow(const QString &currency, Money amount, const QColor &errorColor,
+    DueRow(const QString &currency, const std::optional<Money> &amount, const QColor &errorColor,
            QWidget *parent = nullptr);
 };
 
@@ -80,8 +84,8 @@ class TotalRow : public invoice::InvoiceTableRow
 {
     Q_OBJECT
 public:
-    TotalRow(const QString &currency, Money amountPaid, const std::optional<Money> &tax,
-             QWidget *parent = nullptr);
+    TotalRow(const QString &currency, const std::optional<Money> &amountPaid,
+             const std::optional<Money> &tax, QWidget *parent = nullptr);
 };
 
 } // namespace purchases

@@ -233,18 +233,18 @@ void PurchaseDetailScreen::buildSheet(const QList<PurchaseProductSchema> &lines)
         m_sheetLayout->addWidget(new purchases::ProductRow(orEmpty(line.productID), line, currency,
                                                            ++position, m_sheet));
         // Each line's tax once, not times its quantity.
-        if (tax)
-            tax = tax->checkedAdd(Money::parse(orEmpty(line.tax)));
+        const std::optional<Money> lineTax = Money::parseShown(orEmpty(line.tax));
+        tax = tax && lineTax ? tax->checkedAdd(*lineTax) : std::nullopt;
     }
     const PurchaseProductSchema &h = *m_header;
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     m_sheetLayout->addWidget(
-        new purchases::SubTotalRow(currency, Money::parse(orEmpty(h.total)), m_sheet));
+        new purchases::SubTotalRow(currency, Money::parseShown(orEmpty(h.total)), m_sheet));
     m_sheetLayout->addWidget(new purchases::TaxRow(currency, tax, m_sheet));
+    m_sheetLayout->addWidget(new purchases::DueRow(currency, Money::parseShown(orEmpty(h.due)),
+                                                   theme.errorColor, m_sheet));
     m_sheetLayout->addWidget(
-        new purchases::DueRow(currency, Money::parse(orEmpty(h.due)), theme.errorColor, m_sheet));
-    m_sheetLayout->addWidget(
-        new purchases::TotalRow(currency, Money::parse(orEmpty(h.amountPaid)), tax, m_sheet));
+        new purchases::TotalRow(currency, Money::parseShown(orEmpty(h.amountPaid)), tax, m_sheet));
     m_sheetLayout->addSpacing(40);
 
     if (!orEmpty(h.file).isEmpty() && offersDownload()) {
