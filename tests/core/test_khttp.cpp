@@ -5,6 +5,7 @@
 
 #include "helper/errors.h"
 #include "helper/khttp.h"
+#include "helper/money_format.h"
 #include "models/login_model.h"
 
 #include <QTcpServer>
@@ -20,6 +21,7 @@ class RawListener : public QTcpServer
 public:
     QList<QByteArray> lines;
     QList<QByteArray> requests;
+    QByteArray reply = "{\"status\":true}"; // the JSON every request is answered with
     RawListener()
     {
         listen(QHostAddress::LocalHost, 0);
@@ -48,8 +50,8 @@ private:
             lines.append(data.left(data.indexOf("\r\n")));
             requests.append(data);
         }
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                      "Content-Length: 15\r\nConnection: close\r\n\r\n{\"status\":true}");
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
         socket->disconnectFromHost();
     }
 };
@@ -338,6 +340,32 @@ private slots:
             result = await(KHTTP::postWithFiles("echo", {{"a", "b"}}, {}, {}), 20000);
         QCOMPARE(result, KHTTP::offlineResult());
         QCOMPARE(m_service->requestsTo("echo").size(), 1);
+    }
+
+    // Served numbers a double would change (an amount of more digits than it
+    // keeps) arrive as their own text, to the last digit; others stay numbers,
+    // and text that only looks like a number is left alone.
+    void servedNumbersKeepTheirDigits()
+    {
+        RawListener raw;
+        raw.reply = "{\"status\":true,\"data\":[{\"debt\":12345678901234.567,"
+                    "\"cost\":8999999999999.9995,\"price\":2.5,\"count\":-5,\"big\":1e13,"
+                    "\"id\":12345678901234567890,\"note\":\"a \\\"8999999999999.999\\\" b\","
+                    "\"list\":[0.1,-0.30000000000000004]}]}";
+        qputenv("VANTRO_SERVICE_URL",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(raw.serverPort()));
+        const QVariantMap result = await(KHTTP::getData("customer"));
+        QVERIFY(KHTTP::isSuccess(result));
+        const QVariantMap row = result.value("data").toList().first().toMap();
+        QCOMPARE(row.value("debt"), QVariant(QString("12345678901234.567")));
+        QCOMPARE(row.value("cost"), QVariant(QString("8999999999999.9995")));
+        QCOMPARE(row.value("id"), QVariant(QString("12345678901234567890")));
+        QCOMPARE(row.value("price"), QVariant(2.5));
+        QCOMPARE(row.value("count").toDouble(), -5.0);
+        QCOMPARE(row.value("big"), QVariant(1e13));
+        QCOMPARE(row.value("note"), QVariant(QString("a \"8999999999999.999\" b")));
+        QCOMPARE(row.value("list"), QVariant(QVariantList{0.1, -0.30000000000000004}));
+        QCOMPARE(money_format::format(row.value("debt"), "KWD"), "12345678901234.567");
     }
 
     void httpErrorStatusWithJsonIsAnAnswer()

@@ -4,6 +4,7 @@
 #include "helper/errors.h"
 #include "helper/fire_and_forget.h"
 #include "helper/http_transport.h"
+#include "helper/json_text.h"
 #include "helper/session_token.h"
 #include "helper/text_forms.h"
 
@@ -135,7 +136,10 @@ QCoro::Task<Reply> send(http_transport::Request request)
 std::optional<QVariantMap> decodeObject(const QString &text)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    // Served amounts keep every digit: a number a double would change
+    // arrives as its text.
+    const QJsonDocument document =
+        QJsonDocument::fromJson(json_text::keepNumbersExact(text).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object().toVariantMap();
