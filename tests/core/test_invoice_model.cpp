@@ -722,6 +722,69 @@ private slots:
         QCOMPARE(idsOf(await(provider.fetchByLimit(kStore, 0))).size(), 4);
     }
 
+    // A customer's stored totals beyond what money holds (a restored 1e13),
+    // or that a sale or payment would take beyond it, refuse the change
+    // before the service is asked, naming the total; nothing is read as 0
+    // and both totals stay as stored.
+    void customerTotalsBeyondMoney_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("spent");
+        QTest::addColumn<QString>("debt");
+        QTest::addColumn<QString>("refusal");
+        const QString spentRefusal = "The customer's total spent would be beyond what can be kept";
+        const QString debtRefusal = "The customer's debt would be beyond what can be kept";
+        QTest::newRow("sale, both stored beyond") << "sale"
+                                                  << "10000000000000.0"
+                                                  << "10000000000000.0" << spentRefusal;
+        QTest::newRow("sale, debt stored beyond") << "sale"
+                                                  << "0"
+                                                  << "1e13" << debtRefusal;
+        QTest::newRow("sale passing the top of the total spent") << "sale"
+                                                                 << "8999999999998"
+                                                                 << "0" << spentRefusal;
+        QTest::newRow("sale passing the top of the debt") << "sale"
+                                                          << "0"
+                                                          << "8999999999998" << debtRefusal;
+        QTest::newRow("payment, both stored beyond") << "payment"
+                                                     << "10000000000000.0"
+                                                     << "10000000000000.0" << spentRefusal;
+        QTest::newRow("payment, debt stored beyond") << "payment"
+                                                     << "5"
+                                                     << "1e13" << debtRefusal;
+        QTest::newRow("payment taking the debt below the bottom")
+            << "payment"
+            << "5"
+            << "-8999999999998" << debtRefusal;
+    }
+    void customerTotalsBeyondMoney()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, spent);
+        QFETCH(QString, debt);
+        QFETCH(QString, refusal);
+        seedStock();
+        seedCustomer(customer("C1", "Ada", spent, debt));
+        storeInvoice("I1", "C1", "Ada", "5.0", "0.0", "5.0");
+        const QStringList before = state();
+        InvoiceProvider provider;
+        QString message;
+        try {
+            if (change == "sale")
+                await(provider.insert(
+                    sale({line("A", "1", "5")}, 5, 0, customer("C1", "Ada", "5.0", "5.0"))));
+            else
+                await(provider.update(readBack("I1"), Money::fromInt(5), nullptr));
+        } catch (const AmountError &e) {
+            message = e.message();
+        }
+        QCOMPARE(message, refusal);
+        QCOMPARE(state(), before);
+        QCOMPARE(totals("C1"), spent + "/" + debt);
+        QVERIFY(sent("add").isEmpty());
+        QVERIFY(sent("update").isEmpty());
+    }
+
     // --- payment ---
 
     void payment_data() { addModes(); }

@@ -1069,6 +1069,57 @@ private slots:
         QCOMPARE(invoice(), (QStringList{amount, paid, balance}));
     }
 
+    // A customer whose stored totals are beyond what money holds (a restored
+    // 1e13), or would pass it with this sale, is refused at the till with
+    // the total named: nothing is recorded or sent, the totals stay, the
+    // cart waits for another try.
+    void customerTotalsBeyondMoney_data()
+    {
+        QTest::addColumn<QString>("spent");
+        QTest::addColumn<QString>("debt");
+        QTest::addColumn<QString>("refusal");
+        const QString spentRefusal = "The customer's total spent would be beyond what can be kept";
+        QTest::newRow("stored beyond") << "10000000000000.0"
+                                       << "10000000000000.0" << spentRefusal;
+        QTest::newRow("the total spent passing the top") << "8999999999996"
+                                                         << "0" << spentRefusal;
+        QTest::newRow("the debt passing the top")
+            << "0"
+            << "8999999999996"
+            << "The customer's debt would be beyond what can be kept";
+    }
+    void customerTotalsBeyondMoney()
+    {
+        QFETCH(QString, spent);
+        QFETCH(QString, debt);
+        QFETCH(QString, refusal);
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        QVariantMap ada = vantro_test::customerRow("C1", kProductStore, "Ada");
+        ada.insert("debt", debt);
+        ada.insert("totalSpent", spent);
+        vantro_test::seedServiceCustomers(*m_service, {ada});
+        vantro_test::seedLocalCustomers({ada});
+        vantro_test::seedCategory(m_service, "c1", "Gold");
+        vantro_test::seedProduct(m_service, productRow("bar", "c1", "Gold bar", "10", "5"));
+        auto screen = openPos();
+        pos::ProductItem *gold = cell(screen->tab(0), "bar");
+        QVERIFY(gold);
+        typeOver(gold->countInput()->field(), "1");
+        FinalSaleCheck *check = openCheck(*screen);
+        QVERIFY(check);
+        QComboBox *drop = check->picker()->dropDown();
+        emit drop->activated(drop->findData("C1"));
+        typeOver(check->partField(), "0");
+        QTest::mouseClick(check->addButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages().contains(refusal); }));
+        QVERIFY(await(DBHelper::rawQuery("SELECT * FROM invoices")).isEmpty());
+        QVERIFY(m_service->requestsTo("add").isEmpty());
+        const QVariantMap kept = await(DBHelper::rawQuery("SELECT * FROM customers")).first();
+        QCOMPARE(kept.value("totalSpent").toString() + "/" + kept.value("debt").toString(),
+                 spent + "/" + debt);
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), "$5.00");
+    }
+
     void saleIsRecorded_data()
     {
         QTest::addColumn<QString>("service");  // online, offline, refused

@@ -132,6 +132,11 @@ AmountError::AmountError()
 {
 }
 
+AmountError::AmountError(const QString &message)
+    : FormatError(message)
+{
+}
+
 namespace {
 std::optional<qint64> held(__int128 micros)
 {

@@ -30,6 +30,9 @@ class AmountError : public FormatError
 {
 public:
     AmountError();
+    // Names the amount that would pass the top ("The customer's total spent
+    // would be beyond what can be kept").
+    explicit AmountError(const QString &message);
 };
 
 // An exact decimal amount (money, prices, tax, quantities) held as whole

@@ -4,6 +4,28 @@
 
 using namespace record_map;
 
+namespace {
+QString raised(const std::optional<QString> &total, Money change, const QString &refusal)
+{
+    try {
+        return (Money::parseHeld(total.value_or(QString())) + change).text();
+    } catch (const AmountError &) {
+        throw AmountError(refusal);
+    }
+}
+} // namespace
+
+void CustomerSchema::addToTotals(Money spent, Money owed)
+{
+    QString newSpent = raised(totalSpent, spent,
+                              QStringLiteral("The customer's total spent would be beyond what "
+                                             "can be kept"));
+    QString newDebt =
+        raised(debt, owed, QStringLiteral("The customer's debt would be beyond what can be kept"));
+    totalSpent = std::move(newSpent);
+    debt = std::move(newDebt);
+}
+
 CustomerSchema CustomerSchema::fromMap(const QVariantMap &map)
 {
     CustomerSchema r;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "helper/text_forms.h"
+
 #include <optional>
 
 // a customer with the total spent and the debt; one row of `customers`.
@@ -24,6 +26,12 @@ struct CustomerSchema
     std::optional<QString> totalSpent;
     std::optional<qint64> isRegistered;
     std::optional<QString> debt;
+
+    // Adds what a sale, payment or deletion changes to the totals, to the
+    // last digit. A total that is or would be beyond what money holds (a
+    // restored 1e13) is never read as 0: the change is refused with an
+    // AmountError naming that total, and both totals stay as they were.
+    void addToTotals(Money spent, Money owed);
 
     static CustomerSchema fromMap(const QVariantMap &map);
     QVariantMap toMap() const;

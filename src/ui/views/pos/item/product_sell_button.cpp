@@ -596,9 +596,7 @@ void ProductSellButton::recordInvoice(InvoicePtr invoice, CustomerPtr customer)
     std::optional<CustomerSchema> raised;
     if (invoice->customer && customer) {
         raised = *customer;
-        raised->debt = (Money::parse(customer->debt.value_or(QString())) + balance).text();
-        raised->totalSpent =
-            (Money::parse(customer->totalSpent.value_or(QString())) + total).text();
+        raised->addToTotals(total, balance);
     }
     invoice->products.clear();
     for (const ProductPtr &line : cart.cart()) {
