@@ -243,6 +243,35 @@ private slots:
                  QStringList({"Feb 27=0", "Feb 28=9", "Feb 29=8", "Mar 1=0", "Mar 2=15"}));
     }
 
+    // A customer whose payments of the four weeks add up beyond what money
+    // holds (or one stored so) heads the list without a figure ("-" on the
+    // dashboard); the other customers stay listed with theirs.
+    void topCustomersBeyondMoney_data()
+    {
+        QTest::addColumn<Source>("source");
+        QTest::addColumn<QList<double>>("payments"); // Buyer 20's further payments
+        for (const auto &[name, source] :
+             {std::pair{"online", Source::Online}, std::pair{"offline", Source::Offline}}) {
+            QTest::addRow("adding up beyond, %s", name) << source << QList<double>{8e12, 5e12};
+            QTest::addRow("stored beyond, %s", name) << source << QList<double>{1e13};
+        }
+    }
+    void topCustomersBeyondMoney()
+    {
+        QFETCH(Source, source);
+        QFETCH(QList<double>, payments);
+        fillYear();
+        int n = 0;
+        for (const double paid : payments)
+            addInvoice({QString("ibig%1").arg(++n), "c20", "Buyer 20", "2024-02-25", paid, 0});
+        useSource(source);
+        auto statistics = provider();
+        QStringList shown;
+        for (const CustomerSchema &c : await(statistics->getTopCustomers()))
+            shown << c.customerID.value_or("") + "=" + c.totalSpent.value_or("-");
+        QCOMPARE(shown, QStringList({"c20=-", "c70=70.0", "c60=60.0", "c50=50.0", "c40=40.0"}));
+    }
+
     // Every invoice row carries its own buyer, also when a buyer comes back
     // under a new name; a visiting read sees the same rows.
     void eachInvoiceCarriesItsOwnBuyer_data()

@@ -126,9 +126,12 @@ class TestDashboard : public QObject
         return m_host->findChildren<T *>(name);
     }
 
+    // An invoice of buyer "<b>Ada</b> <buyer>" (the invoice's own id unless given).
     void addInvoice(const QString &id, const QString &paid, const QString &balance,
-                    const QString &date)
+                    const QString &date, QString buyer = {})
     {
+        if (buyer.isEmpty())
+            buyer = id;
         m_service->records["invoices"].insert(id,
                                               {{"invoiceID", id},
                                                {"storeID", kStore},
@@ -136,8 +139,8 @@ class TestDashboard : public QObject
                                                {"amount", "12"},
                                                {"totalPaid", paid},
                                                {"balanceLeft", balance},
-                                               {"customerID", "c-" + id},
-                                               {"customerName", "<b>Ada</b> " + id},
+                                               {"customerID", "c-" + buyer},
+                                               {"customerName", "<b>Ada</b> " + buyer},
                                                {"dateRecord", date},
                                                {"_order", m_service->records["invoices"].size()}});
     }
@@ -319,6 +322,24 @@ private slots:
         for (const QString tile : {"todayProfitTile", "totalSalesTile"})
             QVERIFY2(waitUntil([&] { return find<DashboardTile>(tile)->valueText() == "-"; }),
                      qPrintable(tile));
+    }
+
+    // A customer whose four weeks of payments add up beyond what money holds
+    // heads "Top 5 Customers" with "-"; the other customers stay listed.
+    void topCustomersKeepTheOthersBeyondRange()
+    {
+        for (const QString id : {"b1", "b2"})
+            addInvoice(id, "5000000000000", "0", day(3), "big");
+        addInvoice("x", "30", "0", day(2));
+        addInvoice("y", "20", "0", day(4));
+        show(1280);
+        QVERIFY(waitUntil([&] { return all<QFrame>("topCustomer").size() == 3; }));
+        QStringList shown;
+        for (QFrame *line : all<QFrame>("topCustomer"))
+            shown << line->findChild<QLabel *>("topCustomerName")->text() + " " +
+                         line->findChild<QLabel *>("topCustomerSpent")->text();
+        QCOMPARE(shown, (QStringList{"<b>Ada</b> big -", "<b>Ada</b> x USD30.00",
+                                     "<b>Ada</b> y USD20.00"}));
     }
 
     // One poll per interval whatever rebuilds happen; only the latest

@@ -71,6 +71,14 @@ qint64 countOf(const QVariantMap &row)
     return n == row.constEnd() ? 1 : textform::toInt(*n, 1);
 }
 
+// A customer's payments ranked: a sum beyond what money holds (none) above any other.
+bool above(const std::optional<Money> &a, const std::optional<Money> &b)
+{
+    if (!a || !b)
+        return !a && b;
+    return *a > *b;
+}
+
 } // namespace
 
 StatisticProvider::StatisticProvider(StoreProvider *stores, QObject *parent)
@@ -318,17 +326,18 @@ QCoro::Task<QList<CustomerSchema>> StatisticProvider::getTopCustomers()
     const QList<QVariantMap> rows =
         co_await model.selectSalesInterval(dayText(day.addDays(-28)), dayText(day.addDays(-1)));
     QList<CustomerSchema> customers;
-    QList<Money> spent;
+    QList<std::optional<Money>> spent; // none: beyond what money holds
     QHash<QString, qsizetype> indexOf;
     for (const QVariantMap &row : rows) {
         const QVariantMap customer = row.value(QStringLiteral("customer")).toMap();
         const QString id = textform::of(customer.value(QStringLiteral("customerID")));
         if (id == kWalkInCustomerID || id.isEmpty() || id == QLatin1String("null"))
             continue;
-        const Money paid = Money::parseHeld(row.value(QStringLiteral("totalPaid")));
+        const std::optional<Money> paid = Money::parseShown(row.value(QStringLiteral("totalPaid")));
         const auto found = indexOf.constFind(id);
         if (found != indexOf.constEnd()) {
-            spent[*found] += paid;
+            std::optional<Money> &sum = spent[*found];
+            sum = sum && paid ? sum->checkedAdd(*paid) : std::nullopt;
             continue;
         }
         CustomerSchema record;
@@ -342,13 +351,14 @@ QCoro::Task<QList<CustomerSchema>> StatisticProvider::getTopCustomers()
     QList<qsizetype> order(customers.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return spent[a] > spent[b]; });
+                     [&](qsizetype a, qsizetype b) { return above(spent[a], spent[b]); });
     QList<CustomerSchema> top;
     for (const qsizetype i : order) {
         if (top.size() == 5)
             break;
         CustomerSchema record = customers[i];
-        record.totalSpent = spent[i].text();
+        if (spent[i])
+            record.totalSpent = spent[i]->text();
         top.append(record);
     }
     co_return top;

@@ -62,7 +62,8 @@ public:
     // Five bars: (selling - cost price) x quantity per day.
     QCoro::Task<QList<ProfitChartSchema>> getLastFiveDaysProfit();
     // Up to five customers by what they paid from today - 28 to today - 1,
-    // largest first; not cached.
+    // largest first; not cached. One whose payments add up beyond what money
+    // holds comes first, without a totalSpent (shown as "-"); the others stay.
     QCoro::Task<QList<CustomerSchema>> getTopCustomers();
 
     // Empties the four caches.

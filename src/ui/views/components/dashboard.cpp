@@ -222,9 +222,11 @@ TopCustomer::TopCustomer(Providers &providers, const StoreSchema &store,
                         .pixmap(28, 28));
     auto *name = dashboard_kit::plainLabel(customer.name.value_or(QString()));
     name->setObjectName(QStringLiteral("topCustomerName"));
+    // No total: the customer's payments add up beyond what money holds.
     auto *spent = dashboard_kit::plainLabel(
-        money_format::format(customer.totalSpent.value_or(QStringLiteral("0")),
-                             store.currency.value_or(QString())),
+        customer.totalSpent
+            ? money_format::format(*customer.totalSpent, store.currency.value_or(QString()))
+            : QStringLiteral("-"),
         nullptr, 14, 700);
     spent->setObjectName(QStringLiteral("topCustomerSpent"));
     const QColor text = theme_style::pageTextColor(data);

@@ -91,7 +91,8 @@ public:
     explicit StoreVisitsDashboard(Providers &providers, QWidget *parent = nullptr);
 };
 
-// A line of the top-customer list: the name and what the customer paid.
+// A line of the top-customer list: the name and what the customer paid ("-"
+// without a totalSpent: more than money holds).
 class TopCustomer : public QFrame
 {
     Q_OBJECT
