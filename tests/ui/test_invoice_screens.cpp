@@ -209,6 +209,17 @@ class TestInvoiceScreens : public QObject
         return asked;
     }
 
+    // The later-payment form of the invoice, 600 x 900 in the shown window.
+    InvoiceEditScreen *openPayment(const InvoicePtr &invoice)
+    {
+        auto *form =
+            new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
+                                  {{"invoice", QVariant::fromValue(invoice)}}, &m_shown->window);
+        form->resize(600, 900);
+        m_shown->window.show();
+        return form;
+    }
+
 private slots:
     void init()
     {
@@ -519,11 +530,7 @@ private slots:
             await(m_providers->customerProvider().fetchCacheCustomers(kStore));
         QCOMPARE(loaded.size(), 1);
         m_shown->window.resize(600, 900);
-        auto *form =
-            new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
-                                  {{"invoice", QVariant::fromValue(invoice)}}, &m_shown->window);
-        form->resize(600, 900);
-        m_shown->window.show();
+        InvoiceEditScreen *form = openPayment(invoice);
         auto *due = form->findChild<QLineEdit *>("amountDue");
         auto *pay = form->findChild<QLineEdit *>("newPayment");
         QCOMPARE(form->findChild<QLineEdit *>("customerName")->text(), "Ada");
@@ -635,11 +642,7 @@ private slots:
         delay::ScopedMode immediate(delay::Mode::Immediate);
         storeInvoices(1, 0, due);
         InvoicePtr invoice = await(m_providers->invoiceProvider().fetchByLimit(kStore, 0)).first();
-        auto *form =
-            new InvoiceEditScreen(*m_providers, m_shown->changeRoute(),
-                                  {{"invoice", QVariant::fromValue(invoice)}}, &m_shown->window);
-        form->resize(600, 900);
-        m_shown->window.show();
+        InvoiceEditScreen *form = openPayment(invoice);
         auto *pay = form->findChild<QLineEdit *>("newPayment");
         if (!typed.isNull()) {
             pay->clear();
@@ -664,6 +667,33 @@ private slots:
         }
         QCOMPARE(stored(), Money::parse(balance));
         QCOMPARE(invoice->balanceLeft, Money::parse(balance));
+    }
+
+    // A later payment that would take the amount paid beyond what money
+    // holds is refused with its own reason, not "An error occurred"; nothing
+    // is sent or stored and the form stays for another amount.
+    void paymentBeyondMoneySaysWhy()
+    {
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        storeInvoices(1, 0, "20");
+        await(DBHelper::update("invoices", {{"totalPaid", "8999999999999"}}, "invoiceID = ?",
+                               {"I0000"}));
+        InvoicePtr invoice = await(m_providers->invoiceProvider().fetchByLimit(kStore, 0)).first();
+        InvoiceEditScreen *form = openPayment(invoice);
+        auto *pay = form->findChild<QLineEdit *>("newPayment");
+        pay->clear();
+        QTest::keyClicks(pay, "5");
+        form->submitButton()->click();
+        QVERIFY(waitUntil([&] { return !truthy_snackbar::lastMessages().isEmpty(); }));
+        QCOMPARE(truthy_snackbar::lastMessages().first().text,
+                 "The amount is beyond what can be kept");
+        QCOMPARE(truthy_snackbar::lastMessages().first().ok, false);
+        QVERIFY(waitUntil([&] { return !form->isBusy(); }));
+        QVERIFY(m_shown->routes.isEmpty());
+        const QVariantMap row =
+            await(DBHelper::rawQuery("SELECT * FROM invoices WHERE invoiceID = 'I0000'")).first();
+        QCOMPARE(row.value("totalPaid").toString() + "/" + row.value("balanceLeft").toString(),
+                 "8999999999999/20");
     }
 
     void servicePaging_data() { addServiceRows(); }

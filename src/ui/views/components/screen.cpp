@@ -6,6 +6,7 @@
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/restore_marks.h"
+#include "helper/text_forms.h"
 #include "widget/enter_key.h"
 #include "widget/plain_tool_tip.h"
 #include "widget/truthy_snackbar.h"
@@ -110,6 +111,11 @@ void Screen::showFailure(const char *what, std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const RestoredMeanwhileError &e) {
         // Says what to do: the change was built on rows a restore replaced.
+        qWarning().noquote() << what << "refused:" << e.what();
+        showMessage(e.message(), false);
+        return;
+    } catch (const AmountError &e) {
+        // An amount beyond what money holds: the refusal says which.
         qWarning().noquote() << what << "refused:" << e.what();
         showMessage(e.message(), false);
         return;
