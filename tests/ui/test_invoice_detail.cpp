@@ -528,6 +528,26 @@ private slots:
         QVERIFY(!invoice_detail_screen::writePdf(content).isEmpty());
     }
 
+    // An amount is never broken across two lines of the page, however long
+    // it is: thirteen whole digits in a three-decimal currency stay whole.
+    void pdfKeepsAnAmountWhole()
+    {
+        store().currency = "KWD";
+        invoice_detail_screen::PdfContent content;
+        content.store = store();
+        content.invoice = *invoiceOf({line("Gold bar", "1", "8999999999998.999", "1")});
+        const QString path = vantro_test::homePath() + "/whole.pdf";
+        QVERIFY(invoice_detail_screen::saveFile(path, invoice_detail_screen::writePdf(content)));
+        const QString text = pdfPages(path).join('\n');
+        for (const QString amount : {"KWD8,999,999,999,998.999", "KWD8,999,999,999,999.999"})
+            QVERIFY2(text.contains(amount), qPrintable(amount + " in " + text));
+        // Every amount whole, to its last decimal, on one line.
+        static const QRegularExpression amount("KWD[0-9,.]*");
+        static const QRegularExpression whole("^KWD[0-9]{1,3}(,[0-9]{3})*\\.[0-9]{3}$");
+        for (const QRegularExpressionMatch &shown : amount.globalMatch(text))
+            QVERIFY2(whole.match(shown.captured()).hasMatch(), qPrintable(shown.captured()));
+    }
+
     // A PDF file that cannot be written is reported, and nothing is printed.
     void unwritablePdfIsReported()
     {

@@ -45,7 +45,9 @@ QString money(const std::optional<Money> &amount, const QString &currency)
 
 // One table row of four cells, 50, 200, 100 and 200 points wide on the
 // 552 points between the margins (as shares: HTML widths in pixels would not
-// be points on the page).
+// be points on the page). The last two hold a quantity or a label and an
+// amount, which are never broken across lines: their columns widen instead,
+// and the product's name wraps.
 QString tableRow(const QStringList &cells, const QString &style, const QString &background = {},
                  const QStringList &cellStyles = {})
 {
@@ -54,7 +56,10 @@ QString tableRow(const QStringList &cells, const QString &style, const QString &
                                        : QStringLiteral("<tr bgcolor=\"%1\">").arg(background);
     for (int i = 0; i < 4; ++i)
         row += QStringLiteral("<td width=\"%1\" align=\"center\" style=\"%2\">%3</td>")
-                   .arg(QLatin1String(widths[i]), style + cellStyles.value(i), cells.value(i));
+                   .arg(QLatin1String(widths[i]),
+                        style + cellStyles.value(i) +
+                            (i >= 2 ? QStringLiteral("white-space:nowrap;") : QString()),
+                        cells.value(i));
     return row + QStringLiteral("</tr>");
 }
 
