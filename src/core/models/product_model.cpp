@@ -17,7 +17,6 @@ using namespace record_access;
 namespace {
 
 const QString kTable = QStringLiteral("products");
-const QString kDeletedHere = QStringLiteral("This product was deleted on this device");
 const QString kRestoredMeanwhile = QStringLiteral(
     "The products were restored from a backup meanwhile, so the product was not saved");
 
@@ -383,7 +382,7 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
     if (changed == 0 && !entry.queued()) {
         co_await stock.end();
         co_return QVariantMap{{QStringLiteral("status"), false},
-                              {QStringLiteral("response"), kDeletedHere}};
+                              {QStringLiteral("response"), ProductModel::kDeletedHere}};
     }
     // The count goes as the device holds it once this write is stored (after
     // a restore that ran meanwhile too): one the caller read before (an open
