@@ -395,8 +395,9 @@ QCoro::Task<QVariantMap> ProductProvider::update(ProductPtr product,
     const ProductSchema record = *product;
     const session_guard::Guard session = session_guard::take(this);
     const QVariantMap result = co_await ProductModel::updateDB(record, source, readAt);
-    // Stored; the caches it would have changed went with the session.
-    if (!session)
+    // Stored; the caches it would have changed went with the session. One
+    // not stored (deleted on this device) changes none.
+    if (!session || !result.value(QStringLiteral("status")).toBool())
         co_return result;
 
     const QString imageName = result.value(QStringLiteral("imageName")).toString();
@@ -841,7 +842,9 @@ QCoro::Task<> ProductProvider::writeStored(ProductList lines, bool heldOnly)
         for (std::size_t i = 0; i < writes.size(); ++i) {
             try {
                 const QVariantMap result = co_await writes[i];
-                if (!result.value(QStringLiteral("status")).toBool())
+                // A product deleted on this device meanwhile has no stock to write.
+                if (!result.value(QStringLiteral("status")).toBool() &&
+                    result.value(QStringLiteral("response")) != ProductModel::kDeletedHere)
                     throw DbError(result.value(QStringLiteral("response")).toString());
             } catch (const RestoredMeanwhileError &) {
                 if (attempt >= kTries && !failure)

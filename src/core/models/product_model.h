@@ -50,12 +50,16 @@ public:
     // {"status": bool, "imageName": text, "response": text, "itemsLeft": text}.
     // `source` is for the caller ("pos" after a sale); it does not change the
     // write. The stock is not the caller's to set: the count sent is the one
-    // the device holds as the request goes, the stored count is left to the
+    // the device holds once the write is stored, the stored count is left to the
     // stock moves, and "itemsLeft" is the count held once the write is stored
     // (absent when the device holds no such row).
     // `readAt`: the products' restore mark (restore_marks::of) when the record
     // was read; when a restore has replaced the products since, nothing is
     // sent or stored and the write fails with RestoredMeanwhileError.
+    // A product deleted on this device (its delete still queued) is neither
+    // stored nor sent: status false with this response.
+    static inline const QString kDeletedHere =
+        QStringLiteral("This product was deleted on this device");
     static QCoro::Task<QVariantMap> updateDB(ProductSchema product, QString source,
                                              std::optional<quint64> readAt = std::nullopt);
     static QCoro::Task<bool> deleteDB(QString storeID, QString productID);
