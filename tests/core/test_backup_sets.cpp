@@ -545,6 +545,11 @@ private slots:
             QTest::newRow(qPrintable(name + "clear text")) << set << ", password: file-pw"
                                                            << "file-pw"
                                                            << "hashed";
+            // In the encoded form: the owner's sign-in compares what is typed
+            // as it stands, the employee's without blanks at its ends.
+            QTest::newRow(qPrintable(name + "blanks at the ends"))
+                << set << ", password: %20pad-pw%20"
+                << (set == DataSet::Store ? " pad-pw " : "pad-pw") << "hashed";
             // A hash that is no stored form this program takes is no password:
             // the device's form stays (a sign-in never asks for gigabytes).
             QTest::newRow(qPrintable(name + "a damaged stored form"))
@@ -602,6 +607,8 @@ private slots:
         QByteArray bytes = backup_file::readFile(*exportSet(set));
         QVERIFY2(bytes.contains(", password: null, "), bytes.constData());
         bytes.replace(", password: null", field.toUtf8());
+        if (field.contains('%') && !bytes.startsWith(backup_file::kEncodedMarker.toUtf8()))
+            bytes.prepend(backup_file::kEncodedMarker.toUtf8() + "\r\n");
         QVERIFY(
             await(backup::restoreSet(*m_providers, set, kStore, writeBytes("account.csv", bytes))));
 

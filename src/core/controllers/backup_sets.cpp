@@ -559,11 +559,17 @@ double decimal(const QString &text, const QString &key)
 
 const QString kPassword = QStringLiteral("password");
 
-// The password of the file; "null" stood for none, as does an empty or
-// absent one (accountRule keeps the stored form then).
-std::optional<QString> filePassword(const Values &values)
+enum class Blanks { Kept, Trimmed };
+
+// The password of the file, as the sign-in compares it: an employee's
+// without blanks at its ends (the employee sign-in trims what is typed), the
+// owner's as it stands. "null" stood for none, as does an empty or absent
+// one (accountRule keeps the stored form then).
+std::optional<QString> filePassword(const Values &values, Blanks blanks)
 {
-    const QString password = values.value(kPassword);
+    QString password = values.value(kPassword);
+    if (blanks == Blanks::Trimmed)
+        password = password.trimmed();
     if (password.isEmpty() || password == QLatin1String("null"))
         return std::nullopt;
     return password;
@@ -579,7 +585,7 @@ StoreSchema storeOf(const Values &v)
     // Read, but not part of what a restore stores.
     r.deliveryPolicy.reset();
     r.about.reset();
-    r.password = filePassword(v);
+    r.password = filePassword(v, Blanks::Kept);
     return r;
 }
 
@@ -589,7 +595,7 @@ EmployeeSchema employeeOf(const Values &v)
     for (const EmployeeFlag &flag : employeeFlags())
         map.insert(QLatin1String(flag.column), wholeNumber(v, QLatin1String(flag.column)));
     EmployeeSchema r = EmployeeSchema::fromMap(map);
-    r.password = filePassword(v);
+    r.password = filePassword(v, Blanks::Trimmed);
     return r;
 }
 
