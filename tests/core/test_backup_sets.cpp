@@ -358,7 +358,7 @@ private slots:
         QFETCH(DataSet, set);
         goOffline();
         for (const QString &table : tablesOf(set))
-            seed(table, kStore, 1, 2);
+            seed(table, kStore, 1, set == DataSet::Store ? 1 : 2); // one row of a store
         QMap<QString, QList<QVariantMap>> before;
         for (const QString &table : tablesOf(set))
             before[table] = rowsOf(table);
@@ -522,6 +522,34 @@ private slots:
         QVERIFY(rows.first().value("about").isNull());
         QVERIFY(rows.first().value("banner").isNull());
         QCOMPARE(rows.first().value("password"), row.value("password"));
+    }
+
+    // A file holding the store's record many times (exported where an
+    // earlier restore had left as many rows) restores as one row, the last
+    // record's, and a later restore finds that one row to replace.
+    void aStoreIsOneRow()
+    {
+        goOffline();
+        await(DBHelper::insert("stores", seedRow("stores", kStore, 1)));
+        const QByteArray exported = backup_file::readFile(*exportSet(DataSet::Store));
+        const QByteArray marker = backup_file::kEncodedMarker.toUtf8() + "\r\n";
+        const bool encoded = exported.startsWith(marker);
+        const QByteArray record = encoded ? exported.mid(marker.size()) : exported;
+        QVERIFY2(record.contains("storeName: Corner Shop,"), record.constData());
+        QByteArray bytes = encoded ? marker : QByteArray();
+        for (int n = 1; n <= 8; ++n) {
+            bytes += QByteArray(record).replace("storeName: Corner Shop,",
+                                                "storeName: Copy " + QByteArray::number(n) + ",");
+            if (n < 8)
+                bytes += "\r\n";
+        }
+        const QString path = writeBytes("copies.csv", bytes);
+        for (int restore = 0; restore < 2; ++restore) {
+            QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Store, kStore, path)));
+            const QList<QVariantMap> rows = storeRows("stores", kStore);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.first().value("storeName").toString(), QString("Copy 8"));
+        }
     }
 
     void accountRestoreKeepsOfflineSignIn_data()

@@ -634,23 +634,34 @@ TableRule schemaRule(QString table, const QStringList &keys,
 // the file holds is stored in its stored form only: a whole stored form as
 // it is, any other text hashed as the password it is (as the models' restore
 // rows do), never the text itself.
+//
+// A device holds one row of its store: a later record of the store takes
+// the place of an earlier one (a file exported where an earlier restore had
+// left the row many times holds it as often). Two records of one employee
+// fail the restore, as two of any other key do.
+enum class Repeated { Fails, Replaces };
+
 template<typename Schema>
 TableRule accountRule(QString table, QString idKey, const QStringList &keys,
                       std::function<Schema(const Values &)> read,
-                      QVariantMap (*row)(const Schema &))
+                      QVariantMap (*row)(const Schema &), Repeated repeated)
 {
-    TableRule rule{
-        keys,
-        [table, idKey, keys, read, row](const QList<QByteArray> &values, DbRowWriter &writer) {
-            QVariantMap restored =
-                record_access::restoredRow(table, row(read(valueMap(values, keys))));
-            if (restored.value(kPassword).toString().isEmpty())
-                restored.insert(kPassword, writer.replacedValue(table, kPassword,
+    TableRule rule{keys,
+                   [table, idKey, keys, read, row, repeated](const QList<QByteArray> &values,
+                                                             DbRowWriter &writer) {
+                       QVariantMap restored =
+                           record_access::restoredRow(table, row(read(valueMap(values, keys))));
+                       if (restored.value(kPassword).toString().isEmpty())
+                           restored.insert(kPassword,
+                                           writer.replacedValue(table, kPassword,
                                                                 restored.value(idKey).toString()));
-            writer.insert(table, restored);
-        },
-        {kPassword},
-        DbKeptColumn{table, idKey, kPassword}};
+                       if (repeated == Repeated::Replaces)
+                           writer.replace(table, restored);
+                       else
+                           writer.insert(table, restored);
+                   },
+                   {kPassword},
+                   DbKeptColumn{table, idKey, kPassword}};
     return rule;
 }
 
@@ -814,12 +825,13 @@ QList<std::pair<QString, TableRule>> rulesOf(DataSet set)
     case DataSet::Store:
         return {{QStringLiteral("stores"),
                  accountRule<StoreSchema>(QStringLiteral("stores"), QStringLiteral("storeID"),
-                                          storeKeys(), &storeOf, &StoreModel::restoreRow)}};
+                                          storeKeys(), &storeOf, &StoreModel::restoreRow,
+                                          Repeated::Replaces)}};
     case DataSet::Employees:
-        return {
-            {QStringLiteral("employees"),
-             accountRule<EmployeeSchema>(QStringLiteral("employees"), QStringLiteral("employeeID"),
-                                         employeeKeys(), &employeeOf, &EmployeeModel::restoreRow)}};
+        return {{QStringLiteral("employees"),
+                 accountRule<EmployeeSchema>(
+                     QStringLiteral("employees"), QStringLiteral("employeeID"), employeeKeys(),
+                     &employeeOf, &EmployeeModel::restoreRow, Repeated::Fails)}};
     }
     return {};
 }
