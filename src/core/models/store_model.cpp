@@ -197,15 +197,20 @@ QCoro::Task<StoreModel::Rows> StoreModel::login(QString email, QString password,
     if (!isOffline(result))
         co_return std::nullopt;
 
+    // One stored form is checked, off the window's thread (one with the
+    // strongest limits accepted takes about two seconds): that of the row
+    // written last, the store signed in or restored last. The device may
+    // keep another store's row of the same address whose change waits.
     const QVariantList args{email};
-    const QList<QVariantMap> rows =
-        co_await DBHelper::rawQuery(QStringLiteral("SELECT * FROM stores WHERE email = ?"), args);
-    QList<QVariantMap> matching;
-    for (const QVariantMap &row : rows) {
-        if (passwords::verify(row.value(QStringLiteral("password")).toString(), password))
-            matching.append(row);
-    }
-    co_return rowsOrNone(matching);
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM stores WHERE email = ? ORDER BY rowid DESC LIMIT 1"), args);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    auto check =
+        passwords::verifyAway(rows.first().value(QStringLiteral("password")).toString(), password);
+    if (!co_await std::move(check))
+        co_return std::nullopt;
+    co_return rows;
 }
 
 QCoro::Task<StoreModel::Rows> StoreModel::getStore()
