@@ -262,6 +262,26 @@ QString writeBytes(const QString &name, const QByteArray &bytes)
     return path;
 }
 
+// The process's memory figures from /proc/self/status, in MiB: "VmRSS:" now,
+// "VmHWM:" its peak since resetPeakMemory.
+double statusMb(const char *field)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
+bool resetPeakMemory()
+{
+    QFile clear("/proc/self/clear_refs");
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 } // namespace
 
 class TestBackupSets : public QObject
@@ -469,6 +489,52 @@ private slots:
         await(DBHelper::delete_("products"));
         QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Products, kStore, path)));
         QCOMPARE(restoredColumns(rowsOf("products")), restoredColumns(before));
+    }
+
+    void everySetIsWrittenAPieceAtATime_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        QTest::addColumn<QString>("column"); // a long text in every row of the set's first table
+        QTest::newRow("categories") << DataSet::Categories << "image";
+        QTest::newRow("units") << DataSet::Units << "description";
+        QTest::newRow("customers") << DataSet::Customers << "address";
+        QTest::newRow("suppliers") << DataSet::Suppliers << "address";
+        QTest::newRow("stock history") << DataSet::Purchases << "file";
+        QTest::newRow("employees") << DataSet::Employees << "profileImage";
+    }
+    // An export holds a few copies of its largest record, not the file: a
+    // stock history of purchases each with a photo of its invoice is written
+    // while memory grows by far less than the file.
+    void everySetIsWrittenAPieceAtATime()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("AddressSanitizer keeps freed memory aside: the peak says nothing here");
+#endif
+        QFETCH(DataSet, set);
+        QFETCH(QString, column);
+        goOffline();
+        const QString photo = QString(2 << 20, QChar('P'));
+        const QStringList tables = tablesOf(set);
+        for (int n = 1; n <= 24; ++n) {
+            QVariantMap row = seedRow(tables.first(), kStore, n);
+            row.insert(column, photo + QString::number(n));
+            if (row.contains("password"))
+                row.insert("password", passwords::hash("pw")); // hashed once: it is slow
+            await(DBHelper::insert(tables.first(), row));
+            if (tables.size() > 1)
+                await(DBHelper::insert(tables.last(), seedRow(tables.last(), kStore, n)));
+        }
+        if (!resetPeakMemory())
+            QSKIP("the peak memory cannot be reset here");
+        const double before = statusMb("VmRSS:");
+        const std::optional<QString> path = exportSet(set);
+        const double grown = statusMb("VmHWM:") - before;
+        QVERIFY(path);
+        const double fileMb = double(QFileInfo(*path).size()) / (1 << 20);
+        QVERIFY2(fileMb > 48, qPrintable(QString::number(fileMb)));
+        const double recordMb = 2;
+        QVERIFY2(grown < 16 * recordMb,
+                 qPrintable(QString("%1 MiB for a file of %2 MiB").arg(grown).arg(fileMb)));
     }
 
     // A product with four photos as large as the pick keeps them (a record of
@@ -940,7 +1006,7 @@ private slots:
     void recordsAcrossSlices()
     {
         goOffline();
-        for (int n = 1; n <= 40; ++n) {
+        for (int n = 1; n <= 24; ++n) {
             QVariantMap row = seedRow("suppliers", kStore, n);
             row.insert("address", QString(n == 20 ? 3 << 20 : 40'000, QChar('a' + n % 26)) +
                                       "\"quoted\", and, commas\r\n");

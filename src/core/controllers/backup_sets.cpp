@@ -26,6 +26,7 @@
 #include "models/employee_model.h"
 #include "models/purchase_model.h"
 #include "models/store_model.h"
+#include "models/supplier_model.h"
 #include "models/unit_model.h"
 
 #include <QHash>
@@ -267,14 +268,15 @@ QCoro::Task<> embedProfileImage(QVariantMap &row)
         co_await embed(row, QStringLiteral("profileImage"));
 }
 
+const QString kPassword = QStringLiteral("password");
+
 // Only the stored form of a password reaches a file.
 void storedPassword(QVariantMap &row)
 {
-    const QVariant value = row.value(QStringLiteral("password"));
+    const QVariant value = row.value(kPassword);
     if (!value.isValid() || value.isNull())
         return;
-    row.insert(QStringLiteral("password"),
-               record_access::storedFormOf(value.toString()).value_or(QString()));
+    row.insert(kPassword, record_access::storedFormOf(value.toString()).value_or(QString()));
 }
 
 using Embed = QCoro::Task<> (*)(QVariantMap &);
@@ -312,12 +314,14 @@ Rows invoiceHeaders(Rows rows)
 }
 
 // One table of a streamed export: the service's rows, already as records, or
-// the local statement read one row at a time.
+// the local statement read one row at a time, each row's values first made
+// what the file holds by `localRow` when there is one.
 struct Part
 {
     QStringList keys;
     std::optional<Table> records;
     record_access::TableSource local;
+    std::function<void(QList<DbValue> &values)> localRow = {};
 };
 using PartSource = std::function<QCoro::Task<Part>()>;
 
@@ -338,9 +342,15 @@ QCoro::Task<std::optional<qint64>> writePart(backup_file::Writer &writer, const 
     }
     bool fits = true;
     const NumberPlaces numbers = numberPlaces(part.keys);
-    const std::function<void(const QList<DbValue> &)> visit = [&](const QList<DbValue> &values) {
+    QList<DbValue> made;
+    const std::function<void(const QList<DbValue> &)> visit = [&](const QList<DbValue> &read) {
         if (!fits)
             return;
+        if (part.localRow) {
+            made = read;
+            part.localRow(made);
+        }
+        const QList<DbValue> &values = part.localRow ? made : read;
         texts.clear();
         for (const DbValue &value : values)
             texts.append(backup_file::valueUtf8(value));
@@ -425,78 +435,100 @@ QCoro::Task<std::optional<QString>> invoiceFile(Providers &p, QString storeID, Q
     co_return co_await std::move(file);
 }
 
-QCoro::Task<QList<Table>> tablesOf(Providers &p, DataSet set, QString storeID)
+// The part of a source: the service's rows as records, each made ready by
+// `prepare` and its pictures embedded by `rule` when given, or the local
+// statement.
+using Prepare = void (*)(QVariantMap &);
+
+QCoro::Task<Part> partOf(record_access::TableSource source, QStringList keys, Embed rule = nullptr,
+                         Prepare prepare = nullptr)
 {
+    if (!source.serviceRows)
+        co_return Part{keys, std::nullopt, source};
+    if (prepare) {
+        for (QVariantMap &row : *source.serviceRows)
+            prepare(row);
+    }
+    if (!rule)
+        co_return Part{keys, tableOf(*source.serviceRows, keys), {}};
+    Table table = co_await embeddedTable(*source.serviceRows, keys, rule);
+    co_return Part{keys, table, {}};
+}
+
+// A local row's password in its stored form, as storedPassword makes it.
+std::function<void(QList<DbValue> &)> storedLocalPassword(const QStringList &keys)
+{
+    const qsizetype place = keys.indexOf(kPassword);
+    return [place](QList<DbValue> &values) {
+        DbValue &password = values[place];
+        if (password.kind == DbValue::Kind::Null)
+            return;
+        const QString text = QString::fromUtf8(backup_file::valueUtf8(password));
+        password = DbValue::text(record_access::storedFormOf(text).value_or(QString()).toUtf8());
+    };
+}
+
+// The store's own record: the local table may hold other stores of the
+// device, with their own password forms and payment keys.
+QCoro::Task<Part> storePart(QString storeID)
+{
+    const std::optional<Rows> stored = co_await StoreModel::backupRows(storeID);
+    Rows rows;
+    for (QVariantMap row : stored.value_or(Rows())) {
+        if (text(row, "storeID") != storeID)
+            continue;
+        for (const char *key : {"storeSlug", "banner"}) {
+            const QVariant value = row.value(QLatin1String(key));
+            if (!value.isValid() || value.isNull())
+                row.insert(QLatin1String(key), QString());
+        }
+        storedPassword(row);
+        rows.append(row);
+    }
+    Table table = co_await embeddedTable(rows, storeKeys(), &embedStoreLogo);
+    co_return Part{storeKeys(), table, {}};
+}
+
+// The sources of a set's tables, in file order.
+QList<PartSource> sourcesOf(DataSet set, QString storeID)
+{
+    using record_access::TableSource;
+    using Source = QCoro::Task<TableSource> (*)(QString);
+    const auto plain = [storeID](Source source, const QStringList &keys, Embed rule = nullptr,
+                                 Prepare prepare = nullptr) -> PartSource {
+        return [storeID, source, keys, rule, prepare]() -> QCoro::Task<Part> {
+            const TableSource read = co_await source(storeID);
+            co_return co_await partOf(read, keys, rule, prepare);
+        };
+    };
     switch (set) {
     case DataSet::Products:
     case DataSet::Invoices:
-        break; // streamed: productFile, invoiceFile
-    case DataSet::Categories: {
-        const auto rows = co_await p.categoryProvider().selectAllCategories(storeID);
-        if (!rows || rows->isEmpty())
-            co_return {};
-        Table table = co_await embeddedTable(*rows, categoryKeys(), &embedCategoryImage);
-        co_return QList<Table>{table};
-    }
-    case DataSet::Units: {
-        const auto rows = co_await p.unitProvider().selectAllUnits(storeID);
-        if (!rows || rows->isEmpty())
-            co_return {};
-        co_return {tableOf(*rows, unitKeys())};
-    }
-    case DataSet::Customers: {
-        const auto rows = co_await p.customerProvider().selectAllCustomers(storeID);
-        if (!rows || rows->isEmpty())
-            co_return {};
-        co_return {tableOf(*rows, customerKeys())};
-    }
-    case DataSet::Suppliers: {
-        const auto rows = co_await p.supplierProvider().selectAllSuppliers(storeID);
-        if (!rows || rows->isEmpty())
-            co_return {};
-        co_return {tableOf(*rows, supplierKeys())};
-    }
-    case DataSet::Purchases: {
-        const auto headers = co_await p.purchaseProvider().selectAllPurchases(storeID);
-        if (!headers || headers->isEmpty())
-            co_return {};
-        const auto lines = co_await p.purchaseProvider().selectAllProductPurchases(storeID);
-        if (!lines || lines->isEmpty())
-            co_return {};
-        co_return {tableOf(*headers, purchaseKeys()), tableOf(*lines, purchaseLineKeys())};
-    }
-    case DataSet::Store: {
-        // The current store only: the local table may hold other stores of
-        // the device, with their own password forms and payment keys.
-        const Rows stored = co_await p.storeProvider().selectStore();
-        Rows rows;
-        for (QVariantMap row : stored) {
-            if (text(row, "storeID") != storeID)
-                continue;
-            for (const char *key : {"storeSlug", "banner"}) {
-                const QVariant value = row.value(QLatin1String(key));
-                if (!value.isValid() || value.isNull())
-                    row.insert(QLatin1String(key), QString());
-            }
-            storedPassword(row);
-            rows.append(row);
-        }
-        if (rows.isEmpty())
-            co_return {};
-        Table table = co_await embeddedTable(rows, storeKeys(), &embedStoreLogo);
-        co_return QList<Table>{table};
-    }
+        break; // productFile, invoiceFile
+    case DataSet::Categories:
+        return {plain(&CategoryModel::selectSource, categoryKeys(), &embedCategoryImage)};
+    case DataSet::Units:
+        return {plain(&UnitModel::selectSource, unitKeys())};
+    case DataSet::Customers:
+        return {plain(&CustomerModel::selectAllSource, customerKeys())};
+    case DataSet::Suppliers:
+        return {plain(&SupplierModel::selectSource, supplierKeys())};
+    case DataSet::Purchases:
+        return {plain(&PurchaseModel::allPurchasesSource, purchaseKeys()),
+                plain(&PurchaseModel::allLinesSource, purchaseLineKeys())};
+    case DataSet::Store:
+        return {[storeID] { return storePart(storeID); }};
     case DataSet::Employees: {
-        auto rows = co_await p.employeeProvider().selectAllSellers(storeID);
-        if (!rows || rows->isEmpty())
-            co_return {};
-        for (QVariantMap &row : *rows)
-            storedPassword(row);
-        Table table = co_await embeddedTable(*rows, employeeKeys(), &embedProfileImage);
-        co_return QList<Table>{table};
+        const PartSource employees = [storeID]() -> QCoro::Task<Part> {
+            const TableSource read = co_await EmployeeModel::selectSource(storeID);
+            Part part = co_await partOf(read, employeeKeys(), &embedProfileImage, &storedPassword);
+            part.localRow = storedLocalPassword(employeeKeys());
+            co_return part;
+        };
+        return {employees};
     }
     }
-    co_return {};
+    return {};
 }
 
 // ---- restore ---------------------------------------------------------------
@@ -556,8 +588,6 @@ double decimal(const QString &text, const QString &key)
         throw FormatError(QStringLiteral("%1 is not a number in the backup file").arg(key));
     return number;
 }
-
-const QString kPassword = QStringLiteral("password");
 
 enum class Blanks { Kept, Trimmed };
 
@@ -1018,11 +1048,8 @@ QCoro::Task<std::optional<QString>> exportSet(Providers &providers, DataSet set,
                                               : invoiceFile(providers, storeID, name);
         co_return co_await std::move(write);
     }
-    const QList<Table> tables = co_await tablesOf(providers, set, storeID);
-    if (tables.isEmpty())
-        co_return std::nullopt;
-    const QByteArray bytes = backup_file::fileBytes(tables);
-    co_return co_await backup_file::writeFile(name, bytes);
+    auto write = streamedFile(name, sourcesOf(set, storeID));
+    co_return co_await std::move(write);
 }
 
 QCoro::Task<bool> restoreSet(Providers &providers, DataSet set, QString storeID, QString path,

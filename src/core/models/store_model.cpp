@@ -233,6 +233,14 @@ QCoro::Task<StoreModel::Rows> StoreModel::syncGetStore(QString storeID)
         QStringLiteral("SELECT * FROM stores WHERE storeID = ?"), args));
 }
 
+QCoro::Task<StoreModel::Rows> StoreModel::backupRows(QString storeID)
+{
+    const QVariantMap result = co_await KHTTP::getData(QStringLiteral("store/auth"));
+    if (Rows rows = KHTTP::isSuccess(result) ? serviceStore(result) : std::nullopt)
+        co_return rows;
+    co_return co_await syncGetStore(storeID);
+}
+
 QCoro::Task<qint64> StoreModel::insertDB(StoreSchema store)
 {
     const QString storeID = text(store.storeID);
