@@ -1006,7 +1006,7 @@ private slots:
     void recordsAcrossSlices()
     {
         goOffline();
-        for (int n = 1; n <= 24; ++n) {
+        for (int n = 1; n <= 40; ++n) {
             QVariantMap row = seedRow("suppliers", kStore, n);
             row.insert("address", QString(n == 20 ? 3 << 20 : 40'000, QChar('a' + n % 26)) +
                                       "\"quoted\", and, commas\r\n");
