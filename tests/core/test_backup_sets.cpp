@@ -590,6 +590,27 @@ private slots:
         QCOMPARE(rows.first().value("password"), row.value("password"));
     }
 
+    // A local flag SQLite did not keep as a whole number is written as one,
+    // as the rest of Vantro reads it (1.5 to the nearest, text that does not
+    // read as 0), so the file restores.
+    void localFlagsAreWrittenWhole()
+    {
+        goOffline();
+        QVariantMap row = seedRow("stores", kStore, 1);
+        row.insert("usePaypal", 1.5);
+        row.insert("usePaystack", "on");
+        await(DBHelper::insert("stores", row));
+        const QString path = *exportSet(DataSet::Store);
+        const QByteArray exported = backup_file::readFile(path);
+        QVERIFY2(exported.contains("usePaypal: 2,"), exported.constData());
+        QVERIFY2(exported.contains("usePaystack: 0,"), exported.constData());
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Store, kStore, path)));
+        const QList<QVariantMap> rows = storeRows("stores", kStore);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("usePaypal").toLongLong(), qint64(2));
+        QCOMPARE(rows.first().value("usePaystack").toLongLong(), qint64(0));
+    }
+
     // A file holding the store's record many times (exported where an
     // earlier restore had left as many rows) restores as one row, the last
     // record's, and a later restore finds that one row to replace.

@@ -205,6 +205,18 @@ QVariantList valuesOf(const QVariantMap &row, const QStringList &keys, const Num
     return values;
 }
 
+// A local row's whole number that SQLite did not keep as one (1.5, "1.0",
+// text) as valuesOf reads it: 1.5 to the nearest, what does not read as 0.
+qint64 localWhole(const DbValue &value, const QString &key)
+{
+    QVariant read;
+    if (value.kind == DbValue::Kind::Real)
+        read = value.real;
+    else if (value.kind != DbValue::Kind::Null)
+        read = QString::fromUtf8(value.bytes);
+    return record_map::readInt({{key, read}}, key).value_or(0);
+}
+
 Table tableOf(const Rows &rows, const QStringList &keys)
 {
     const NumberPlaces numbers = numberPlaces(keys);
@@ -355,7 +367,10 @@ QCoro::Task<std::optional<qint64>> writePart(backup_file::Writer &writer, const 
         for (const DbValue &value : values)
             texts.append(backup_file::valueUtf8(value));
         for (const auto &[place, number] : numbers) {
-            if (values.at(place).kind == DbValue::Kind::Null)
+            const DbValue &value = values.at(place);
+            if (number == Number::Whole && value.kind != DbValue::Kind::Integer)
+                texts[place] = QByteArray::number(localWhole(value, part.keys.at(place)));
+            else if (value.kind == DbValue::Kind::Null)
                 texts[place] = backup_file::valueText(absentNumber(number)).toUtf8();
         }
         fits = writer.add(part.keys, texts);
