@@ -157,6 +157,47 @@ private slots:
         QVERIFY(!onWindowThread);
     }
 
+    void lastSignedInStoreFirst_data()
+    {
+        QTest::addColumn<bool>("signedInBefore");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("signsIn"); // the store, or none
+        QTest::newRow("the last store's owner") << true << kPassword << kStoreID;
+        QTest::newRow("only its password is checked") << true << "other-pw" << QString();
+        QTest::newRow("no store signed in: the newest row") << false << "other-pw"
+                                                            << "s-2";
+    }
+    // Another store's row of the same address, written after this store's
+    // (it waits to be sent), does not lock this store's owner out offline:
+    // the row of the store signed in last is checked, across a sign-out,
+    // else the newest; one stored form either way.
+    void lastSignedInStoreFirst()
+    {
+        QFETCH(bool, signedInBefore);
+        QFETCH(QString, typed);
+        QFETCH(QString, signsIn);
+        goOffline();
+        localStore();
+        if (signedInBefore) {
+            Providers before;
+            QCOMPARE(signIn(before, kEmail, kPassword), 1);
+            await(before.loginProvider().delete_());
+        }
+        await(DBHelper::insert("stores", {{"storeID", "s-2"},
+                                          {"storeName", "Second Shop"},
+                                          {"email", kEmail},
+                                          {"password", passwords::hash("other-pw")}}));
+
+        std::atomic<int> checks{0};
+        passwords::setVerifyHookForTesting([&] { ++checks; });
+        const auto unhooked = qScopeGuard([] { passwords::setVerifyHookForTesting({}); });
+        Providers providers;
+        QCOMPARE(signIn(providers, kEmail, typed), signsIn.isEmpty() ? 0 : 1);
+        QCOMPARE(checks.load(), 1);
+        const auto &store = providers.storeProvider().store;
+        QCOMPARE(store ? store->storeID.value_or("") : QString(), signsIn);
+    }
+
     void ownerSignIn_data()
     {
         QTest::addColumn<bool>("online");

@@ -3,6 +3,7 @@
 #include "helper/db_helper.h"
 #include "helper/khttp.h"
 #include "helper/passwords.h"
+#include "helper/settings.h"
 #include "models/record_access.h"
 
 using namespace record_access;
@@ -198,12 +199,15 @@ QCoro::Task<StoreModel::Rows> StoreModel::login(QString email, QString password,
         co_return std::nullopt;
 
     // One stored form is checked, off the window's thread (one with the
-    // strongest limits accepted takes about two seconds): that of the row
-    // written last, the store signed in or restored last. The device may
-    // keep another store's row of the same address whose change waits.
-    const QVariantList args{email};
+    // strongest limits accepted takes about two seconds). The device may
+    // keep another store's row of the same address whose change waits: the
+    // row of the store whose owner signed in last is checked, else the row
+    // written last.
+    const QVariantList args{email, settings::value(settings::kLastStore)};
     const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT * FROM stores WHERE email = ? ORDER BY rowid DESC LIMIT 1"), args);
+        QStringLiteral("SELECT * FROM stores WHERE email = ? "
+                       "ORDER BY COALESCE(storeID = ?, 0) DESC, rowid DESC LIMIT 1"),
+        args);
     if (rows.isEmpty())
         co_return std::nullopt;
     auto check =
