@@ -290,8 +290,15 @@ struct Watch
     double peakMb = 0;
     double growthMb = 0; // the peak less what the process held as the restore began
     double stallMs = 0;
+    bool unmeasured = false; // a run whose peak could not be restarted
 };
 QMap<QString, Watch> g_watched;
+
+QString notMeasured(const Watch &watch)
+{
+    return watch.unmeasured ? QStringLiteral(", the peak could not be restarted: not measured")
+                            : QString();
+}
 
 qint64 statusKb(const char *field)
 {
@@ -305,12 +312,18 @@ qint64 statusKb(const char *field)
     return 0;
 }
 
-void resetPeakMemory()
+// False when the peak could not be restarted from the current size: the
+// peak read afterwards would then say nothing of the work measured.
+bool resetPeakMemory()
 {
     mi_collect(true); // what earlier work freed goes back to the system first
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5"); // the peak restarts from the current size
+    if (!clear.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || clear.write("5") != 1)
+        return false;
+    const qint64 peakKb = statusKb("VmHWM:");
+    // Restarted, the peak is the size the process has now, within what the
+    // statement itself allotted.
+    return peakKb > 0 && peakKb <= statusKb("VmRSS:") + 4096;
 }
 
 // What Vantro's restore does last in its transaction: the indexes of the
@@ -398,7 +411,7 @@ void vantroRestore(const SetUp &s)
 
 void watchedRestore(const SetUp &s, const QString &group)
 {
-    resetPeakMemory();
+    const bool reset = resetPeakMemory();
     const double startMb = statusKb("VmRSS:") / 1024.0;
     QElapsedTimer clock;
     qint64 last = 0;
@@ -415,6 +428,7 @@ void watchedRestore(const SetUp &s, const QString &group)
     worst = std::max(worst, clock.elapsed() - last);
     tick.stop();
     Watch &watch = g_watched[group];
+    watch.unmeasured = watch.unmeasured || !reset;
     const double peakMb = statusKb("VmHWM:") / 1024.0;
     watch.peakMb = std::max(watch.peakMb, peakMb);
     watch.growthMb = std::max(watch.growthMb, peakMb - startMb);
@@ -425,12 +439,13 @@ void watchedRestore(const SetUp &s, const QString &group)
     constexpr double kStallMs = 100;
     bench::setNote(group,
                    QStringLiteral("peak %1 MB (restore adds %2 MB <= %3), stall %4 ms <= %5")
-                       .arg(watch.peakMb, 0, 'f', 0)
-                       .arg(watch.growthMb, 0, 'f', 0)
-                       .arg(maxGrowthMb, 0, 'f', 0)
-                       .arg(watch.stallMs, 0, 'f', 0)
-                       .arg(kStallMs),
-                   watch.growthMb <= maxGrowthMb && watch.stallMs <= kStallMs);
+                           .arg(watch.peakMb, 0, 'f', 0)
+                           .arg(watch.growthMb, 0, 'f', 0)
+                           .arg(maxGrowthMb, 0, 'f', 0)
+                           .arg(watch.stallMs, 0, 'f', 0)
+                           .arg(kStallMs) +
+                       notMeasured(watch),
+                   !watch.unmeasured && watch.growthMb <= maxGrowthMb && watch.stallMs <= kStallMs);
 }
 
 // What an export adds to the process's peak memory: a streamed export holds
@@ -438,20 +453,22 @@ void watchedRestore(const SetUp &s, const QString &group)
 // buffer), whatever the size of the file.
 void watchedExport(SetUp &s, const QString &group)
 {
-    resetPeakMemory();
+    const bool reset = resetPeakMemory();
     const double startMb = statusKb("VmRSS:") / 1024.0;
     vantroExport(s);
     Watch &watch = g_watched[group];
+    watch.unmeasured = watch.unmeasured || !reset;
     watch.peakMb = std::max(watch.peakMb, statusKb("VmHWM:") / 1024.0);
     watch.growthMb = std::max(watch.growthMb, watch.peakMb - startMb);
     const double recordMb = double(backup_file::base64Size(kInvoicePhotoBytes)) / (1 << 20);
     const double maxGrowthMb = 8 * recordMb + 32;
     bench::setNote(group,
                    QStringLiteral("file %1 MB, export adds %2 MB <= %3")
-                       .arg(double(QFile(s.vantroFile).size()) / (1 << 20), 0, 'f', 0)
-                       .arg(watch.growthMb, 0, 'f', 0)
-                       .arg(maxGrowthMb, 0, 'f', 0),
-                   watch.growthMb <= maxGrowthMb);
+                           .arg(double(QFile(s.vantroFile).size()) / (1 << 20), 0, 'f', 0)
+                           .arg(watch.growthMb, 0, 'f', 0)
+                           .arg(maxGrowthMb, 0, 'f', 0) +
+                       notMeasured(watch),
+                   !watch.unmeasured && watch.growthMb <= maxGrowthMb);
 }
 
 void onField(void *data, size_t size, void *context)
