@@ -174,6 +174,79 @@ SetUp &photos()
     return s;
 }
 
+// A stock history of purchases each with a photo of its supplier's invoice
+// (2 MiB, as base64 text) and one line, in a store of its own: the export
+// writes a file of some 530 MB that memory never holds at once. The rows
+// go again when the run ends.
+sqlite3 *openRaw();
+
+int stockPurchases()
+{
+    return bench::size().smoke ? 5 : 200;
+}
+
+constexpr qint64 kInvoicePhotoBytes = 2 << 20;
+
+void dropStockHistory()
+{
+    sqlite3 *db = openRaw();
+    for (const char *table : {"purchases", "purchase_products"})
+        sqlite3_exec(
+            db,
+            (std::string("DELETE FROM ") + table + " WHERE storeID = 'bench-stock-store'").c_str(),
+            nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+SetUp &stockHistory()
+{
+    static SetUp s = [] {
+        SetUp set = make(backup::DataSet::Purchases, {"purchases", "purchase_products"});
+        set.storeID = QStringLiteral("bench-stock-store");
+        QByteArray photo(kInvoicePhotoBytes, '\0');
+        for (qint64 i = 0; i < photo.size(); ++i)
+            photo[i] = char(i * 167 + (i >> 11));
+        const QByteArray file = photo.toBase64();
+        dropStockHistory();
+        std::atexit(&dropStockHistory);
+        sqlite3 *db = openRaw();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *header = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO purchases (purchaseID, storeID, supplierID, employeeID, "
+                           "invoiceID, date, total, genID, due, file, amountPaid, note, "
+                           "dateRecord, createdAt, updatedAt) VALUES (?1, 'bench-stock-store', "
+                           "'s1', 'e1', ?1, '2024-01-02', '500.0', ?1, '2024-02-01', ?2, "
+                           "'500.0', 'photo of the invoice', '2024-01-02', 'January 2, 2024', "
+                           "'January 2, 2024')",
+                           -1, &header, nullptr);
+        sqlite3_stmt *line = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO purchase_products (ppID, storeID, genID, productID, "
+                           "available, quantity, costPrice, sellingPrice, tax, amountPaid) "
+                           "VALUES (?1, 'bench-stock-store', ?1, 'p1', '10', '10', '50.0', "
+                           "'60.0', '0', '500.0')",
+                           -1, &line, nullptr);
+        for (int n = 0; n < stockPurchases(); ++n) {
+            const std::string id = "bench-stock-" + std::to_string(n);
+            for (sqlite3_stmt *statement : {header, line}) {
+                sqlite3_bind_text(statement, 1, id.data(), int(id.size()), SQLITE_TRANSIENT);
+                if (statement == header)
+                    sqlite3_bind_text(statement, 2, file.constData(), int(file.size()),
+                                      SQLITE_STATIC);
+                sqlite3_step(statement);
+                sqlite3_reset(statement);
+            }
+        }
+        sqlite3_finalize(header);
+        sqlite3_finalize(line);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return set;
+    }();
+    return s;
+}
+
 SetUp &invoices()
 {
     static SetUp s = make(backup::DataSet::Invoices, {"invoices", "invoice_products"});
@@ -217,8 +290,15 @@ struct Watch
     double peakMb = 0;
     double growthMb = 0; // the peak less what the process held as the restore began
     double stallMs = 0;
+    bool unmeasured = false; // a run whose peak could not be restarted
 };
 QMap<QString, Watch> g_watched;
+
+QString notMeasured(const Watch &watch)
+{
+    return watch.unmeasured ? QStringLiteral(", the peak could not be restarted: not measured")
+                            : QString();
+}
 
 qint64 statusKb(const char *field)
 {
@@ -232,12 +312,18 @@ qint64 statusKb(const char *field)
     return 0;
 }
 
-void resetPeakMemory()
+// False when the peak could not be restarted from the current size: the
+// peak read afterwards would then say nothing of the work measured.
+bool resetPeakMemory()
 {
     mi_collect(true); // what earlier work freed goes back to the system first
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5"); // the peak restarts from the current size
+    if (!clear.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || clear.write("5") != 1)
+        return false;
+    const qint64 peakKb = statusKb("VmHWM:");
+    // Restarted, the peak is the size the process has now, within what the
+    // statement itself allotted.
+    return peakKb > 0 && peakKb <= statusKb("VmRSS:") + 4096;
 }
 
 // What Vantro's restore does last in its transaction: the indexes of the
@@ -268,7 +354,7 @@ sqlite3 *openRaw()
 void vantroExport(SetUp &s)
 {
     const auto path = bench::run(backup::exportSet(
-        providers(), s.set, bench::kStoreID, QStringLiteral("Bench Store"), QDate(2024, 1, 2)));
+        providers(), s.set, s.storeID, QStringLiteral("Bench Store"), QDate(2024, 1, 2)));
     if (s.set != backup::DataSet::Products || productFileCount() <= 0)
         s.vantroFile = path.value_or(QString());
 }
@@ -298,7 +384,7 @@ void baselineExport(const SetUp &s)
         for (size_t k = 0; k < keys.size(); ++k)
             sql += (k ? ", " : "") + keys[k];
         sql += " FROM " + s.tables[t] + " WHERE storeID = ?";
-        for (const auto &values : db.query(sql.c_str(), {bench::kStoreID})) {
+        for (const auto &values : db.query(sql.c_str(), {s.storeID})) {
             record.clear();
             record += '{';
             for (size_t k = 0; k < keys.size(); ++k) {
@@ -325,7 +411,7 @@ void vantroRestore(const SetUp &s)
 
 void watchedRestore(const SetUp &s, const QString &group)
 {
-    resetPeakMemory();
+    const bool reset = resetPeakMemory();
     const double startMb = statusKb("VmRSS:") / 1024.0;
     QElapsedTimer clock;
     qint64 last = 0;
@@ -342,6 +428,7 @@ void watchedRestore(const SetUp &s, const QString &group)
     worst = std::max(worst, clock.elapsed() - last);
     tick.stop();
     Watch &watch = g_watched[group];
+    watch.unmeasured = watch.unmeasured || !reset;
     const double peakMb = statusKb("VmHWM:") / 1024.0;
     watch.peakMb = std::max(watch.peakMb, peakMb);
     watch.growthMb = std::max(watch.growthMb, peakMb - startMb);
@@ -352,12 +439,36 @@ void watchedRestore(const SetUp &s, const QString &group)
     constexpr double kStallMs = 100;
     bench::setNote(group,
                    QStringLiteral("peak %1 MB (restore adds %2 MB <= %3), stall %4 ms <= %5")
-                       .arg(watch.peakMb, 0, 'f', 0)
-                       .arg(watch.growthMb, 0, 'f', 0)
-                       .arg(maxGrowthMb, 0, 'f', 0)
-                       .arg(watch.stallMs, 0, 'f', 0)
-                       .arg(kStallMs),
-                   watch.growthMb <= maxGrowthMb && watch.stallMs <= kStallMs);
+                           .arg(watch.peakMb, 0, 'f', 0)
+                           .arg(watch.growthMb, 0, 'f', 0)
+                           .arg(maxGrowthMb, 0, 'f', 0)
+                           .arg(watch.stallMs, 0, 'f', 0)
+                           .arg(kStallMs) +
+                       notMeasured(watch),
+                   !watch.unmeasured && watch.growthMb <= maxGrowthMb && watch.stallMs <= kStallMs);
+}
+
+// What an export adds to the process's peak memory: a streamed export holds
+// a few copies of its largest record (a row, its record text, the file's
+// buffer), whatever the size of the file.
+void watchedExport(SetUp &s, const QString &group)
+{
+    const bool reset = resetPeakMemory();
+    const double startMb = statusKb("VmRSS:") / 1024.0;
+    vantroExport(s);
+    Watch &watch = g_watched[group];
+    watch.unmeasured = watch.unmeasured || !reset;
+    watch.peakMb = std::max(watch.peakMb, statusKb("VmHWM:") / 1024.0);
+    watch.growthMb = std::max(watch.growthMb, watch.peakMb - startMb);
+    const double recordMb = double(backup_file::base64Size(kInvoicePhotoBytes)) / (1 << 20);
+    const double maxGrowthMb = 8 * recordMb + 32;
+    bench::setNote(group,
+                   QStringLiteral("file %1 MB, export adds %2 MB <= %3")
+                           .arg(double(QFile(s.vantroFile).size()) / (1 << 20), 0, 'f', 0)
+                           .arg(watch.growthMb, 0, 'f', 0)
+                           .arg(maxGrowthMb, 0, 'f', 0) +
+                       notMeasured(watch),
+                   !watch.unmeasured && watch.growthMb <= maxGrowthMb);
 }
 
 void onField(void *data, size_t size, void *context)
@@ -539,4 +650,10 @@ void registerBackupBenchmarks()
     addSet(QStringLiteral("invoices"), &invoices);
     addSet(QStringLiteral("suppliers"), &suppliers, false);
     addSet(QStringLiteral("four_photos"), &photos, false);
+    // The stock history is exported only: memory, not the restore, is at stake.
+    const QString stock = QStringLiteral("backup/export_stock_history");
+    bench::setTarget(stock, {2.0, 0.0, bench::size().smoke ? 3 : 1});
+    bench::addPair(
+        stock, [stock] { watchedExport(stockHistory(), stock); },
+        [] { baselineExport(stockHistory()); }, [] { stockHistory(); }, [] { stockHistory(); });
 }

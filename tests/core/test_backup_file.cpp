@@ -264,6 +264,58 @@ private slots:
         QVERIFY(record == expected); // the record kept its bytes while reading went on
     }
 
+    // However a long record is written, the reader looks at each of its
+    // bytes twice at most (to find it, then to copy it out), and once when it
+    // refuses it: a crafted record over the bound is refused as fast as it
+    // is read, not after scanning what it holds again at every read.
+    void longRecordsTakeLinearWork_data()
+    {
+        QTest::addColumn<QByteArray>("unit"); // repeated to fill the record
+        QTest::addColumn<bool>("quoted");
+        QTest::addColumn<qint64>("over"); // bytes beyond the bound
+        QTest::newRow("doubled quotes, beyond") << QByteArray("\"\"") << true << qint64(1);
+        QTest::newRow("doubled quotes, at the bound") << QByteArray("\"\"") << true << qint64(0);
+        QTest::newRow("quoted text, beyond") << QByteArray("ab, c") << true << qint64(1);
+        QTest::newRow("bare text, beyond") << QByteArray("ab c") << false << qint64(1);
+        QTest::newRow("bare text, at the bound") << QByteArray("ab c") << false << qint64(0);
+    }
+    void longRecordsTakeLinearWork()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(bool, quoted);
+        QFETCH(qint64, over);
+        const qint64 bound = (12 << 20) + 3;
+        const QString path = vantro_test::homePath() + "/crafted.csv";
+        const auto removed = qScopeGuard([&path] { QFile::remove(path); });
+        const QByteArray open = quoted ? "\"{a: " : "{a: ";
+        const QByteArray close = quoted ? "}\"" : "}";
+        const qint64 inside = bound + over - open.size() - close.size();
+        const QByteArray body =
+            QByteArray(inside % unit.size(), 'x') + unit.repeated(inside / unit.size());
+        const QByteArray record = open + body + close;
+        QCOMPARE(record.size(), bound + over);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(record + "\r\n{a: after}");
+        }
+        const qint64 size = QFileInfo(path).size();
+        RecordReader reader(path, bound);
+        if (over > 0) {
+            QVERIFY_THROWS_EXCEPTION(FormatError, reader.next());
+            QVERIFY2(reader.bytesScanned() <= size,
+                     qPrintable(QString::number(reader.bytesScanned())));
+            return;
+        }
+        QByteArray expected = "{a: " + body + "}";
+        if (quoted)
+            expected.replace("\"\"", "\"");
+        QVERIFY(reader.next().value_or("") == expected);
+        QCOMPARE(reader.next().value_or(""), QByteArray("{a: after}"));
+        QVERIFY2(reader.bytesScanned() <= 2 * size,
+                 qPrintable(QString::number(reader.bytesScanned())));
+    }
+
     // The reader's real bound holds the longest record the export writes: a
     // product's four pictures as large as a pick keeps them, texts as long as
     // a reply of the service with every byte encoded, and every key.

@@ -262,6 +262,26 @@ QString writeBytes(const QString &name, const QByteArray &bytes)
     return path;
 }
 
+// The process's memory figures from /proc/self/status, in MiB: "VmRSS:" now,
+// "VmHWM:" its peak since resetPeakMemory.
+double statusMb(const char *field)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
+bool resetPeakMemory()
+{
+    QFile clear("/proc/self/clear_refs");
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 } // namespace
 
 class TestBackupSets : public QObject
@@ -358,7 +378,7 @@ private slots:
         QFETCH(DataSet, set);
         goOffline();
         for (const QString &table : tablesOf(set))
-            seed(table, kStore, 1, 2);
+            seed(table, kStore, 1, set == DataSet::Store ? 1 : 2); // one row of a store
         QMap<QString, QList<QVariantMap>> before;
         for (const QString &table : tablesOf(set))
             before[table] = rowsOf(table);
@@ -471,6 +491,52 @@ private slots:
         QCOMPARE(restoredColumns(rowsOf("products")), restoredColumns(before));
     }
 
+    void everySetIsWrittenAPieceAtATime_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        QTest::addColumn<QString>("column"); // a long text in every row of the set's first table
+        QTest::newRow("categories") << DataSet::Categories << "image";
+        QTest::newRow("units") << DataSet::Units << "description";
+        QTest::newRow("customers") << DataSet::Customers << "address";
+        QTest::newRow("suppliers") << DataSet::Suppliers << "address";
+        QTest::newRow("stock history") << DataSet::Purchases << "file";
+        QTest::newRow("employees") << DataSet::Employees << "profileImage";
+    }
+    // An export holds a few copies of its largest record, not the file: a
+    // stock history of purchases each with a photo of its invoice is written
+    // while memory grows by far less than the file.
+    void everySetIsWrittenAPieceAtATime()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("AddressSanitizer keeps freed memory aside: the peak says nothing here");
+#endif
+        QFETCH(DataSet, set);
+        QFETCH(QString, column);
+        goOffline();
+        const QString photo = QString(2 << 20, QChar('P'));
+        const QStringList tables = tablesOf(set);
+        for (int n = 1; n <= 24; ++n) {
+            QVariantMap row = seedRow(tables.first(), kStore, n);
+            row.insert(column, photo + QString::number(n));
+            if (row.contains("password"))
+                row.insert("password", passwords::hash("pw")); // hashed once: it is slow
+            await(DBHelper::insert(tables.first(), row));
+            if (tables.size() > 1)
+                await(DBHelper::insert(tables.last(), seedRow(tables.last(), kStore, n)));
+        }
+        if (!resetPeakMemory())
+            QSKIP("the peak memory cannot be reset here");
+        const double before = statusMb("VmRSS:");
+        const std::optional<QString> path = exportSet(set);
+        const double grown = statusMb("VmHWM:") - before;
+        QVERIFY(path);
+        const double fileMb = double(QFileInfo(*path).size()) / (1 << 20);
+        QVERIFY2(fileMb > 48, qPrintable(QString::number(fileMb)));
+        const double recordMb = 2;
+        QVERIFY2(grown < 16 * recordMb,
+                 qPrintable(QString("%1 MiB for a file of %2 MiB").arg(grown).arg(fileMb)));
+    }
+
     // A product with four photos as large as the pick keeps them (a record of
     // some 85 MiB) exports and restores, every picture to its last byte.
     void largestPicturesComeBack()
@@ -524,6 +590,55 @@ private slots:
         QCOMPARE(rows.first().value("password"), row.value("password"));
     }
 
+    // A local flag SQLite did not keep as a whole number is written as one,
+    // as the rest of Vantro reads it (1.5 to the nearest, text that does not
+    // read as 0), so the file restores.
+    void localFlagsAreWrittenWhole()
+    {
+        goOffline();
+        QVariantMap row = seedRow("stores", kStore, 1);
+        row.insert("usePaypal", 1.5);
+        row.insert("usePaystack", "on");
+        await(DBHelper::insert("stores", row));
+        const QString path = *exportSet(DataSet::Store);
+        const QByteArray exported = backup_file::readFile(path);
+        QVERIFY2(exported.contains("usePaypal: 2,"), exported.constData());
+        QVERIFY2(exported.contains("usePaystack: 0,"), exported.constData());
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Store, kStore, path)));
+        const QList<QVariantMap> rows = storeRows("stores", kStore);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("usePaypal").toLongLong(), qint64(2));
+        QCOMPARE(rows.first().value("usePaystack").toLongLong(), qint64(0));
+    }
+
+    // A file holding the store's record many times (exported where an
+    // earlier restore had left as many rows) restores as one row, the last
+    // record's, and a later restore finds that one row to replace.
+    void aStoreIsOneRow()
+    {
+        goOffline();
+        await(DBHelper::insert("stores", seedRow("stores", kStore, 1)));
+        const QByteArray exported = backup_file::readFile(*exportSet(DataSet::Store));
+        const QByteArray marker = backup_file::kEncodedMarker.toUtf8() + "\r\n";
+        const bool encoded = exported.startsWith(marker);
+        const QByteArray record = encoded ? exported.mid(marker.size()) : exported;
+        QVERIFY2(record.contains("storeName: Corner Shop,"), record.constData());
+        QByteArray bytes = encoded ? marker : QByteArray();
+        for (int n = 1; n <= 8; ++n) {
+            bytes += QByteArray(record).replace("storeName: Corner Shop,",
+                                                "storeName: Copy " + QByteArray::number(n) + ",");
+            if (n < 8)
+                bytes += "\r\n";
+        }
+        const QString path = writeBytes("copies.csv", bytes);
+        for (int restore = 0; restore < 2; ++restore) {
+            QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Store, kStore, path)));
+            const QList<QVariantMap> rows = storeRows("stores", kStore);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.first().value("storeName").toString(), QString("Copy 8"));
+        }
+    }
+
     void accountRestoreKeepsOfflineSignIn_data()
     {
         QTest::addColumn<DataSet>("set");
@@ -545,6 +660,11 @@ private slots:
             QTest::newRow(qPrintable(name + "clear text")) << set << ", password: file-pw"
                                                            << "file-pw"
                                                            << "hashed";
+            // In the encoded form: the owner's sign-in compares what is typed
+            // as it stands, the employee's without blanks at its ends.
+            QTest::newRow(qPrintable(name + "blanks at the ends"))
+                << set << ", password: %20pad-pw%20"
+                << (set == DataSet::Store ? " pad-pw " : "pad-pw") << "hashed";
             // A hash that is no stored form this program takes is no password:
             // the device's form stays (a sign-in never asks for gigabytes).
             QTest::newRow(qPrintable(name + "a damaged stored form"))
@@ -602,6 +722,8 @@ private slots:
         QByteArray bytes = backup_file::readFile(*exportSet(set));
         QVERIFY2(bytes.contains(", password: null, "), bytes.constData());
         bytes.replace(", password: null", field.toUtf8());
+        if (field.contains('%') && !bytes.startsWith(backup_file::kEncodedMarker.toUtf8()))
+            bytes.prepend(backup_file::kEncodedMarker.toUtf8() + "\r\n");
         QVERIFY(
             await(backup::restoreSet(*m_providers, set, kStore, writeBytes("account.csv", bytes))));
 

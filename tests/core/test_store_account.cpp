@@ -1,4 +1,5 @@
 #include "await.h"
+#include "earlier_file.h"
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -8,14 +9,20 @@
 #include "controllers/store_provider.h"
 #include "helper/credentials.h"
 #include "helper/db_helper.h"
+#include "helper/db_schema.h"
+#include "helper/errors.h"
 #include "helper/func_helper.h"
 #include "helper/passwords.h"
 #include "helper/settings.h"
 #include "models/login_model.h"
 #include "models/store_model.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
 
 using vantro_test::await;
 
@@ -93,6 +100,102 @@ private slots:
     {
         delete m_service;
         m_service = nullptr;
+    }
+
+    void manyRowsOfAStore_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("result");
+        QTest::newRow("right password") << kPassword << 1;
+        QTest::newRow("wrong password") << "wrong-pw" << 0;
+    }
+    // A restore made before a store had one row left a row for each record
+    // of a file holding the store many times. The file keeps the last one
+    // when it is opened, and the offline sign-in checks one stored form, off
+    // the window's thread (each may take the strongest limits accepted),
+    // even where another store's row has the same address.
+    void manyRowsOfAStore()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, result);
+        static const QString form = passwords::hash(kPassword);
+        // Another store of the same address, kept while its change waits.
+        QStringList copies{QString("INSERT INTO stores (storeID, storeName, email, password) "
+                                   "VALUES ('s-2', 'Second Shop', '%1', '%2')")
+                               .arg(kEmail, form),
+                           vantro_test::queueRow("stores", "s-2", "update", "s-2")};
+        for (int n = 1; n <= 8; ++n)
+            copies.append(QString("INSERT INTO stores (storeID, storeName, email, password) "
+                                  "VALUES ('%1', 'Copy %2', '%3', '%4')")
+                              .arg(kStoreID)
+                              .arg(n)
+                              .arg(kEmail, form));
+        vantro_test::writeEarlierFile(6, copies);
+        const auto rows =
+            await(DBHelper::rawQuery("SELECT storeName FROM stores WHERE storeID = ?", {kStoreID}));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("storeName").toString(), QString("Copy 8"));
+        QCOMPARE(
+            await(DBHelper::rawQuery("PRAGMA user_version")).first().value("user_version").toInt(),
+            db_schema::kVersion);
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 await(DBHelper::insert("stores", {{"storeID", kStoreID}})));
+
+        std::atomic<int> checks{0};
+        std::atomic<bool> onWindowThread{false};
+        QThread *const window = QThread::currentThread();
+        passwords::setVerifyHookForTesting([&] {
+            ++checks;
+            if (QThread::currentThread() == window)
+                onWindowThread = true;
+        });
+        const auto unhooked = qScopeGuard([] { passwords::setVerifyHookForTesting({}); });
+        goOffline();
+        Providers providers;
+        QCOMPARE(signIn(providers, kEmail, typed), result);
+        QCOMPARE(checks.load(), 1);
+        QVERIFY(!onWindowThread);
+    }
+
+    void lastSignedInStoreFirst_data()
+    {
+        QTest::addColumn<bool>("signedInBefore");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("signsIn"); // the store, or none
+        QTest::newRow("the last store's owner") << true << kPassword << kStoreID;
+        QTest::newRow("only its password is checked") << true << "other-pw" << QString();
+        QTest::newRow("no store signed in: the newest row") << false << "other-pw"
+                                                            << "s-2";
+    }
+    // Another store's row of the same address, written after this store's
+    // (it waits to be sent), does not lock this store's owner out offline:
+    // the row of the store signed in last is checked, across a sign-out,
+    // else the newest; one stored form either way.
+    void lastSignedInStoreFirst()
+    {
+        QFETCH(bool, signedInBefore);
+        QFETCH(QString, typed);
+        QFETCH(QString, signsIn);
+        goOffline();
+        localStore();
+        if (signedInBefore) {
+            Providers before;
+            QCOMPARE(signIn(before, kEmail, kPassword), 1);
+            await(before.loginProvider().delete_());
+        }
+        await(DBHelper::insert("stores", {{"storeID", "s-2"},
+                                          {"storeName", "Second Shop"},
+                                          {"email", kEmail},
+                                          {"password", passwords::hash("other-pw")}}));
+
+        std::atomic<int> checks{0};
+        passwords::setVerifyHookForTesting([&] { ++checks; });
+        const auto unhooked = qScopeGuard([] { passwords::setVerifyHookForTesting({}); });
+        Providers providers;
+        QCOMPARE(signIn(providers, kEmail, typed), signsIn.isEmpty() ? 0 : 1);
+        QCOMPARE(checks.load(), 1);
+        const auto &store = providers.storeProvider().store;
+        QCOMPARE(store ? store->storeID.value_or("") : QString(), signsIn);
     }
 
     void ownerSignIn_data()

@@ -27,7 +27,9 @@ void writeEarlierFile(int version, const QStringList &statements)
         all.append(QString("CREATE TABLE IF NOT EXISTS sync_history (syncID INTEGER PRIMARY KEY "
                            "AUTOINCREMENT, tableName TEXT, dataID TEXT, action TEXT, "
                            "createdAt TEXT%1)")
-                       .arg(version >= 5 ? ", storeID TEXT" : ""));
+                       .arg(version >= 6   ? ", storeID TEXT, waitsFor TEXT, notHeldBy TEXT"
+                            : version >= 5 ? ", storeID TEXT"
+                                           : ""));
         all.append(QString("PRAGMA user_version = %1").arg(version));
         all += statements;
         for (const QString &sql : std::as_const(all)) {

@@ -7,7 +7,8 @@
 namespace vantro_test {
 
 // Writes a file of an earlier schema version (4: queue entries have no
-// store; 5: nor what they wait for), with the given statements run on it;
+// store; 5: nor what they wait for; 6: a store may have many rows), with
+// the given statements run on it;
 // the next database operation opens it. Forgets everything before, as
 // resetData does (the session too).
 void writeEarlierFile(int version, const QStringList &statements);

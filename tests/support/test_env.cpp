@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -52,7 +53,11 @@ void resetData()
     DBHelper::closeForTesting();
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
-    settings::clear();
+    {
+        QSettings all; // also the last signed-in store, which a sign-out keeps
+        all.clear();
+        all.sync();
+    }
     await(LoginModel::deleteDB()); // the token and its in-memory copy
     // As at a fresh start, no sign-out is under way: passes may run.
     func_helper::syncSessionStarted();

@@ -26,6 +26,7 @@
 #include "models/employee_model.h"
 #include "models/purchase_model.h"
 #include "models/store_model.h"
+#include "models/supplier_model.h"
 #include "models/unit_model.h"
 
 #include <QHash>
@@ -204,6 +205,18 @@ QVariantList valuesOf(const QVariantMap &row, const QStringList &keys, const Num
     return values;
 }
 
+// A local row's whole number that SQLite did not keep as one (1.5, "1.0",
+// text) as valuesOf reads it: 1.5 to the nearest, what does not read as 0.
+qint64 localWhole(const DbValue &value, const QString &key)
+{
+    QVariant read;
+    if (value.kind == DbValue::Kind::Real)
+        read = value.real;
+    else if (value.kind != DbValue::Kind::Null)
+        read = QString::fromUtf8(value.bytes);
+    return record_map::readInt({{key, read}}, key).value_or(0);
+}
+
 Table tableOf(const Rows &rows, const QStringList &keys)
 {
     const NumberPlaces numbers = numberPlaces(keys);
@@ -267,14 +280,15 @@ QCoro::Task<> embedProfileImage(QVariantMap &row)
         co_await embed(row, QStringLiteral("profileImage"));
 }
 
+const QString kPassword = QStringLiteral("password");
+
 // Only the stored form of a password reaches a file.
 void storedPassword(QVariantMap &row)
 {
-    const QVariant value = row.value(QStringLiteral("password"));
+    const QVariant value = row.value(kPassword);
     if (!value.isValid() || value.isNull())
         return;
-    row.insert(QStringLiteral("password"),
-               record_access::storedFormOf(value.toString()).value_or(QString()));
+    row.insert(kPassword, record_access::storedFormOf(value.toString()).value_or(QString()));
 }
 
 using Embed = QCoro::Task<> (*)(QVariantMap &);
@@ -312,12 +326,14 @@ Rows invoiceHeaders(Rows rows)
 }
 
 // One table of a streamed export: the service's rows, already as records, or
-// the local statement read one row at a time.
+// the local statement read one row at a time, each row's values first made
+// what the file holds by `localRow` when there is one.
 struct Part
 {
     QStringList keys;
     std::optional<Table> records;
     record_access::TableSource local;
+    std::function<void(QList<DbValue> &values)> localRow = {};
 };
 using PartSource = std::function<QCoro::Task<Part>()>;
 
@@ -338,14 +354,23 @@ QCoro::Task<std::optional<qint64>> writePart(backup_file::Writer &writer, const 
     }
     bool fits = true;
     const NumberPlaces numbers = numberPlaces(part.keys);
-    const std::function<void(const QList<DbValue> &)> visit = [&](const QList<DbValue> &values) {
+    QList<DbValue> made;
+    const std::function<void(const QList<DbValue> &)> visit = [&](const QList<DbValue> &read) {
         if (!fits)
             return;
+        if (part.localRow) {
+            made = read;
+            part.localRow(made);
+        }
+        const QList<DbValue> &values = part.localRow ? made : read;
         texts.clear();
         for (const DbValue &value : values)
             texts.append(backup_file::valueUtf8(value));
         for (const auto &[place, number] : numbers) {
-            if (values.at(place).kind == DbValue::Kind::Null)
+            const DbValue &value = values.at(place);
+            if (number == Number::Whole && value.kind != DbValue::Kind::Integer)
+                texts[place] = QByteArray::number(localWhole(value, part.keys.at(place)));
+            else if (value.kind == DbValue::Kind::Null)
                 texts[place] = backup_file::valueText(absentNumber(number)).toUtf8();
         }
         fits = writer.add(part.keys, texts);
@@ -425,78 +450,100 @@ QCoro::Task<std::optional<QString>> invoiceFile(Providers &p, QString storeID, Q
     co_return co_await std::move(file);
 }
 
-QCoro::Task<QList<Table>> tablesOf(Providers &p, DataSet set, QString storeID)
+// The part of a source: the service's rows as records, each made ready by
+// `prepare` and its pictures embedded by `rule` when given, or the local
+// statement.
+using Prepare = void (*)(QVariantMap &);
+
+QCoro::Task<Part> partOf(record_access::TableSource source, QStringList keys, Embed rule = nullptr,
+                         Prepare prepare = nullptr)
 {
+    if (!source.serviceRows)
+        co_return Part{keys, std::nullopt, source};
+    if (prepare) {
+        for (QVariantMap &row : *source.serviceRows)
+            prepare(row);
+    }
+    if (!rule)
+        co_return Part{keys, tableOf(*source.serviceRows, keys), {}};
+    Table table = co_await embeddedTable(*source.serviceRows, keys, rule);
+    co_return Part{keys, table, {}};
+}
+
+// A local row's password in its stored form, as storedPassword makes it.
+std::function<void(QList<DbValue> &)> storedLocalPassword(const QStringList &keys)
+{
+    const qsizetype place = keys.indexOf(kPassword);
+    return [place](QList<DbValue> &values) {
+        DbValue &password = values[place];
+        if (password.kind == DbValue::Kind::Null)
+            return;
+        const QString text = QString::fromUtf8(backup_file::valueUtf8(password));
+        password = DbValue::text(record_access::storedFormOf(text).value_or(QString()).toUtf8());
+    };
+}
+
+// The store's own record: the local table may hold other stores of the
+// device, with their own password forms and payment keys.
+QCoro::Task<Part> storePart(QString storeID)
+{
+    const std::optional<Rows> stored = co_await StoreModel::backupRows(storeID);
+    Rows rows;
+    for (QVariantMap row : stored.value_or(Rows())) {
+        if (text(row, "storeID") != storeID)
+            continue;
+        for (const char *key : {"storeSlug", "banner"}) {
+            const QVariant value = row.value(QLatin1String(key));
+            if (!value.isValid() || value.isNull())
+                row.insert(QLatin1String(key), QString());
+        }
+        storedPassword(row);
+        rows.append(row);
+    }
+    Table table = co_await embeddedTable(rows, storeKeys(), &embedStoreLogo);
+    co_return Part{storeKeys(), table, {}};
+}
+
+// The sources of a set's tables, in file order.
+QList<PartSource> sourcesOf(DataSet set, QString storeID)
+{
+    using record_access::TableSource;
+    using Source = QCoro::Task<TableSource> (*)(QString);
+    const auto plain = [storeID](Source source, const QStringList &keys, Embed rule = nullptr,
+                                 Prepare prepare = nullptr) -> PartSource {
+        return [storeID, source, keys, rule, prepare]() -> QCoro::Task<Part> {
+            const TableSource read = co_await source(storeID);
+            co_return co_await partOf(read, keys, rule, prepare);
+        };
+    };
     switch (set) {
     case DataSet::Products:
     case DataSet::Invoices:
-        break; // streamed: productFile, invoiceFile
-    case DataSet::Categories: {
-        const auto rows = co_await p.categoryProvider().selectAllCategories(storeID);
-        if (!rows || rows->isEmpty())
-            co_return {};
-        Table table = co_await embeddedTable(*rows, categoryKeys(), &embedCategoryImage);
-        co_return QList<Table>{table};
-    }
-    case DataSet::Units: {
-        const auto rows = co_await p.unitProvider().selectAllUnits(storeID);
-        if (!rows || rows->isEmpty())
-            co_return {};
-        co_return {tableOf(*rows, unitKeys())};
-    }
-    case DataSet::Customers: {
-        const auto rows = co_await p.customerProvider().selectAllCustomers(storeID);
-        if (!rows || rows->isEmpty())
-            co_return {};
-        co_return {tableOf(*rows, customerKeys())};
-    }
-    case DataSet::Suppliers: {
-        const auto rows = co_await p.supplierProvider().selectAllSuppliers(storeID);
-        if (!rows || rows->isEmpty())
-            co_return {};
-        co_return {tableOf(*rows, supplierKeys())};
-    }
-    case DataSet::Purchases: {
-        const auto headers = co_await p.purchaseProvider().selectAllPurchases(storeID);
-        if (!headers || headers->isEmpty())
-            co_return {};
-        const auto lines = co_await p.purchaseProvider().selectAllProductPurchases(storeID);
-        if (!lines || lines->isEmpty())
-            co_return {};
-        co_return {tableOf(*headers, purchaseKeys()), tableOf(*lines, purchaseLineKeys())};
-    }
-    case DataSet::Store: {
-        // The current store only: the local table may hold other stores of
-        // the device, with their own password forms and payment keys.
-        const Rows stored = co_await p.storeProvider().selectStore();
-        Rows rows;
-        for (QVariantMap row : stored) {
-            if (text(row, "storeID") != storeID)
-                continue;
-            for (const char *key : {"storeSlug", "banner"}) {
-                const QVariant value = row.value(QLatin1String(key));
-                if (!value.isValid() || value.isNull())
-                    row.insert(QLatin1String(key), QString());
-            }
-            storedPassword(row);
-            rows.append(row);
-        }
-        if (rows.isEmpty())
-            co_return {};
-        Table table = co_await embeddedTable(rows, storeKeys(), &embedStoreLogo);
-        co_return QList<Table>{table};
-    }
+        break; // productFile, invoiceFile
+    case DataSet::Categories:
+        return {plain(&CategoryModel::selectSource, categoryKeys(), &embedCategoryImage)};
+    case DataSet::Units:
+        return {plain(&UnitModel::selectSource, unitKeys())};
+    case DataSet::Customers:
+        return {plain(&CustomerModel::selectAllSource, customerKeys())};
+    case DataSet::Suppliers:
+        return {plain(&SupplierModel::selectSource, supplierKeys())};
+    case DataSet::Purchases:
+        return {plain(&PurchaseModel::allPurchasesSource, purchaseKeys()),
+                plain(&PurchaseModel::allLinesSource, purchaseLineKeys())};
+    case DataSet::Store:
+        return {[storeID] { return storePart(storeID); }};
     case DataSet::Employees: {
-        auto rows = co_await p.employeeProvider().selectAllSellers(storeID);
-        if (!rows || rows->isEmpty())
-            co_return {};
-        for (QVariantMap &row : *rows)
-            storedPassword(row);
-        Table table = co_await embeddedTable(*rows, employeeKeys(), &embedProfileImage);
-        co_return QList<Table>{table};
+        const PartSource employees = [storeID]() -> QCoro::Task<Part> {
+            const TableSource read = co_await EmployeeModel::selectSource(storeID);
+            Part part = co_await partOf(read, employeeKeys(), &embedProfileImage, &storedPassword);
+            part.localRow = storedLocalPassword(employeeKeys());
+            co_return part;
+        };
+        return {employees};
     }
     }
-    co_return {};
+    return {};
 }
 
 // ---- restore ---------------------------------------------------------------
@@ -557,13 +604,17 @@ double decimal(const QString &text, const QString &key)
     return number;
 }
 
-const QString kPassword = QStringLiteral("password");
+enum class Blanks { Kept, Trimmed };
 
-// The password of the file; "null" stood for none, as does an empty or
-// absent one (accountRule keeps the stored form then).
-std::optional<QString> filePassword(const Values &values)
+// The password of the file, as the sign-in compares it: an employee's
+// without blanks at its ends (the employee sign-in trims what is typed), the
+// owner's as it stands. "null" stood for none, as does an empty or absent
+// one (accountRule keeps the stored form then).
+std::optional<QString> filePassword(const Values &values, Blanks blanks)
 {
-    const QString password = values.value(kPassword);
+    QString password = values.value(kPassword);
+    if (blanks == Blanks::Trimmed)
+        password = password.trimmed();
     if (password.isEmpty() || password == QLatin1String("null"))
         return std::nullopt;
     return password;
@@ -579,7 +630,7 @@ StoreSchema storeOf(const Values &v)
     // Read, but not part of what a restore stores.
     r.deliveryPolicy.reset();
     r.about.reset();
-    r.password = filePassword(v);
+    r.password = filePassword(v, Blanks::Kept);
     return r;
 }
 
@@ -589,7 +640,7 @@ EmployeeSchema employeeOf(const Values &v)
     for (const EmployeeFlag &flag : employeeFlags())
         map.insert(QLatin1String(flag.column), wholeNumber(v, QLatin1String(flag.column)));
     EmployeeSchema r = EmployeeSchema::fromMap(map);
-    r.password = filePassword(v);
+    r.password = filePassword(v, Blanks::Trimmed);
     return r;
 }
 
@@ -628,23 +679,34 @@ TableRule schemaRule(QString table, const QStringList &keys,
 // the file holds is stored in its stored form only: a whole stored form as
 // it is, any other text hashed as the password it is (as the models' restore
 // rows do), never the text itself.
+//
+// A device holds one row of its store: a later record of the store takes
+// the place of an earlier one (a file exported where an earlier restore had
+// left the row many times holds it as often). Two records of one employee
+// fail the restore, as two of any other key do.
+enum class Repeated { Fails, Replaces };
+
 template<typename Schema>
 TableRule accountRule(QString table, QString idKey, const QStringList &keys,
                       std::function<Schema(const Values &)> read,
-                      QVariantMap (*row)(const Schema &))
+                      QVariantMap (*row)(const Schema &), Repeated repeated)
 {
-    TableRule rule{
-        keys,
-        [table, idKey, keys, read, row](const QList<QByteArray> &values, DbRowWriter &writer) {
-            QVariantMap restored =
-                record_access::restoredRow(table, row(read(valueMap(values, keys))));
-            if (restored.value(kPassword).toString().isEmpty())
-                restored.insert(kPassword, writer.replacedValue(table, kPassword,
+    TableRule rule{keys,
+                   [table, idKey, keys, read, row, repeated](const QList<QByteArray> &values,
+                                                             DbRowWriter &writer) {
+                       QVariantMap restored =
+                           record_access::restoredRow(table, row(read(valueMap(values, keys))));
+                       if (restored.value(kPassword).toString().isEmpty())
+                           restored.insert(kPassword,
+                                           writer.replacedValue(table, kPassword,
                                                                 restored.value(idKey).toString()));
-            writer.insert(table, restored);
-        },
-        {kPassword},
-        DbKeptColumn{table, idKey, kPassword}};
+                       if (repeated == Repeated::Replaces)
+                           writer.replace(table, restored);
+                       else
+                           writer.insert(table, restored);
+                   },
+                   {kPassword},
+                   DbKeptColumn{table, idKey, kPassword}};
     return rule;
 }
 
@@ -808,12 +870,13 @@ QList<std::pair<QString, TableRule>> rulesOf(DataSet set)
     case DataSet::Store:
         return {{QStringLiteral("stores"),
                  accountRule<StoreSchema>(QStringLiteral("stores"), QStringLiteral("storeID"),
-                                          storeKeys(), &storeOf, &StoreModel::restoreRow)}};
+                                          storeKeys(), &storeOf, &StoreModel::restoreRow,
+                                          Repeated::Replaces)}};
     case DataSet::Employees:
-        return {
-            {QStringLiteral("employees"),
-             accountRule<EmployeeSchema>(QStringLiteral("employees"), QStringLiteral("employeeID"),
-                                         employeeKeys(), &employeeOf, &EmployeeModel::restoreRow)}};
+        return {{QStringLiteral("employees"),
+                 accountRule<EmployeeSchema>(
+                     QStringLiteral("employees"), QStringLiteral("employeeID"), employeeKeys(),
+                     &employeeOf, &EmployeeModel::restoreRow, Repeated::Fails)}};
     }
     return {};
 }
@@ -1000,11 +1063,8 @@ QCoro::Task<std::optional<QString>> exportSet(Providers &providers, DataSet set,
                                               : invoiceFile(providers, storeID, name);
         co_return co_await std::move(write);
     }
-    const QList<Table> tables = co_await tablesOf(providers, set, storeID);
-    if (tables.isEmpty())
-        co_return std::nullopt;
-    const QByteArray bytes = backup_file::fileBytes(tables);
-    co_return co_await backup_file::writeFile(name, bytes);
+    auto write = streamedFile(name, sourcesOf(set, storeID));
+    co_return co_await std::move(write);
 }
 
 QCoro::Task<bool> restoreSet(Providers &providers, DataSet set, QString storeID, QString path,

@@ -90,13 +90,6 @@ QCoro::Task<int> CategoryProvider::delete_(QString storeID, QString categoryID)
     co_return 1;
 }
 
-QCoro::Task<std::optional<QList<QVariantMap>>>
-CategoryProvider::selectAllCategories(QString storeID)
-{
-    const std::optional<QList<QVariantMap>> rows = co_await CategoryModel::selectDB(storeID);
-    co_return rows;
-}
-
 void CategoryProvider::clearSession()
 {
     m_categories.clear();

@@ -55,9 +55,6 @@ public:
     // category is deleted (queued when the service cannot take it) and 1.
     QCoro::Task<int> delete_(QString storeID, QString categoryID);
 
-    // The rows as they are, for the backup; none when there are none.
-    QCoro::Task<std::optional<QList<QVariantMap>>> selectAllCategories(QString storeID);
-
     // Sign-out: the next store must not see these categories.
     void clearSession() override;
     // The list goes as at sign-out (listeners told).

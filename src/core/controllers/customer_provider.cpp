@@ -108,8 +108,3 @@ QCoro::Task<bool> CustomerProvider::delete_(QString storeID, QString customerID)
     m_customers.clear(); // harmless after a sign-out: the list is empty then
     co_return true;
 }
-
-QCoro::Task<std::optional<QList<QVariantMap>>> CustomerProvider::selectAllCustomers(QString storeID)
-{
-    co_return co_await CustomerModel::selectAll(storeID);
-}

@@ -64,9 +64,6 @@ public:
     // false (the list kept) when the local database failed.
     QCoro::Task<bool> delete_(QString storeID, QString customerID);
 
-    // The rows as they are, for the backup.
-    QCoro::Task<std::optional<QList<QVariantMap>>> selectAllCustomers(QString storeID);
-
 private:
     // A copy for co_return: GCC 12 moves a member named in co_return, which
     // would empty the list.

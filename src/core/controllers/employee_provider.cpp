@@ -178,13 +178,15 @@ QCoro::Task<bool> EmployeeProvider::login(QString email, QString password,
 
     // The service's row carries the token it issued on accepting the
     // password; a local row (only while the service cannot be reached) is
-    // checked against its stored form.
+    // checked against its stored form, off the window's thread.
     const bool fromService = row.contains(QStringLiteral("jwt"));
     const QString token = row.value(QStringLiteral("jwt")).toString();
-    const bool accepted = fromService
-                              ? !token.trimmed().isEmpty()
-                              : passwords::verify(row.value(QStringLiteral("password")).toString(),
-                                                  password.trimmed());
+    bool accepted = fromService && !token.trimmed().isEmpty();
+    if (!fromService) {
+        auto check = passwords::verifyAway(row.value(QStringLiteral("password")).toString(),
+                                           password.trimmed());
+        accepted = co_await std::move(check);
+    }
     if (!accepted)
         co_return false;
 

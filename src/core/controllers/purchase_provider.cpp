@@ -111,17 +111,6 @@ QCoro::Task<QVariantMap> PurchaseProvider::selectPurchaseSummaryInterval(QString
                           {QStringLiteral("due"), due.text()}};
 }
 
-QCoro::Task<std::optional<QList<QVariantMap>>> PurchaseProvider::selectAllPurchases(QString storeID)
-{
-    co_return co_await PurchaseModel::selectAllPurchases(storeID);
-}
-
-QCoro::Task<std::optional<QList<QVariantMap>>>
-PurchaseProvider::selectAllProductPurchases(QString storeID)
-{
-    co_return co_await PurchaseModel::selectAllProductPurchases(storeID);
-}
-
 QCoro::Task<int> PurchaseProvider::insert(QString storeID, QString employeeID, QString supplierID,
                                           QString invoiceID, QString date,
                                           QList<PurchaseProductSchema> lines, QString fileText,

@@ -47,8 +47,6 @@ public:
     // A value that is not decimal text fails with FormatError.
     QCoro::Task<QVariantMap> selectPurchaseSummaryInterval(QString storeID, QString from,
                                                            QString to);
-    QCoro::Task<std::optional<QList<QVariantMap>>> selectAllPurchases(QString storeID);
-    QCoro::Task<std::optional<QList<QVariantMap>>> selectAllProductPurchases(QString storeID);
 
     // --- writes ---
     // A restore of a backup file replaced the store's purchases: empties the list.

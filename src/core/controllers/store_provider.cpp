@@ -105,6 +105,7 @@ QCoro::Task<int> StoreProvider::login(QString email, QString password, int mode)
     settings::setValue(settings::kId, storeID);
     settings::setValue(settings::kName, signedIn.owner.value_or(QString()));
     settings::setValue(settings::kEmail, signedIn.email.value_or(QString()));
+    settings::setValue(settings::kLastStore, storeID);
 
     // The local row takes the stored form of the password just typed.
     StoreSchema withTyped = signedIn;

@@ -111,8 +111,3 @@ QCoro::Task<int> SupplierProvider::delete_(QString supplierID, QString storeID)
         co_return -1;
     co_return co_await SupplierModel::deleteDB(supplierID, storeID);
 }
-
-QCoro::Task<std::optional<QList<QVariantMap>>> SupplierProvider::selectAllSuppliers(QString storeID)
-{
-    co_return co_await SupplierModel::selectDB(storeID);
-}

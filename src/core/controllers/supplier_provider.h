@@ -46,7 +46,6 @@ public:
     // -1 while a purchase (on the service, or only stored here) names the
     // supplier; else the number of local rows deleted.
     QCoro::Task<int> delete_(QString supplierID, QString storeID);
-    QCoro::Task<std::optional<QList<QVariantMap>>> selectAllSuppliers(QString storeID);
 
 private:
     // Empties the shared list and loads it again.

@@ -109,12 +109,6 @@ QCoro::Task<int> UnitProvider::delete_(QString storeID, QString unitID)
     co_return removed;
 }
 
-QCoro::Task<std::optional<QList<QVariantMap>>> UnitProvider::selectAllUnits(QString storeID)
-{
-    const std::optional<QList<QVariantMap>> rows = co_await UnitModel::selectDB(storeID);
-    co_return rows;
-}
-
 void UnitProvider::clearSession()
 {
     m_units.clear();

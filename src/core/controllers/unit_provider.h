@@ -42,9 +42,6 @@ public:
     // The kept entries leave the list whatever the local row count.
     QCoro::Task<int> delete_(QString storeID, QString unitID);
 
-    // The rows as they are, for the backup; none when there are none.
-    QCoro::Task<std::optional<QList<QVariantMap>>> selectAllUnits(QString storeID);
-
     // Sign-out: the next store must not see these units.
     void clearSession() override;
     // The list goes as at sign-out (listeners told).

@@ -901,9 +901,9 @@ RecordReader::~RecordReader() = default;
 
 bool RecordReader::readSlice()
 {
-    // A long record is read in steps of a few slices: each step scans the
-    // record again from its start (at memchr's pace inside its quotes), and
-    // the buffer never holds much more than the record.
+    // A long record is read in steps of a few slices: each step's scan goes
+    // on where the last one stopped, and the buffer never holds much more
+    // than the record.
     constexpr qint64 kSlice = 1 << 20;
     constexpr qint64 kLongStep = 4 * kSlice;
     if (m_atEnd)
@@ -941,7 +941,9 @@ void RecordReader::tooLong()
 
 // One record from m_pos, by the rules of csvFieldsUtf8; More when the buffer
 // ends before the record is known to be whole. Unless `build`, the record is
-// only found, not copied out, and the reader stays where it was.
+// only found, not copied out, and the reader stays where it was; such a scan
+// goes on where the last one stopped for want of bytes, so that a long
+// record is looked at once while it is found, and once more when copied out.
 RecordReader::Step RecordReader::step(QByteArray &record, bool build)
 {
     const char *p = m_buffer.constData();
@@ -949,12 +951,26 @@ RecordReader::Step RecordReader::step(QByteArray &record, bool build)
     qsizetype i = m_pos;
     qsizetype start = m_pos; // the record's first byte in the file
     bool rowHasContent = m_rowHasContent;
+    bool quoted = false; // inside a quoted field, after its opening quote
+    bool fieldEmpty = true;
+    if (!build && m_resume.at >= 0) {
+        i = m_pos + m_resume.at;
+        quoted = m_resume.quoted;
+        rowHasContent = m_resume.rowHasContent;
+        fieldEmpty = m_resume.fieldEmpty;
+    }
+    m_resume = {};
+    const qsizetype scanFrom = i;
+    const auto more = [&](qsizetype at, bool inQuotes) {
+        m_scanned += at - scanFrom;
+        m_resume = {at - m_pos, inQuotes, rowHasContent, fieldEmpty};
+        return Step::More;
+    };
     // The record's bytes: while they are one run of the buffer (no doubled
     // quote inside), only where that run is; copied into `field` otherwise.
     QByteArray field;
     qsizetype runFrom = -1;
     qsizetype runSize = 0;
-    bool fieldEmpty = true;
     const auto append = [&](const char *from, qsizetype size) {
         if (size <= 0)
             return;
@@ -976,6 +992,7 @@ RecordReader::Step RecordReader::step(QByteArray &record, bool build)
     };
     // `end` is where the record's bytes end, `next` where the next one starts.
     const auto finish = [&](qsizetype end, qsizetype next, bool endsRow) {
+        m_scanned += next - scanFrom;
         if (end - start > m_maxRecord)
             tooLong();
         if (!build)
@@ -1003,18 +1020,23 @@ RecordReader::Step RecordReader::step(QByteArray &record, bool build)
         m_pos = next;
         return Step::Record;
     };
-    while (i < n) {
-        const char c = p[i];
-        if (c == '"' && fieldEmpty) {
-            ++i;
+    while (i < n || quoted) {
+        const char c = quoted ? '"' : p[i];
+        if (quoted || (c == '"' && fieldEmpty)) {
+            if (!quoted)
+                ++i;
+            quoted = false;
             bool closed = false;
             while (i < n) {
                 const void *hit = std::memchr(p + i, '"', size_t(n - i));
                 if (!hit)
                     break;
                 const qsizetype quote = static_cast<const char *>(hit) - p;
-                if (quote + 1 == n && !m_atEnd)
-                    return Step::More; // a doubled quote or the end of the field
+                if (quote + 1 == n && !m_atEnd) {
+                    // A doubled quote or the end of the field: known with the next byte.
+                    append(p + i, quote - i);
+                    return more(quote, true);
+                }
                 append(p + i, quote - i);
                 if (quote + 1 < n && p[quote + 1] == '"') {
                     append(p + quote, 1);
@@ -1026,8 +1048,10 @@ RecordReader::Step RecordReader::step(QByteArray &record, bool build)
                 break;
             }
             if (!closed) {
-                if (!m_atEnd)
-                    return Step::More;
+                if (!m_atEnd) {
+                    append(p + i, n - i);
+                    return more(n, true);
+                }
                 append(p + i, n - i); // lenient: the rest of the text
                 i = n;
             }
@@ -1037,7 +1061,7 @@ RecordReader::Step RecordReader::step(QByteArray &record, bool build)
         if (c == ',')
             return finish(i, i + 1, false);
         if (c == '\r' && i + 1 == n && !m_atEnd)
-            return Step::More;
+            return more(i, false);
         const bool crlf = c == '\r' && i + 1 < n && p[i + 1] == '\n';
         if (crlf || c == '\n') {
             const qsizetype next = i + (crlf ? 2 : 1);
@@ -1053,15 +1077,16 @@ RecordReader::Step RecordReader::step(QByteArray &record, bool build)
         qsizetype end = i + 1;
         while (end < n && p[end] != ',' && p[end] != '\n' && p[end] != '\r')
             ++end;
-        if (end == n && !m_atEnd)
-            return Step::More;
         append(p + i, end - i);
+        if (end == n && !m_atEnd)
+            return more(n, false); // the text goes on in the next bytes
         i = end;
     }
     if (!m_atEnd)
-        return Step::More;
+        return more(n, false);
     if (rowHasContent || !fieldEmpty)
         return finish(n, n, true);
+    m_scanned += n - scanFrom;
     m_pos = n;
     return Step::End;
 }

@@ -209,6 +209,10 @@ public:
     bool encoded() const { return m_encoded; }
     qint64 bytesRead() const { return m_dropped + m_pos; }
     qint64 size() const { return m_size; }
+    // The bytes looked at so far, a byte looked at twice counted twice: a
+    // record is looked at once to find it and once more to copy it out,
+    // however many reads it takes.
+    qint64 bytesScanned() const { return m_scanned; }
 
 private:
     enum class Step { Record, More, End };
@@ -224,7 +228,18 @@ private:
     qsizetype m_pos = 0;  // where the next record starts in m_buffer
     qint64 m_dropped = 0; // bytes of the file before m_buffer
     qint64 m_size = 0;
+    qint64 m_scanned = 0;
     qsizetype m_maxRecord = kMaxRecord;
+    // Where a scan that wanted more bytes stopped, from m_pos (none: -1),
+    // and what it knew there.
+    struct Resume
+    {
+        qsizetype at = -1;
+        bool quoted = false;
+        bool rowHasContent = false;
+        bool fieldEmpty = true;
+    };
+    Resume m_resume;
     bool m_atEnd = false; // the whole file is in m_buffer
     bool m_rowHasContent = false;
     bool m_started = false;

@@ -766,7 +766,8 @@ void bindRaw(sqlite3_stmt *statement, int index, const DbValue &value, bool kept
 }
 
 // The insert of `columns` into `table`, both checked against the schema.
-QString insertStatement(const QString &tableName, const QStringList &columns)
+QString insertStatement(const QString &tableName, const QStringList &columns,
+                        bool orReplace = false)
 {
     const db_schema::Table &table = checkedTable(tableName);
     if (columns.isEmpty())
@@ -777,8 +778,9 @@ QString insertStatement(const QString &tableName, const QStringList &columns)
             throw DbError(QStringLiteral("unknown column %1.%2").arg(table.name, column));
         marks.append(QStringLiteral("?"));
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table.name, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    return QStringLiteral("INSERT %1INTO %2 (%3) VALUES (%4)")
+        .arg(orReplace ? QLatin1String("OR REPLACE ") : QLatin1String(), table.name,
+             columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
 // A restore's own connection to the file, used on the restore's thread only:
@@ -875,12 +877,11 @@ public:
     }
     void insert(const QString &table, const QVariantMap &row) override
     {
-        const QStringList columns = row.keys();
-        sqlite3_stmt *statement = insertFor(table, columns);
-        int index = 0;
-        for (auto it = row.cbegin(); it != row.cend(); ++it)
-            bind(statement, ++index, it.value());
-        step(statement);
+        insertMap(table, row, false);
+    }
+    void replace(const QString &table, const QVariantMap &row) override
+    {
+        insertMap(table, row, true);
     }
 
     void exec(const char *sql)
@@ -898,15 +899,25 @@ private:
         if (done != SQLITE_DONE)
             fail();
     }
-    sqlite3_stmt *insertFor(const QString &table, const QStringList &columns)
+    void insertMap(const QString &table, const QVariantMap &row, bool orReplace)
     {
-        const QString key =
-            table + QLatin1Char('(') + columns.join(QLatin1Char(',')) + QLatin1Char(')');
+        const QStringList columns = row.keys();
+        sqlite3_stmt *statement = insertFor(table, columns, orReplace);
+        int index = 0;
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            bind(statement, ++index, it.value());
+        step(statement);
+    }
+    sqlite3_stmt *insertFor(const QString &table, const QStringList &columns,
+                            bool orReplace = false)
+    {
+        const QString key = (orReplace ? QLatin1String("~") : QLatin1String()) + table +
+                            QLatin1Char('(') + columns.join(QLatin1Char(',')) + QLatin1Char(')');
         auto it = m_inserts.find(key);
         if (it == m_inserts.end())
             it = m_inserts
-                     .emplace(key,
-                              std::make_unique<OwnStatement>(m_db, insertStatement(table, columns)))
+                     .emplace(key, std::make_unique<OwnStatement>(
+                                       m_db, insertStatement(table, columns, orReplace)))
                      .first;
         return it->second->statement;
     }
@@ -958,6 +969,11 @@ public:
     void insert(const QString &table, const QVariantMap &row) override
     {
         m_to.insert(table, row);
+        reached();
+    }
+    void replace(const QString &table, const QVariantMap &row) override
+    {
+        m_to.replace(table, row);
         reached();
     }
     QVariant replacedValue(const QString &table, const QString &column,

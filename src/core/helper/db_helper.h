@@ -39,6 +39,9 @@ public:
                         const QList<DbValue> &values) = 0;
     // One row given as a column map.
     virtual void insert(const QString &table, const QVariantMap &row) = 0;
+    // As insert, but the row takes the place of one already written that a
+    // key or unique index of `table` says is the same.
+    virtual void replace(const QString &table, const QVariantMap &row) = 0;
     // What `column` of `table` held in the replaced row whose key was `key`,
     // for a column that DbStoreRows::kept names; null when no such row held
     // a value there.

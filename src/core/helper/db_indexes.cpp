@@ -41,6 +41,8 @@ QStringList productNameTrigramStatements()
 QStringList indexStatements()
 {
     QStringList statements{
+        // One row per store: a restore or a sign-in replaces the store's row.
+        QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS stores_store ON stores (storeID)"),
         // Category pages and the per-store count.
         QStringLiteral("CREATE INDEX IF NOT EXISTS products_store_category "
                        "ON products (storeID, categoryID)"),

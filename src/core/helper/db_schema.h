@@ -35,7 +35,8 @@ struct Table
 // (sync_history.waitsFor), and a delete kept without its store the stores
 // whose service answered that it does not hold the record
 // (sync_history.notHeldBy).
-constexpr int kVersion = 6;
+// 7: one row per store (a unique index on stores.storeID).
+constexpr int kVersion = 7;
 inline constexpr const char *kFileName = "kelvatrond_db7";
 
 const QList<Table> &tables();

@@ -74,12 +74,25 @@ UpgradeStep queueEntriesKnowWhatTheyWaitFor()
                  .arg(linesOf)}};
 }
 
+// Version 7: a device holds one row of a store (a unique index keeps it
+// so). A restore of a file that held the store's record more than once left
+// a row for each, inserted in the file's order: the last one stays, as a
+// restore now keeps the file's last record of its store.
+UpgradeStep oneRowPerStore()
+{
+    return {7,
+            {},
+            {QStringLiteral("DELETE FROM stores WHERE storeID IS NOT NULL AND rowid NOT IN "
+                            "(SELECT MAX(rowid) FROM stores WHERE storeID IS NOT NULL "
+                            "GROUP BY storeID)")}};
+}
+
 } // namespace
 
 const QList<UpgradeStep> &upgradeSteps()
 {
     static const QList<UpgradeStep> steps{queueEntriesKnowTheirStore(),
-                                          queueEntriesKnowWhatTheyWaitFor()};
+                                          queueEntriesKnowWhatTheyWaitFor(), oneRowPerStore()};
     return steps;
 }
 

@@ -3,8 +3,14 @@
 #include "helper/modules.h"
 
 #include <QByteArray>
+#include <QFuture>
+#include <QPromise>
+#include <QThread>
+
+#include <QCoro/QCoroFuture>
 
 #include <cstddef>
+#include <memory>
 
 namespace passwords {
 namespace {
@@ -39,6 +45,12 @@ const Sodium *sodium()
     return loaded.formSize > 0 && loaded.hash && loaded.verify && loaded.isForm ? &loaded : nullptr;
 }
 
+std::function<void()> &verifyHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 QString hash(const QString &password)
@@ -63,9 +75,33 @@ bool verify(const QString &stored, const QString &typed)
     const QByteArray form = stored.toLatin1();
     if (std::size_t(form.size()) >= library->formSize)
         return false;
+    if (verifyHook())
+        verifyHook()();
     const QByteArray utf8 = typed.toUtf8();
     return library->verify(form.constData(), utf8.constData(),
                            static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+QCoro::Task<bool> verifyAway(QString stored, QString typed)
+{
+    auto matches = std::make_shared<bool>(false);
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> finished = promise->future();
+    promise->start();
+    std::unique_ptr<QThread> thread(
+        QThread::create([stored = std::move(stored), typed = std::move(typed), matches, promise] {
+            *matches = verify(stored, typed);
+            promise->finish();
+        }));
+    thread->start();
+    co_await finished;
+    thread->wait();
+    co_return *matches;
+}
+
+void setVerifyHookForTesting(std::function<void()> hook)
+{
+    verifyHook() = std::move(hook);
 }
 
 bool available()

@@ -22,7 +22,10 @@ void setValue(const QString &key, const QString &value)
 void clear()
 {
     QSettings s;
+    const QVariant lastStore = s.value(kLastStore);
     s.clear();
+    if (lastStore.isValid())
+        s.setValue(kLastStore, lastStore);
     s.sync();
 }
 } // namespace settings

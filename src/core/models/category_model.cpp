@@ -29,12 +29,21 @@ QList<QPair<QString, QString>> pickedFile(const std::optional<QString> &imageFil
 
 } // namespace
 
+namespace {
+const QString kAllPath = QStringLiteral("select_store_categories");
+const QString kAllSql = QStringLiteral("SELECT * FROM categories WHERE storeID = ?");
+} // namespace
+
 QCoro::Task<std::optional<QList<QVariantMap>>> CategoryModel::selectDB(QString storeID)
 {
     const QVariantList arguments{storeID};
-    co_return co_await serviceOrLocal(QStringLiteral("select_store_categories"), QVariantList(),
-                                      QStringLiteral("SELECT * FROM categories WHERE storeID = ?"),
-                                      arguments);
+    co_return co_await serviceOrLocal(kAllPath, QVariantList(), kAllSql, arguments);
+}
+
+QCoro::Task<TableSource> CategoryModel::selectSource(QString storeID)
+{
+    const QVariantList arguments{storeID};
+    co_return co_await serviceOrLocalSource(kAllPath, QVariantList(), kAllSql, arguments);
 }
 
 QCoro::Task<QVariantMap> CategoryModel::insertDB(QString storeID, QString employeeID,

@@ -20,6 +20,8 @@ public:
     // The service's categories, or the store's local ones; none when the
     // service cannot answer and the store has no local category.
     static QCoro::Task<std::optional<QList<QVariantMap>>> selectDB(QString storeID);
+    // Where selectDB's rows come from, for reading them one at a time.
+    static QCoro::Task<record_access::TableSource> selectSource(QString storeID);
     // `image`: the picture as base64 text (or its address); `imageFile`: a
     // picked file. {"status": bool, "response": text}
     static QCoro::Task<QVariantMap> insertDB(QString storeID, QString employeeID, QString category,

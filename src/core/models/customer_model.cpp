@@ -105,12 +105,21 @@ QCoro::Task<std::optional<Rows>> CustomerModel::selectByLimit(QString storeID, i
     co_return co_await serviceOrLocal(path, params, sql, arguments);
 }
 
+namespace {
+const QString kAllPath = QStringLiteral("select_all_store_customers");
+const QString kAllSql = QStringLiteral("SELECT * FROM customers WHERE storeID = ?");
+} // namespace
+
 QCoro::Task<std::optional<Rows>> CustomerModel::selectAll(QString storeID)
 {
-    const QString path = QStringLiteral("select_all_store_customers");
-    const QString sql = QStringLiteral("SELECT * FROM customers WHERE storeID = ?");
     const QVariantList arguments{storeID};
-    co_return co_await serviceOrLocal(path, {}, sql, arguments);
+    co_return co_await serviceOrLocal(kAllPath, {}, kAllSql, arguments);
+}
+
+QCoro::Task<record_access::TableSource> CustomerModel::selectAllSource(QString storeID)
+{
+    const QVariantList arguments{storeID};
+    co_return co_await record_access::serviceOrLocalSource(kAllPath, {}, kAllSql, arguments);
 }
 
 QCoro::Task<std::optional<Rows>> CustomerModel::selectCustomer(QString storeID, QString customerID)

@@ -31,6 +31,8 @@ public:
     // The page of 100 that starts at `offset`.
     static QCoro::Task<std::optional<Rows>> selectByLimit(QString storeID, int offset);
     static QCoro::Task<std::optional<Rows>> selectAll(QString storeID);
+    // Where selectAll's rows come from, for reading them one at a time.
+    static QCoro::Task<record_access::TableSource> selectAllSource(QString storeID);
     // The one customer, as a one-row list.
     static QCoro::Task<std::optional<Rows>> selectCustomer(QString storeID, QString customerID);
     // Customers whose name contains the text; "%" and "_" typed by the user are

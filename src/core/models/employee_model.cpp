@@ -316,26 +316,47 @@ QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectDB(QString storeID)
     co_return std::move(listed.rows);
 }
 
-QCoro::Task<EmployeeModel::Listing> EmployeeModel::selectListingDB(QString storeID)
+namespace {
+
+const QString kStoreRows = QStringLiteral("SELECT * FROM employees WHERE storeID = ?");
+
+// The service's list without passwords, its flags kept by the local rows;
+// none when the service does not answer with one.
+QCoro::Task<std::optional<EmployeeModel::Listing>> serviceListing(QString storeID)
 {
     const QVariantMap answer = co_await KHTTP::getData(kStoreEmployees);
-    if (Rows listed = KHTTP::isSuccess(answer) ? dataList(answer) : std::nullopt) {
-        QList<QVariantMap> rows = std::move(*listed);
-        for (QVariantMap &row : rows)
-            row = withoutPassword(std::move(row));
-        auto keeping = keepServiceRights(rows, storeID);
-        Listing service;
-        service.waiting = co_await keeping;
-        service.rows = std::move(rows);
-        service.fromService = true;
-        co_return service;
-    }
+    EmployeeModel::Rows listed = KHTTP::isSuccess(answer) ? dataList(answer) : std::nullopt;
+    if (!listed)
+        co_return std::nullopt;
+    QList<QVariantMap> rows = std::move(*listed);
+    for (QVariantMap &row : rows)
+        row = withoutPassword(std::move(row));
+    auto keeping = keepServiceRights(rows, storeID);
+    EmployeeModel::Listing service;
+    service.waiting = co_await keeping;
+    service.rows = std::move(rows);
+    service.fromService = true;
+    co_return service;
+}
+
+} // namespace
+
+QCoro::Task<EmployeeModel::Listing> EmployeeModel::selectListingDB(QString storeID)
+{
+    if (std::optional<Listing> service = co_await serviceListing(storeID))
+        co_return std::move(*service);
     const QVariantList args{storeID};
-    auto reading =
-        DBHelper::rawQuery(QStringLiteral("SELECT * FROM employees WHERE storeID = ?"), args);
+    auto reading = DBHelper::rawQuery(kStoreRows, args);
     Listing local;
     local.rows = rowsOrNone(co_await reading);
     co_return local;
+}
+
+QCoro::Task<record_access::TableSource> EmployeeModel::selectSource(QString storeID)
+{
+    if (std::optional<Listing> service = co_await serviceListing(storeID))
+        co_return record_access::TableSource{std::move(service->rows), {}, {}};
+    co_return record_access::TableSource{std::nullopt, kStoreRows, {storeID}};
 }
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::selectForLoginDB(QString email, QString password)

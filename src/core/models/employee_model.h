@@ -53,6 +53,8 @@ public:
         QSet<QString> waiting;
     };
     static QCoro::Task<Listing> selectListingDB(QString storeID);
+    // Where selectDB's rows come from, for reading local ones one at a time.
+    static QCoro::Task<record_access::TableSource> selectSource(QString storeID);
     // The row for an employee sign-in: the service's (with the token under
     // "jwt") when it accepts, the local rows of that e-mail only while the
     // service cannot be reached, none when it refused.

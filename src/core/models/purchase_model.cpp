@@ -175,13 +175,23 @@ QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectByLimit(QString store
         QStringLiteral("SELECT * FROM purchases WHERE storeID = ? LIMIT ?, ?"), arguments);
 }
 
+namespace {
+const QString kAllPath = QStringLiteral("select_store_purchases");
+const QString kAllSql = QStringLiteral("SELECT * FROM purchases WHERE storeID = ?");
+const QString kAllLinesPath = QStringLiteral("select_store_purchase_products");
+const QString kAllLinesSql = QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ?");
+} // namespace
+
 QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectAllPurchases(QString storeID)
 {
-    const QVariantList params{};
     const QVariantList arguments{storeID};
-    co_return co_await serviceOrLocal(QStringLiteral("select_store_purchases"), params,
-                                      QStringLiteral("SELECT * FROM purchases WHERE storeID = ?"),
-                                      arguments);
+    co_return co_await serviceOrLocal(kAllPath, {}, kAllSql, arguments);
+}
+
+QCoro::Task<record_access::TableSource> PurchaseModel::allPurchasesSource(QString storeID)
+{
+    const QVariantList arguments{storeID};
+    co_return co_await record_access::serviceOrLocalSource(kAllPath, {}, kAllSql, arguments);
 }
 
 QCoro::Task<PurchaseModel::Rows> PurchaseModel::selectPurchaseInterval(QString storeID,
@@ -252,11 +262,15 @@ QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectPurchasedProductLocal
 
 QCoro::Task<PurchaseModel::MaybeRows> PurchaseModel::selectAllProductPurchases(QString storeID)
 {
-    const QVariantList params{};
     const QVariantList arguments{storeID};
-    co_return co_await serviceOrLocal(
-        QStringLiteral("select_store_purchase_products"), params,
-        QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ?"), arguments);
+    co_return co_await serviceOrLocal(kAllLinesPath, {}, kAllLinesSql, arguments);
+}
+
+QCoro::Task<record_access::TableSource> PurchaseModel::allLinesSource(QString storeID)
+{
+    const QVariantList arguments{storeID};
+    co_return co_await record_access::serviceOrLocalSource(kAllLinesPath, {}, kAllLinesSql,
+                                                           arguments);
 }
 
 // --- rows as records ---

@@ -28,6 +28,8 @@ public:
     static QCoro::Task<MaybeRows> selectDB(QString storeID);
     static QCoro::Task<MaybeRows> selectByLimit(QString storeID, int offset);
     static QCoro::Task<MaybeRows> selectAllPurchases(QString storeID);
+    // Where selectAllPurchases' rows come from, for reading them one at a time.
+    static QCoro::Task<record_access::TableSource> allPurchasesSource(QString storeID);
     // Headers whose `dateRecord` lies in [from, to]; never absent.
     static QCoro::Task<Rows> selectPurchaseInterval(QString storeID, QString from, QString to);
     // The "total" and "due" of the same headers, what the ledger sums need:
@@ -42,6 +44,8 @@ public:
     static QCoro::Task<MaybeRows> selectPurchasedProductDB(QString storeID, QString genID);
     static QCoro::Task<MaybeRows> selectPurchasedProductLocalDB(QString storeID, QString genID);
     static QCoro::Task<MaybeRows> selectAllProductPurchases(QString storeID);
+    // Where selectAllProductPurchases' rows come from, for reading them one at a time.
+    static QCoro::Task<record_access::TableSource> allLinesSource(QString storeID);
 
     // --- rows as records ---
     // A listed header: the store asked for, `dateRecord` left out.

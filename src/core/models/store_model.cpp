@@ -3,6 +3,7 @@
 #include "helper/db_helper.h"
 #include "helper/khttp.h"
 #include "helper/passwords.h"
+#include "helper/settings.h"
 #include "models/record_access.h"
 
 using namespace record_access;
@@ -197,15 +198,23 @@ QCoro::Task<StoreModel::Rows> StoreModel::login(QString email, QString password,
     if (!isOffline(result))
         co_return std::nullopt;
 
-    const QVariantList args{email};
-    const QList<QVariantMap> rows =
-        co_await DBHelper::rawQuery(QStringLiteral("SELECT * FROM stores WHERE email = ?"), args);
-    QList<QVariantMap> matching;
-    for (const QVariantMap &row : rows) {
-        if (passwords::verify(row.value(QStringLiteral("password")).toString(), password))
-            matching.append(row);
-    }
-    co_return rowsOrNone(matching);
+    // One stored form is checked, off the window's thread (one with the
+    // strongest limits accepted takes about two seconds). The device may
+    // keep another store's row of the same address whose change waits: the
+    // row of the store whose owner signed in last is checked, else the row
+    // written last.
+    const QVariantList args{email, settings::value(settings::kLastStore)};
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT * FROM stores WHERE email = ? "
+                       "ORDER BY COALESCE(storeID = ?, 0) DESC, rowid DESC LIMIT 1"),
+        args);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    auto check =
+        passwords::verifyAway(rows.first().value(QStringLiteral("password")).toString(), password);
+    if (!co_await std::move(check))
+        co_return std::nullopt;
+    co_return rows;
 }
 
 QCoro::Task<StoreModel::Rows> StoreModel::getStore()
@@ -226,6 +235,14 @@ QCoro::Task<StoreModel::Rows> StoreModel::syncGetStore(QString storeID)
     const QVariantList args{storeID};
     co_return rowsOrNone(co_await DBHelper::rawQuery(
         QStringLiteral("SELECT * FROM stores WHERE storeID = ?"), args));
+}
+
+QCoro::Task<StoreModel::Rows> StoreModel::backupRows(QString storeID)
+{
+    const QVariantMap result = co_await KHTTP::getData(QStringLiteral("store/auth"));
+    if (Rows rows = KHTTP::isSuccess(result) ? serviceStore(result) : std::nullopt)
+        co_return rows;
+    co_return co_await syncGetStore(storeID);
 }
 
 QCoro::Task<qint64> StoreModel::insertDB(StoreSchema store)

@@ -31,6 +31,9 @@ public:
     static QCoro::Task<Rows> getStore();
     static QCoro::Task<Rows> selectDB();
     static QCoro::Task<Rows> syncGetStore(QString storeID);
+    // The store's record for a backup: the service's, else its local row
+    // only (the file may keep other stores' rows).
+    static QCoro::Task<Rows> backupRows(QString storeID);
 
     // Registration. Completes with the local rowid, or 0 when the service
     // refused it (then nothing changes here).

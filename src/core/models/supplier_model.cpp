@@ -113,13 +113,21 @@ QCoro::Task<int> SupplierModel::deleteDB(QString supplierID, QString storeID)
     co_return outcome.removed;
 }
 
+namespace {
+const QString kAllPath = QStringLiteral("select_store_suppliers");
+const QString kAllSql = QStringLiteral("SELECT * FROM suppliers WHERE storeID = ?");
+} // namespace
+
 QCoro::Task<std::optional<QList<QVariantMap>>> SupplierModel::selectDB(QString storeID)
 {
-    const QVariantList noParams;
     const QVariantList arguments{storeID};
-    co_return co_await record_access::serviceOrLocal(
-        QStringLiteral("select_store_suppliers"), noParams,
-        QStringLiteral("SELECT * FROM suppliers WHERE storeID = ?"), arguments);
+    co_return co_await record_access::serviceOrLocal(kAllPath, {}, kAllSql, arguments);
+}
+
+QCoro::Task<record_access::TableSource> SupplierModel::selectSource(QString storeID)
+{
+    const QVariantList arguments{storeID};
+    co_return co_await record_access::serviceOrLocalSource(kAllPath, {}, kAllSql, arguments);
 }
 
 QCoro::Task<bool> SupplierModel::syncData(QString action, QString dataID)

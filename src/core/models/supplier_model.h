@@ -27,6 +27,8 @@ public:
     // The service's rows (possibly none), else the store's local rows; absent
     // when neither answers any.
     static QCoro::Task<std::optional<QList<QVariantMap>>> selectDB(QString storeID);
+    // Where selectDB's rows come from, for reading them one at a time.
+    static QCoro::Task<record_access::TableSource> selectSource(QString storeID);
 
     // Replay of a queued write; true when nothing more needs sending.
     static QCoro::Task<bool> syncData(QString action, QString dataID);

@@ -47,12 +47,21 @@ QVariantMap identifiers(const UnitSchema &u)
 
 } // namespace
 
+namespace {
+const QString kAllPath = QStringLiteral("select_store_units");
+const QString kAllSql = QStringLiteral("SELECT * FROM units WHERE storeID = ?");
+} // namespace
+
 QCoro::Task<std::optional<QList<QVariantMap>>> UnitModel::selectDB(QString storeID)
 {
     const QVariantList arguments{storeID};
-    co_return co_await serviceOrLocal(QStringLiteral("select_store_units"), QVariantList(),
-                                      QStringLiteral("SELECT * FROM units WHERE storeID = ?"),
-                                      arguments);
+    co_return co_await serviceOrLocal(kAllPath, QVariantList(), kAllSql, arguments);
+}
+
+QCoro::Task<TableSource> UnitModel::selectSource(QString storeID)
+{
+    const QVariantList arguments{storeID};
+    co_return co_await serviceOrLocalSource(kAllPath, QVariantList(), kAllSql, arguments);
 }
 
 QCoro::Task<qint64> UnitModel::insertDB(UnitSchema unit)

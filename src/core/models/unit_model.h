@@ -20,6 +20,8 @@ public:
     // The service's units, or the store's local ones; none when the service
     // cannot answer and the store has no local unit.
     static QCoro::Task<std::optional<QList<QVariantMap>>> selectDB(QString storeID);
+    // Where selectDB's rows come from, for reading them one at a time.
+    static QCoro::Task<record_access::TableSource> selectSource(QString storeID);
     // `unit` carries its new `unitID` and `createdAt`. The local row id.
     static QCoro::Task<qint64> insertDB(UnitSchema unit);
     // The number of local rows changed; kDeletedHere when the unit was deleted
