@@ -16,6 +16,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -165,6 +166,63 @@ private slots:
         box.moveCursor(QTextCursor::End);
         box.insertPlainText(QStringLiteral(" text"));
         QCOMPARE(box.toPlainText(), QStringLiteral("short text"));
+    }
+
+    void undoAndRedoAtTheLimit_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("from"); // the selection (or the cursor) the keys act on
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("pasted"); // by Ctrl+V, when not empty
+        QTest::addColumn<QString>("typed");  // "\b" is Backspace
+        QTest::addColumn<QString>("after");
+        const int limit = controls::kMaxTextLength;
+        QString line(99, QLatin1Char('x'));
+        line += QLatin1Char('\n');
+        const QString pasted = line.repeated(limit / 100 + 1);
+        QTest::newRow("a paste cut to the limit") << "[]" << 1 << 1 << pasted << ""
+                                                  << "[" + pasted.left(limit - 2) + "]";
+        const QString nearlyFull(limit - 1, QLatin1Char('y'));
+        QTest::newRow("typing at the limit") << nearlyFull << limit - 1 << limit - 1 << ""
+                                             << "abc" << nearlyFull + "a";
+        const QString record = "head " + pasted;
+        QTest::newRow("a deletion from a long record text") << record << 0 << 5 << ""
+                                                            << "\b" << record.mid(5);
+    }
+
+    // Ctrl+Z takes back an edit at the limit whole, and Ctrl+Shift+Z makes it
+    // again: undo and redo are not typing to be cut (a cut undo restored
+    // nothing and cleared the redo steps).
+    void undoAndRedoAtTheLimit()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, pasted);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QPlainTextEdit box;
+        controls::setField(&box);
+        box.setPlainText(start);
+        QTextCursor cursor = box.textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        box.setTextCursor(cursor);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        }
+        if (typed == "\b")
+            QTest::keyClick(&box, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(&box, typed);
+        QCOMPARE(box.toPlainText(), after);
+        for (int round = 0; round < 2; ++round) {
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(box.toPlainText(), start);
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(box.toPlainText(), after);
+        }
     }
 
     void buttonsReadInBothThemes_data()

@@ -23,6 +23,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -252,41 +254,111 @@ void repolish(QWidget *widget)
 // restored (a backup record holds its texts up to a bound). A text the
 // program fills in (a record's, which the service may hold longer) is kept
 // whole, and typing adds nothing to it while it is over.
-void limitText(QObject *box, QTextDocument *document)
+//
+// Undo and redo bring back a text the box held before (a record's long text
+// with some of it deleted, the text before a paste): they are never cut, so
+// they keep their steps. An edit that went beyond is taken back and made
+// again within the limit as one step, so that Ctrl+Z takes back the paste
+// or the typing as the user made it, not the cut alone.
+class TextLimit : public QObject
 {
-    auto insertedEnd = std::make_shared<int>(-1);
-    auto lengthBefore = std::make_shared<int>(document->characterCount() - 1);
-    auto removed = std::make_shared<int>(0);
-    QObject::connect(document, &QTextDocument::contentsChange, box,
-                     [insertedEnd, removed](int position, int taken, int added) {
-                         *insertedEnd = position + added;
-                         *removed = taken;
-                     });
-    QObject::connect(document, &QTextDocument::contentsChanged, box,
-                     [document, insertedEnd, lengthBefore, removed] {
-                         const int length =
-                             document->characterCount() - 1; // less the closing separator
-                         const int end = std::exchange(*insertedEnd, -1);
-                         const int before = std::exchange(*lengthBefore, length);
-                         // setPlainText fills with undo turned off: the program's text.
-                         if (!document->isUndoRedoEnabled())
-                             return;
-                         // Only what makes the text longer can go beyond (a move within
-                         // it or a replaced selection changes nothing over the limit).
-                         if (length <= before)
-                             return;
-                         // What was there and stays may be over (a record's long text);
-                         // what is typed or pasted adds nothing beyond the limit then.
-                         const int excess =
-                             length - std::max(kMaxTextLength, before - std::exchange(*removed, 0));
-                         if (excess <= 0)
-                             return;
-                         const int to = end >= excess && end <= length ? end : length;
-                         QTextCursor cursor(document);
-                         cursor.setPosition(to - excess);
-                         cursor.setPosition(to, QTextCursor::KeepAnchor);
-                         cursor.removeSelectedText();
-                     });
+public:
+    using PlaceCursor = std::function<void(int)>;
+
+    TextLimit(QObject *box, QTextDocument *document, PlaceCursor placeCursor)
+        : QObject(box)
+        , m_document(document)
+        , m_placeCursor(std::move(placeCursor))
+        , m_length(length())
+    {
+        connect(document, &QTextDocument::undoCommandAdded, this, [this] { m_newStep = true; });
+        connect(document, &QTextDocument::contentsChange, this,
+                [this](int position, int taken, int added) {
+                    m_insertedEnd = position + added;
+                    m_removed = taken;
+                    m_lastChange = {position, taken, added};
+                });
+        connect(document, &QTextDocument::contentsChanged, this, &TextLimit::changed);
+    }
+
+private:
+    int length() const { return m_document->characterCount() - 1; } // less the closing separator
+
+    void changed()
+    {
+        const int now = length();
+        const int end = std::exchange(m_insertedEnd, -1);
+        const int before = std::exchange(m_length, now);
+        const int removed = std::exchange(m_removed, 0);
+        const bool newStep = std::exchange(m_newStep, false);
+        const int steps = std::exchange(m_undoSteps, m_document->availableUndoSteps());
+        // setPlainText fills with undo turned off: the program's text.
+        if (!m_document->isUndoRedoEnabled())
+            return;
+        // An edit adds a step or joins the last one (typing on), which leaves
+        // the count of steps as it was; undo and redo only move along them.
+        if (!newStep && steps != m_undoSteps)
+            return;
+        // Only what makes the text longer can go beyond (a move within it or
+        // a replaced selection changes nothing over the limit).
+        if (now <= before)
+            return;
+        // What was there and stays may be over (a record's long text); what
+        // is typed or pasted adds nothing beyond the limit then.
+        const int excess = now - std::max(kMaxTextLength, before - removed);
+        if (excess > 0)
+            makeAgainWithin(excess, end >= excess && end <= now ? end : now);
+    }
+
+    // Takes back the last step and makes it again less `excess` characters
+    // ending at `cutEnd` (or at the end of what the step put in). What the
+    // undo changed is what the step did: a paste, or a run of typing with the
+    // key that went beyond.
+    void makeAgainWithin(int excess, int cutEnd)
+    {
+        if (!m_document->isUndoAvailable())
+            return;
+        const QString edited = m_document->toPlainText();
+        m_document->undo();
+        const Change undone = m_lastChange;
+        QString put = edited.mid(undone.position, undone.taken);
+        const int cut = std::min(excess, int(put.size()));
+        const int cutTo = std::clamp(cutEnd - undone.position, cut, int(put.size()));
+        put.remove(cutTo - cut, cut);
+        QTextCursor cursor(m_document);
+        cursor.beginEditBlock();
+        cursor.setPosition(undone.position);
+        cursor.setPosition(undone.position + undone.added, QTextCursor::KeepAnchor);
+        cursor.insertText(put);
+        cursor.endEditBlock();
+        m_placeCursor(undone.position + int(put.size()));
+    }
+
+    struct Change
+    {
+        int position = 0;
+        int taken = 0;
+        int added = 0;
+    };
+
+    QTextDocument *m_document;
+    PlaceCursor m_placeCursor;
+    int m_length;
+    int m_insertedEnd = -1;
+    int m_removed = 0;
+    int m_undoSteps = 0;
+    bool m_newStep = false;
+    Change m_lastChange;
+};
+
+template<typename Box>
+void limitText(Box *box)
+{
+    new TextLimit(box, box->document(), [box](int at) {
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(at);
+        box->setTextCursor(cursor);
+    });
 }
 
 } // namespace
@@ -488,9 +560,9 @@ void setField(QWidget *field)
     const bool input = qobject_cast<QLineEdit *>(field) || qobject_cast<QTextEdit *>(field) ||
                        qobject_cast<QPlainTextEdit *>(field);
     if (auto *box = qobject_cast<QPlainTextEdit *>(field))
-        limitText(box, box->document());
+        limitText(box);
     else if (auto *rich = qobject_cast<QTextEdit *>(field))
-        limitText(rich, rich->document());
+        limitText(rich);
     if (input) {
         QPalette p = field->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive}) {
