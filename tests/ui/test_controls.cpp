@@ -376,8 +376,18 @@ private slots:
             card->setFocus(Qt::TabFocusReason);
             QVERIFY(waitUntil([&] { return card->hasFocus(); }));
             const QImage shown = card->grab().toImage();
-            // The corner in the ring's ink, as the middle of its top edge.
-            QCOMPARE(shown.pixelColor(1, 1).name(), shown.pixelColor(shown.width() / 2, 1).name());
+            card->clearFocus();
+            QVERIFY(waitUntil([&] { return !card->hasFocus(); }));
+            const QImage plain = card->grab().toImage();
+            // The ring is there: the middle of its top edge stands apart from
+            // the card's own look there, and so does the corner, in the ring's ink.
+            const QPoint edge(shown.width() / 2, 1);
+            const QPoint corner(1, 1);
+            const double ring = contrastRatio(shown.pixelColor(edge), plain.pixelColor(edge));
+            QVERIFY2(ring >= 3, qPrintable(QStringLiteral("%1: ring contrast %2")
+                                               .arg(card->metaObject()->className())
+                                               .arg(ring)));
+            QCOMPARE(shown.pixelColor(corner).name(), shown.pixelColor(edge).name());
         }
         pane->setFocus(Qt::TabFocusReason);
         QVERIFY(waitUntil([&] { return pane->hasFocus(); }));
