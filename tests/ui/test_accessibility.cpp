@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 #include "await.h"
 #include "customer_fixture.h"
+#include "employee_fixture.h"
 #include "product_fixture.h"
 #include "purchase_fixture.h"
 #include "service_double.h"
@@ -341,6 +342,8 @@ private slots:
                                    << "supplierItem" << 2;
         QTest::newRow("invoices") << "/invoice"
                                   << "invoiceItem" << 3;
+        QTest::newRow("employees") << "/employees"
+                                   << "employeeGrid" << 1;
         QTest::newRow("product form") << "/product_edit_screen"
                                       << "unitDropDown" << 1;
         QTest::newRow("purchase form") << "/purchase_edit_screen"
@@ -352,6 +355,11 @@ private slots:
         QFETCH(QString, ready);
         QFETCH(int, count);
         seedStore();
+        storeEmployees(
+            {EmployeeSchema::fromMap(
+                 {{"employeeID", "e1"}, {"storeID", kProductStore}, {"employee", "Ann"}}),
+             EmployeeSchema::fromMap(
+                 {{"employeeID", "e2"}, {"storeID", kProductStore}, {"employee", "Ben"}})});
         AppFixture f;
         QVERIFY(openShell(f));
         f.home()->changeRoute(route, {{"page", "product"}});
