@@ -361,7 +361,33 @@ void limitText(Box *box)
     });
 }
 
+class FocusWhenShown : public QObject
+{
+public:
+    explicit FocusWhenShown(QWidget *field)
+        : QObject(field)
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            static_cast<QWidget *>(watched)->setFocus(Qt::OtherFocusReason);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void focusWhenFirstShown(QWidget *field)
+{
+    new FocusWhenShown(field);
+}
 
 void reapplyStyle(QWidget *widget)
 {
