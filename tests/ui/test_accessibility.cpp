@@ -175,6 +175,24 @@ QList<T *> shown(AppFixture &f, const QString &name)
     return found;
 }
 
+// Opens the products of the seeded store and presses Tab from the top of
+// the page until a card has the focus.
+void tabToProductCard(AppFixture &f, products::ProductItem *&card)
+{
+    QVERIFY(openShell(f));
+    f.home()->changeRoute("/product", {});
+    QVERIFY(waitUntil([&] { return shown<QWidget>(f, "productItem").size() == 3; }));
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    auto *first = f.find<QWidget>("addProductButton");
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 20 && !qobject_cast<products::ProductItem *>(QApplication::focusWidget());
+         ++i)
+        press(Qt::Key_Tab);
+    card = qobject_cast<products::ProductItem *>(QApplication::focusWidget());
+}
+
 // Opens a form from the entry screen by keyboard: Tab to the button, Space.
 FormPage *openByKeyboard(AppFixture &f, const QString &button)
 {
@@ -445,19 +463,8 @@ private slots:
     {
         seedStore();
         AppFixture f;
-        QVERIFY(openShell(f));
-        f.home()->changeRoute("/product", {});
-        QVERIFY(waitUntil([&] { return shown<QWidget>(f, "productItem").size() == 3; }));
-        f.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
-        // Tab from the top of the page until a card has the focus.
-        auto *first = f.find<QWidget>("addProductButton");
-        QVERIFY(first);
-        first->setFocus(Qt::TabFocusReason);
-        for (int i = 0;
-             i < 20 && !qobject_cast<products::ProductItem *>(QApplication::focusWidget()); ++i)
-            press(Qt::Key_Tab);
-        auto *card = qobject_cast<products::ProductItem *>(QApplication::focusWidget());
+        products::ProductItem *card = nullptr;
+        tabToProductCard(f, card);
         QVERIFY(card);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card);
         QCOMPARE(iface->role(), QAccessible::Button);
@@ -479,6 +486,27 @@ private slots:
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(waitUntil([&] { return f.home()->route() == "/product_detail"; }));
         QCOMPARE(f.home()->routeData().value("product").value<ProductPtr>(), card->product());
+    }
+
+    // Tab into a grid lands on a card: the card's focus is the last one a
+    // screen reader is told of, not the list's ("Products list" was spoken
+    // while the ring was on the first card).
+    void tabIntoAGridEndsOnTheCard()
+    {
+        seedStore();
+        AppFixture f;
+        products::ProductItem *card = nullptr;
+        tabToProductCard(f, card);
+        QVERIFY(card);
+        QString lastFocus;
+        QVERIFY2(waitUntil([&] {
+                     for (const SeenEvent &e : takeAccessibilityEvents()) {
+                         if (e.type == QAccessible::Focus)
+                             lastFocus = e.name;
+                     }
+                     return lastFocus == nameOf(card);
+                 }),
+                 qPrintable("last focus told: " + lastFocus));
     }
 
     // A record card that opens something with a tap opens it by Enter, by

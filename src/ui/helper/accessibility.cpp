@@ -1,5 +1,7 @@
 #include "helper/accessibility.h"
 
+#include "widget/scaling_view.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -593,6 +595,19 @@ void exposeCards(QWidget *view)
 {
     install();
     reshape(view, kCardViewProperty);
+}
+
+void focusHandedOn(QWidget *child)
+{
+    QMetaObject::invokeMethod(
+        child,
+        [child] {
+            if (scaling_view::focusedControl() != child)
+                return;
+            QAccessibleEvent focus(child, QAccessible::Focus);
+            send(&focus);
+        },
+        Qt::QueuedConnection);
 }
 
 void setObserver(Observer o)

@@ -558,8 +558,10 @@ void RecordGridView::focusInEvent(QFocusEvent *event)
         if (model() && first <= lastVisibleRow())
             target = cardFor(model()->index(first, 0, rootIndex()));
     }
-    if (target && target->focusPolicy() & Qt::TabFocus)
+    if (target && target->focusPolicy() & Qt::TabFocus) {
         target->setFocus(Qt::TabFocusReason);
+        accessibility::focusHandedOn(target);
+    }
 }
 
 QPersistentModelIndex RecordGridView::cardRowOf(const QWidget *widget) const
