@@ -225,6 +225,57 @@ private slots:
         }
     }
 
+    void fieldFocusChangesAWideRing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("button"); // a picker's button (the reports' "From"), else a line
+        QTest::newRow("date button, light") << false << true;
+        QTest::newRow("date button, dark") << true << true;
+        QTest::newRow("line, dark") << true << false;
+    }
+
+    // The focus of a field changes at 3:1 at least as many pixels as a ring
+    // 2 pixels wide just inside its rounded outline holds. Its blue 800 edge
+    // changed one pixel all round: blue 800 stands 1.25:1 from the grey of
+    // the edge it replaced.
+    void fieldFocusChangesAWideRing()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, button);
+        auto page = themedPage(dark);
+        auto *row = new QHBoxLayout(page.get());
+        QWidget *field = button ? static_cast<QWidget *>(new QPushButton("From 2024-01-01"))
+                                : static_cast<QWidget *>(new QLineEdit);
+        controls::setField(field);
+        row->addWidget(field);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        const QRect area = field->geometry().adjusted(-4, -4, 4, 4);
+        field->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return field->property("focusWithin").toBool(); }));
+        const QImage focused = page->grab(area).toImage();
+        field->clearFocus();
+        QVERIFY(waitUntil([&] { return !field->property("focusWithin").toBool(); }));
+        const QImage plain = page->grab(area).toImage();
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x)
+                changed += contrastRatio(focused.pixelColor(x, y), plain.pixelColor(x, y)) >= 3;
+        }
+        // A rectangle with corners of radius r leaves out (4 - pi) r squared.
+        const auto rounded = [](double w, double h, double r) {
+            return w * h - (4 - M_PI) * r * r;
+        };
+        const double w = field->width();
+        const double h = field->height();
+        const double ring = rounded(w, h, 5) - rounded(w - 4, h - 4, 3);
+        QVERIFY2(changed >= ring,
+                 qPrintable(QStringLiteral("%1 pixels changed at 3:1, a 2 pixel ring holds %2")
+                                .arg(changed)
+                                .arg(ring)));
+    }
+
     void buttonsReadInBothThemes_data()
     {
         QTest::addColumn<bool>("dark");

@@ -599,8 +599,10 @@ void setField(QWidget *field)
     }
     // The selector names the field alone: the widgets inside keep their own looks.
     // Its edge stands out from the page in both modes; with the keyboard focus
-    // in it the edge turns blue 800 and thicker (the inside keeps its place):
-    // that blue shows on the light field and on the light and dark pages alike.
+    // in it the edge turns thicker (the inside keeps its place) and takes the
+    // ink of the field's light ground, as the focus ring of a card does: both
+    // of its pixels change at 3:1, from the grey edge and from the grey ground
+    // (a blue 800 edge stood 1.25:1 from that grey, so only one pixel did).
     const bool frame = qobject_cast<QFrame *>(field) && field->layout();
     // A style sheet names a class of a namespace as "space--Class".
     const QString type = QString::fromLatin1(field->metaObject()->className())
@@ -621,7 +623,7 @@ void setField(QWidget *field)
                  theme_style::css(theme_style::color(Role::FieldEdge)),
                  QLatin1String(kFieldFocusProperty),
                  frame ? QStringLiteral("0px") : QStringLiteral("4px 10px"),
-                 theme_style::css(theme_style::color(Role::Action, false))) +
+                 theme_style::css(theme_style::readableInk(theme_style::color(Role::Field)))) +
         // A drop-down's arrow inside the field, not Qt's own box beside it.
         (qobject_cast<QComboBox *>(field)
              ? QStringLiteral(" %1[control=\"field\"] { %2 }"
