@@ -228,30 +228,52 @@ private slots:
     void fieldFocusChangesAWideRing_data()
     {
         QTest::addColumn<bool>("dark");
-        QTest::addColumn<bool>("button"); // a picker's button (the reports' "From"), else a line
-        QTest::newRow("date button, light") << false << true;
-        QTest::newRow("date button, dark") << true << true;
-        QTest::newRow("line, dark") << true << false;
+        QTest::addColumn<bool>("button");    // a picker's button (the reports' "From"), else a line
+        QTest::addColumn<QString>("ground"); // what the field stands on
+        for (const char *ground : {"page", "card", "dialog"}) {
+            for (const bool dark : {false, true}) {
+                for (const bool button : {true, false}) {
+                    QTest::addRow("%s, %s, %s", button ? "date button" : "line",
+                                  dark ? "dark" : "light", ground)
+                        << dark << button << QString::fromLatin1(ground);
+                }
+            }
+        }
     }
 
     // The focus of a field changes at 3:1 at least as many pixels as a ring
-    // 2 pixels wide just inside its rounded outline holds. Its blue 800 edge
-    // changed one pixel all round: blue 800 stands 1.25:1 from the grey of
-    // the edge it replaced.
+    // 2 pixels wide just inside its rounded outline holds, and its outermost
+    // pixels stand 3:1 from the ground round the field. Its blue 800 edge
+    // changed one pixel all round (blue 800 stands 1.25:1 from the grey of
+    // the edge it replaced); a black edge alone changed enough pixels but
+    // could not be told from a dark page.
     void fieldFocusChangesAWideRing()
     {
         QFETCH(bool, dark);
         QFETCH(bool, button);
+        QFETCH(QString, ground);
+        using theme_style::Role;
+        const ThemeData &theme = dark ? ThemeData::darkTheme() : ThemeData::lightTheme();
         auto page = themedPage(dark);
         auto *row = new QHBoxLayout(page.get());
+        auto *holder = new QWidget;
+        if (ground != QLatin1String("page")) {
+            theme_style::setBackground(holder,
+                                       theme_style::color(theme, ground == QLatin1String("card")
+                                                                     ? Role::Card
+                                                                     : Role::DialogPanel));
+        }
+        row->addWidget(holder);
+        auto *inHolder = new QHBoxLayout(holder);
         QWidget *field = button ? static_cast<QWidget *>(new QPushButton("From 2024-01-01"))
                                 : static_cast<QWidget *>(new QLineEdit);
         controls::setField(field);
-        row->addWidget(field);
+        inHolder->addWidget(field);
         page->show();
         page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        const QRect area = field->geometry().adjusted(-4, -4, 4, 4);
+        const QRect area =
+            QRect(field->mapTo(page.get(), QPoint()), field->size()).adjusted(-4, -4, 4, 4);
         field->setFocus(Qt::TabFocusReason);
         QVERIFY(waitUntil([&] { return field->property("focusWithin").toBool(); }));
         const QImage focused = page->grab(area).toImage();
@@ -274,6 +296,30 @@ private slots:
                  qPrintable(QStringLiteral("%1 pixels changed at 3:1, a 2 pixel ring holds %2")
                                 .arg(changed)
                                 .arg(ring)));
+        // Midway along each side: the field's outermost pixel against the
+        // ground two pixels outside it.
+        const int left = 4;
+        const int top = 4;
+        const int right = 4 + field->width() - 1;
+        const int bottom = 4 + field->height() - 1;
+        const int midX = 4 + field->width() / 2;
+        const int midY = 4 + field->height() / 2;
+        const struct
+        {
+            QPoint edge;
+            QPoint outside;
+        } sides[] = {{{left, midY}, {left - 2, midY}},
+                     {{right, midY}, {right + 2, midY}},
+                     {{midX, top}, {midX, top - 2}},
+                     {{midX, bottom}, {midX, bottom + 2}}};
+        for (const auto &side : sides) {
+            const double ratio =
+                contrastRatio(focused.pixelColor(side.edge), focused.pixelColor(side.outside));
+            QVERIFY2(ratio >= 3, qPrintable(QStringLiteral("edge %1 on ground %2: %3:1")
+                                                .arg(focused.pixelColor(side.edge).name(),
+                                                     focused.pixelColor(side.outside).name())
+                                                .arg(ratio, 0, 'f', 2)));
+        }
     }
 
     void buttonsReadInBothThemes_data()
@@ -734,7 +780,8 @@ private slots:
         list->hidePopup();
         list->setCurrentIndex(1);
         const QImage face = list->grab().toImage();
-        const int inField = inkFrom(face, QRect(3, 6, list->width() / 2, list->height() - 12),
+        // Inside the field's edges: 4 px while it has the focus on a dark ground.
+        const int inField = inkFrom(face, QRect(5, 6, list->width() / 2, list->height() - 12),
                                     face.pixelColor(list->width() - 40, list->height() / 2));
         QVERIFY(inList > 0 && inField > 0);
         const int listX = popup->mapToGlobal(QPoint(inList, 0)).x();
