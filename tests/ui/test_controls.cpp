@@ -188,11 +188,16 @@ private slots:
         const QString record = "head " + pasted;
         QTest::newRow("a deletion from a long record text") << record << 0 << 5 << ""
                                                             << "\b" << record.mid(5);
+        // Cut whole: there is nothing to undo, and nothing to make again.
+        const QString full(limit, QLatin1Char('y'));
+        QTest::newRow("a key typed at the limit") << full << limit << limit << ""
+                                                  << "z" << full;
     }
 
-    // Ctrl+Z takes back an edit at the limit whole, and Ctrl+Shift+Z makes it
-    // again: undo and redo are not typing to be cut (a cut undo restored
-    // nothing and cleared the redo steps).
+    // Ctrl+Z takes back an edit at the limit whole, and Ctrl+Shift+Z (or
+    // Ctrl+Y) makes it again: undo and redo are not typing to be cut (a cut
+    // undo restored nothing and cleared the redo steps), and redo never makes
+    // again what was cut (a key cut whole came back by redo, past the limit).
     void undoAndRedoAtTheLimit()
     {
         QFETCH(QString, start);
@@ -217,10 +222,12 @@ private slots:
         else
             QTest::keyClicks(&box, typed);
         QCOMPARE(box.toPlainText(), after);
-        for (int round = 0; round < 2; ++round) {
+        for (const QKeyCombination redo : {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z,
+                                           Qt::ControlModifier | Qt::Key_Y}) {
             QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(box.toPlainText(), start);
-            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(&box, redo.key(), redo.keyboardModifiers());
+            QCOMPARE(box.toPlainText().size(), after.size());
             QCOMPARE(box.toPlainText(), after);
         }
     }

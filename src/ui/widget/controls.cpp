@@ -399,6 +399,9 @@ private:
         cursor.setPosition(undone.position + undone.added, QTextCursor::KeepAnchor);
         cursor.insertText(put);
         cursor.endEditBlock();
+        // The step taken back waits to be made again by redo; a step cut
+        // whole puts nothing back and takes no new step that would drop it.
+        m_document->clearUndoRedoStacks(QTextDocument::RedoStack);
         m_placeCursor(undone.position + int(put.size()));
     }
 
