@@ -232,6 +232,22 @@ private slots:
         }
     }
 
+    // With no step to take back (the history cleared as the text changed),
+    // what goes beyond the limit is still cut.
+    void limitHoldsWithNoStepToTakeBack()
+    {
+        QPlainTextEdit box;
+        controls::setField(&box);
+        const QString full(controls::kMaxTextLength, QLatin1Char('y'));
+        box.setPlainText(full);
+        box.moveCursor(QTextCursor::End);
+        connect(box.document(), &QTextDocument::contentsChange, &box,
+                [&box] { box.document()->clearUndoRedoStacks(); });
+        QTest::keyClicks(&box, "za");
+        QCOMPARE(box.toPlainText().size(), full.size());
+        QCOMPARE(box.toPlainText(), full);
+    }
+
     void fieldFocusChangesAWideRing_data()
     {
         QTest::addColumn<bool>("dark");

@@ -384,8 +384,16 @@ private:
     // key that went beyond.
     void makeAgainWithin(int excess, int cutEnd)
     {
-        if (!m_document->isUndoAvailable())
+        // No step to take back (the steps were cleared): the excess is cut
+        // as it stands, so that the text never stays beyond.
+        if (!m_document->isUndoAvailable()) {
+            QTextCursor cursor(m_document);
+            cursor.setPosition(cutEnd - excess);
+            cursor.setPosition(cutEnd, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            m_placeCursor(cutEnd - excess);
             return;
+        }
         const QString edited = m_document->toPlainText();
         m_document->undo();
         const Change undone = m_lastChange;
