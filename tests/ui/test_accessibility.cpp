@@ -394,7 +394,8 @@ private slots:
         AppFixture f;
         QVERIFY(openShell(f));
         const QDate today = QDate::currentDate();
-        auto *dialog = new DatePickerDialog(today, today.addYears(-1), today, &f.window());
+        auto *dialog = new DatePickerDialog(today, today.addYears(-1), today, &f.window(),
+                                            f.providers().themeProvider().getTheme());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
