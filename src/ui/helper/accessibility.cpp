@@ -1,7 +1,5 @@
 #include "helper/accessibility.h"
 
-#include "widget/scaling_view.h"
-
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -597,12 +595,12 @@ void exposeCards(QWidget *view)
     reshape(view, kCardViewProperty);
 }
 
-void focusHandedOn(QWidget *child)
+void focusHandedOn(QWidget *child, const std::function<bool()> &stillFocused)
 {
     QMetaObject::invokeMethod(
         child,
-        [child] {
-            if (scaling_view::focusedControl() != child)
+        [child, stillFocused] {
+            if (!stillFocused())
                 return;
             QAccessibleEvent focus(child, QAccessible::Focus);
             send(&focus);

@@ -40,8 +40,9 @@ void exposeCards(QWidget *view);
 // A view that hands the focus on to a child as it takes it (a grid to its
 // card): Qt tells of the view's focus after the child's, and a screen reader
 // would speak the list while the card has the focus. The child's focus is
-// told again once that has gone out.
-void focusHandedOn(QWidget *child);
+// told again once that has gone out, if `stillFocused` says the child keeps
+// the focus then (in a scaled page only the page knows where the focus is).
+void focusHandedOn(QWidget *child, const std::function<bool()> &stillFocused);
 
 // Every event sent through here also reaches the observer (tests set one:
 // without a platform bridge Qt drops accessibility events).

@@ -560,7 +560,8 @@ void RecordGridView::focusInEvent(QFocusEvent *event)
     }
     if (target && target->focusPolicy() & Qt::TabFocus) {
         target->setFocus(Qt::TabFocusReason);
-        accessibility::focusHandedOn(target);
+        accessibility::focusHandedOn(target,
+                                     [target] { return scaling_view::focusedControl() == target; });
     }
 }
 
