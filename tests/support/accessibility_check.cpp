@@ -134,6 +134,22 @@ bool isControl(QAccessibleInterface *iface)
     return isInteractive(iface->role()) || takesTabFocus(iface);
 }
 
+// A list or grid that Tab stops at: it is heard by its name ("Customers
+// list") before its rows or cards. A drop-down's open list is no stop of
+// the page (Tab closes it); it is heard as the drop-down's.
+bool isListStop(QAccessibleInterface *iface)
+{
+    QObject *o = iface->object();
+    if (!o || !o->isWidgetType())
+        return false;
+    const auto *w = static_cast<QWidget *>(o);
+    if (w->window()->windowType() == Qt::Popup)
+        return false;
+    const QAccessible::Role role = iface->role();
+    return (role == QAccessible::List || role == QAccessible::Table || role == QAccessible::Tree) &&
+           (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->focusProxy();
+}
+
 // The record a widget acts on: the row of the grid card it stands in (by the
 // row's identifier, so a product's cell in a tab and in the cart are one
 // record), else the nearest element named by its record. Empty for the
@@ -212,7 +228,8 @@ QStringList unnamedControls()
 {
     QStringList found;
     walkWindows([&](QAccessibleInterface *iface) {
-        if (isControl(iface) && iface->text(QAccessible::Name).trimmed().isEmpty())
+        if ((isControl(iface) || isListStop(iface)) &&
+            iface->text(QAccessible::Name).trimmed().isEmpty())
             found << describe(iface);
     });
     return found;

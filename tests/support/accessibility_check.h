@@ -10,8 +10,9 @@ class QWidget;
 // visible windows, walked from the top.
 namespace vantro_test {
 
-// Interactive elements (buttons, fields, boxes, tabs, links) without a name,
-// as "objectName (class, role)", in every visible top-level window.
+// Interactive elements (buttons, fields, boxes, tabs, links) and lists that
+// Tab stops at without a name, as "objectName (class, role)", in every
+// visible top-level window.
 QStringList unnamedControls();
 
 // What a screen-reader or keyboard user would stumble on in the visible

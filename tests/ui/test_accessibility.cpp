@@ -2,6 +2,7 @@
 #include "app_fixture.h"
 #include "await.h"
 #include "customer_fixture.h"
+#include "employee_fixture.h"
 #include "product_fixture.h"
 #include "purchase_fixture.h"
 #include "service_double.h"
@@ -174,6 +175,24 @@ QList<T *> shown(AppFixture &f, const QString &name)
     return found;
 }
 
+// Opens the products of the seeded store and presses Tab from the top of
+// the page until a card has the focus.
+void tabToProductCard(AppFixture &f, products::ProductItem *&card)
+{
+    QVERIFY(openShell(f));
+    f.home()->changeRoute("/product", {});
+    QVERIFY(waitUntil([&] { return shown<QWidget>(f, "productItem").size() == 3; }));
+    f.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+    auto *first = f.find<QWidget>("addProductButton");
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 20 && !qobject_cast<products::ProductItem *>(QApplication::focusWidget());
+         ++i)
+        press(Qt::Key_Tab);
+    card = qobject_cast<products::ProductItem *>(QApplication::focusWidget());
+}
+
 // Opens a form from the entry screen by keyboard: Tab to the button, Space.
 FormPage *openByKeyboard(AppFixture &f, const QString &button)
 {
@@ -341,6 +360,8 @@ private slots:
                                    << "supplierItem" << 2;
         QTest::newRow("invoices") << "/invoice"
                                   << "invoiceItem" << 3;
+        QTest::newRow("employees") << "/employees"
+                                   << "employeeGrid" << 1;
         QTest::newRow("product form") << "/product_edit_screen"
                                       << "unitDropDown" << 1;
         QTest::newRow("purchase form") << "/purchase_edit_screen"
@@ -352,6 +373,11 @@ private slots:
         QFETCH(QString, ready);
         QFETCH(int, count);
         seedStore();
+        storeEmployees(
+            {EmployeeSchema::fromMap(
+                 {{"employeeID", "e1"}, {"storeID", kProductStore}, {"employee", "Ann"}}),
+             EmployeeSchema::fromMap(
+                 {{"employeeID", "e2"}, {"storeID", kProductStore}, {"employee", "Ben"}})});
         AppFixture f;
         QVERIFY(openShell(f));
         f.home()->changeRoute(route, {{"page", "product"}});
@@ -368,7 +394,8 @@ private slots:
         AppFixture f;
         QVERIFY(openShell(f));
         const QDate today = QDate::currentDate();
-        auto *dialog = new DatePickerDialog(today, today.addYears(-1), today, &f.window());
+        auto *dialog = new DatePickerDialog(today, today.addYears(-1), today, &f.window(),
+                                            f.providers().themeProvider().getTheme());
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -437,19 +464,8 @@ private slots:
     {
         seedStore();
         AppFixture f;
-        QVERIFY(openShell(f));
-        f.home()->changeRoute("/product", {});
-        QVERIFY(waitUntil([&] { return shown<QWidget>(f, "productItem").size() == 3; }));
-        f.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
-        // Tab from the top of the page until a card has the focus.
-        auto *first = f.find<QWidget>("addProductButton");
-        QVERIFY(first);
-        first->setFocus(Qt::TabFocusReason);
-        for (int i = 0;
-             i < 20 && !qobject_cast<products::ProductItem *>(QApplication::focusWidget()); ++i)
-            press(Qt::Key_Tab);
-        auto *card = qobject_cast<products::ProductItem *>(QApplication::focusWidget());
+        products::ProductItem *card = nullptr;
+        tabToProductCard(f, card);
         QVERIFY(card);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(card);
         QCOMPARE(iface->role(), QAccessible::Button);
@@ -471,6 +487,27 @@ private slots:
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(waitUntil([&] { return f.home()->route() == "/product_detail"; }));
         QCOMPARE(f.home()->routeData().value("product").value<ProductPtr>(), card->product());
+    }
+
+    // Tab into a grid lands on a card: the card's focus is the last one a
+    // screen reader is told of, not the list's ("Products list" was spoken
+    // while the ring was on the first card).
+    void tabIntoAGridEndsOnTheCard()
+    {
+        seedStore();
+        AppFixture f;
+        products::ProductItem *card = nullptr;
+        tabToProductCard(f, card);
+        QVERIFY(card);
+        QString lastFocus;
+        QVERIFY2(waitUntil([&] {
+                     for (const SeenEvent &e : takeAccessibilityEvents()) {
+                         if (e.type == QAccessible::Focus)
+                             lastFocus = e.name;
+                     }
+                     return lastFocus == nameOf(card);
+                 }),
+                 qPrintable("last focus told: " + lastFocus));
     }
 
     // A record card that opens something with a tap opens it by Enter, by

@@ -15,6 +15,7 @@
 #include "widget/loading_dialog.h"
 #include "widget/truthy_snackbar.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -173,6 +174,27 @@ private slots:
         QCOMPARE(titles,
                  QStringList({"Categories", "Customers", "Employees", "Invoices", "Products",
                               "Stock History", "Store", "Suppliers", "Product Unit"}));
+    }
+
+    // Each tile's buttons say which data set they back up or restore: a
+    // screen reader heard nine "Backup" and nine "Restore" buttons.
+    void chipsNameTheirDataSet()
+    {
+        open();
+        QStringList names;
+        for (BackupTile *t : m_screen->tiles()) {
+            const QString title = t->findChild<QLabel *>("tileTitle")->text();
+            for (const char *chip : {"backupChip", "restoreChip"}) {
+                auto *button = t->findChild<QPushButton *>(chip);
+                const QString name =
+                    QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+                QCOMPARE(name, button->text() + ' ' + title);
+                names << name;
+            }
+        }
+        QCOMPARE(names.size(), 18);
+        QVERIFY(names.contains("Backup Products"));
+        QVERIFY(names.contains("Restore Stock History"));
     }
 
     void ownerExportsAndRestores()

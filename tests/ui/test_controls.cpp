@@ -16,6 +16,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -165,6 +166,183 @@ private slots:
         box.moveCursor(QTextCursor::End);
         box.insertPlainText(QStringLiteral(" text"));
         QCOMPARE(box.toPlainText(), QStringLiteral("short text"));
+    }
+
+    void undoAndRedoAtTheLimit_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("from"); // the selection (or the cursor) the keys act on
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("pasted"); // by Ctrl+V, when not empty
+        QTest::addColumn<QString>("typed");  // "\b" is Backspace
+        QTest::addColumn<QString>("after");
+        const int limit = controls::kMaxTextLength;
+        QString line(99, QLatin1Char('x'));
+        line += QLatin1Char('\n');
+        const QString pasted = line.repeated(limit / 100 + 1);
+        QTest::newRow("a paste cut to the limit") << "[]" << 1 << 1 << pasted << ""
+                                                  << "[" + pasted.left(limit - 2) + "]";
+        const QString nearlyFull(limit - 1, QLatin1Char('y'));
+        QTest::newRow("typing at the limit") << nearlyFull << limit - 1 << limit - 1 << ""
+                                             << "abc" << nearlyFull + "a";
+        const QString record = "head " + pasted;
+        QTest::newRow("a deletion from a long record text") << record << 0 << 5 << ""
+                                                            << "\b" << record.mid(5);
+        // Cut whole: there is nothing to undo, and nothing to make again.
+        const QString full(limit, QLatin1Char('y'));
+        QTest::newRow("a key typed at the limit") << full << limit << limit << ""
+                                                  << "z" << full;
+    }
+
+    // Ctrl+Z takes back an edit at the limit whole, and Ctrl+Shift+Z (or
+    // Ctrl+Y) makes it again: undo and redo are not typing to be cut (a cut
+    // undo restored nothing and cleared the redo steps), and redo never makes
+    // again what was cut (a key cut whole came back by redo, past the limit).
+    void undoAndRedoAtTheLimit()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, pasted);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        QPlainTextEdit box;
+        controls::setField(&box);
+        box.setPlainText(start);
+        QTextCursor cursor = box.textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        box.setTextCursor(cursor);
+        if (!pasted.isEmpty()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        }
+        if (typed == "\b")
+            QTest::keyClick(&box, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(&box, typed);
+        QCOMPARE(box.toPlainText(), after);
+        for (const QKeyCombination redo : {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z,
+                                           Qt::ControlModifier | Qt::Key_Y}) {
+            QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(box.toPlainText(), start);
+            QTest::keyClick(&box, redo.key(), redo.keyboardModifiers());
+            QCOMPARE(box.toPlainText().size(), after.size());
+            QCOMPARE(box.toPlainText(), after);
+        }
+    }
+
+    // With no step to take back (the history cleared as the text changed),
+    // what goes beyond the limit is still cut.
+    void limitHoldsWithNoStepToTakeBack()
+    {
+        QPlainTextEdit box;
+        controls::setField(&box);
+        const QString full(controls::kMaxTextLength, QLatin1Char('y'));
+        box.setPlainText(full);
+        box.moveCursor(QTextCursor::End);
+        connect(box.document(), &QTextDocument::contentsChange, &box,
+                [&box] { box.document()->clearUndoRedoStacks(); });
+        QTest::keyClicks(&box, "za");
+        QCOMPARE(box.toPlainText().size(), full.size());
+        QCOMPARE(box.toPlainText(), full);
+    }
+
+    void fieldFocusChangesAWideRing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("button");    // a picker's button (the reports' "From"), else a line
+        QTest::addColumn<QString>("ground"); // what the field stands on
+        for (const char *ground : {"page", "card", "dialog"}) {
+            for (const bool dark : {false, true}) {
+                for (const bool button : {true, false}) {
+                    QTest::addRow("%s, %s, %s", button ? "date button" : "line",
+                                  dark ? "dark" : "light", ground)
+                        << dark << button << QString::fromLatin1(ground);
+                }
+            }
+        }
+    }
+
+    // The focus of a field changes at 3:1 at least as many pixels as a ring
+    // 2 pixels wide just inside its rounded outline holds, and its outermost
+    // pixels stand 3:1 from the ground round the field. Its blue 800 edge
+    // changed one pixel all round (blue 800 stands 1.25:1 from the grey of
+    // the edge it replaced); a black edge alone changed enough pixels but
+    // could not be told from a dark page.
+    void fieldFocusChangesAWideRing()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, button);
+        QFETCH(QString, ground);
+        using theme_style::Role;
+        const ThemeData &theme = dark ? ThemeData::darkTheme() : ThemeData::lightTheme();
+        auto page = themedPage(dark);
+        auto *row = new QHBoxLayout(page.get());
+        auto *holder = new QWidget;
+        if (ground != QLatin1String("page")) {
+            theme_style::setBackground(holder,
+                                       theme_style::color(theme, ground == QLatin1String("card")
+                                                                     ? Role::Card
+                                                                     : Role::DialogPanel));
+        }
+        row->addWidget(holder);
+        auto *inHolder = new QHBoxLayout(holder);
+        QWidget *field = button ? static_cast<QWidget *>(new QPushButton("From 2024-01-01"))
+                                : static_cast<QWidget *>(new QLineEdit);
+        controls::setField(field);
+        inHolder->addWidget(field);
+        page->show();
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        const QRect area =
+            QRect(field->mapTo(page.get(), QPoint()), field->size()).adjusted(-4, -4, 4, 4);
+        field->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return field->property("focusWithin").toBool(); }));
+        const QImage focused = page->grab(area).toImage();
+        field->clearFocus();
+        QVERIFY(waitUntil([&] { return !field->property("focusWithin").toBool(); }));
+        const QImage plain = page->grab(area).toImage();
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x)
+                changed += contrastRatio(focused.pixelColor(x, y), plain.pixelColor(x, y)) >= 3;
+        }
+        // A rectangle with corners of radius r leaves out (4 - pi) r squared.
+        const auto rounded = [](double w, double h, double r) {
+            return w * h - (4 - M_PI) * r * r;
+        };
+        const double w = field->width();
+        const double h = field->height();
+        const double ring = rounded(w, h, 5) - rounded(w - 4, h - 4, 3);
+        QVERIFY2(changed >= ring,
+                 qPrintable(QStringLiteral("%1 pixels changed at 3:1, a 2 pixel ring holds %2")
+                                .arg(changed)
+                                .arg(ring)));
+        // Midway along each side: the field's outermost pixel against the
+        // ground two pixels outside it.
+        const int left = 4;
+        const int top = 4;
+        const int right = 4 + field->width() - 1;
+        const int bottom = 4 + field->height() - 1;
+        const int midX = 4 + field->width() / 2;
+        const int midY = 4 + field->height() / 2;
+        const struct
+        {
+            QPoint edge;
+            QPoint outside;
+        } sides[] = {{{left, midY}, {left - 2, midY}},
+                     {{right, midY}, {right + 2, midY}},
+                     {{midX, top}, {midX, top - 2}},
+                     {{midX, bottom}, {midX, bottom + 2}}};
+        for (const auto &side : sides) {
+            const double ratio =
+                contrastRatio(focused.pixelColor(side.edge), focused.pixelColor(side.outside));
+            QVERIFY2(ratio >= 3, qPrintable(QStringLiteral("edge %1 on ground %2: %3:1")
+                                                .arg(focused.pixelColor(side.edge).name(),
+                                                     focused.pixelColor(side.outside).name())
+                                                .arg(ratio, 0, 'f', 2)));
+        }
     }
 
     void buttonsReadInBothThemes_data()
@@ -318,8 +496,18 @@ private slots:
             card->setFocus(Qt::TabFocusReason);
             QVERIFY(waitUntil([&] { return card->hasFocus(); }));
             const QImage shown = card->grab().toImage();
-            // The corner in the ring's ink, as the middle of its top edge.
-            QCOMPARE(shown.pixelColor(1, 1).name(), shown.pixelColor(shown.width() / 2, 1).name());
+            card->clearFocus();
+            QVERIFY(waitUntil([&] { return !card->hasFocus(); }));
+            const QImage plain = card->grab().toImage();
+            // The ring is there: the middle of its top edge stands apart from
+            // the card's own look there, and so does the corner, in the ring's ink.
+            const QPoint edge(shown.width() / 2, 1);
+            const QPoint corner(1, 1);
+            const double ring = contrastRatio(shown.pixelColor(edge), plain.pixelColor(edge));
+            QVERIFY2(ring >= 3, qPrintable(QStringLiteral("%1: ring contrast %2")
+                                               .arg(card->metaObject()->className())
+                                               .arg(ring)));
+            QCOMPARE(shown.pixelColor(corner).name(), shown.pixelColor(edge).name());
         }
         pane->setFocus(Qt::TabFocusReason);
         QVERIFY(waitUntil([&] { return pane->hasFocus(); }));
@@ -615,7 +803,8 @@ private slots:
         list->hidePopup();
         list->setCurrentIndex(1);
         const QImage face = list->grab().toImage();
-        const int inField = inkFrom(face, QRect(3, 6, list->width() / 2, list->height() - 12),
+        // Inside the field's edges: 4 px while it has the focus on a dark ground.
+        const int inField = inkFrom(face, QRect(5, 6, list->width() / 2, list->height() - 12),
                                     face.pixelColor(list->width() - 40, list->height() / 2));
         QVERIFY(inList > 0 && inField > 0);
         const int listX = popup->mapToGlobal(QPoint(inList, 0)).x();

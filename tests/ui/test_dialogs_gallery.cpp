@@ -5,6 +5,7 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "app/start_screen.h"
 #include "controllers/providers.h"
 #include "schema/invoice_schema.h"
 #include "views/home/feedback.h"
@@ -13,8 +14,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace vantro_test;
@@ -74,6 +77,32 @@ private slots:
         QCOMPARE(renderGalleryWithDialog(f, dialog, name).size(), size);
         dialog->reject();
         QVERIFY(waitUntil([&] { return !dialog; }));
+    }
+
+    // The product form's expiry date dialog takes the theme of the window:
+    // in the dark one its "Cancel" was light blue on a white dialog.
+    void expiryDateDialog_data() { addGalleryRows(); }
+    void expiryDateDialog()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        AppFixture f(size, dark);
+        QVERIFY(openGalleryShell(f));
+        f.home()->changeRoute("/product_edit_screen", {{"page", "product"}});
+        QPushButton *button = nullptr;
+        QVERIFY(waitUntil([&] {
+            button = f.find<QPushButton>("expiryDateButton");
+            return button && button->isVisible();
+        }));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QPointer<QDialog> dialog;
+        QVERIFY(waitUntil([&] {
+            dialog = f.window().findChild<QDialog *>("expiryDateDialog");
+            return dialog && dialog->isVisible();
+        }));
+        const QString name = "expiry_date_" + QString(QTest::currentDataTag());
+        QCOMPARE(renderGalleryWithDialog(f, dialog, name).size(), size);
+        dialog->reject();
     }
 };
 

@@ -567,7 +567,8 @@ private slots:
         QWidget host;
         host.resize(800, 700);
         showActive(host);
-        DatePickerDialog dialog(QDate(2024, 5, 15), QDate(2024, 1, 1), last, &host);
+        DatePickerDialog dialog(QDate(2024, 5, 15), QDate(2024, 1, 1), last, &host,
+                                ThemeData::lightTheme());
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         auto *days = dialog.calendar()->findChild<QTableView *>();

@@ -102,6 +102,31 @@ private slots:
     }
     void cleanup() { f.stop(); }
 
+    // A message about the form leaves the control the keys are on in view:
+    // with "Add Product" at the foot of the page it shows at the top.
+    void messageLeavesTheFocusedButtonInView()
+    {
+        auto form = openForm({{"page", "product"}, {"product", QVariant()}});
+        form->resize(1000, 500);
+        fillAll(*form);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto *save = form->findChild<QPushButton *>("saveProductButton");
+        save->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return save->hasFocus(); }));
+        QTest::keyClick(save, Qt::Key_Space);
+        QVERIFY(waitUntil([] { return !messages().isEmpty(); }));
+        QCOMPARE(messages().last(), QString("Select an image"));
+        auto *bar = form->findChild<QWidget *>("snackBar");
+        QVERIFY(bar && bar->isVisible());
+        const QRect button(save->mapTo(form.get(), QPoint(0, 0)), save->size());
+        QVERIFY(form->rect().contains(button));
+        QVERIFY2(!bar->geometry().intersects(button),
+                 qPrintable(QStringLiteral("the message at y %1, the button at y %2")
+                                .arg(bar->y())
+                                .arg(button.y())));
+    }
+
     void checksInOrder()
     {
         auto form = openForm({{"page", "product"}, {"product", QVariant()}});

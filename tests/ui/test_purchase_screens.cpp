@@ -233,6 +233,10 @@ private slots:
         }
         QCOMPARE(cardOf(*screen, "A")->findChild<QLabel *>("purchaseDate")->text(),
                  "Friday, January 20, 2023");
+        // A screen reader hears what the card shows, the amounts too.
+        QCOMPARE(cardOf(*screen, "A")->accessibleName(),
+                 "Acme INV-A, Friday, January 20, 2023, Paid $1,000.00, Due $250.00");
+        QVERIFY(cardOf(*screen, "C")->accessibleName().endsWith(", Paid $13.00"));
 
         // A tap opens the detail with the header itself.
         QTest::mouseClick(cardOf(*screen, "A"), Qt::LeftButton);

@@ -160,7 +160,7 @@ private slots:
         QTest::newRow("date") << Opener([](AppFixture &f, QWidget *context, Opened &) {
             auto *dialog =
                 new DatePickerDialog(QDate(2024, 3, 2), QDate(2020, 1, 1), QDate(2030, 1, 1),
-                                     context, &f.providers().themeProvider().getTheme());
+                                     context, f.providers().themeProvider().getTheme());
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->open();
         }) << "Select date"

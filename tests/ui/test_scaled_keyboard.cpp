@@ -365,6 +365,57 @@ private slots:
                  qPrintable(describe(scaling_view::focusedControl())));
     }
 
+    // Enter on "Search" opens the search with its field taking the keys: what
+    // is typed next was lost until one more Tab.
+    void searchOpensReadyForTyping_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("field");
+        for (const QSize size : {QSize(1000, 700), QSize(1280, 800)}) {
+            for (const auto &[route, field] : {std::pair("/pos", "posSearchField"),
+                                               std::pair("/product", "productSearchField")}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3")
+                                             .arg(QString(route).mid(1))
+                                             .arg(size.width())
+                                             .arg(size.height())))
+                    << size << QString(route) << QString(field);
+            }
+        }
+    }
+    void searchOpensReadyForTyping()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, route);
+        QFETCH(QString, field);
+        storeProducts(3);
+        AppFixture f(size);
+        QVERIFY(openShell(f, true));
+        f.home()->changeRoute(route, {});
+        QAbstractButton *search = nullptr;
+        QVERIFY(waitUntil([&] {
+            search = f.find<QAbstractButton>("searchButton");
+            return search && search->isVisible();
+        }));
+        finishLayout();
+        QWidget *window = &f.window();
+        if (auto *view = window->findChild<QGraphicsView *>("scaleView"); view && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+        search->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == search; }));
+        press(window, Qt::Key_Return);
+        QWidget *box = nullptr;
+        QVERIFY(waitUntil([&] {
+            box = f.find<QWidget>(field);
+            return box && box->isVisible();
+        }));
+        finishLayout();
+        for (const char key : {'C', 'o', 'l'})
+            QTest::keyClick(window->windowHandle(), key);
+        QCOMPARE(describe(scaling_view::focusedControl()), describe(box));
+        QCOMPARE(box->property("text").toString(), QString("Col"));
+    }
+
     // A field reached by Tab marks itself focused (its style draws the ring
     // from that mark): in the scaled layout too, where the focus moves inside
     // the scene and the application's focus widget stays the view.

@@ -595,6 +595,19 @@ void exposeCards(QWidget *view)
     reshape(view, kCardViewProperty);
 }
 
+void focusHandedOn(QWidget *child, const std::function<bool()> &stillFocused)
+{
+    QMetaObject::invokeMethod(
+        child,
+        [child, stillFocused] {
+            if (!stillFocused())
+                return;
+            QAccessibleEvent focus(child, QAccessible::Focus);
+            send(&focus);
+        },
+        Qt::QueuedConnection);
+}
+
 void setObserver(Observer o)
 {
     observer() = std::move(o);

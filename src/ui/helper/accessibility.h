@@ -37,6 +37,13 @@ void cardRebound(QWidget *card);
 // children are the cards shown in its viewport, in reading order.
 void exposeCards(QWidget *view);
 
+// A view that hands the focus on to a child as it takes it (a grid to its
+// card): Qt tells of the view's focus after the child's, and a screen reader
+// would speak the list while the card has the focus. The child's focus is
+// told again once that has gone out, if `stillFocused` says the child keeps
+// the focus then (in a scaled page only the page knows where the focus is).
+void focusHandedOn(QWidget *child, const std::function<bool()> &stillFocused);
+
 // Every event sent through here also reaches the observer (tests set one:
 // without a platform bridge Qt drops accessibility events).
 using Observer = std::function<void(QAccessibleEvent *event)>;

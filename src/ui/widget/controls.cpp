@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusFrame>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -201,6 +204,71 @@ private:
     QString m_pictureSheet;
 };
 
+// The outer ring of a focused field on a dark ground. The field's focused
+// edge is the ink of its light fill (black), which stands out from the fill
+// but not from a dark page, card or dialog: there a ring in the ground's ink
+// (white) goes round it, inside the field's outline so that nothing beside
+// the field is covered, and the black edge moves in by its width. On a light
+// ground the edge alone stands out from both and nothing more is drawn.
+// A QFocusFrame, so that a screen reader does not hear it as a part of the field.
+class FieldRing : public QFocusFrame
+{
+public:
+    static constexpr int kWidth = 2;
+    static constexpr int kRadius = 5; // the field's own corner radius
+    static constexpr char kName[] = "fieldRing";
+
+    static QWidget *of(QWidget *field)
+    {
+        return field->findChild<QFocusFrame *>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+    }
+
+    explicit FieldRing(QWidget *field)
+        : QFocusFrame(field)
+    {
+        setObjectName(QLatin1String(kName));
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide(); // until the field has the focus
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+
+    void showEvent(QShowEvent *) override
+    {
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        using theme_style::Role;
+        const QColor edge = theme_style::readableInk(theme_style::color(Role::Field));
+        // Round the field: the field's own palette holds its fill.
+        const QWidget *field = parentWidget();
+        const QColor ground =
+            theme_style::groundOf(field->parentWidget() ? field->parentWidget() : field);
+        if (theme_style::contrast(edge, ground) >= 3)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        const QColor inks[] = {theme_style::readableInk(ground), edge};
+        for (int band = 0; band < 2; ++band) {
+            const qreal inset = kWidth * (band + 0.5);
+            painter.setPen(QPen(inks[band], kWidth));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                    kRadius - inset, kRadius - inset);
+        }
+    }
+};
+
 // Marks each field while the keyboard focus is in it (on the field itself or
 // on the input inside its frame), so that its style draws the focus ring.
 class FieldFocus : public QObject
@@ -234,6 +302,8 @@ private:
                 widget->setProperty(kFieldFocusProperty, focused);
                 reapplyStyle(widget);
             }
+            if (QWidget *ring = FieldRing::of(widget))
+                ring->setVisible(focused);
             return;
         }
     }
@@ -252,44 +322,151 @@ void repolish(QWidget *widget)
 // restored (a backup record holds its texts up to a bound). A text the
 // program fills in (a record's, which the service may hold longer) is kept
 // whole, and typing adds nothing to it while it is over.
-void limitText(QObject *box, QTextDocument *document)
+//
+// Undo and redo bring back a text the box held before (a record's long text
+// with some of it deleted, the text before a paste): they are never cut, so
+// they keep their steps. An edit that went beyond is taken back and made
+// again within the limit as one step, so that Ctrl+Z takes back the paste
+// or the typing as the user made it, not the cut alone.
+class TextLimit : public QObject
 {
-    auto insertedEnd = std::make_shared<int>(-1);
-    auto lengthBefore = std::make_shared<int>(document->characterCount() - 1);
-    auto removed = std::make_shared<int>(0);
-    QObject::connect(document, &QTextDocument::contentsChange, box,
-                     [insertedEnd, removed](int position, int taken, int added) {
-                         *insertedEnd = position + added;
-                         *removed = taken;
-                     });
-    QObject::connect(document, &QTextDocument::contentsChanged, box,
-                     [document, insertedEnd, lengthBefore, removed] {
-                         const int length =
-                             document->characterCount() - 1; // less the closing separator
-                         const int end = std::exchange(*insertedEnd, -1);
-                         const int before = std::exchange(*lengthBefore, length);
-                         // setPlainText fills with undo turned off: the program's text.
-                         if (!document->isUndoRedoEnabled())
-                             return;
-                         // Only what makes the text longer can go beyond (a move within
-                         // it or a replaced selection changes nothing over the limit).
-                         if (length <= before)
-                             return;
-                         // What was there and stays may be over (a record's long text);
-                         // what is typed or pasted adds nothing beyond the limit then.
-                         const int excess =
-                             length - std::max(kMaxTextLength, before - std::exchange(*removed, 0));
-                         if (excess <= 0)
-                             return;
-                         const int to = end >= excess && end <= length ? end : length;
-                         QTextCursor cursor(document);
-                         cursor.setPosition(to - excess);
-                         cursor.setPosition(to, QTextCursor::KeepAnchor);
-                         cursor.removeSelectedText();
-                     });
+public:
+    using PlaceCursor = std::function<void(int)>;
+
+    TextLimit(QObject *box, QTextDocument *document, PlaceCursor placeCursor)
+        : QObject(box)
+        , m_document(document)
+        , m_placeCursor(std::move(placeCursor))
+        , m_length(length())
+    {
+        connect(document, &QTextDocument::undoCommandAdded, this, [this] { m_newStep = true; });
+        connect(document, &QTextDocument::contentsChange, this,
+                [this](int position, int taken, int added) {
+                    m_insertedEnd = position + added;
+                    m_removed = taken;
+                    m_lastChange = {position, taken, added};
+                });
+        connect(document, &QTextDocument::contentsChanged, this, &TextLimit::changed);
+    }
+
+private:
+    int length() const { return m_document->characterCount() - 1; } // less the closing separator
+
+    void changed()
+    {
+        const int now = length();
+        const int end = std::exchange(m_insertedEnd, -1);
+        const int before = std::exchange(m_length, now);
+        const int removed = std::exchange(m_removed, 0);
+        const bool newStep = std::exchange(m_newStep, false);
+        const int steps = std::exchange(m_undoSteps, m_document->availableUndoSteps());
+        // setPlainText fills with undo turned off: the program's text.
+        if (!m_document->isUndoRedoEnabled())
+            return;
+        // An edit adds a step or joins the last one (typing on), which leaves
+        // the count of steps as it was; undo and redo only move along them.
+        if (!newStep && steps != m_undoSteps)
+            return;
+        // Only what makes the text longer can go beyond (a move within it or
+        // a replaced selection changes nothing over the limit).
+        if (now <= before)
+            return;
+        // What was there and stays may be over (a record's long text); what
+        // is typed or pasted adds nothing beyond the limit then.
+        const int excess = now - std::max(kMaxTextLength, before - removed);
+        if (excess > 0)
+            makeAgainWithin(excess, end >= excess && end <= now ? end : now);
+    }
+
+    // Takes back the last step and makes it again less `excess` characters
+    // ending at `cutEnd` (or at the end of what the step put in). What the
+    // undo changed is what the step did: a paste, or a run of typing with the
+    // key that went beyond.
+    void makeAgainWithin(int excess, int cutEnd)
+    {
+        // No step to take back (the steps were cleared): the excess is cut
+        // as it stands, so that the text never stays beyond.
+        if (!m_document->isUndoAvailable()) {
+            QTextCursor cursor(m_document);
+            cursor.setPosition(cutEnd - excess);
+            cursor.setPosition(cutEnd, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            m_placeCursor(cutEnd - excess);
+            return;
+        }
+        const QString edited = m_document->toPlainText();
+        m_document->undo();
+        const Change undone = m_lastChange;
+        QString put = edited.mid(undone.position, undone.taken);
+        const int cut = std::min(excess, int(put.size()));
+        const int cutTo = std::clamp(cutEnd - undone.position, cut, int(put.size()));
+        put.remove(cutTo - cut, cut);
+        QTextCursor cursor(m_document);
+        cursor.beginEditBlock();
+        cursor.setPosition(undone.position);
+        cursor.setPosition(undone.position + undone.added, QTextCursor::KeepAnchor);
+        cursor.insertText(put);
+        cursor.endEditBlock();
+        // The step taken back waits to be made again by redo; a step cut
+        // whole puts nothing back and takes no new step that would drop it.
+        m_document->clearUndoRedoStacks(QTextDocument::RedoStack);
+        m_placeCursor(undone.position + int(put.size()));
+    }
+
+    struct Change
+    {
+        int position = 0;
+        int taken = 0;
+        int added = 0;
+    };
+
+    QTextDocument *m_document;
+    PlaceCursor m_placeCursor;
+    int m_length;
+    int m_insertedEnd = -1;
+    int m_removed = 0;
+    int m_undoSteps = 0;
+    bool m_newStep = false;
+    Change m_lastChange;
+};
+
+template<typename Box>
+void limitText(Box *box)
+{
+    new TextLimit(box, box->document(), [box](int at) {
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(at);
+        box->setTextCursor(cursor);
+    });
 }
 
+class FocusWhenShown : public QObject
+{
+public:
+    explicit FocusWhenShown(QWidget *field)
+        : QObject(field)
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            static_cast<QWidget *>(watched)->setFocus(Qt::OtherFocusReason);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void focusWhenFirstShown(QWidget *field)
+{
+    new FocusWhenShown(field);
+}
 
 void reapplyStyle(QWidget *widget)
 {
@@ -488,9 +665,9 @@ void setField(QWidget *field)
     const bool input = qobject_cast<QLineEdit *>(field) || qobject_cast<QTextEdit *>(field) ||
                        qobject_cast<QPlainTextEdit *>(field);
     if (auto *box = qobject_cast<QPlainTextEdit *>(field))
-        limitText(box, box->document());
+        limitText(box);
     else if (auto *rich = qobject_cast<QTextEdit *>(field))
-        limitText(rich, rich->document());
+        limitText(rich);
     if (input) {
         QPalette p = field->palette();
         for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -501,8 +678,11 @@ void setField(QWidget *field)
     }
     // The selector names the field alone: the widgets inside keep their own looks.
     // Its edge stands out from the page in both modes; with the keyboard focus
-    // in it the edge turns blue 800 and thicker (the inside keeps its place):
-    // that blue shows on the light field and on the light and dark pages alike.
+    // in it the edge turns thicker (the inside keeps its place) and takes the
+    // ink of the field's light ground, as the focus ring of a card does: both
+    // of its pixels change at 3:1, from the grey edge and from the grey ground
+    // (a blue 800 edge stood 1.25:1 from that grey, so only one pixel did).
+    // On a dark ground a FieldRing goes round that edge.
     const bool frame = qobject_cast<QFrame *>(field) && field->layout();
     // A style sheet names a class of a namespace as "space--Class".
     const QString type = QString::fromLatin1(field->metaObject()->className())
@@ -523,7 +703,7 @@ void setField(QWidget *field)
                  theme_style::css(theme_style::color(Role::FieldEdge)),
                  QLatin1String(kFieldFocusProperty),
                  frame ? QStringLiteral("0px") : QStringLiteral("4px 10px"),
-                 theme_style::css(theme_style::color(Role::Action, false))) +
+                 theme_style::css(theme_style::readableInk(theme_style::color(Role::Field)))) +
         // A drop-down's arrow inside the field, not Qt's own box beside it.
         (qobject_cast<QComboBox *>(field)
              ? QStringLiteral(" %1[control=\"field\"] { %2 }"
@@ -535,6 +715,8 @@ void setField(QWidget *field)
              : QString()));
     if (auto *dropDown = qobject_cast<QComboBox *>(field))
         FormDropDown::usePlainList(dropDown);
+    if (!FieldRing::of(field))
+        new FieldRing(field);
     // A one-line input, or a picker's button, is as high as the buttons beside it.
     if (qobject_cast<QLineEdit *>(field) || qobject_cast<QAbstractButton *>(field) ||
         qobject_cast<QComboBox *>(field)) {

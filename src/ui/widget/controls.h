@@ -100,6 +100,9 @@ void setLink(QPushButton *button, LinkTone tone = LinkTone::Plain);
 // The search toggle of a list's title bar: an icon button showing a
 // magnifier, or a cross (named "Close search") while the search is open.
 void setSearchToggle(QAbstractButton *button, bool searching);
+// A screen opened to type in (a search): the field takes the keyboard focus
+// the first time it shows, so that the keys typed next reach it.
+void focusWhenFirstShown(QWidget *field);
 // Joins checkable buttons, side by side with no room between them, into one
 // switch of outlined segments: the chosen one filled, only the outer corners
 // round. The caller keeps one of them checked.

@@ -63,8 +63,8 @@ void nameMonthButton(QCalendarWidget *calendar, const char *qtName, const QStrin
 } // namespace
 
 DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent,
-                                   const ThemeData *theme)
-    : DialogFrame(parent, theme ? *theme : ThemeData::lightTheme(), QStringLiteral("Select date"))
+                                   const ThemeData &theme)
+    : DialogFrame(parent, theme, QStringLiteral("Select date"))
     , m_calendar(new QCalendarWidget(this))
 {
     setObjectName(QStringLiteral("datePickerDialog"));

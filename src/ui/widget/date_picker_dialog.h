@@ -10,7 +10,7 @@ class QModelIndex;
 class QTableView;
 
 // A day picked from a calendar between a first and a last selectable day, in
-// the theme's colours (the light theme when none is given), without week
+// the theme's colours (the window's theme: every caller passes it), without week
 // numbers, with named month buttons; the arrow keys move the day and Enter
 // picks it. Open it with open(); accepted() means a day was picked, a cancel
 // picks none. The highlighted day is the picked one, however it was
@@ -19,8 +19,8 @@ class DatePickerDialog : public DialogFrame
 {
     Q_OBJECT
 public:
-    DatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent = nullptr,
-                     const ThemeData *theme = nullptr);
+    DatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent,
+                     const ThemeData &theme);
 
     QDate selectedDate() const;
     QCalendarWidget *calendar() const { return m_calendar; }

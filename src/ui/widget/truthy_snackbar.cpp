@@ -4,6 +4,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/accessibility.h"
 #include "widget/app_icons.h"
+#include "widget/scaling_view.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -89,6 +90,8 @@ SnackBarView::SnackBarView(const SnackBar &snackBar, QWidget *host)
     f.setPixelSize(14);
     setFont(f);
     host->installEventFilter(this);
+    connect(scaling_view::FocusMoves::instance(), &scaling_view::FocusMoves::moved, this,
+            &SnackBarView::relayout);
     relayout();
     raise();
     QWidget::show();
@@ -125,7 +128,15 @@ void SnackBarView::relayout()
     layout.endLayout();
     const int lineHeight = fontMetrics().lineSpacing();
     const int h = qMax(kIcon, int(m_lines.size()) * lineHeight) + 2 * kPadV;
-    setGeometry(0, host->height() - h, host->width(), h);
+    // At the foot of the page, unless the control the user is on lies there
+    // (a form's "Add Product", pressed with the keyboard): then at the top.
+    const QRect foot(0, host->height() - h, host->width(), h);
+    const QRect head(0, 0, host->width(), h);
+    const QWidget *focus = scaling_view::focusedControl();
+    const QRect on = focus && host->isAncestorOf(focus)
+                         ? QRect(focus->mapTo(host, QPoint(0, 0)), focus->size())
+                         : QRect();
+    setGeometry(on.intersects(foot) && !on.intersects(head) ? head : foot);
 }
 
 bool SnackBarView::eventFilter(QObject *watched, QEvent *event)

@@ -558,8 +558,11 @@ void RecordGridView::focusInEvent(QFocusEvent *event)
         if (model() && first <= lastVisibleRow())
             target = cardFor(model()->index(first, 0, rootIndex()));
     }
-    if (target && target->focusPolicy() & Qt::TabFocus)
+    if (target && target->focusPolicy() & Qt::TabFocus) {
         target->setFocus(Qt::TabFocusReason);
+        accessibility::focusHandedOn(target,
+                                     [target] { return scaling_view::focusedControl() == target; });
+    }
 }
 
 QPersistentModelIndex RecordGridView::cardRowOf(const QWidget *widget) const

@@ -6,6 +6,7 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/accessibility.h"
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
 #include "views/employees/screen/employee_rights.h"
@@ -105,7 +106,11 @@ BackupTile::BackupTile(Providers &providers, backup::DataSet set, QWidget *paren
 {
     const backup::SetInfo &info = backup::info(set);
     setObjectName(QStringLiteral("backupTile_") + info.action);
-    setAccessibleName(info.title);
+    // Nine tiles show one pair of buttons each: the buttons name their data
+    // set, and the tile stands for it.
+    accessibility::setElement(this, QAccessible::Grouping, info.title);
+    m_backup->setAccessibleName(accessibility::forRecord(m_backup->text(), info.title));
+    m_restore->setAccessibleName(accessibility::forRecord(m_restore->text(), info.title));
     setFixedHeight(kHeight);
     m_title->setObjectName(QStringLiteral("tileTitle"));
     m_title->setTextFormat(Qt::PlainText);
@@ -113,8 +118,6 @@ BackupTile::BackupTile(Providers &providers, backup::DataSet set, QWidget *paren
     m_historyLine->setObjectName(QStringLiteral("historyLine"));
     m_historyLine->setTextFormat(Qt::PlainText);
     theme_style::setFont(m_historyLine, 14);
-    m_backup->setAccessibleDescription(info.title);
-    m_restore->setAccessibleDescription(info.title);
 
     auto *chips = new QHBoxLayout;
     chips->setSpacing(50);

@@ -91,6 +91,7 @@ EmployeeScreen::EmployeeScreen(Providers &providers, ChangeRoute changeRoute, QW
     m_empty->setAlignment(Qt::AlignCenter);
     theme_style::setFont(m_empty, 22);
     m_grid->setObjectName(QStringLiteral("employeeGrid"));
+    m_grid->setAccessibleName(QStringLiteral("Employees"));
     m_grid->setRule(GridRule(grid_columns::records(), WidthTable::constant(10),
                              WidthTable::constant(kCardHeight), kGridMargin));
     m_grid->setCardWidgets(

@@ -38,6 +38,7 @@ POSSearchScreen::POSSearchScreen(Providers &providers, ChangeRoute changeRoute, 
     m_field->setAccessibleName(QStringLiteral("Search"));
     m_field->setPlaceholderText(QStringLiteral("Search by product name..."));
     m_field->setFrame(false);
+    controls::focusWhenFirstShown(m_field);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
         // Two characters or fewer keep the last answer on screen.
         if (text.size() >= kMinimumLength)

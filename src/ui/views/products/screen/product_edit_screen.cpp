@@ -449,7 +449,8 @@ QCoro::Task<> ProductEditScreen::pickImage(QString imageKey, bool camera)
 
 void ProductEditScreen::pickDate()
 {
-    auto *dialog = new DatePickerDialog(QDate::currentDate(), kFirstDay, kLastDay, this);
+    auto *dialog = new DatePickerDialog(QDate::currentDate(), kFirstDay, kLastDay, this,
+                                        m_providers.themeProvider().getTheme());
     dialog->setObjectName(QStringLiteral("expiryDateDialog"));
     dialog->setAccessibleName(QStringLiteral("Expiry Date"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

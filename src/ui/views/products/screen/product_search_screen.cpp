@@ -34,6 +34,7 @@ ProductSearchScreen::ProductSearchScreen(Providers &providers, ChangeRoute chang
     controls::setField(m_field);
     m_field->setAccessibleName(QStringLiteral("Search"));
     m_field->setPlaceholderText(QStringLiteral("Search by product name..."));
+    controls::focusWhenFirstShown(m_field);
     m_field->setFixedWidth(350);
     // 16 pixels from the field's edge to the text, which keeps the field's height.
     m_field->setTextMargins(4, 0, 4, 0);

@@ -89,7 +89,13 @@ void PurchaseItem::setPurchase(PurchasePtr header, std::optional<QString> suppli
     const bool owed = due && due->isAboveZero();
     m_due->setText(owed ? tr("Due ") + money_format::format(*h.due, currency) : QString());
     m_due->setVisible(owed);
-    setAccessibleName(m_supplier->text() + QLatin1Char(' ') + m_invoice->text());
+    // Heard as it reads: who, which invoice, when, and the amounts.
+    QStringList spoken{(m_supplier->text() + QLatin1Char(' ') + m_invoice->text()).simplified(),
+                       m_date->text(), m_paid->text()};
+    if (owed)
+        spoken << m_due->text();
+    spoken.removeAll(QString());
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
 }
 
 void PurchaseItem::applyTheme(const ThemeData &theme)

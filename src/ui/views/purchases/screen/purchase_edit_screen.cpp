@@ -538,7 +538,7 @@ QCoro::Task<> PurchaseEditScreen::_pickDate()
 {
     QPointer<PurchaseEditScreen> self(this);
     QPointer<DatePickerDialog> dialog = new DatePickerDialog(
-        QDate::currentDate(), kFirstDay, kLastDay, this, &m_providers.themeProvider().getTheme());
+        QDate::currentDate(), kFirstDay, kLastDay, this, m_providers.themeProvider().getTheme());
     dialog->setObjectName(QStringLiteral("purchaseDateDialog"));
     dialog->setAccessibleName(tr("Purchase date"));
     QCalendarWidget *calendar = dialog->calendar();

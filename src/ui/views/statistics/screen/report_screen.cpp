@@ -392,7 +392,7 @@ QWidget *ReportScreen::closingRow(const statistics::Report &, const QString &)
 void ReportScreen::pickDate(const QString &which)
 {
     auto *dialog = new DatePickerDialog(today(), kFirstDay, kLastDay, this,
-                                        &m_providers.themeProvider().getTheme());
+                                        m_providers.themeProvider().getTheme());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog, which] {
         const QString day = dialog->selectedDate().toString(kDateFormat);
