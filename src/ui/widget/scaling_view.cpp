@@ -192,6 +192,16 @@ public:
     using QGraphicsProxyWidget::QGraphicsProxyWidget;
 
 protected:
+    // The host sets the page's size; what the page holds never stretches it.
+    QSizeF sizeHint(Qt::SizeHint which, const QSizeF &constraint) const override
+    {
+        if (which == Qt::MinimumSize)
+            return {0, 0};
+        if (which == Qt::MaximumSize)
+            return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+        return QGraphicsProxyWidget::sizeHint(which, constraint);
+    }
+
     bool event(QEvent *event) override
     {
         // With no control of the page focused (the one that had the focus
@@ -234,6 +244,11 @@ Holder::Holder(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // In the scene the holder is a window, whose layout would give it the
+    // content's minimum size: a page laid out wider than its host chose (a
+    // search field sized to the width, a long title) would grow the page
+    // past the window's edge into another layout. The host decides its size.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
 QGraphicsView *create(QWidget *parent, const QString &objectName)
