@@ -26,12 +26,14 @@
 #include "widget/confirm_delete_dialog.h"
 #include "widget/date_picker_dialog.h"
 #include "widget/loading_dialog.h"
+#include "widget/scaling_view.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -641,6 +643,116 @@ private slots:
         QVERIFY(nameOf(cost).startsWith("Cost price of "));
         const QStringList found = auditScreen();
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // At every size the application shows one window in the tree, each
+    // control of it once with the window as its root; and once the window is
+    // active again after a dialog, the focus told is the focused control's.
+    // In the scaled layout the scene's page was a second, nameless window
+    // holding every control again, and the view round the scene took the
+    // focus event and the focused state from the control.
+    void oneWindowAndItsFocus_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size :
+             {QSize(600, 900), QSize(1000, 700), QSize(1280, 800), QSize(2560, 1440)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
+                << size;
+    }
+    void oneWindowAndItsFocus()
+    {
+        QFETCH(QSize, size);
+        AppFixture f(size);
+        QVERIFY(f.waitForState(State::Entry));
+        f.setStore(kStoreID, "Corner Shop");
+        QVERIFY(f.waitForState(State::Shell));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        finishLayout();
+
+        QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+        QList<QObject *> windows;
+        for (int i = 0; i < app->childCount(); ++i) {
+            QAccessibleInterface *child = app->child(i);
+            if (child && !child->state().invisible)
+                windows << child->object();
+        }
+        QCOMPARE(windows, QList<QObject *>{&f.window()});
+        // Each element once, and its parent the one it was reached from.
+        QHash<QObject *, int> seen;
+        QStringList wrong;
+        std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *i,
+                                                                    int depth) {
+            if (depth > 60)
+                return;
+            for (int c = 0; c < i->childCount(); ++c) {
+                QAccessibleInterface *child = i->child(c);
+                if (!child || !child->object())
+                    continue;
+                if (++seen[child->object()] == 2)
+                    wrong << "twice: " + child->object()->objectName();
+                if (child->parent() && child->parent()->object() != i->object())
+                    wrong << "parent of " + child->object()->objectName() + " is " +
+                                 child->parent()->object()->objectName();
+                walk(child, depth + 1);
+            }
+        };
+        walk(app, 0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 10).join('\n')));
+
+        // A control focused, a dialog over the window, the window again.
+        auto *feedback = f.find<QWidget>("sendFeedback");
+        QVERIFY(feedback);
+        feedback->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == feedback; }));
+        takeAccessibilityEvents();
+        {
+            QDialog dialog(&f.window());
+            auto *button = new QPushButton("Close", &dialog);
+            dialog.show();
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            button->setFocus();
+        }
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == feedback; }));
+        finishLayout();
+        // Qt tells the view (whose events only a platform bridge hears); the
+        // control of its scene is told after it.
+        if (feedback->window()->graphicsProxyWidget()) {
+            QString lastFocus;
+            QVERIFY(waitUntil([&] {
+                for (const SeenEvent &e : takeAccessibilityEvents()) {
+                    if (e.type == QAccessible::Focus)
+                        lastFocus = e.name;
+                }
+                return !lastFocus.isEmpty();
+            }));
+            QCOMPARE(lastFocus, nameOf(feedback));
+        }
+        QStringList focused;
+        std::function<void(QAccessibleInterface *, int)> focusedIn = [&](QAccessibleInterface *i,
+                                                                         int depth) {
+            if (!i || depth > 60)
+                return;
+            if (i->state().focused && i->object())
+                focused << i->object()->objectName() + " " + i->object()->metaObject()->className();
+            for (int c = 0; c < i->childCount(); ++c)
+                focusedIn(i->child(c), depth + 1);
+        };
+        focusedIn(QAccessible::queryAccessibleInterface(&f.window()), 0);
+        QCOMPARE(focused,
+                 QStringList{"sendFeedback " + QString(feedback->metaObject()->className())});
+        QAccessibleInterface *to = QAccessible::queryAccessibleInterface(&f.window());
+        for (int depth = 0; to && to->focusChild() && depth < 60; ++depth) {
+            QAccessibleInterface *next = to->focusChild();
+            if (next->object() == to->object())
+                break;
+            to = next;
+        }
+        QVERIFY(to);
+        QCOMPARE(to->object(), feedback);
     }
 
     // At window widths that scale the pages into a scene, the tree still

@@ -1,8 +1,11 @@
 #include "helper/accessibility.h"
 
+#include "widget/scaling_view.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
@@ -258,6 +261,54 @@ bool inScene(const QWidget *w)
     return w->window()->graphicsProxyWidget() != nullptr;
 }
 
+bool isScalingView(const QObject *o)
+{
+    return o && o->isWidgetType() && o->property("vantroScalingView").toBool();
+}
+
+// The view that draws `o` when it is a window of a scaling scene (a scaled
+// page, a dialog over it), else none.
+const QWidget *viewDrawing(const QObject *o)
+{
+    if (!o || !o->isWidgetType())
+        return nullptr;
+    const auto *w = static_cast<const QWidget *>(o);
+    const QGraphicsProxyWidget *proxy = w->isWindow() ? w->graphicsProxyWidget() : nullptr;
+    if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
+        return nullptr;
+    return proxy->scene()->views().constFirst();
+}
+
+// The application: its windows, but not those of a scaling scene (the
+// scaled page, a dialog over it), which Qt lists beside the real window:
+// a screen reader found every control twice, once under a nameless window.
+class OneWindowApplication : public QAccessibleApplication
+{
+public:
+    int childCount() const override { return int(windows().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QAccessibleInterface *> shown = windows();
+        return index >= 0 && index < shown.size() ? shown.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return int(windows().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface *> windows() const
+    {
+        QList<QAccessibleInterface *> list;
+        for (int i = 0; i < QAccessibleApplication::childCount(); ++i) {
+            QAccessibleInterface *window = QAccessibleApplication::child(i);
+            if (window && !viewDrawing(window->object()))
+                list << window;
+        }
+        return list;
+    }
+};
+
 // Every widget's interface: Qt's (or our own) in all but its rectangle. In a
 // page drawn by a scaling view Qt reports a widget at its laid-out size (a
 // button of 375x90 painted 468x111): a screen reader's highlight and a click
@@ -289,15 +340,30 @@ public:
         return live() ? m_inner->relations(match)
                       : QList<QPair<QAccessibleInterface *, QAccessible::Relation>>();
     }
+    // The control focused inside a scaling view, not the view: the window's
+    // focus stays on the view while a control of its scene has the keys.
     QAccessibleInterface *focusChild() const override
     {
-        return live() ? m_inner->focusChild() : nullptr;
+        QAccessibleInterface *child = live() ? m_inner->focusChild() : nullptr;
+        if (child && isScalingView(child->object()) &&
+            scaling_view::focusedControl() != child->object())
+            return QAccessible::queryAccessibleInterface(scaling_view::focusedControl());
+        return child;
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
         return live() ? m_inner->childAt(x, y) : nullptr;
     }
-    QAccessibleInterface *parent() const override { return live() ? m_inner->parent() : nullptr; }
+    // A page or dialog of a scene hangs under the view that draws it, not
+    // under the application as the window of its own it is for Qt.
+    QAccessibleInterface *parent() const override
+    {
+        if (!live())
+            return nullptr;
+        if (const QWidget *view = viewDrawing(m_inner->object()))
+            return QAccessible::queryAccessibleInterface(const_cast<QWidget *>(view));
+        return m_inner->parent();
+    }
     QAccessibleInterface *child(int index) const override
     {
         return live() ? m_inner->child(index) : nullptr;
@@ -322,7 +388,14 @@ public:
     }
     QAccessible::State state() const override
     {
-        return live() ? m_inner->state() : QAccessible::State();
+        if (!live())
+            return {};
+        QAccessible::State state = m_inner->state();
+        // The focused state is the control's, not the view's round it.
+        if (state.focused && isScalingView(m_inner->object()) &&
+            scaling_view::focusedControl() != m_inner->object())
+            state.focused = false;
+        return state;
     }
     QColor foregroundColor() const override
     {
@@ -377,6 +450,8 @@ QAccessibleInterface *ownInterface(QWidget *w);
 
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
+    if (object && object == qApp)
+        return new OneWindowApplication;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *w = static_cast<QWidget *>(object);
@@ -479,6 +554,10 @@ protected:
             if (auto *dialog = qobject_cast<QDialog *>(watched))
                 onDialogShown(dialog);
             break;
+        case QEvent::FocusIn:
+            if (isScalingView(watched))
+                tellFocusInScene(static_cast<QWidget *>(watched));
+            break;
         case QEvent::Polish:
         case QEvent::ToolTipChange:
             if (auto *button = qobject_cast<QAbstractButton *>(watched))
@@ -491,6 +570,23 @@ protected:
     }
 
 private:
+    // A scaling view that takes the window's focus (the window active again
+    // after a dialog) is told focused by Qt, while a control of its scene
+    // has the keys: that control is told focused once the view's turn is over.
+    static void tellFocusInScene(QWidget *view)
+    {
+        QMetaObject::invokeMethod(
+            view,
+            [view] {
+                QWidget *control = scaling_view::focusedControl();
+                if (QApplication::focusWidget() != view || !control || control == view)
+                    return;
+                QAccessibleEvent focus(control, QAccessible::Focus);
+                send(&focus);
+            },
+            Qt::QueuedConnection);
+    }
+
     // An icon-only button is named by what it does, as its tool tip says.
     static void nameByToolTip(QAbstractButton *button)
     {
