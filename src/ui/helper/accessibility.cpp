@@ -13,8 +13,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,34 +179,22 @@ protected:
     virtual QList<QWidget *> listed() const = 0;
 };
 
-// The scaling views (the window's scale layer, the form block) draw their
-// content in a graphics scene, where it has no parent widget: a screen reader
-// walking down from the window would stop at the view. The view's children
-// are the widgets of its scene.
-class ScalingViewAccessible : public ListedChildrenAccessible
+// A scaled page (the window's scale layer, the form block) draws its page in
+// a graphics scene, where it has no parent widget: a screen reader walking
+// down from the window would stop at the view. The view's children are the
+// page and the dialogs over it.
+class ScaledPageAccessible : public ListedChildrenAccessible
 {
 public:
-    explicit ScalingViewAccessible(QGraphicsView *view)
-        : ListedChildrenAccessible(view, QAccessible::Grouping)
+    explicit ScaledPageAccessible(scaling_view::ScaledPage *page)
+        : ListedChildrenAccessible(page, QAccessible::Grouping)
     {
     }
 
 private:
     QList<QWidget *> listed() const override
     {
-        QList<QWidget *> widgets;
-        const auto *view = static_cast<QGraphicsView *>(widget());
-        if (!view->scene())
-            return widgets;
-        for (QGraphicsItem *item : view->scene()->items(Qt::AscendingOrder)) {
-            if (item->isWidget()) {
-                if (auto *proxy =
-                        qobject_cast<QGraphicsProxyWidget *>(static_cast<QGraphicsWidget *>(item));
-                    proxy && proxy->widget())
-                    widgets << proxy->widget();
-            }
-        }
-        return widgets;
+        return static_cast<scaling_view::ScaledPage *>(widget())->windows();
     }
 };
 
@@ -239,23 +225,6 @@ private:
     }
 };
 
-// Where a point of `w` is painted on the screen: through every scaling scene
-// it lies in (their views draw the pages scaled).
-QPointF paintedAt(const QWidget *w, QPointF point)
-{
-    for (int depth = 0; depth < 8; ++depth) {
-        const QWidget *top = w->window();
-        point = w->mapTo(top, point);
-        const QGraphicsProxyWidget *proxy = top->graphicsProxyWidget();
-        if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
-            return top->mapToGlobal(point);
-        const QGraphicsView *view = proxy->scene()->views().constFirst();
-        point = view->viewportTransform().map(proxy->mapToScene(point));
-        w = view->viewport();
-    }
-    return w->mapToGlobal(point);
-}
-
 bool inScene(const QWidget *w)
 {
     return w->window()->graphicsProxyWidget() != nullptr;
@@ -263,20 +232,16 @@ bool inScene(const QWidget *w)
 
 bool isScalingView(const QObject *o)
 {
-    return o && o->isWidgetType() && o->property("vantroScalingView").toBool();
+    return qobject_cast<const scaling_view::ScaledPage *>(o) != nullptr;
 }
 
-// The view that draws `o` when it is a window of a scaling scene (a scaled
+// The view that draws `o` when it is a window of a scaled page's scene (the
 // page, a dialog over it), else none.
 const QWidget *viewDrawing(const QObject *o)
 {
-    if (!o || !o->isWidgetType())
-        return nullptr;
-    const auto *w = static_cast<const QWidget *>(o);
-    const QGraphicsProxyWidget *proxy = w->isWindow() ? w->graphicsProxyWidget() : nullptr;
-    if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
-        return nullptr;
-    return proxy->scene()->views().constFirst();
+    return o && o->isWidgetType()
+               ? scaling_view::ScaledPage::drawing(static_cast<const QWidget *>(o))
+               : nullptr;
 }
 
 // The application: its windows, but not those of a scaling scene (the
@@ -425,9 +390,8 @@ public:
         if (!w || laidOut.isNull() || !inScene(w))
             return laidOut;
         const QPointF origin = w->mapToGlobal(QPointF(0, 0));
-        const QPointF topLeft = QPointF(laidOut.topLeft()) - origin;
-        const QPointF bottomRight = topLeft + QPointF(laidOut.width(), laidOut.height());
-        return QRectF(paintedAt(w, topLeft), paintedAt(w, bottomRight)).toAlignedRect();
+        const QRectF own(QPointF(laidOut.topLeft()) - origin, QSizeF(laidOut.size()));
+        return scaling_view::painted(w, own).value_or(QRectF(laidOut)).toAlignedRect();
     }
 
 private:
@@ -474,9 +438,8 @@ QAccessibleInterface *ownInterface(QWidget *w)
         return new ElementWidget(w, QAccessible::Role(element.toInt()));
     if (auto *box = qobject_cast<QComboBox *>(w); box && !box->isEditable())
         return new DropDownAccessible(box);
-    if (auto *view = qobject_cast<QGraphicsView *>(w);
-        view && view->property("vantroScalingView").toBool())
-        return new ScalingViewAccessible(view);
+    if (auto *page = qobject_cast<scaling_view::ScaledPage *>(w))
+        return new ScaledPageAccessible(page);
     if (auto *view = qobject_cast<QAbstractScrollArea *>(w);
         view && view->property(kCardViewProperty).toBool())
         return new CardViewAccessible(view);

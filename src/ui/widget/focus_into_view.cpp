@@ -4,9 +4,6 @@
 #include "widget/scaling_view.h"
 
 #include <QApplication>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -19,32 +16,17 @@
 namespace focus_into_view {
 namespace {
 
-// Where `w` stands in `page`, through the scaled scenes that lie between
-// them (a form's block drawn smaller than it is laid out); none when `page`
-// does not hold it.
-std::optional<QRect> placeIn(QWidget *page, QWidget *w)
-{
-    QRectF rect(QPointF(0, 0), QSizeF(w->size()));
-    while (w != page && !page->isAncestorOf(w)) {
-        QWidget *top = w->window();
-        const QGraphicsProxyWidget *proxy = top->graphicsProxyWidget();
-        if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
-            return std::nullopt;
-        rect.translate(w->mapTo(top, QPointF(0, 0)));
-        const QGraphicsView *view = proxy->scene()->views().constFirst();
-        rect = view->mapFromScene(proxy->mapToScene(rect)).boundingRect();
-        w = view->viewport();
-    }
-    return rect.translated(w->mapTo(page, QPointF(0, 0))).toAlignedRect();
-}
-
 // Where `control` stands in the scroll area's page, when the page holds it.
 std::optional<QRect> placeInArea(const QScrollArea *area, QWidget *control)
 {
     QWidget *page = area->widget();
     if (!page || !control)
         return std::nullopt;
-    return placeIn(page, control);
+    const std::optional<QRectF> place =
+        scaling_view::painted(control, QRectF(QPointF(0, 0), QSizeF(control->size())), page);
+    if (!place)
+        return std::nullopt;
+    return place->toAlignedRect();
 }
 
 // Scrolls `area` to show the focused `control` with its margins. A control
