@@ -4,7 +4,6 @@
 #include "widget/scaling_view.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -46,7 +45,7 @@ void showWhole(QScrollArea *area, QWidget *control, int xMargin, int yMargin)
                             shown.width() / 2 + xMargin, 0);
     };
     // A click leaves what it pressed under the pointer unless it is cut.
-    const bool clicked = QGuiApplication::mouseButtons() != Qt::NoButton;
+    const bool clicked = scaling_view::FocusMoves::instance()->reason() == Qt::MouseFocusReason;
     if (box.height() + 2 * yMargin > viewHeight) {
         // Taller than the view with its margins: from its top (its title),
         // whichever way the keyboard came; once Tab has done, since a scroll

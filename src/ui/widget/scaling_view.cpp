@@ -428,6 +428,9 @@ FocusMoves::FocusMoves(QObject *parent)
 bool FocusMoves::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // Heard before QApplication::focusChanged, which follows the event.
+    if (type == QEvent::FocusIn)
+        m_reason = static_cast<QFocusEvent *>(event)->reason();
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut ||
          type == QEvent::FocusAboutToChange) &&
         watched->isWidgetType() &&

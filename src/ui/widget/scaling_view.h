@@ -77,6 +77,9 @@ class FocusMoves : public QObject
     Q_OBJECT
 public:
     static FocusMoves *instance();
+    // Why the focus came to where it is: a click (Qt::MouseFocusReason) is
+    // told from a keyboard move (Tab, Backtab) and a move made by the program.
+    Qt::FocusReason reason() const { return m_reason; }
 
 signals:
     void moved(QWidget *old, QWidget *now);
@@ -89,6 +92,7 @@ private:
     void check();
 
     QPointer<QWidget> m_last;
+    Qt::FocusReason m_reason = Qt::OtherFocusReason;
 };
 
 } // namespace scaling_view
