@@ -1,5 +1,6 @@
 #include "widget/focus_into_view.h"
 
+#include "helper/accessibility.h"
 #include "widget/focus_ring.h"
 #include "widget/scaling_view.h"
 
@@ -200,6 +201,13 @@ void follow(QScrollArea *area, int xMargin, int yMargin)
 void readingPane(QAbstractScrollArea *area, const QString &name)
 {
     govern(area, name, true, 50, 50);
+}
+
+void readingPanel(QWidget *panel, const QString &name, int radius)
+{
+    panel->setFocusPolicy(Qt::TabFocus);
+    accessibility::setElement(panel, QAccessible::Document, name);
+    focus_ring::attach(panel, panel, radius);
 }
 
 } // namespace focus_into_view

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QAbstractScrollArea;
+class QWidget;
 class QScrollArea;
 
 namespace focus_into_view {
@@ -22,5 +23,11 @@ void follow(QScrollArea *area, int xMargin = 50, int yMargin = 50);
 // a stop whenever it scrolls, whatever it shows, named `name` (when given)
 // for a screen reader.
 void readingPane(QAbstractScrollArea *area, const QString &name = QString());
+
+// A panel that is read and that no stop stands near (the dashboard's most
+// sold products and top customers): a stop of its own, so that Tab brings
+// it into view, heard by `name` as a pane that is read and ringed (with the
+// panel's corner radius) while it has the focus.
+void readingPanel(QWidget *panel, const QString &name, int radius);
 
 } // namespace focus_into_view
