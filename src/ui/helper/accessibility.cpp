@@ -356,9 +356,12 @@ public:
         if (!live())
             return {};
         QAccessible::State state = m_inner->state();
-        // The focused state is the control's, not the view's round it.
+        // The focused state is the control's, not the view's round it; with
+        // no control of its scene focused, the nameless view holds the keys
+        // for the window and is no stop to be heard.
         if (state.focused && isScalingView(m_inner->object()) &&
-            scaling_view::focusedControl() != m_inner->object())
+            (scaling_view::focusedControl() != m_inner->object() ||
+             m_inner->text(QAccessible::Name).isEmpty()))
             state.focused = false;
         return state;
     }
