@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,21 @@ QString nameOf(QObject *o)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(o);
     return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// A dialog over the window takes the focus and closes; the window is active again.
+void closeDialogOver(QWidget *window)
+{
+    {
+        QDialog dialog(window);
+        auto *button = new QPushButton("Close", &dialog);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        button->setFocus();
+    }
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 // A store with a little of everything: two categories of products (one
@@ -706,16 +722,9 @@ private slots:
         feedback->setFocus(Qt::TabFocusReason);
         QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == feedback; }));
         takeAccessibilityEvents();
-        {
-            QDialog dialog(&f.window());
-            auto *button = new QPushButton("Close", &dialog);
-            dialog.show();
-            dialog.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&dialog));
-            button->setFocus();
-        }
-        f.window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        closeDialogOver(&f.window());
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == feedback; }));
         finishLayout();
         // Qt tells the view (whose events only a platform bridge hears); the
@@ -753,6 +762,64 @@ private slots:
         }
         QVERIFY(to);
         QCOMPARE(to->object(), feedback);
+    }
+
+    // No container takes the focus in a control's place, nor is heard as
+    // focused: from the start, through a change of the home page's state,
+    // a Tab, and a dialog closed over the window.
+    void focusOnControlsOnly_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(420, 800), QSize(600, 900), QSize(1000, 700),
+                                 QSize(1280, 800), QSize(1920, 1080)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
+                << size;
+    }
+    void focusOnControlsOnly()
+    {
+        QFETCH(QSize, size);
+        AppFixture f(size);
+        // What holds the focus, and every element heard as focused.
+        auto check = [&](const QString &when) {
+            QStringList wrong;
+            QWidget *control = scaling_view::focusedControl();
+            const bool scaled = qobject_cast<QGraphicsView *>(control) != nullptr;
+            if (control && !scaled && !(control->focusPolicy() & Qt::TabFocus))
+                wrong << "holds the focus: " + control->objectName();
+            std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *i,
+                                                                        int depth) {
+                if (!i || depth > 60)
+                    return;
+                if (i->state().focused && i->object() &&
+                    (i->object() != control || i->text(QAccessible::Name).isEmpty()))
+                    wrong << "heard focused: " + i->object()->objectName() + " (" +
+                                 i->object()->metaObject()->className() + ")";
+                for (int c = 0; c < i->childCount(); ++c)
+                    walk(i->child(c), depth + 1);
+            };
+            walk(QAccessible::queryAccessibleInterface(qApp), 0);
+            return wrong.isEmpty() ? QString() : when + ": " + wrong.join(", ");
+        };
+        QVERIFY(f.waitForState(State::Entry));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        finishLayout();
+        QCOMPARE(check("entry"), QString());
+        f.setStore(kStoreID, "Corner Shop");
+        QVERIFY(f.waitForState(State::Shell));
+        finishLayout();
+        QCOMPARE(check("shell"), QString());
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : &f.window(), Qt::Key_Tab);
+        finishLayout();
+        QVERIFY(scaling_view::focusedControl() &&
+                !qobject_cast<QGraphicsView *>(scaling_view::focusedControl()));
+        QCOMPARE(check("tab"), QString());
+        closeDialogOver(&f.window());
+        if (QTest::currentTestFailed())
+            return;
+        finishLayout();
+        QCOMPARE(check("after a dialog"), QString());
     }
 
     // At window widths that scale the pages into a scene, the tree still
