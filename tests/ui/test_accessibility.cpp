@@ -27,12 +27,15 @@
 #include "widget/confirm_delete_dialog.h"
 #include "widget/date_picker_dialog.h"
 #include "widget/loading_dialog.h"
+#include "widget/scaling_view.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +85,21 @@ QString nameOf(QObject *o)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(o);
     return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+// A dialog over the window takes the focus and closes; the window is active again.
+void closeDialogOver(QWidget *window)
+{
+    {
+        QDialog dialog(window);
+        auto *button = new QPushButton("Close", &dialog);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        button->setFocus();
+    }
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 // A store with a little of everything: two categories of products (one
@@ -678,6 +696,167 @@ private slots:
         QVERIFY(nameOf(cost).startsWith("Cost price of "));
         const QStringList found = auditScreen();
         QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // At every size the application shows one window in the tree, each
+    // control of it once with the window as its root; and once the window is
+    // active again after a dialog, the focus told is the focused control's.
+    // In the scaled layout the scene's page was a second, nameless window
+    // holding every control again, and the view round the scene took the
+    // focus event and the focused state from the control.
+    void oneWindowAndItsFocus_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size :
+             {QSize(600, 900), QSize(1000, 700), QSize(1280, 800), QSize(2560, 1440)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
+                << size;
+    }
+    void oneWindowAndItsFocus()
+    {
+        QFETCH(QSize, size);
+        AppFixture f(size);
+        QVERIFY(f.waitForState(State::Entry));
+        f.setStore(kStoreID, "Corner Shop");
+        QVERIFY(f.waitForState(State::Shell));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        finishLayout();
+
+        QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+        QList<QObject *> windows;
+        for (int i = 0; i < app->childCount(); ++i) {
+            QAccessibleInterface *child = app->child(i);
+            if (child && !child->state().invisible)
+                windows << child->object();
+        }
+        QCOMPARE(windows, QList<QObject *>{&f.window()});
+        // Each element once, and its parent the one it was reached from.
+        QHash<QObject *, int> seen;
+        QStringList wrong;
+        std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *i,
+                                                                    int depth) {
+            if (depth > 60)
+                return;
+            for (int c = 0; c < i->childCount(); ++c) {
+                QAccessibleInterface *child = i->child(c);
+                if (!child || !child->object())
+                    continue;
+                if (++seen[child->object()] == 2)
+                    wrong << "twice: " + child->object()->objectName();
+                if (child->parent() && child->parent()->object() != i->object())
+                    wrong << "parent of " + child->object()->objectName() + " is " +
+                                 child->parent()->object()->objectName();
+                walk(child, depth + 1);
+            }
+        };
+        walk(app, 0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 10).join('\n')));
+
+        // A control focused, a dialog over the window, the window again.
+        auto *feedback = f.find<QWidget>("sendFeedback");
+        QVERIFY(feedback);
+        feedback->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == feedback; }));
+        takeAccessibilityEvents();
+        closeDialogOver(&f.window());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == feedback; }));
+        finishLayout();
+        // Qt tells the view (whose events only a platform bridge hears); the
+        // control of its scene is told after it.
+        if (feedback->window()->graphicsProxyWidget()) {
+            QString lastFocus;
+            QVERIFY(waitUntil([&] {
+                for (const SeenEvent &e : takeAccessibilityEvents()) {
+                    if (e.type == QAccessible::Focus)
+                        lastFocus = e.name;
+                }
+                return !lastFocus.isEmpty();
+            }));
+            QCOMPARE(lastFocus, nameOf(feedback));
+        }
+        QStringList focused;
+        std::function<void(QAccessibleInterface *, int)> focusedIn = [&](QAccessibleInterface *i,
+                                                                         int depth) {
+            if (!i || depth > 60)
+                return;
+            if (i->state().focused && i->object())
+                focused << i->object()->objectName() + " " + i->object()->metaObject()->className();
+            for (int c = 0; c < i->childCount(); ++c)
+                focusedIn(i->child(c), depth + 1);
+        };
+        focusedIn(QAccessible::queryAccessibleInterface(&f.window()), 0);
+        QCOMPARE(focused,
+                 QStringList{"sendFeedback " + QString(feedback->metaObject()->className())});
+        QAccessibleInterface *to = QAccessible::queryAccessibleInterface(&f.window());
+        for (int depth = 0; to && to->focusChild() && depth < 60; ++depth) {
+            QAccessibleInterface *next = to->focusChild();
+            if (next->object() == to->object())
+                break;
+            to = next;
+        }
+        QVERIFY(to);
+        QCOMPARE(to->object(), feedback);
+    }
+
+    // No container takes the focus in a control's place, nor is heard as
+    // focused: from the start, through a change of the home page's state,
+    // a Tab, and a dialog closed over the window.
+    void focusOnControlsOnly_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(420, 800), QSize(600, 900), QSize(1000, 700),
+                                 QSize(1280, 800), QSize(1920, 1080)})
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
+                << size;
+    }
+    void focusOnControlsOnly()
+    {
+        QFETCH(QSize, size);
+        AppFixture f(size);
+        // What holds the focus, and every element heard as focused.
+        auto check = [&](const QString &when) {
+            QStringList wrong;
+            QWidget *control = scaling_view::focusedControl();
+            const bool scaled = qobject_cast<QGraphicsView *>(control) != nullptr;
+            if (control && !scaled && !(control->focusPolicy() & Qt::TabFocus))
+                wrong << "holds the focus: " + control->objectName();
+            std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *i,
+                                                                        int depth) {
+                if (!i || depth > 60)
+                    return;
+                if (i->state().focused && i->object() &&
+                    (i->object() != control || i->text(QAccessible::Name).isEmpty()))
+                    wrong << "heard focused: " + i->object()->objectName() + " (" +
+                                 i->object()->metaObject()->className() + ")";
+                for (int c = 0; c < i->childCount(); ++c)
+                    walk(i->child(c), depth + 1);
+            };
+            walk(QAccessible::queryAccessibleInterface(qApp), 0);
+            return wrong.isEmpty() ? QString() : when + ": " + wrong.join(", ");
+        };
+        QVERIFY(f.waitForState(State::Entry));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        finishLayout();
+        QCOMPARE(check("entry"), QString());
+        f.setStore(kStoreID, "Corner Shop");
+        QVERIFY(f.waitForState(State::Shell));
+        finishLayout();
+        QCOMPARE(check("shell"), QString());
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : &f.window(), Qt::Key_Tab);
+        finishLayout();
+        QVERIFY(scaling_view::focusedControl() &&
+                !qobject_cast<QGraphicsView *>(scaling_view::focusedControl()));
+        QCOMPARE(check("tab"), QString());
+        closeDialogOver(&f.window());
+        if (QTest::currentTestFailed())
+            return;
+        finishLayout();
+        QCOMPARE(check("after a dialog"), QString());
     }
 
     // At window widths that scale the pages into a scene, the tree still

@@ -517,7 +517,8 @@ private slots:
     }
 
     // A page that follows the focus: a click on a shown control lands on
-    // it (the page does not move under the pointer), Tab pressed twice at
+    // it (the page does not move under the pointer), a keyboard move is no
+    // click even with a button held, Tab pressed twice at
     // once past a control taller than the view leaves the focus in view, and
     // the first field of a form brings its heading into view.
     void pageFollowsTheFocus()
@@ -571,6 +572,17 @@ private slots:
             QCOMPARE(clicked.count(), 1);
             save->clearFocus();
         }
+
+        // A keyboard move made while a button happens to be held (pressed on
+        // the window's edge) is told by its reason, not taken for a click:
+        // the first field comes in with its heading.
+        bar->setValue(first->mapTo(page, QPoint(0, 0)).y() - 2);
+        QVERIFY(shownWhole(first) && !shownWhole(heading));
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+        first->setFocus(Qt::TabFocusReason);
+        drainEvents();
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(bar->value(), 0);
 
         // Tab twice in one go: onto the tall box, and on to the field below it.
         save->setFocus(Qt::TabFocusReason);

@@ -155,9 +155,10 @@ void scaledFields(QWidget *w, QVBoxLayout *c, bool ownView)
         page->layout()->addWidget(plainField(QString("field%1").arg(name), name, page));
     page->resize(200, 120);
     if (ownView) {
-        view = scaling_view::create(w, "scaleView");
+        auto *scaled = new scaling_view::ScaledPage(w, "scaleView");
+        view = scaled;
         c->addWidget(view);
-        scaling_view::embed(view, page, w);
+        scaled->embed(page, w);
     } else {
         view = new QGraphicsView(w);
         view->setObjectName("scaleView");

@@ -6,6 +6,7 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "app/scale_layer.h"
 #include "app/start_screen.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -162,6 +163,36 @@ QString describe(const QWidget *w)
         .arg(w->metaObject()->className(), w->objectName(), w->accessibleName());
 }
 
+// What of the page lies outside the layout its window chose: the page laid
+// out wider than the window's logical width, or a control painted beyond the
+// window's sides. Empty when the page fits.
+QString outsideTheWindow(AppFixture &f)
+{
+    ScaleLayer &layer = f.window().scaleLayer();
+    const int logical = layer.logicalSize().width;
+    if (layer.content()->width() != logical)
+        return QStringLiteral("the page is laid out %1 wide for a logical width of %2")
+            .arg(layer.content()->width())
+            .arg(logical);
+    const QRect shown(f.window().mapToGlobal(QPoint()), f.window().size());
+    QStringList out;
+    for (QWidget *w : layer.content()->findChildren<QWidget *>()) {
+        // A control scrolled out of its list is no fault; one cut by the
+        // window's side is.
+        if (!interactive(w) || !w->isVisibleTo(layer.content()) || w->visibleRegion().isEmpty())
+            continue;
+        const QRect painted = paintedThroughViews(w, QRectF(QPointF(0, 0), QSizeF(w->size())));
+        if (painted.left() < shown.left() - 1 || painted.right() > shown.right() + 1)
+            out << QStringLiteral("%1 painted at %2,%3 %4x%5")
+                       .arg(describe(w))
+                       .arg(painted.x())
+                       .arg(painted.y())
+                       .arg(painted.width())
+                       .arg(painted.height());
+    }
+    return out.join('\n');
+}
+
 // Signs the store in and shows its shell, active for the keyboard.
 bool openShell(AppFixture &f, bool dollars = false)
 {
@@ -289,6 +320,58 @@ private slots:
             return;
         QCOMPARE(grid->model()->rowCount(), list.records);
         walk(false, 0);
+    }
+
+    // A page stays in the layout its window's size chose, whatever it does:
+    // opening a list's search sized its field from the scene's holder, which
+    // grew the page into the desktop layout cut at the window's edge, and it
+    // stayed so after the search closed and on the screens opened next.
+    void pageStaysInItsWindow_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("toggle");
+        QTest::newRow("invoices") << "/invoice"
+                                  << "searchButton";
+        QTest::newRow("customers") << "/customers"
+                                   << "searchToggle";
+        QTest::newRow("suppliers") << "/suppliers"
+                                   << "searchToggle";
+        QTest::newRow("stock history") << "/purchase"
+                                       << "searchToggle";
+    }
+    void pageStaysInItsWindow()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, toggle);
+        AppFixture f(QSize(1000, 700));
+        QVERIFY(openShell(f));
+        f.home()->changeRoute(route, {});
+        QAbstractButton *search = nullptr;
+        QVERIFY(waitUntil([&] { return (search = f.find<QAbstractButton>(toggle)) != nullptr; }));
+        finishLayout();
+        QWidget *window = &f.window();
+        const auto pressOn = [&](QAbstractButton *button) {
+            for (int pressed = 0; pressed < 60 && scaling_view::focusedControl() != button;
+                 ++pressed) {
+                press(window, Qt::Key_Tab);
+                finishLayout();
+            }
+            QCOMPARE(scaling_view::focusedControl(), button);
+            press(window, Qt::Key_Return);
+            finishLayout();
+        };
+        pressOn(search);
+        QVERIFY(search->accessibleName() == "Close search");
+        QString out = outsideTheWindow(f);
+        QVERIFY2(out.isEmpty(), qPrintable("searching: " + out));
+        pressOn(search);
+        out = outsideTheWindow(f);
+        QVERIFY2(out.isEmpty(), qPrintable("search closed: " + out));
+        f.home()->changeRoute("/backup", {});
+        QVERIFY(waitUntil([&] { return f.find<QWidget>("backupScreen"); }));
+        finishLayout();
+        out = outsideTheWindow(f);
+        QVERIFY2(out.isEmpty(), qPrintable("backup: " + out));
     }
 
     // Tab from the dashboard's first stop walks every stop, "Send us your

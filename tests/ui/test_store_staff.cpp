@@ -26,6 +26,7 @@
 #include "views/store/screen/store_edit_screen.h"
 #include "views/store/screen/store_screen.h"
 #include "widget/country_list.h"
+#include "widget/scaling_view.h"
 #include "widget/swipe_to_delete_card.h"
 #include "widget/toggle_switch.h"
 #include "widget/truthy_snackbar.h"
@@ -597,6 +598,51 @@ private slots:
         auto *title = child<QLabel>(screen, "storeTitle");
         auto *user = child<QLabel>(screen, "userTile");
         QCOMPARE(title->mapTo(screen, QPoint(0, 0)).x(), user->mapTo(screen, QPoint(0, 0)).x());
+    }
+
+    // A count row wider than the page is a stop of its own, named, that the
+    // arrow keys scroll sideways; one that fits takes no stop. Made no stop
+    // at all, its cards past the page's edge were out of the keyboard's
+    // reach.
+    void storeCountRowsByKeyboard_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("420") << QSize(420, 800) << true;
+        QTest::newRow("1280") << QSize(1280, 800) << false;
+    }
+    void storeCountRowsByKeyboard()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, scrolls);
+        start({}, size);
+        auto *screen = open<StoreScreen>("/store", "storeScreen");
+        QVERIFY(screen);
+        finishLayout();
+        QList<QScrollArea *> rows;
+        for (auto *area : screen->findChildren<QScrollArea *>()) {
+            if (area->widget() && area->widget()->objectName() == "countRow")
+                rows << area;
+        }
+        QCOMPARE(rows.size(), 2);
+        QWidget *window = &m_app->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QList<QScrollArea *> reached;
+        for (int pressed = 0; pressed < 60; ++pressed) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+            finishLayout();
+            auto *at = qobject_cast<QScrollArea *>(scaling_view::focusedControl());
+            if (!rows.contains(at) || reached.contains(at))
+                continue;
+            reached << at;
+            QVERIFY(!at->accessibleName().isEmpty());
+            QScrollBar *across = at->horizontalScrollBar();
+            const int before = across->value();
+            QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+            QVERIFY2(across->value() > before, "the arrow did not scroll the row");
+        }
+        QCOMPARE(reached.size(), scrolls ? 2 : 0);
     }
 
     // The header shrinks with the page and grows as soon as it comes back;

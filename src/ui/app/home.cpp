@@ -1,5 +1,6 @@
 #include "app/home.h"
 
+#include "app/page_stack.h"
 #include "app/platform_services.h"
 #include "app/route.h"
 #include "constants/theme_style.h"
@@ -221,6 +222,8 @@ void Home::showState(State state)
     QWidget *page = state == State::Checking ? m_checkingPage
                     : state == State::Entry  ? m_entryHolder
                                              : m_shell;
+    if (m_stack->currentWidget() != page)
+        PageStack::releaseFocus(m_stack->currentWidget());
     m_stack->setCurrentWidget(page);
     if (state != m_state) {
         m_state = state;

@@ -29,9 +29,9 @@ QWidget *PageStack::pushNamed(const QString &name, const QVariantMap &args)
     QWidget *widget = (*factory)(args);
     widget->setProperty("pageName", name);
     m_pages.append({name, widget});
+    releaseFocus(this);
     m_layout->addWidget(widget);
     m_layout->setCurrentWidget(widget);
-    widget->setFocus();
     emit topChanged(widget);
     return widget;
 }
@@ -40,18 +40,25 @@ bool PageStack::pop()
 {
     if (m_pages.size() <= 1)
         return false;
+    releaseFocus(this);
     discard(m_pages.takeLast().widget);
     QWidget *current = top();
-    if (current) {
+    if (current)
         m_layout->setCurrentWidget(current);
-        current->setFocus();
-    }
     emit topChanged(current);
     return true;
 }
 
+void PageStack::releaseFocus(QWidget *leaving)
+{
+    QWidget *focus = leaving ? leaving->window()->focusWidget() : nullptr;
+    if (focus && (focus == leaving || leaving->isAncestorOf(focus)))
+        focus->clearFocus();
+}
+
 QWidget *PageStack::removeAllAndPushNamed(const QString &name, const QVariantMap &args)
 {
+    releaseFocus(this);
     while (!m_pages.isEmpty())
         discard(m_pages.takeLast().widget);
     return pushNamed(name, args);

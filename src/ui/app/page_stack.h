@@ -37,6 +37,15 @@ public:
     // The system back action: the top page's own answer, else close a form page.
     void handleBack();
 
+    // A part that goes out of sight (a page closed or covered, a state of a
+    // page replaced) lets the focus go when a control of it holds the focus.
+    // What shows next starts with nothing focused: no container takes the
+    // focus in a control's place (a screen reader would announce a nameless
+    // panel, as a stacked layout's fallback does), the first Tab reaches the
+    // window's first stop (StartScreen::focusNextPrevChild), and keys pressed
+    // before it reach the window, which hands the back key to the page stack.
+    static void releaseFocus(QWidget *leaving);
+
     // The page stack that shows a widget, or null.
     static PageStack *of(const QWidget *widget);
 

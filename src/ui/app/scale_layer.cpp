@@ -2,9 +2,6 @@
 
 #include "widget/scaling_view.h"
 
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -40,6 +37,11 @@ LogicalSize ScaleLayer::logicalSizeFor(int windowWidth, const QList<Breakpoint> 
 
 ScaleLayer::~ScaleLayer() = default;
 
+bool ScaleLayer::isScaled() const
+{
+    return m_view && m_view->isEmbedded();
+}
+
 void ScaleLayer::setContent(QWidget *content)
 {
     Q_ASSERT(!m_content);
@@ -62,35 +64,30 @@ void ScaleLayer::relayout()
     if (!m_holder)
         return;
     const bool scaled = !qFuzzyCompare(m_size.scale, 1.0);
-    if (scaled && !m_proxy)
+    if (scaled && !isScaled())
         embedScaled();
-    else if (!scaled && m_proxy)
+    else if (!scaled && isScaled())
         embedDirect();
 
-    if (!m_proxy) {
+    if (!isScaled()) {
         m_holder->setGeometry(rect());
         return;
     }
-    const QRectF logical(0, 0, m_size.width, qMax(1, qRound(height() / m_size.scale)));
     m_view->setGeometry(rect());
-    m_view->setTransform(QTransform::fromScale(m_size.scale, m_size.scale));
-    m_scene->setSceneRect(logical);
-    m_proxy->setGeometry(logical);
+    m_view->place(QSizeF(m_size.width, qMax(1, qRound(height() / m_size.scale))), m_size.scale);
 }
 
 void ScaleLayer::embedScaled()
 {
     if (!m_view) {
-        m_view = scaling_view::create(this, QStringLiteral("scaleView"));
+        m_view = new scaling_view::ScaledPage(this, QStringLiteral("scaleView"));
         m_view->setOptimizationFlags(QGraphicsView::DontSavePainterState |
                                      QGraphicsView::DontAdjustForAntialiasing);
-        m_scene = m_view->scene();
     }
-    m_proxy = scaling_view::embed(m_view, m_holder, this);
+    m_view->embed(m_holder, this);
 }
 
 void ScaleLayer::embedDirect()
 {
-    scaling_view::unembed(m_view, m_proxy, m_holder, this);
-    m_proxy = nullptr;
+    m_view->unembed(m_holder, this);
 }

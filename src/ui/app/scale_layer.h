@@ -7,11 +7,8 @@
 
 namespace scaling_view {
 class Holder;
-}
-
-class QGraphicsProxyWidget;
-class QGraphicsScene;
-class QGraphicsView;
+class ScaledPage;
+} // namespace scaling_view
 
 // One width breakpoint: from this window width on, the layout either takes
 // the window's width (resize) or keeps the breakpoint's width and is scaled
@@ -49,7 +46,7 @@ public:
     QWidget *content() const { return m_content; }
     ~ScaleLayer() override;
     LogicalSize logicalSize() const { return m_size; }
-    bool isScaled() const { return m_proxy != nullptr; }
+    bool isScaled() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -62,8 +59,6 @@ private:
     QList<Breakpoint> m_breakpoints;
     QPointer<QWidget> m_content;
     QPointer<scaling_view::Holder> m_holder;
-    QGraphicsView *m_view = nullptr;
-    QGraphicsScene *m_scene = nullptr;
-    QGraphicsProxyWidget *m_proxy = nullptr;
+    scaling_view::ScaledPage *m_view = nullptr;
     LogicalSize m_size;
 };

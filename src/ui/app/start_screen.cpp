@@ -93,6 +93,25 @@ bool StartScreen::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool StartScreen::focusNextPrevChild(bool next)
+{
+    // With nothing focused (a page just opened) Tab goes to the first stop
+    // of the window and Shift+Tab to the last. Qt would walk from the window
+    // itself, pass the windows of the scaled scenes on its chain and take
+    // the Tab out of the window, so that the first Tab reached nothing.
+    if (!focusWidget()) {
+        for (QWidget *w = next ? nextInFocusChain() : previousInFocusChain(); w && w != this;
+             w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+            if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+                w->isVisible() && w->isEnabled()) {
+                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void StartScreen::keyPressEvent(QKeyEvent *event)
 {
     // Keys that reach the window itself (no widget took them on the way).

@@ -1,8 +1,11 @@
 #include "helper/accessibility.h"
 
+#include "widget/scaling_view.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
@@ -10,8 +13,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,34 +179,22 @@ protected:
     virtual QList<QWidget *> listed() const = 0;
 };
 
-// The scaling views (the window's scale layer, the form block) draw their
-// content in a graphics scene, where it has no parent widget: a screen reader
-// walking down from the window would stop at the view. The view's children
-// are the widgets of its scene.
-class ScalingViewAccessible : public ListedChildrenAccessible
+// A scaled page (the window's scale layer, the form block) draws its page in
+// a graphics scene, where it has no parent widget: a screen reader walking
+// down from the window would stop at the view. The view's children are the
+// page and the dialogs over it.
+class ScaledPageAccessible : public ListedChildrenAccessible
 {
 public:
-    explicit ScalingViewAccessible(QGraphicsView *view)
-        : ListedChildrenAccessible(view, QAccessible::Grouping)
+    explicit ScaledPageAccessible(scaling_view::ScaledPage *page)
+        : ListedChildrenAccessible(page, QAccessible::Grouping)
     {
     }
 
 private:
     QList<QWidget *> listed() const override
     {
-        QList<QWidget *> widgets;
-        const auto *view = static_cast<QGraphicsView *>(widget());
-        if (!view->scene())
-            return widgets;
-        for (QGraphicsItem *item : view->scene()->items(Qt::AscendingOrder)) {
-            if (item->isWidget()) {
-                if (auto *proxy =
-                        qobject_cast<QGraphicsProxyWidget *>(static_cast<QGraphicsWidget *>(item));
-                    proxy && proxy->widget())
-                    widgets << proxy->widget();
-            }
-        }
-        return widgets;
+        return static_cast<scaling_view::ScaledPage *>(widget())->windows();
     }
 };
 
@@ -236,27 +225,54 @@ private:
     }
 };
 
-// Where a point of `w` is painted on the screen: through every scaling scene
-// it lies in (their views draw the pages scaled).
-QPointF paintedAt(const QWidget *w, QPointF point)
-{
-    for (int depth = 0; depth < 8; ++depth) {
-        const QWidget *top = w->window();
-        point = w->mapTo(top, point);
-        const QGraphicsProxyWidget *proxy = top->graphicsProxyWidget();
-        if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
-            return top->mapToGlobal(point);
-        const QGraphicsView *view = proxy->scene()->views().constFirst();
-        point = view->viewportTransform().map(proxy->mapToScene(point));
-        w = view->viewport();
-    }
-    return w->mapToGlobal(point);
-}
-
 bool inScene(const QWidget *w)
 {
     return w->window()->graphicsProxyWidget() != nullptr;
 }
+
+bool isScalingView(const QObject *o)
+{
+    return qobject_cast<const scaling_view::ScaledPage *>(o) != nullptr;
+}
+
+// The view that draws `o` when it is a window of a scaled page's scene (the
+// page, a dialog over it), else none.
+const QWidget *viewDrawing(const QObject *o)
+{
+    return o && o->isWidgetType()
+               ? scaling_view::ScaledPage::drawing(static_cast<const QWidget *>(o))
+               : nullptr;
+}
+
+// The application: its windows, but not those of a scaling scene (the
+// scaled page, a dialog over it), which Qt lists beside the real window:
+// a screen reader found every control twice, once under a nameless window.
+class OneWindowApplication : public QAccessibleApplication
+{
+public:
+    int childCount() const override { return int(windows().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QAccessibleInterface *> shown = windows();
+        return index >= 0 && index < shown.size() ? shown.at(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return int(windows().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface *> windows() const
+    {
+        QList<QAccessibleInterface *> list;
+        for (int i = 0; i < QAccessibleApplication::childCount(); ++i) {
+            QAccessibleInterface *window = QAccessibleApplication::child(i);
+            if (window && !viewDrawing(window->object()))
+                list << window;
+        }
+        return list;
+    }
+};
 
 // Every widget's interface: Qt's (or our own) in all but its rectangle. In a
 // page drawn by a scaling view Qt reports a widget at its laid-out size (a
@@ -289,15 +305,30 @@ public:
         return live() ? m_inner->relations(match)
                       : QList<QPair<QAccessibleInterface *, QAccessible::Relation>>();
     }
+    // The control focused inside a scaling view, not the view: the window's
+    // focus stays on the view while a control of its scene has the keys.
     QAccessibleInterface *focusChild() const override
     {
-        return live() ? m_inner->focusChild() : nullptr;
+        QAccessibleInterface *child = live() ? m_inner->focusChild() : nullptr;
+        if (child && isScalingView(child->object()) &&
+            scaling_view::focusedControl() != child->object())
+            return QAccessible::queryAccessibleInterface(scaling_view::focusedControl());
+        return child;
     }
     QAccessibleInterface *childAt(int x, int y) const override
     {
         return live() ? m_inner->childAt(x, y) : nullptr;
     }
-    QAccessibleInterface *parent() const override { return live() ? m_inner->parent() : nullptr; }
+    // A page or dialog of a scene hangs under the view that draws it, not
+    // under the application as the window of its own it is for Qt.
+    QAccessibleInterface *parent() const override
+    {
+        if (!live())
+            return nullptr;
+        if (const QWidget *view = viewDrawing(m_inner->object()))
+            return QAccessible::queryAccessibleInterface(const_cast<QWidget *>(view));
+        return m_inner->parent();
+    }
     QAccessibleInterface *child(int index) const override
     {
         return live() ? m_inner->child(index) : nullptr;
@@ -322,7 +353,17 @@ public:
     }
     QAccessible::State state() const override
     {
-        return live() ? m_inner->state() : QAccessible::State();
+        if (!live())
+            return {};
+        QAccessible::State state = m_inner->state();
+        // The focused state is the control's, not the view's round it; with
+        // no control of its scene focused, the nameless view holds the keys
+        // for the window and is no stop to be heard.
+        if (state.focused && isScalingView(m_inner->object()) &&
+            (scaling_view::focusedControl() != m_inner->object() ||
+             m_inner->text(QAccessible::Name).isEmpty()))
+            state.focused = false;
+        return state;
     }
     QColor foregroundColor() const override
     {
@@ -352,9 +393,8 @@ public:
         if (!w || laidOut.isNull() || !inScene(w))
             return laidOut;
         const QPointF origin = w->mapToGlobal(QPointF(0, 0));
-        const QPointF topLeft = QPointF(laidOut.topLeft()) - origin;
-        const QPointF bottomRight = topLeft + QPointF(laidOut.width(), laidOut.height());
-        return QRectF(paintedAt(w, topLeft), paintedAt(w, bottomRight)).toAlignedRect();
+        const QRectF own(QPointF(laidOut.topLeft()) - origin, QSizeF(laidOut.size()));
+        return scaling_view::painted(w, own).value_or(QRectF(laidOut)).toAlignedRect();
     }
 
 private:
@@ -377,6 +417,8 @@ QAccessibleInterface *ownInterface(QWidget *w);
 
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
+    if (object && object == qApp)
+        return new OneWindowApplication;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *w = static_cast<QWidget *>(object);
@@ -399,9 +441,8 @@ QAccessibleInterface *ownInterface(QWidget *w)
         return new ElementWidget(w, QAccessible::Role(element.toInt()));
     if (auto *box = qobject_cast<QComboBox *>(w); box && !box->isEditable())
         return new DropDownAccessible(box);
-    if (auto *view = qobject_cast<QGraphicsView *>(w);
-        view && view->property("vantroScalingView").toBool())
-        return new ScalingViewAccessible(view);
+    if (auto *page = qobject_cast<scaling_view::ScaledPage *>(w))
+        return new ScaledPageAccessible(page);
     if (auto *view = qobject_cast<QAbstractScrollArea *>(w);
         view && view->property(kCardViewProperty).toBool())
         return new CardViewAccessible(view);
@@ -479,6 +520,10 @@ protected:
             if (auto *dialog = qobject_cast<QDialog *>(watched))
                 onDialogShown(dialog);
             break;
+        case QEvent::FocusIn:
+            if (isScalingView(watched))
+                tellFocusInScene(static_cast<QWidget *>(watched));
+            break;
         case QEvent::Polish:
         case QEvent::ToolTipChange:
             if (auto *button = qobject_cast<QAbstractButton *>(watched))
@@ -491,6 +536,23 @@ protected:
     }
 
 private:
+    // A scaling view that takes the window's focus (the window active again
+    // after a dialog) is told focused by Qt, while a control of its scene
+    // has the keys: that control is told focused once the view's turn is over.
+    static void tellFocusInScene(QWidget *view)
+    {
+        QMetaObject::invokeMethod(
+            view,
+            [view] {
+                QWidget *control = scaling_view::focusedControl();
+                if (QApplication::focusWidget() != view || !control || control == view)
+                    return;
+                QAccessibleEvent focus(control, QAccessible::Focus);
+                send(&focus);
+            },
+            Qt::QueuedConnection);
+    }
+
     // An icon-only button is named by what it does, as its tool tip says.
     static void nameByToolTip(QAbstractButton *button)
     {

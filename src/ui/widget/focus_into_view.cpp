@@ -1,13 +1,11 @@
 #include "widget/focus_into_view.h"
 
+#include "helper/accessibility.h"
 #include "widget/focus_ring.h"
 #include "widget/scaling_view.h"
 
 #include <QApplication>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,32 +16,17 @@
 namespace focus_into_view {
 namespace {
 
-// Where `w` stands in `page`, through the scaled scenes that lie between
-// them (a form's block drawn smaller than it is laid out); none when `page`
-// does not hold it.
-std::optional<QRect> placeIn(QWidget *page, QWidget *w)
-{
-    QRectF rect(QPointF(0, 0), QSizeF(w->size()));
-    while (w != page && !page->isAncestorOf(w)) {
-        QWidget *top = w->window();
-        const QGraphicsProxyWidget *proxy = top->graphicsProxyWidget();
-        if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
-            return std::nullopt;
-        rect.translate(w->mapTo(top, QPointF(0, 0)));
-        const QGraphicsView *view = proxy->scene()->views().constFirst();
-        rect = view->mapFromScene(proxy->mapToScene(rect)).boundingRect();
-        w = view->viewport();
-    }
-    return rect.translated(w->mapTo(page, QPointF(0, 0))).toAlignedRect();
-}
-
 // Where `control` stands in the scroll area's page, when the page holds it.
 std::optional<QRect> placeInArea(const QScrollArea *area, QWidget *control)
 {
     QWidget *page = area->widget();
     if (!page || !control)
         return std::nullopt;
-    return placeIn(page, control);
+    const std::optional<QRectF> place =
+        scaling_view::painted(control, QRectF(QPointF(0, 0), QSizeF(control->size())), page);
+    if (!place)
+        return std::nullopt;
+    return place->toAlignedRect();
 }
 
 // Scrolls `area` to show the focused `control` with its margins. A control
@@ -63,7 +46,7 @@ void showWhole(QScrollArea *area, QWidget *control, int xMargin, int yMargin)
                             shown.width() / 2 + xMargin, 0);
     };
     // A click leaves what it pressed under the pointer unless it is cut.
-    const bool clicked = QGuiApplication::mouseButtons() != Qt::NoButton;
+    const bool clicked = scaling_view::FocusMoves::instance()->reason() == Qt::MouseFocusReason;
     if (box.height() + 2 * yMargin > viewHeight) {
         // Taller than the view with its margins: from its top (its title),
         // whichever way the keyboard came; once Tab has done, since a scroll
@@ -122,33 +105,109 @@ void scrollToFocus(QScrollArea *area, int xMargin, int yMargin)
                      });
 }
 
+// Marks an area that is read rather than worked.
+constexpr const char *kReadProperty = "vantroReadingPane";
+
+// Whether Tab stops at a control that the area shows.
+bool holdsStop(const QAbstractScrollArea *area)
+{
+    const auto *pages = qobject_cast<const QScrollArea *>(area);
+    const QWidget *page = pages && pages->widget() ? pages->widget() : area->viewport();
+    const QList<QWidget *> held = page->findChildren<QWidget *>();
+    return std::any_of(held.cbegin(), held.cend(), [page](const QWidget *w) {
+        return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() &&
+               w->isVisibleTo(page);
+    });
+}
+
+// The one rule for the scroll areas of the pages: an area is a stop of its
+// own while there is something to scroll (the arrow and page keys scroll
+// it), unless the stops it shows bring all of it into view (a page of
+// controls: a form, a row of tiles), and then takes no stop, nor a click (a
+// click on its ground would take the focus from a field). An area that is
+// read (a sheet, a report) has parts no stop of its shows: it is a stop
+// while it scrolls. With nothing to scroll an area takes a click only. Out
+// of the Tab chain by policy only: the area keeps its place in the chain
+// (Tab orders set round it hold).
+void decideStop(QAbstractScrollArea *area)
+{
+    const QScrollBar *down = area->verticalScrollBar();
+    const QScrollBar *across = area->horizontalScrollBar();
+    const bool scrolls = down->maximum() > down->minimum() || across->maximum() > across->minimum();
+    Qt::FocusPolicy policy = Qt::NoFocus;
+    if (area->property(kReadProperty).toBool() || !holdsStop(area))
+        policy = scrolls ? Qt::StrongFocus : Qt::ClickFocus;
+    if (area->focusPolicy() != policy)
+        area->setFocusPolicy(policy);
+}
+
+// Decides anew, for every such area, just before Tab moves: what an area
+// holds may have become a stop (or stopped being one) since its range last
+// changed.
+class StopRule : public QObject
+{
+public:
+    static StopRule *instance()
+    {
+        static QPointer<StopRule> rule;
+        if (!rule && qApp) {
+            rule = new StopRule(qApp);
+            qApp->installEventFilter(rule);
+        }
+        return rule;
+    }
+    void add(QAbstractScrollArea *area) { m_areas.append(area); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                m_areas.removeAll(nullptr);
+                for (const QPointer<QAbstractScrollArea> &area : std::as_const(m_areas))
+                    decideStop(area);
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    QList<QPointer<QAbstractScrollArea>> m_areas;
+};
+
+void govern(QAbstractScrollArea *area, const QString &name, bool read, int xMargin, int yMargin)
+{
+    area->setProperty(kReadProperty, read);
+    if (!name.isEmpty())
+        area->setAccessibleName(name);
+    focus_ring::attach(area, area, 0);
+    for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+        QObject::connect(bar, &QScrollBar::rangeChanged, area, [area] { decideStop(area); });
+    decideStop(area);
+    StopRule::instance()->add(area);
+    if (auto *pages = qobject_cast<QScrollArea *>(area))
+        scrollToFocus(pages, xMargin, yMargin);
+}
+
 } // namespace
 
 void follow(QScrollArea *area, int xMargin, int yMargin)
 {
-    area->setFocusPolicy(Qt::NoFocus);
-    scrollToFocus(area, xMargin, yMargin);
+    govern(area, QString(), false, xMargin, yMargin);
 }
 
 void readingPane(QAbstractScrollArea *area, const QString &name)
 {
-    if (!name.isEmpty())
-        area->setAccessibleName(name);
-    focus_ring::attach(area, area, 0);
-    const auto takeStop = [area] {
-        const QScrollBar *down = area->verticalScrollBar();
-        const QScrollBar *across = area->horizontalScrollBar();
-        const bool scrolls =
-            down->maximum() > down->minimum() || across->maximum() > across->minimum();
-        // Out of the Tab chain by policy only: the area keeps its place in
-        // the chain (Tab orders set around it hold) and still takes a click.
-        area->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::ClickFocus);
-    };
-    for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
-        QObject::connect(bar, &QScrollBar::rangeChanged, area, takeStop);
-    takeStop();
-    if (auto *pages = qobject_cast<QScrollArea *>(area))
-        scrollToFocus(pages, 50, 50);
+    govern(area, name, true, 50, 50);
+}
+
+void readingPanel(QWidget *panel, const QString &name, int radius)
+{
+    panel->setFocusPolicy(Qt::TabFocus);
+    accessibility::setElement(panel, QAccessible::Document, name);
+    focus_ring::attach(panel, panel, radius);
 }
 
 } // namespace focus_into_view

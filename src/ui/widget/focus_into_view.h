@@ -3,23 +3,31 @@
 #include <QString>
 
 class QAbstractScrollArea;
+class QWidget;
 class QScrollArea;
 
 namespace focus_into_view {
 
-// A scroll area whose page holds the controls: whatever inside the page
-// takes the focus (by Tab from outside the page too, a click, a dialog's
-// hand-back) is scrolled into view, with the margins given. The area itself
-// takes no Tab stop: it is no action, and a stop on it showed nothing.
+// The scroll areas of the pages follow one rule. What takes the focus inside
+// the area's page (by Tab from outside the page too, a click, a dialog's
+// hand-back) is scrolled into view, with the margins given. An area is a
+// stop of its own while there is something to scroll, so that the arrow and
+// page keys scroll it (ringed while it has the focus), unless the stops it
+// shows bring all of it into view; with nothing to scroll it takes a click
+// only.
+// A page of controls (a form, a row of tiles or counts): a stop only while
+// it scrolls and shows no stop.
 void follow(QScrollArea *area, int xMargin = 50, int yMargin = 50);
 
-// A scroll area that is read more than worked (a sheet, a report, a text
-// shown): while there is something to scroll it is a Tab stop of its own,
-// named `name` (when given) and ringed while it has the focus, so that the
-// arrow and page keys scroll it; with nothing to scroll it takes no Tab stop
-// (a click still focuses it).
-// What takes the focus inside a scroll area's page is followed into view as
-// above.
+// An area that is read more than worked (a sheet, a report, a text shown):
+// a stop whenever it scrolls, whatever it shows, named `name` (when given)
+// for a screen reader.
 void readingPane(QAbstractScrollArea *area, const QString &name = QString());
+
+// A panel that is read and that no stop stands near (the dashboard's most
+// sold products and top customers): a stop of its own, so that Tab brings
+// it into view, heard by `name` as a pane that is read and ringed (with the
+// panel's corner radius) while it has the focus.
+void readingPanel(QWidget *panel, const QString &name, int radius);
 
 } // namespace focus_into_view

@@ -192,6 +192,16 @@ public:
     using QGraphicsProxyWidget::QGraphicsProxyWidget;
 
 protected:
+    // The host sets the page's size; what the page holds never stretches it.
+    QSizeF sizeHint(Qt::SizeHint which, const QSizeF &constraint) const override
+    {
+        if (which == Qt::MinimumSize)
+            return {0, 0};
+        if (which == Qt::MaximumSize)
+            return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+        return QGraphicsProxyWidget::sizeHint(which, constraint);
+    }
+
     bool event(QEvent *event) override
     {
         // With no control of the page focused (the one that had the focus
@@ -234,28 +244,31 @@ Holder::Holder(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // In the scene the holder is a window, whose layout would give it the
+    // content's minimum size: a page laid out wider than its host chose (a
+    // search field sized to the width, a long title) would grow the page
+    // past the window's edge into another layout. The host decides its size.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
-QGraphicsView *create(QWidget *parent, const QString &objectName)
+ScaledPage::ScaledPage(QWidget *parent, const QString &objectName)
+    : QGraphicsView(parent)
 {
-    auto *view = new QGraphicsView(parent);
-    view->setObjectName(objectName);
-    // Screen readers read the scene's widgets as the view's children.
-    view->setProperty("vantroScalingView", true);
-    view->setFrameShape(QFrame::NoFrame);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    view->setTransformationAnchor(QGraphicsView::NoAnchor);
-    view->setResizeAnchor(QGraphicsView::NoAnchor);
-    view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                         QPainter::SmoothPixmapTransform);
-    view->setScene(new QGraphicsScene(view));
-    return view;
+    setObjectName(objectName);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                   QPainter::SmoothPixmapTransform);
+    setScene(new QGraphicsScene(this));
 }
 
-QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
+void ScaledPage::embed(Holder *holder, QWidget *host)
 {
+    Q_ASSERT(!m_proxy);
     const QList<OpenWindow> open = openWindows(holder);
     // A dialog opened over the page before it was scaled stays a window over
     // the real window, as one opened in the scaled layout is: shown again
@@ -283,32 +296,33 @@ QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host)
     // A frameless window of the scene, as the dialogs over it are: focus it
     // gives its controls while a dialog is active waits for it to be active
     // again rather than take the keys from the dialog.
-    auto *proxy = new PageProxy(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    proxy->setWidget(holder);
-    view->scene()->addItem(proxy);
+    m_proxy = new PageProxy(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    m_proxy->setWidget(holder);
+    scene()->addItem(m_proxy);
     holder->show();
-    view->show();
+    show();
     if (hadFocus) {
-        view->setFocus(Qt::OtherFocusReason);
+        setFocus(Qt::OtherFocusReason);
         if (QWidget *now = holder->focusWidget())
             now->setFocus(Qt::OtherFocusReason); // through the proxy
     }
-    showAgain(open, view);
-    return proxy;
+    showAgain(open, this);
 }
 
-void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, QWidget *host)
+void ScaledPage::unembed(Holder *holder, QWidget *host)
 {
+    Q_ASSERT(m_proxy);
     const QList<OpenWindow> open = openWindows(holder);
     // The control focused in the scene (while the window's focus is on the
     // view) has it again once the holder is back in the window.
     const QPointer<QWidget> focused =
-        host->window()->focusWidget() == view ? holder->focusWidget() : nullptr;
+        host->window()->focusWidget() == this ? holder->focusWidget() : nullptr;
     // Unembedding leaves the widget alive and parentless; the proxy goes.
-    proxy->setWidget(nullptr);
-    view->scene()->removeItem(proxy);
-    delete proxy;
-    view->hide();
+    m_proxy->setWidget(nullptr);
+    scene()->removeItem(m_proxy);
+    delete m_proxy;
+    m_proxy = nullptr;
+    hide();
     holder->dropNativeWindow();
     holder->setParent(host);
     // Before the content is shown again: it may rebuild itself then and look
@@ -316,7 +330,61 @@ void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, Q
     if (focused)
         focused->setFocus(Qt::OtherFocusReason);
     holder->show();
-    showAgain(open, view);
+    showAgain(open, this);
+}
+
+void ScaledPage::place(const QSizeF &logical, qreal scale)
+{
+    const QRectF page(QPointF(0, 0), logical);
+    setTransform(QTransform::fromScale(scale, scale));
+    scene()->setSceneRect(page);
+    if (m_proxy)
+        m_proxy->setGeometry(page);
+}
+
+QList<QWidget *> ScaledPage::windows() const
+{
+    QList<QWidget *> widgets;
+    for (QGraphicsItem *item : scene()->items(Qt::AscendingOrder)) {
+        if (!item->isWidget())
+            continue;
+        if (auto *proxy =
+                qobject_cast<QGraphicsProxyWidget *>(static_cast<QGraphicsWidget *>(item));
+            proxy && proxy->widget())
+            widgets << proxy->widget();
+    }
+    return widgets;
+}
+
+ScaledPage *ScaledPage::drawing(const QWidget *window)
+{
+    const QGraphicsProxyWidget *proxy =
+        window && window->isWindow() ? window->graphicsProxyWidget() : nullptr;
+    if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
+        return nullptr;
+    return qobject_cast<ScaledPage *>(proxy->scene()->views().constFirst());
+}
+
+std::optional<QRectF> painted(const QWidget *w, const QRectF &rect, const QWidget *in)
+{
+    QRectF at = rect;
+    // A page lies in at most a few scaled pages (a form's block in the window's).
+    for (int depth = 0; depth < 8; ++depth) {
+        if (in && (w == in || in->isAncestorOf(w)))
+            return at.translated(w->mapTo(in, QPointF(0, 0)));
+        const QWidget *top = w->window();
+        at.translate(w->mapTo(top, QPointF(0, 0)));
+        const QGraphicsProxyWidget *proxy = top->graphicsProxyWidget();
+        if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty()) {
+            if (in)
+                return std::nullopt;
+            return at.translated(top->mapToGlobal(QPointF(0, 0)));
+        }
+        const QGraphicsView *view = proxy->scene()->views().constFirst();
+        at = view->viewportTransform().mapRect(proxy->sceneTransform().mapRect(at));
+        w = view->viewport();
+    }
+    return std::nullopt;
 }
 
 } // namespace scaling_view
@@ -360,6 +428,9 @@ FocusMoves::FocusMoves(QObject *parent)
 bool FocusMoves::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // Heard before QApplication::focusChanged, which follows the event.
+    if (type == QEvent::FocusIn)
+        m_reason = static_cast<QFocusEvent *>(event)->reason();
     if ((type == QEvent::FocusIn || type == QEvent::FocusOut ||
          type == QEvent::FocusAboutToChange) &&
         watched->isWidgetType() &&

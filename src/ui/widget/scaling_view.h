@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QGraphicsView>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QGraphicsProxyWidget;
-class QGraphicsView;
 
 namespace scaling_view {
 
@@ -20,18 +22,46 @@ public:
     void dropNativeWindow() { destroy(true, true); }
 };
 
-// A frameless view without scroll bars, with a scene of its own, that shows
-// the scene from its top-left corner under a scaling transform: the window's
-// scaling layer and the form block both draw a widget laid out at one width
-// into another.
-QGraphicsView *create(QWidget *parent, const QString &objectName);
+// A page drawn scaled: the window's scaling layer and the form block both
+// draw a widget laid out at one width into another. The one place that
+// decides, for such a page, what Qt's graphics view leaves open:
+// - its scene, shown from its top-left corner without scroll bars, holding
+//   the page (the holder) as a window of its own, sized by the host alone;
+// - Tab and Shift+Tab past the page's ends, which come round as in a window
+//   (or go on to the stops round the view);
+// - the painted position of what it draws (painted(), below);
+// - what a screen reader is told: the page and the dialogs over it are the
+//   view's children, and the control focused in the scene, not the view,
+//   is the focused one (helper/accessibility.cpp asks here).
+class ScaledPage : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    ScaledPage(QWidget *parent, const QString &objectName);
 
-// Moves the holder out of `host` into the view's scene and shows it there;
-// the control of the holder that had the focus has it inside the scene.
-QGraphicsProxyWidget *embed(QGraphicsView *view, Holder *holder, QWidget *host);
-// Takes the holder out of the scene and back into `host` as a plain child;
-// the control focused in the scene keeps the focus.
-void unembed(QGraphicsView *view, QGraphicsProxyWidget *proxy, Holder *holder, QWidget *host);
+    // Moves the holder out of `host` into the scene and shows it there; the
+    // control of the holder that had the focus has it inside the scene.
+    void embed(Holder *holder, QWidget *host);
+    // Takes the holder out of the scene and back into `host` as a plain
+    // child; the control focused in the scene keeps the focus.
+    void unembed(Holder *holder, QWidget *host);
+    bool isEmbedded() const { return m_proxy != nullptr; }
+    // Lays the page out at `logical` and draws it `scale` times as large.
+    void place(const QSizeF &logical, qreal scale);
+
+    // The widgets the scene shows: the page, then the dialogs over it.
+    QList<QWidget *> windows() const;
+    // The scaled page that draws `window`, when it is a window of its scene.
+    static ScaledPage *drawing(const QWidget *window);
+
+private:
+    QGraphicsProxyWidget *m_proxy = nullptr;
+};
+
+// Where a rectangle of `w` is painted: in `in` (which holds `w`, through the
+// scaled pages that lie between them), or on the screen when `in` is null.
+// None when `in` does not hold `w`.
+std::optional<QRectF> painted(const QWidget *w, const QRectF &rect, const QWidget *in = nullptr);
 
 // The control that has the keyboard focus. Qt never makes a control of a
 // scene the application's focus widget: that stays the view, and the control
@@ -47,6 +77,9 @@ class FocusMoves : public QObject
     Q_OBJECT
 public:
     static FocusMoves *instance();
+    // Why the focus came to where it is: a click (Qt::MouseFocusReason) is
+    // told from a keyboard move (Tab, Backtab) and a move made by the program.
+    Qt::FocusReason reason() const { return m_reason; }
 
 signals:
     void moved(QWidget *old, QWidget *now);
@@ -59,6 +92,7 @@ private:
     void check();
 
     QPointer<QWidget> m_last;
+    Qt::FocusReason m_reason = Qt::OtherFocusReason;
 };
 
 } // namespace scaling_view

@@ -5,11 +5,10 @@
 #include "controllers/statistic_provider.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
-#include "helper/accessibility.h"
 #include "helper/money_format.h"
 #include "views/components/dasboard_invoice.h"
 #include "views/components/dashboard_kit.h"
-#include "widget/focus_ring.h"
+#include "widget/focus_into_view.h"
 #include "widget/widget_args.h"
 
 #include <QGridLayout>
@@ -26,10 +25,7 @@ DashboardSoldProducts::DashboardSoldProducts(Providers &providers, bool wide, QW
     // A stop of its own, named by its title: on a narrow page no stop stood
     // near it, and the keyboard passed the table by without showing it.
     // Heard as a pane that is read, by its title.
-    setFocusPolicy(Qt::TabFocus);
-    accessibility::setElement(this, QAccessible::Document,
-                              QStringLiteral("Most Sold Products (30 days)"));
-    focus_ring::attach(this, this, 4);
+    focus_into_view::readingPanel(this, QStringLiteral("Most Sold Products (30 days)"), 4);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     QLabel *title =

@@ -3,9 +3,6 @@
 #include "widget/scaling_view.h"
 
 #include <QEvent>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsScene>
-#include <QGraphicsView>
 #include <QLayout>
 #include <QVBoxLayout>
 
@@ -26,6 +23,11 @@ FormBlock::FormBlock(int maxWidth, QWidget *parent)
 }
 
 FormBlock::~FormBlock() = default;
+
+bool FormBlock::isScaled() const
+{
+    return m_view && m_view->isEmbedded();
+}
 
 LogicalSize FormBlock::layoutFor(int availableWidth, int maxWidth)
 {
@@ -97,18 +99,15 @@ void FormBlock::relayout()
     m_relayingOut = true;
     m_size = layoutFor(width(), m_maxWidth);
     const bool scaled = m_size.scale < 1.0;
-    if (scaled && !m_proxy)
+    if (scaled && !isScaled())
         embedScaled();
-    else if (!scaled && m_proxy)
+    else if (!scaled && isScaled())
         embedDirect();
 
     const int h = contentHeight(m_size.width);
-    if (m_proxy) {
-        const QRectF logical(0, 0, m_size.width, h);
+    if (isScaled()) {
         m_view->setGeometry(0, 0, width(), int(std::ceil(h * m_size.scale)));
-        m_view->setTransform(QTransform::fromScale(m_size.scale, m_size.scale));
-        m_scene->setSceneRect(logical);
-        m_proxy->setGeometry(logical);
+        m_view->place(QSizeF(m_size.width, h), m_size.scale);
     } else {
         m_holder->setGeometry((width() - m_size.width) / 2, 0, m_size.width, h);
     }
@@ -123,16 +122,14 @@ void FormBlock::relayout()
 void FormBlock::embedScaled()
 {
     if (!m_view) {
-        m_view = scaling_view::create(this, QStringLiteral("formBlockView"));
+        m_view = new scaling_view::ScaledPage(this, QStringLiteral("formBlockView"));
         // The page shows through; the content paints its own background.
         m_view->setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; }"));
-        m_scene = m_view->scene();
     }
-    m_proxy = scaling_view::embed(m_view, m_holder, this);
+    m_view->embed(m_holder, this);
 }
 
 void FormBlock::embedDirect()
 {
-    scaling_view::unembed(m_view, m_proxy, m_holder, this);
-    m_proxy = nullptr;
+    m_view->unembed(m_holder, this);
 }

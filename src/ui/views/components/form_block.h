@@ -7,11 +7,8 @@
 
 namespace scaling_view {
 class Holder;
-}
-
-class QGraphicsProxyWidget;
-class QGraphicsScene;
-class QGraphicsView;
+class ScaledPage;
+} // namespace scaling_view
 
 // The responsive wrapper of the form pages: lays its content out between a
 // minimum and a maximum width, centred at the top. Wider space leaves equal
@@ -39,7 +36,7 @@ public:
     void setContent(QWidget *content);
     QWidget *content() const { return m_content; }
     LogicalSize logicalSize() const { return m_size; }
-    bool isScaled() const { return m_proxy != nullptr; }
+    bool isScaled() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -58,9 +55,7 @@ private:
 
     QPointer<QWidget> m_content;
     QPointer<scaling_view::Holder> m_holder;
-    QGraphicsView *m_view = nullptr;
-    QGraphicsScene *m_scene = nullptr;
-    QGraphicsProxyWidget *m_proxy = nullptr;
+    scaling_view::ScaledPage *m_view = nullptr;
     int m_maxWidth = kMaxWidth;
     LogicalSize m_size{kMaxWidth, 1.0};
     bool m_relayingOut = false;

@@ -6,6 +6,7 @@
 
 struct ThemeData;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 
 // The title bar of a content screen: a back arrow, an 8-pixel gap and the
@@ -25,3 +26,9 @@ private:
     QToolButton *m_back;
     QLabel *m_title;
 };
+
+// A list's search field in its title bar: 300 wide, or in a narrow page the
+// room the bar leaves beside its buttons (at least 120). Sized from the bar,
+// never from the window: a field as wide as the window less a guess at the
+// buttons reached past the page's edge.
+void fitSearchField(QLineEdit *search, bool narrow);

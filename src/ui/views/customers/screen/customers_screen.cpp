@@ -8,6 +8,7 @@
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
 #include "views/components/record_grid_view.h"
+#include "views/components/title_bar.h"
 #include "views/customers/item/customer_item.h"
 #include "widget/controls.h"
 #include "widget/dialog_answer.h"
@@ -369,5 +370,5 @@ void CustomersScreen::resizeEvent(QResizeEvent *event)
     const bool narrow = width < kNarrowBelow;
     m_back->setVisible(narrow);
     m_title->setVisible(!(m_searching && narrow));
-    m_search->setFixedWidth(narrow ? qMax(120, width - 152) : 300);
+    fitSearchField(m_search, narrow);
 }

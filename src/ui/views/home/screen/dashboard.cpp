@@ -5,7 +5,6 @@
 #include "controllers/statistic_provider.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
-#include "helper/accessibility.h"
 #include "views/components/dasboard_invoice.h"
 #include "views/components/dashboard.h"
 #include "views/components/dashboard_first_row.h"
@@ -17,7 +16,6 @@
 #include "widget/asset_image.h"
 #include "widget/controls.h"
 #include "widget/focus_into_view.h"
-#include "widget/focus_ring.h"
 #include "widget/my_circular_progress_indicator.h"
 
 #include <QBoxLayout>
@@ -63,10 +61,8 @@ DashboardThirdColumn::DashboardThirdColumn(Providers &providers, bool wideMargin
             if (!list.isEmpty()) {
                 // A stop of its own, as the most sold products: no stop
                 // stands near it, and Tab passed it by unseen.
-                customers->setFocusPolicy(Qt::TabFocus);
-                accessibility::setElement(customers, QAccessible::Document,
-                                          QStringLiteral("Top 5 Customers (30 days)"));
-                focus_ring::attach(customers, customers, 4);
+                focus_into_view::readingPanel(customers,
+                                              QStringLiteral("Top 5 Customers (30 days)"), 4);
                 QLabel *title =
                     plainLabel(QStringLiteral("Top 5 Customers (30 days)"), customers, 0, 700);
                 title->setStyleSheet(QStringLiteral("color: %1;").arg(theme_style::css(text)));

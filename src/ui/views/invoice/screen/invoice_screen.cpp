@@ -182,7 +182,7 @@ void InvoiceScreen::updateTitleBar()
     m_titleBar->titleLabel()->setText(m_isSearching && narrow ? QString()
                                                               : QStringLiteral("Invoice"));
     m_search->setVisible(m_isSearching);
-    m_search->setFixedWidth(narrow ? std::max(120, window()->width() - 152) : 300);
+    fitSearchField(m_search, narrow);
 }
 
 void InvoiceScreen::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,7 @@
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
 #include "views/components/record_grid_view.h"
+#include "views/components/title_bar.h"
 #include "views/purchases/item/purchase_item.h"
 #include "widget/app_icons.h"
 #include "widget/confirm_delete_dialog.h"
@@ -349,5 +350,5 @@ void PurchaseScreen::resizeEvent(QResizeEvent *event)
     const int width = window()->width();
     const bool narrow = width < kNarrowBelow;
     titleLabel()->setText(m_searching ? QString() : tr("Stock History"));
-    m_search->setFixedWidth(narrow ? qMax(120, width - 152) : 300);
+    fitSearchField(m_search, narrow);
 }

@@ -311,8 +311,10 @@ StorePage::StorePage(Providers &providers, std::shared_ptr<StoreSchema> store,
     for (QLabel *label : {m_user, m_email, m_phone, m_address})
         layout->addWidget(label->parentWidget());
 
-    const auto cardRow = [this, layout] {
+    const auto cardRow = [this, layout](const QString &name) {
         auto *scroll = new QScrollArea(this);
+        // Wider than a narrow page, the row is a stop the arrows scroll.
+        scroll->setAccessibleName(name);
         focus_into_view::follow(scroll, 16, 0);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setFixedHeight(85);
@@ -330,10 +332,10 @@ StorePage::StorePage(Providers &providers, std::shared_ptr<StoreSchema> store,
         layout->addWidget(scroll);
         return row;
     };
-    QWidget *first = cardRow();
+    QWidget *first = cardRow(QStringLiteral("Employees and suppliers"));
     m_employeeCount = countCard(QStringLiteral("employeeCount"), int(Role::Group), 200, first);
     m_supplierCount = countCard(QStringLiteral("supplierCount"), int(Role::Truck), 250, first);
-    QWidget *second = cardRow();
+    QWidget *second = cardRow(QStringLiteral("Customers and products"));
     m_customerCount = countCard(QStringLiteral("customerCount"), int(Role::People), 200, second);
     m_productCount = countCard(QStringLiteral("productCount"), int(Role::Cart), 250, second);
 

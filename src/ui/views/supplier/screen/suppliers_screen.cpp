@@ -8,6 +8,7 @@
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
 #include "views/components/record_grid_view.h"
+#include "views/components/title_bar.h"
 #include "views/supplier/item/supplier_item.h"
 #include "widget/confirm_delete_dialog.h"
 #include "widget/controls.h"
@@ -282,5 +283,5 @@ void SuppliersScreen::resizeEvent(QResizeEvent *event)
     const int width = window()->width();
     const bool narrow = width < kNarrowBelow;
     titleLabel()->setText(m_searching && narrow ? QString() : tr("Suppliers"));
-    m_search->setFixedWidth(narrow ? qMax(120, width - 160) : 300);
+    fitSearchField(m_search, narrow);
 }
