@@ -444,8 +444,9 @@ private slots:
         QTest::newRow("on the service, saved online") << "service" << true << QString();
         QTest::newRow("on the service, saved offline and replayed")
             << "service" << false << "employee_profiles/e-1/update";
-        QTest::newRow("here while offline, saved online")
-            << "here" << true << "employees/e-1/update";
+        // The save carries the rights as revoked here: once the service took
+        // it, nothing of either change is left to send.
+        QTest::newRow("here while offline, saved online") << "here" << true << QString();
         QTest::newRow("here while offline, saved offline and replayed")
             << "here" << false << "employees/e-1/update";
     }

@@ -150,8 +150,10 @@ private slots:
         QCOMPARE(invoices.size(), 1);
         QCOMPARE(rowsOf("SELECT * FROM invoice_products").size(), 1);
         QCOMPARE(vantro_test::localProduct("A").value("itemsLeft").toString(), "8");
+        // The stock the sale moved stays queued for the product's own write.
         const QStringList queued =
-            taken ? QStringList() : QStringList{"invoices/" + invoices.first() + "/insert"};
+            (taken ? QStringList() : QStringList{"invoices/" + invoices.first() + "/insert"}) +
+            QStringList{"products/A/update"};
         QCOMPARE(syncQueue(), queued);
     }
 
@@ -311,14 +313,15 @@ private slots:
         qunsetenv("VANTRO_SERVICE_URL");
         InvoiceProvider provider;
         QCOMPARE(await(provider.insert(sale())), 1);
+        // The sale, then the stock it moved.
         const QStringList queued = syncQueue();
-        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued.size(), 2);
         m_service->install();
         const bool taken = hostile(kind);
         await(func_helper::syncData(kStore));
         QCOMPARE(rowsOf("SELECT * FROM invoices").size(), 1);
         QCOMPARE(rowsOf("SELECT * FROM invoice_products").size(), 1);
-        QCOMPARE(syncQueue(), taken ? QStringList() : queued);
+        QCOMPARE(syncQueue().contains(queued.first()), !taken);
     }
 };
 

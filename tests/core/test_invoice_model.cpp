@@ -343,8 +343,12 @@ private slots:
             QVERIFY(served.at(0).toObject().value("invoiceProductID").toString() !=
                     lines.at(0).value("invoiceProductID").toString());
         }
+        // The stock the sale moved is queued with it, for the product's write
+        // (the till's write-back) or the next pass to send.
+        const QStringList stockQueue{"products/A/update", "products/B/update"};
         const QStringList expectedQueue =
-            mode == "online" ? QStringList() : QStringList{"invoices/" + invoiceID + "/insert"};
+            mode == "online" ? stockQueue
+                             : QStringList{"invoices/" + invoiceID + "/insert"} + stockQueue;
         QCOMPARE(syncQueue(), expectedQueue);
 
         // Listed as stored; the page cache was never read, so the sale stays out of it.
@@ -508,6 +512,27 @@ private slots:
         VERIFY_THROWS(await(provider.insert(sale({line("A", "1", "abc")}, 9, 1))), FormatError);
         QVERIFY(sent("add").isEmpty());
         QCOMPARE(state(), before);
+    }
+
+    // A sale whose customer's stored debt plus its balance passes what money
+    // holds is refused before anything is sent: nothing stored, nothing
+    // posted, however often the cashier presses Sell.
+    void aSaleRefusedHereIsNeverSent()
+    {
+        seedStock();
+        seedCustomer(customer("C1", "Ada", "0", "8999999999999.0"));
+        m_service->records["customers"].insert("C1", {{"customerID", "C1"}, {"storeID", kStore}});
+        const QStringList before = state();
+        InvoiceProvider provider;
+        for (int press = 0; press < 2; ++press) {
+            VERIFY_THROWS(await(provider.insert(sale({line("A", "1", "30")}, 30, 0,
+                                                     customer("C1", "Ada", "30.0", "0")))),
+                          AmountError);
+            QVERIFY(sent("add").isEmpty());
+            QCOMPARE(state(), before);
+            QVERIFY(syncQueue().isEmpty());
+        }
+        QVERIFY(m_service->records["invoices"].isEmpty());
     }
 
     // Sales in a child process killed at random moments: each sale is whole or absent.
@@ -921,7 +946,7 @@ private slots:
         const InvoicePtr invoice = provider.newInvoices().first();
         QVERIFY(await(provider.update(invoice, Money::fromInt(5), nullptr)));
         const QString id = *invoice->invoiceID;
-        QCOMPARE(syncQueue(), QStringList{"invoices/" + id + "/update"});
+        QCOMPARE(syncQueue(), (QStringList{"products/A/update", "invoices/" + id + "/update"}));
 
         // The service refuses the payment of a sale it never had: the sale
         // goes whole, then its totals once more.

@@ -573,7 +573,7 @@ private slots:
         QCOMPARE(lines().size(), allowed ? 0 : 2);
         // Prices set by the purchase stay.
         QCOMPARE(localProduct("P1").value("sellingPrice").toString(), "12.0");
-        QVERIFY(queuedEntries().isEmpty());
+        QCOMPARE(queuedEntries(), QStringList());
     }
 
     void offlineDeletion()
@@ -623,17 +623,17 @@ private slots:
         QVERIFY(queuedEntries().isEmpty());
     }
 
-    // A sale between the check and the transaction: the count would fall below 0.
+    // A sale between the provider's check and the deletion: the count would
+    // fall below 0. The deletion is refused before anything is sent.
     void deletionNeverGoesBelowZero()
     {
         const QString genID = record({purchaseItem("P1", "5", "2", "3")});
-        m_service->on("POST", "delete_store_purchase",
-                      [](ServiceDouble &, const ServiceDouble::Request &, const QStringList &) {
-                          execSql("UPDATE products SET itemsLeft = 1 WHERE productID = 'P1'");
-                          return ServiceDouble::ok();
-                      });
         PurchaseProvider provider;
-        VERIFY_THROWS(await(provider.delete_(kStore, genID)), DbError);
+        QVERIFY(await(provider.checkBeforeDelete(kStore, genID)));
+        execSql("UPDATE products SET itemsLeft = 1 WHERE productID = 'P1'");
+        VERIFY_THROWS(await(PurchaseModel::deleteDB(kStore, genID)), DbError);
+        QVERIFY(m_service->requestsTo("delete_store_purchase").isEmpty());
+        QVERIFY(queuedEntries().isEmpty());
         QCOMPARE(headers().size(), 1);
         QCOMPARE(stock("P1"), "1/7");
     }

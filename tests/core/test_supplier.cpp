@@ -109,11 +109,13 @@ private slots:
         m_service->records["suppliers"].insert("S1", supplierRow("S1", "Old name"));
         SupplierProvider provider;
         await(provider.fetchSuppliers(kStore));
-        // Online the service takes it; no local row is made.
+        // Online the service takes it; the row is stored before it is sent,
+        // and nothing stays queued.
         QVERIFY(await(provider.update(supplier("Online name", QString("S1"))))
                     .value("status")
                     .toBool());
-        QVERIFY(localSuppliers().isEmpty());
+        QCOMPARE(localSuppliers().size(), 1);
+        QVERIFY(queuedEntries().isEmpty());
         QCOMPARE(m_service->records["suppliers"]["S1"].value("supplier").toString(), "Online name");
 
         offline();

@@ -117,23 +117,89 @@ QCoro::Task<> editAndMark(Edit edit, bool *done, QVariantMap *reported = nullptr
 {
     QVariantMap answer;
     try {
-        if (edit.kind == "product")
-            co_await ProductModel::updateDB(edit.product, QString());
-        else if (edit.kind == "category")
-            co_await CategoryModel::updateDB(kStore, kEmployee, edit.id, "Green tea", std::nullopt,
-                                             std::nullopt);
-        else if (edit.kind == "unit")
-            co_await UnitModel::updateDB(kStore, kEmployee, edit.id, "Crate", "", "");
-        else if (edit.kind == "supplier")
+        if (edit.kind == "product") {
+            answer = co_await ProductModel::updateDB(edit.product, QString());
+        } else if (edit.kind == "category") {
+            answer = co_await CategoryModel::updateDB(kStore, kEmployee, edit.id, "Green tea",
+                                                      std::nullopt, std::nullopt);
+        } else if (edit.kind == "unit") {
+            const int changed =
+                co_await UnitModel::updateDB(kStore, kEmployee, edit.id, "Crate", "", "");
+            answer = {{"status", changed != UnitModel::kDeletedHere},
+                      {"response", changed == UnitModel::kDeletedHere
+                                       ? QString("This unit was deleted on this device")
+                                       : QString()}};
+        } else if (edit.kind == "supplier") {
             answer = co_await SupplierModel::updateDB(edit.supplier);
-        else if (edit.kind == "customer")
+        } else if (edit.kind == "customer") {
             answer = co_await CustomerModel::updateDB(edit.customer);
-        else
-            co_await InvoiceModel::update(edit.invoice, Money::parse("2.5"), nullptr);
+        } else {
+            answer = co_await InvoiceModel::update(edit.invoice, Money::parse("2.5"), nullptr);
+        }
     } catch (...) {
     }
     if (reported)
         *reported = answer;
+    *done = true;
+}
+
+// One write of a kind, made while the service holds its request.
+struct HeldWrite
+{
+    QString kind;
+    QString id;
+    QString supplierID;
+    InvoicePtr invoice;
+    ProductSchema product;
+};
+
+// Makes the write and marks `done` once it has ended, whatever it answered.
+QCoro::Task<> writeAndMark(HeldWrite write, bool *done)
+{
+    try {
+        const QString &kind = write.kind;
+        if (kind == "sale") {
+            co_await InvoiceModel::insertDB(write.invoice, "G-held", write.id);
+        } else if (kind == "later payment") {
+            co_await InvoiceModel::update(write.invoice, Money::parse("2.5"), nullptr);
+        } else if (kind == "sale deletion") {
+            co_await InvoiceModel::deleteDB(kStore, *write.invoice);
+        } else if (kind == "purchase") {
+            const QList<PurchaseProductSchema> lines{
+                vantro_test::purchaseItem("P1", "1000", "2", "6", "5")};
+            PurchaseProvider purchases;
+            co_await purchases.insert(kStore, kEmployee, write.supplierID, "INV-held", "2024-05-02",
+                                      lines, QString(), std::nullopt, "note");
+        } else if (kind == "purchase deletion") {
+            co_await PurchaseModel::deleteDB(kStore, write.id);
+        } else if (kind == "product edit") {
+            co_await ProductModel::updateDB(write.product, QString());
+        } else if (kind == "customer add") {
+            CustomerSchema customer;
+            customer.storeID = kStore;
+            customer.employeeID = kEmployee;
+            customer.name = "Held";
+            customer.totalSpent = "0";
+            customer.debt = "0";
+            co_await CustomerModel::insertDB(customer);
+        } else if (kind == "supplier add") {
+            SupplierSchema supplier;
+            supplier.storeID = kStore;
+            supplier.employeeID = kEmployee;
+            supplier.supplier = "Held";
+            co_await SupplierModel::insertDB(supplier);
+        } else if (kind == "category add") {
+            co_await CategoryModel::insertDB(kStore, kEmployee, "Held", std::nullopt, std::nullopt);
+        } else {
+            UnitSchema unit;
+            unit.unitID = write.id;
+            unit.storeID = kStore;
+            unit.employeeID = kEmployee;
+            unit.unit = "Held";
+            co_await UnitModel::insertDB(unit);
+        }
+    } catch (...) {
+    }
     *done = true;
 }
 
@@ -848,10 +914,104 @@ private slots:
                      QString("12.00"));
     }
 
+    // Every write stores its rows with its queue entry before it is sent:
+    // while the service holds the request (a kill then, or once the service
+    // has taken it, leaves both on the device), the device holds the write
+    // and its entry; the next healthy pass brings both sides together, a
+    // write the service took counted once.
+    void aWriteIsStoredWithItsEntryBeforeItIsSent_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("entry");  // the queue entry's start
+        QTest::addColumn<QString>("stored"); // a query that finds the write's rows
+        const QList<QStringList> rows{
+            {"sale", "add", "invoices/sale-held/insert",
+             "SELECT 1 FROM invoices WHERE invoiceID = 'sale-held'"},
+            {"later payment", "update", "invoices/",
+             "SELECT 1 FROM invoices WHERE CAST(totalPaid AS REAL) = 7.5"},
+            {"sale deletion", "invoice/delete", "invoices/",
+             "SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM invoices)"},
+            {"purchase", "purchase/add", "purchases/",
+             "SELECT 1 FROM products WHERE productID = 'P1' AND CAST(itemsLeft AS INTEGER) = 1002"},
+            {"purchase deletion", "delete_store_purchase", "purchases/",
+             "SELECT 1 FROM products WHERE productID = 'P1' AND CAST(itemsLeft AS INTEGER) = 1000"},
+            {"product edit", "update_product", "products/P1/update",
+             "SELECT 1 FROM products WHERE productID = 'P1' AND CAST(sellingPrice AS REAL) = 12"},
+            {"customer add", "add_customer", "customers/",
+             "SELECT 1 FROM customers WHERE name = 'Held'"},
+            {"supplier add", "add_supplier", "suppliers/",
+             "SELECT 1 FROM suppliers WHERE supplier = 'Held'"},
+            {"category add", "add_category", "categories/",
+             "SELECT 1 FROM categories WHERE category = 'Held'"},
+            {"unit add", "add_unit", "units/unit-held/insert",
+             "SELECT 1 FROM units WHERE unit = 'Held'"},
+        };
+        for (const QStringList &row : rows)
+            QTest::newRow(qPrintable(row.at(0)))
+                << row.at(0) << row.at(1) << row.at(2) << row.at(3);
+    }
+    void aWriteIsStoredWithItsEntryBeforeItIsSent()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, path);
+        QFETCH(QString, entry);
+        QFETCH(QString, stored);
+        HeldWrite write{kind, QString(), addSupplier("Acme"), nullptr, {}};
+        if (kind == "sale") {
+            write.id = "sale-held";
+            write.invoice = std::make_shared<InvoiceSchema>();
+            write.invoice->storeID = kStore;
+            write.invoice->employeeID = kEmployee;
+            ProductSchema line;
+            line.productID = "P1";
+            line.storeID = kStore;
+            line.productName = "Name P1";
+            line.categoryID = "c1";
+            line.sellingPrice = "10";
+            line.costPrice = "6";
+            line.tax = "0";
+            line.itemsSelected = "1";
+            write.invoice->products = {line};
+            write.invoice->amount = Money::fromInt(10);
+            write.invoice->totalPaid = Money::fromInt(10);
+            write.invoice->balanceLeft = Money();
+        } else if (kind == "later payment" || kind == "sale deletion") {
+            write.invoice = storedInvoice(sell({"P1"}, 5));
+        } else if (kind == "purchase deletion") {
+            write.id = buy(write.supplierID, {"P1"});
+        } else if (kind == "product edit") {
+            write.product = ProductSchema::fromMap(vantro_test::localProduct("P1"));
+            write.product.sellingPrice = "12";
+        } else if (kind == "unit add") {
+            write.id = "unit-held";
+        }
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
+
+        m_service->setMode(ServiceDouble::Mode::Hold, path);
+        bool done = false;
+        fireAndForget(writeAndMark(write, &done), "held write");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        // What a kill at this moment leaves on the device.
+        const QStringList queued = vantro_test::queuedEntries();
+        QVERIFY2(!queued.isEmpty() && queued.first().startsWith(entry),
+                 qPrintable(queued.join(", ")));
+        QCOMPARE(await(DBHelper::rawQuery(stored)).size(), 1);
+
+        m_service->resetMode();
+        QCOMPARE(m_service->releaseHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        recover();
+        verifyConverged();
+        verifyStockFromMoves();
+    }
+
     // A record deleted while the service is away (its delete met a 503) has
     // its delete queued; an edit of it, under way when it was deleted or
     // made after, whatever the service answers it, never replaces that
     // delete: the pass sends it, and the record goes from the service too.
+    // An edit made after the delete is neither stored nor sent, and says
+    // that the record was deleted on this device.
     void anEditNeverReplacesAQueuedDelete_data()
     {
         // "product", "category", "unit", "supplier", "customer" or "sale"
@@ -958,11 +1118,19 @@ private slots:
             m_service->records.remove("refusals");
         }
         QCOMPARE(vantro_test::queuedEntries(), queued);
-        // The device does not hold the deleted record again, and an edit
-        // that would have stored it tells so.
+        // The device does not hold the deleted record again. An edit stored
+        // before the delete was done; one made after is refused, unsent.
         QVERIFY(localRow(tables.value(kind), idColumns.value(kind), edit.id).isEmpty());
-        if (kind == "customer" || (kind == "supplier" && answer != "taken"))
-            QCOMPARE(reported.value("status").toBool(), false);
+        const QHash<QString, QString> nouns{{"product", "product"},   {"category", "category"},
+                                            {"unit", "unit"},         {"supplier", "supplier"},
+                                            {"customer", "customer"}, {"sale", "invoice"}};
+        QCOMPARE(reported.value("status").toBool(), underWay);
+        if (!underWay) {
+            QCOMPARE(reported.value("response").toString(),
+                     "This " + nouns.value(kind) + " was deleted on this device");
+            QVERIFY(m_service->requestsTo(editPath).isEmpty());
+            m_script.pending.clear();
+        }
         recover();
         verifyConverged();
         QVERIFY(!m_service->records[tables.value(kind)].contains(edit.id));
@@ -996,7 +1164,9 @@ private slots:
         const QString sold = sell({"P1"}, 10);
         if (write == "write-back")
             sell({"P1"}, 10, QString(), false);
-        QVERIFY(vantro_test::queuedEntries().isEmpty());
+        // A sale's stock waits in the queue until it is written back.
+        QCOMPARE(vantro_test::queuedEntries(),
+                 write == "write-back" ? QStringList{"products/P1/update"} : QStringList());
 
         // The write's request is held at the service...
         m_service->setMode(ServiceDouble::Mode::Hold, "update_product");
@@ -1032,9 +1202,13 @@ private slots:
         verifyStockFromMoves();
         QCOMPARE(number(m_service->records["products"].value("P1").value("itemsLeft")),
                  number(QString::number(left)));
+        // The edit was stored before the move: a purchase, stored after it,
+        // sets the price it names on both sides.
         if (write == "price edit")
             QCOMPARE(number(m_service->records["products"].value("P1").value("sellingPrice")),
-                     QString("12.00"));
+                     move == "purchase"
+                         ? number(vantro_test::localProduct("P1").value("sellingPrice"))
+                         : QString("12.00"));
     }
 
     // A product form opened before a purchase (its count 1000) is saved

@@ -336,6 +336,8 @@ private slots:
             QCOMPARE(rowsOf("SELECT * FROM invoice_products").size(), 1);
             QCOMPARE(m_service->requestsTo("add").size(), 1);
             QCOMPARE(apples.value("itemsLeft").toString(), "18"); // the restored 20, less 2
+            // The stock it moved, queued with it for the till's write-back.
+            queued = QStringList{"products/A/update"};
         } else if (write == "later payment") {
             QCOMPARE(sales.size(), 1);
             QCOMPARE(sales.first().value("totalPaid").toString(), "5.0");

@@ -88,6 +88,8 @@ QCoro::Task<int> UnitProvider::update(QString storeID, QString employeeID, QStri
 {
     const int changed =
         co_await UnitModel::updateDB(storeID, employeeID, unitID, unit, description, status);
+    if (changed == UnitModel::kDeletedHere)
+        co_return changed;
     for (const UnitPtr &entry : std::as_const(m_units)) {
         if (entry->unitID != unitID)
             continue;

@@ -149,7 +149,7 @@ void exec(QSqlDatabase &db, const QString &sql)
 enum class WriteAnswer {
     Rowid,    // the new rowid of an insert
     Changes,  // the rows changed by an update or delete
-    RawCount, // the rows changed, or nothing for a statement that gives rows
+    RawCount, // the rows changed, or the first value a statement that gives rows gives
     NoRow,    // nothing; a row found fails the statement
 };
 
@@ -679,7 +679,14 @@ QVariant runWrite(QSqlDatabase &db, const QString &sql, const QVariantList &args
     case WriteAnswer::Changes:
         return sqlite3_changes(handle);
     case WriteAnswer::RawCount:
-        return sqlite3_column_count(statement) > 0 ? QVariant() : QVariant(sqlite3_changes(handle));
+        if (sqlite3_column_count(statement) == 0)
+            return QVariant(sqlite3_changes(handle));
+        if (step != SQLITE_ROW || sqlite3_column_type(statement, 0) == SQLITE_NULL)
+            return QVariant();
+        if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER)
+            return qlonglong(sqlite3_column_int64(statement, 0));
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)),
+                                 sqlite3_column_bytes(statement, 0));
     case WriteAnswer::NoRow:
         if (step == SQLITE_ROW)
             throw DbError(failure);

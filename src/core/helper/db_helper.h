@@ -132,7 +132,8 @@ public:
     static QCoro::Task<QVariantList> batchUpdate(QList<QVariantMap> &rows);
     // Runs every statement of the batch in one transaction. Completes with one
     // result per statement: the new rowid of an insert, the rows changed by an
-    // update or delete, the row count of a raw statement's result.
+    // update or delete or raw write, the first value of a raw query's first
+    // row (null when it finds none).
     static QCoro::Task<QVariantList> transaction(DbBatch batch);
 
     // Reads the rows of `sql` one at a time: `visit` gets the values of the

@@ -78,8 +78,31 @@ void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, co
 void setSyncIfQueued(DbBatch &batch, const QString &tableName, const QString &dataID,
                      const QString &action, const QString &storeID = {},
                      const QString &queuedID = {});
+// Sends of a record under way, live writes' and passes' replays alike: a
+// live write whose send another overlapped (a replay of what the record held
+// before, or a second write) leaves its entry for a pass, which sends the
+// device's record last.
+struct SendMark
+{
+    bool busy = false;      // another send of the record was under way at the start
+    quint64 generation = 0; // sends of the record begun until this one
+};
+SendMark sendBegun(const QString &dataID);
+void sendEnded(const QString &dataID);
+bool sendOverlapped(const QString &dataID, const SendMark &mark);
+// A queue entry a live write is sending now: no pass sends it meanwhile.
+void liveEntrySending(const QVariant &syncID, bool sending);
+// Ends the queue entries (record, syncID) that arrived or can never go: each
+// goes only while it is still the entry of its record (a later write of the
+// record replaced it, and that one still has to go) and waits for no other
+// record's change (a count sent before a queued move of its product arrived
+// goes again after it). Entries that waited for them wait no longer. The answers of its statements:
+// the first, how many entries of the first record went.
+QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries);
 // Whether a change of any of the records is queued now.
 QCoro::Task<bool> syncQueued(QStringList dataIDs);
+// Whether a delete of any of the records is queued now: deleted on this device.
+QCoro::Task<bool> syncDeleteQueued(QStringList dataIDs);
 // An SQL condition that holds while no delete of the record is queued; it
 // takes one bound value, the record's id. A write that would store a missing
 // row again checks it in its batch: the user's delete stands.

@@ -53,25 +53,58 @@ QHash<QString, QVariant> &delivered()
     return syncIDs;
 }
 
-// Records that the record's queued change arrived: its entry goes. A change
-// queued while it was in flight replaced that entry and stays, to be sent.
-QCoro::Task<> recordArrival(QString dataID)
+// Adds to the batch the end of the record's entry `syncID` (gone already
+// when a newer change replaced it): entries that waited for it wait no
+// longer, since a later change of the same record must not hold them again.
+// While a newer change of it is queued (a sale deleted while its add was on
+// its way) they wait for that one: it may be the one that moves the
+// service's stock.
+// `unlessWaiting`: an entry that still waits for another record's change
+// stays (a live write's count taken before a queued move of its product
+// arrived: it goes again once the move has).
+void addArrival(DbBatch &batch, const QString &dataID, const QVariant &syncID,
+                bool unlessWaiting = false)
 {
-    DbBatch batch;
-    batch.delete_(QStringLiteral("sync_history"), QStringLiteral("syncID = ?"),
-                  {delivered().value(dataID)});
-    // Entries that waited for it wait no longer: a later change of the same
-    // record must not hold them again. While a newer change of it is queued
-    // (a sale deleted while its add was on its way) they wait for that one:
-    // it may be the one that moves the service's stock.
+    batch.delete_(QStringLiteral("sync_history"),
+                  unlessWaiting
+                      ? QStringLiteral("syncID = ? AND (waitsFor IS NULL OR waitsFor = '')")
+                      : QStringLiteral("syncID = ?"),
+                  {syncID});
     batch.raw(QStringLiteral("UPDATE sync_history SET waitsFor = NULLIF(SUBSTR(REPLACE(', ' || "
                              "waitsFor || ', ', ', ' || ? || ', ', ', '), 3, MAX(LENGTH(waitsFor) "
                              "- LENGTH(?) - 2, 0)), '') WHERE INSTR(', ' || waitsFor || ', ', "
                              "', ' || ? || ', ') > 0 AND NOT EXISTS (SELECT 1 FROM sync_history "
                              "AS newer WHERE newer.dataID = ?)"),
               {dataID, dataID, dataID, dataID});
+}
+
+// Records that the record's queued change arrived: its entry goes. A change
+// queued while it was in flight replaced that entry and stays, to be sent.
+QCoro::Task<> recordArrival(QString dataID)
+{
+    DbBatch batch;
+    addArrival(batch, dataID, delivered().value(dataID));
     co_await DBHelper::transaction(batch);
     delivered().remove(dataID);
+}
+
+// The sends of the session under way: a sign-in starts afresh, so that a
+// write of an earlier session (its request still out) holds back none of the
+// new session's entries.
+struct Sends
+{
+    quint64 session = 0;
+    QHash<QString, int> underWay;       // by record
+    QHash<QString, quint64> generation; // sends begun, by record
+    QSet<qlonglong> liveEntries;        // syncIDs live writes are sending
+};
+
+Sends &sends()
+{
+    static Sends state;
+    if (state.session != passState().session)
+        state = Sends{passState().session, {}, {}, {}};
+    return state;
 }
 
 // The syncID of the record's queued change; null when none is.
@@ -169,6 +202,10 @@ QCoro::Task<> replayQueue(QString storeID)
             continue; // nobody replays this kind yet: it waits
         if (delivered().contains(dataID))
             continue; // sent already; waits until that is recorded
+        // A live write is sending this very entry: it ends it, or leaves it
+        // for the next pass.
+        if (sends().liveEntries.contains(row.value(QStringLiteral("syncID")).toLongLong()))
+            continue;
         // A product's stock queued again since the pass began (behind a
         // move made meanwhile) goes with its newer entry, in one more pass:
         // what this pass read may no longer name the move it waits for.
@@ -199,11 +236,13 @@ QCoro::Task<> replayQueue(QString storeID)
         if (tableName == QLatin1String("products"))
             stock.emplace(QStringList{dataID}, passState().entryStore);
         bool done = false;
+        sendBegun(dataID);
         try {
             done = co_await replay(action, dataID);
         } catch (const std::exception &e) {
             qWarning().noquote() << "replay of" << tableName << "failed:" << e.what();
         }
+        sendEnded(dataID);
         // A session that ended while the replay ran may have lent its
         // successor's token to one of its requests: the change counts as not
         // sent, stays queued, and nothing more goes out in this pass.
@@ -323,6 +362,56 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
 
 } // namespace
 
+SendMark sendBegun(const QString &dataID)
+{
+    Sends &state = sends();
+    SendMark mark;
+    mark.busy = state.underWay.value(dataID) > 0;
+    mark.generation = ++state.generation[dataID];
+    ++state.underWay[dataID];
+    return mark;
+}
+
+void sendEnded(const QString &dataID)
+{
+    Sends &state = sends();
+    const auto it = state.underWay.find(dataID);
+    if (it == state.underWay.end())
+        return; // begun in an earlier session
+    if (--*it > 0)
+        return;
+    // Nothing under way any more: a send begun later starts the count again.
+    state.underWay.remove(dataID);
+    state.generation.remove(dataID);
+}
+
+bool sendOverlapped(const QString &dataID, const SendMark &mark)
+{
+    return mark.busy || sends().generation.value(dataID) != mark.generation;
+}
+
+void liveEntrySending(const QVariant &syncID, bool sending)
+{
+    if (syncID.isNull())
+        return;
+    if (sending)
+        sends().liveEntries.insert(syncID.toLongLong());
+    else
+        sends().liveEntries.remove(syncID.toLongLong());
+}
+
+QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries)
+{
+    DbBatch batch;
+    for (const auto &[dataID, syncID] : std::as_const(entries)) {
+        if (!syncID.isNull())
+            addArrival(batch, dataID, syncID, true);
+    }
+    if (batch.isEmpty())
+        co_return QVariantList{};
+    co_return co_await DBHelper::transaction(batch);
+}
+
 QString noDeleteQueued()
 {
     return QStringLiteral(
@@ -349,7 +438,8 @@ QCoro::Task<bool> setSync(QString tableName, QString dataID, QString action, QSt
     co_return true;
 }
 
-QCoro::Task<bool> syncQueued(QStringList dataIDs)
+namespace {
+QCoro::Task<bool> anyQueued(QStringList dataIDs, QString condition)
 {
     if (dataIDs.isEmpty())
         co_return false;
@@ -357,10 +447,22 @@ QCoro::Task<bool> syncQueued(QStringList dataIDs)
     for (const QString &id : dataIDs)
         ids.append(id);
     const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT 1 FROM sync_history WHERE dataID IN (%1) LIMIT 1")
-            .arg(QStringList(dataIDs.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+        QStringLiteral("SELECT 1 FROM sync_history WHERE dataID IN (%1)%2 LIMIT 1")
+            .arg(QStringList(dataIDs.size(), QStringLiteral("?")).join(QLatin1Char(',')),
+                 condition),
         ids);
     co_return !rows.isEmpty();
+}
+} // namespace
+
+QCoro::Task<bool> syncQueued(QStringList dataIDs)
+{
+    co_return co_await anyQueued(dataIDs, QString());
+}
+
+QCoro::Task<bool> syncDeleteQueued(QStringList dataIDs)
+{
+    co_return co_await anyQueued(dataIDs, QStringLiteral(" AND action = 'delete'"));
 }
 
 QString syncStoreID()

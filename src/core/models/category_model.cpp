@@ -47,14 +47,17 @@ QCoro::Task<QVariantMap> CategoryModel::insertDB(QString storeID, QString employ
                     {QStringLiteral("storeID"), storeID},
                     {QStringLiteral("employeeID"), employeeID},
                     {QStringLiteral("createdAt"), nowText()}};
-    const QVariantMap noArgs;
-    const QVariantMap result = co_await KHTTP::postWithFiles(
-        QStringLiteral("add_category"), row, noArgs, pickedFile(imageFile), webFiles(image));
-    row.insert(QStringLiteral("image"), orNull(image));
+    QVariantMap stored = row;
+    stored.insert(QStringLiteral("image"), orNull(image));
     DbBatch batch;
-    batch.insert(kTable, row);
-    queueUnlessTaken(batch, result, kTable, categoryID, QStringLiteral("insert"), Pictures::Yes);
+    batch.insert(kTable, stored);
+    StoredWrite entry(batch, kTable, categoryID, QStringLiteral("insert"));
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    const QVariantMap noArgs;
+    const QVariantMap answer = co_await KHTTP::postWithFiles(
+        QStringLiteral("add_category"), row, noArgs, pickedFile(imageFile), webFiles(image));
+    co_await entry.settle(answer, Pictures::Yes);
     const qint64 rowId = results.first().toLongLong();
     if (rowId > 0)
         co_return QVariantMap{{QStringLiteral("status"), true},
@@ -74,16 +77,24 @@ QCoro::Task<QVariantMap> CategoryModel::updateDB(QString storeID, QString employ
                     {QStringLiteral("updatedAt"), nowText()}};
     const QVariantMap ids{{QStringLiteral("categoryID"), categoryID},
                           {QStringLiteral("storeID"), storeID}};
-    const QVariantMap result = co_await KHTTP::postWithFiles(
-        QStringLiteral("update_category"), row, ids, pickedFile(imageFile), webFiles(image));
-    row.insert(QStringLiteral("image"), orNull(image));
-    row.insert(ids);
+    QVariantMap stored = row;
+    stored.insert(QStringLiteral("image"), orNull(image));
+    stored.insert(ids);
     // A category that only the service holds changes no row: still updated.
     DbBatch batch;
-    batch.update(kTable, row, QStringLiteral("categoryID = ? AND storeID = ?"),
+    batch.update(kTable, stored, QStringLiteral("categoryID = ? AND storeID = ?"),
                  {categoryID, storeID});
-    queueUnlessTaken(batch, result, kTable, categoryID, QStringLiteral("update"), Pictures::Yes);
-    co_await DBHelper::transaction(batch);
+    StoredWrite entry(batch, kTable, categoryID, QStringLiteral("update"));
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    // Deleted here, its delete still queued: nothing is stored or sent.
+    if (results.first().toInt() == 0 && !entry.queued())
+        co_return QVariantMap{{QStringLiteral("status"), false},
+                              {QStringLiteral("response"),
+                               QStringLiteral("This category was deleted on this device")}};
+    const QVariantMap answer = co_await KHTTP::postWithFiles(
+        QStringLiteral("update_category"), row, ids, pickedFile(imageFile), webFiles(image));
+    co_await entry.settle(answer, Pictures::Yes);
     co_return QVariantMap{{QStringLiteral("status"), true},
                           {QStringLiteral("response"), QString()}};
 }

@@ -14,10 +14,10 @@ using record_access::nowText;
 using record_access::numberOrZero;
 using record_access::Pictures;
 using record_access::putPresent;
-using record_access::queueUnlessTaken;
 using record_access::rowsOrNone;
 using record_access::serviceOrLocal;
 using record_access::splitIds;
+using record_access::StoredWrite;
 
 namespace {
 
@@ -193,13 +193,14 @@ QCoro::Task<QVariantMap> CustomerModel::insertDB(CustomerSchema customer)
     stored.customerID = UUID::getID();
     stored.createdAt = nowText();
     const QVariantMap form = insertForm(stored);
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("add_customer"), form);
     DbBatch batch;
     batch.insert(kTable, form);
-    // Customers carry no picture: every write the service did not take is queued.
-    queueUnlessTaken(batch, result, kTable, *stored.customerID, QStringLiteral("insert"),
-                     Pictures::No);
+    StoredWrite entry(batch, kTable, *stored.customerID, QStringLiteral("insert"));
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    // Customers carry no picture: no refusal is final.
+    const QVariantMap answer = co_await KHTTP::post(QStringLiteral("add_customer"), form);
+    co_await entry.settle(answer, Pictures::No);
     const qint64 n = results.first().toLongLong();
     if (n < 0)
         co_return QVariantMap{{QStringLiteral("status"), false},
@@ -215,9 +216,8 @@ QCoro::Task<QVariantMap> CustomerModel::updateDB(CustomerSchema customer)
     CustomerSchema stored = customer;
     stored.updatedAt = nowText();
     const QVariantMap ids = identifiers(stored);
-    QVariantMap columns = updateForm(stored);
-    const QVariantMap result =
-        co_await KHTTP::post(QStringLiteral("update_customer"), columns, ids);
+    const QVariantMap form = updateForm(stored);
+    QVariantMap columns = form;
     const QString customerID = ids.value(QStringLiteral("customerID")).toString();
     const QString storeID = ids.value(QStringLiteral("storeID")).toString();
     columns.insert(ids);
@@ -229,14 +229,17 @@ QCoro::Task<QVariantMap> CustomerModel::updateDB(CustomerSchema customer)
         putPresent(columns, QStringLiteral("createdAt"), stored.createdAt);
         storeIfMissing(batch, columns, customerID);
     }
-    queueUnlessTaken(batch, result, kTable, customerID, QStringLiteral("update"), Pictures::No);
+    StoredWrite entry(batch, kTable, customerID, QStringLiteral("update"));
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
     const int n = results.first().toInt();
     // Neither updated nor stored: the customer was deleted here and its
-    // delete waits in the queue; the edit is dropped.
+    // delete waits in the queue; the edit is neither stored nor sent.
     if (keyed && n == 0 && results.value(1).toInt() == 0)
         co_return QVariantMap{{QStringLiteral("status"), false},
                               {QStringLiteral("response"), kDeletedHere}};
+    const QVariantMap answer = co_await KHTTP::post(QStringLiteral("update_customer"), form, ids);
+    co_await entry.settle(answer, Pictures::No);
     co_return QVariantMap{{QStringLiteral("status"), n >= 0},
                           {QStringLiteral("response"), n >= 0 ? QString() : kUpdateFailed}};
 }

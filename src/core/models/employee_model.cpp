@@ -214,8 +214,6 @@ QCoro::Task<QVariantMap> EmployeeModel::insertDB(EmployeeSchema employee)
         fields.insert(QStringLiteral("password"), *employee.password);
     const Files files = pickedFiles(employee);
     const Files webFiles = pictureTexts(employee);
-    const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("employee/add"), fields,
-                                                             QVariantMap(), files, webFiles);
 
     QVariantMap row = fields;
     row.insert(QStringLiteral("profileImage"), orNull(employee.profileImage));
@@ -223,11 +221,17 @@ QCoro::Task<QVariantMap> EmployeeModel::insertDB(EmployeeSchema employee)
         row.insert(QStringLiteral("password"), storedForm(*employee.password));
     DbBatch batch;
     batch.insert(kTable, row);
-    const bool queued = queueUnlessTaken(batch, result, kTable, employeeID,
-                                         QStringLiteral("insert"), Pictures::Yes);
-    if (queued && hasPassword(employee))
+    StoredWrite entry(batch, kTable, employeeID, QStringLiteral("insert"));
+    // The password its replay needs is kept before the add is stored.
+    if (hasPassword(employee))
         co_await keepPendingPassword(kTable, employeeID, *employee.password);
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    const QVariantMap answer = co_await KHTTP::postWithFiles(QStringLiteral("employee/add"), fields,
+                                                             QVariantMap(), files, webFiles);
+    co_await entry.settle(answer, Pictures::Yes);
+    if (entry.ended() && hasPassword(employee))
+        co_await dropPendingPassword(kTable, employeeID);
     const bool written = results.first().toLongLong() > 0;
     co_return QVariantMap{
         {QStringLiteral("status"), written},
@@ -262,8 +266,6 @@ QCoro::Task<QVariantMap> EmployeeModel::writeUpdate(EmployeeSchema employee, QSt
                            {QStringLiteral("storeID"), storeID}};
     const Files files = pickedFiles(employee);
     const Files webFiles = pictureTexts(employee);
-    const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("employee/update"),
-                                                             fields, args, files, webFiles);
 
     QVariantMap row = fields;
     row.insert(QStringLiteral("profileImage"), orNull(employee.profileImage));
@@ -271,18 +273,25 @@ QCoro::Task<QVariantMap> EmployeeModel::writeUpdate(EmployeeSchema employee, QSt
         row.insert(QStringLiteral("password"), storedForm(*employee.password));
     DbBatch batch;
     batch.update(kTable, row, kWhere, {employeeID, storeID});
-    // A refused update is queued even when it names the picture.
-    const bool queued =
-        queueUnlessTaken(batch, result, queue, employeeID, QStringLiteral("update"), Pictures::No);
-    if (!queued) {
-        // The service has the newest password: an older one waiting for a
-        // replay must not overwrite it later.
-        if (hasPassword(employee))
-            co_await dropPendingPassword(kTable, employeeID);
-    } else if (hasPassword(employee)) {
+    StoredWrite entry(batch, queue, employeeID, QStringLiteral("update"));
+    // The password its replay needs is kept before the change is stored.
+    if (hasPassword(employee))
         co_await keepPendingPassword(kTable, employeeID, *employee.password);
-    }
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    // Deleted here, its delete still queued: nothing is stored or sent.
+    if (results.first().toInt() == 0 && !entry.queued())
+        co_return QVariantMap{{QStringLiteral("status"), false},
+                              {QStringLiteral("response"),
+                               QStringLiteral("This employee was deleted on this device")}};
+    // A refused update stays queued even when it names the picture.
+    const QVariantMap answer = co_await KHTTP::postWithFiles(QStringLiteral("employee/update"),
+                                                             fields, args, files, webFiles);
+    co_await entry.settle(answer, Pictures::No);
+    // The service has the newest password: an older one waiting for a
+    // replay must not overwrite it later.
+    if (entry.ended() && hasPassword(employee))
+        co_await dropPendingPassword(kTable, employeeID);
     const bool ran = results.first().toInt() >= 0;
     co_return QVariantMap{{QStringLiteral("status"), ran},
                           {QStringLiteral("response"),

@@ -17,6 +17,7 @@ using namespace record_access;
 namespace {
 
 const QString kTable = QStringLiteral("products");
+const QString kDeletedHere = QStringLiteral("This product was deleted on this device");
 const QString kRestoredMeanwhile = QStringLiteral(
     "The products were restored from a backup meanwhile, so the product was not saved");
 
@@ -319,15 +320,18 @@ QCoro::Task<QVariantMap> ProductModel::insertDB(ProductSchema product)
     row.insert(QStringLiteral("barcode"), QStringLiteral(""));
     row.insert(QStringLiteral("createdAt"), nowText());
 
-    const QVariantMap noArgs;
-    const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("product/add"), row,
-                                                             noArgs, pickedFiles(product));
-    putImageColumns(row, product);
+    QVariantMap stored = row;
+    putImageColumns(stored, product);
     DbBatch batch;
-    batch.insert(kTable, row);
-    queueUnlessTaken(batch, result, kTable, product.productID.value_or(QString()),
-                     QStringLiteral("insert"), Pictures::Yes);
+    batch.insert(kTable, stored);
+    StoredWrite entry(batch, kTable, product.productID.value_or(QString()),
+                      QStringLiteral("insert"));
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    const QVariantMap noArgs;
+    const QVariantMap answer = co_await KHTTP::postWithFiles(QStringLiteral("product/add"), row,
+                                                             noArgs, pickedFiles(product));
+    co_await entry.settle(answer, Pictures::Yes);
     const qint64 rowId = results.first().toLongLong();
     if (rowId > 0)
         co_return QVariantMap{{QStringLiteral("status"), true},
@@ -353,52 +357,54 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
         restore_marks::check(checks.first());
     }
     const QString productID = product.productID.value_or(QString());
-    // The count goes as the device holds it once this write is under way: one
-    // the caller read before (an open form's, the till's) may miss a move
-    // stored since, and a move stored while the request is out makes the
-    // product go again once the writes have ended (StockWrite). Read after a
-    // running restore: the count it stores is the one the device will hold.
-    if (product.itemsLeft) {
-        if (DBHelper::restoreRunning())
-            co_await DBHelper::restoreEnded();
-        if (const std::optional<QString> held =
-                co_await storedCount(productID, product.storeID.value_or(QString())))
-            product.itemsLeft = *held;
-    }
+    const QString storeID = product.storeID.value_or(QString());
     QVariantMap row;
     putProductFields(row, product, false);
     putPresent(row, QStringLiteral("barcode"), product.barcode);
     row.insert(QStringLiteral("updatedAt"), nowText());
 
+    // Stored with its queue entry first, then sent. The stored count is left
+    // alone: only the stock moves (a sale, a purchase, their deletions)
+    // change it, each by its own quantity; a count read before would undo a
+    // move stored meanwhile.
+    QVariantMap local = row;
+    putImageColumns(local, product);
+    local.remove(QStringLiteral("itemsLeft"));
+    local.remove(QStringLiteral("oldItemsLeft"));
+    DbBatch batch;
+    batch.update(kTable, local, QStringLiteral("productID = ? AND storeID = ?"),
+                 {productID, storeID});
+    StoredWrite entry(batch, kTable, productID, QStringLiteral("update"));
+    const QVariantList results = co_await restore_marks::transaction(batch, checks);
+    entry.stored(results);
+    const int changed = results.first().toInt();
+    // Deleted here, its delete still queued: the edit is neither stored nor
+    // sent, and the delete stands.
+    if (changed == 0 && !entry.queued()) {
+        co_await stock.end();
+        co_return QVariantMap{{QStringLiteral("status"), false},
+                              {QStringLiteral("response"), kDeletedHere}};
+    }
+    // The count goes as the device holds it once this write is stored (after
+    // a restore that ran meanwhile too): one the caller read before (an open
+    // form's, the till's) may miss a move stored since, and a move stored
+    // while the request is out makes the product go again once the writes
+    // have ended (StockWrite). The caller's records take it, not their own.
+    const std::optional<QString> held = co_await storedCount(productID, storeID);
+    if (product.itemsLeft && held) {
+        row.insert(QStringLiteral("itemsLeft"), *held);
+        row.insert(QStringLiteral("oldItemsLeft"), *held);
+    }
     const QVariantMap ids = identifiers(product);
     const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("update_product"), row,
                                                              ids, pickedFiles(product));
-    putImageColumns(row, product);
-    // The stored count is left alone: only the stock moves (a sale, a
-    // purchase, their deletions) change it, each by its own quantity. A
-    // count read before this request would undo a move stored while it was
-    // out.
-    row.remove(QStringLiteral("itemsLeft"));
-    row.remove(QStringLiteral("oldItemsLeft"));
-    DbBatch batch;
-    batch.update(kTable, row, QStringLiteral("productID = ? AND storeID = ?"),
-                 {productID, product.storeID.value_or(QString())});
-    queueUnlessTaken(batch, result, kTable, productID, QStringLiteral("update"), Pictures::Yes);
-    const QVariantList results = co_await restore_marks::transaction(batch, checks);
-    // The count held once this write is stored: the one sent, or what a move
-    // stored meanwhile left. The caller's records take it, not their own.
-    const std::optional<QString> held =
-        co_await storedCount(productID, product.storeID.value_or(QString()));
+    const bool delivered = co_await entry.settle(result, Pictures::Yes);
     co_await stock.end();
-    const int changed = results.first().toInt();
-    const bool status = changed >= 0;
-    const bool delivered = status && KHTTP::isSuccess(result);
     QVariantMap answer{
-        {QStringLiteral("status"), status},
+        {QStringLiteral("status"), true},
         {QStringLiteral("imageName"),
          delivered ? result.value(QStringLiteral("imageName")).toString() : QString()},
-        {QStringLiteral("response"),
-         status ? QString() : QStringLiteral("An error occured while updating product")}};
+        {QStringLiteral("response"), QString()}};
     if (held)
         answer.insert(QStringLiteral("itemsLeft"), *held);
     co_return answer;

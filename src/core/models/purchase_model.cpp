@@ -385,30 +385,33 @@ PurchaseModel::insertDB(QString storeID, QString employeeID, QString supplierID,
 
     QVariantMap fields = header;
     fields.insert(QStringLiteral("products"), serviceLinesText(serviceLines));
-    const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/add"), fields,
-                                                     QVariantMap(), fileText, imageFile);
 
-    header.insert(QStringLiteral("file"), fileText);
+    // Stored with its queue entry and the stock it moves, then sent.
+    QVariantMap row = header;
+    row.insert(QStringLiteral("file"), fileText);
     DbBatch batch;
-    batch.insert(kPurchases, header);
-    for (const QVariantMap &row : std::as_const(lineRows)) {
-        batch.insert(kLines, row);
+    batch.insert(kPurchases, row);
+    for (const QVariantMap &line : std::as_const(lineRows)) {
+        batch.insert(kLines, line);
         // Relative to the stored count, so that a sale since the form loaded
         // its products is kept; lines of one product add up.
         const qint64 quantity =
-            textform::wholeText(row.value(QStringLiteral("quantity")).toString());
+            textform::wholeText(line.value(QStringLiteral("quantity")).toString());
         batch.raw(QStringLiteral("UPDATE products SET costPrice = ?, sellingPrice = ?, tax = ?, "
                                  "itemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) + ?, "
                                  "oldItemsLeft = COALESCE(CAST(itemsLeft AS INTEGER), 0) + ? "
                                  "WHERE productID = ? AND storeID = ?"),
-                  {row.value(QStringLiteral("costPrice")),
-                   row.value(QStringLiteral("sellingPrice")), row.value(QStringLiteral("tax")),
-                   quantity, quantity, row.value(QStringLiteral("productID")), storeID});
+                  {line.value(QStringLiteral("costPrice")),
+                   line.value(QStringLiteral("sellingPrice")), line.value(QStringLiteral("tax")),
+                   quantity, quantity, line.value(QStringLiteral("productID")), storeID});
     }
-    record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("insert"),
-                                    Pictures::Yes);
-    record_access::queueStockAfter(batch, purchaseID, productIDs, storeID);
+    record_access::StoredWrite entry(batch, kPurchases, purchaseID, QStringLiteral("insert"));
+    entry.queueStockAfter(batch, productIDs, storeID);
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    const QVariantMap answer = co_await postPurchase(QStringLiteral("purchase/add"), fields,
+                                                     QVariantMap(), fileText, imageFile);
+    co_await entry.settle(answer, Pictures::Yes);
     co_await moved.end();
     co_return results;
 }
@@ -436,19 +439,21 @@ QCoro::Task<bool> PurchaseModel::updateDB(QString storeID, QString employeeID, Q
                        {QStringLiteral("updatedAt"), record_access::nowText()}};
     const QVariantMap ids{{QStringLiteral("purchaseID"), purchaseID},
                           {QStringLiteral("storeID"), storeID}};
-    const QVariantMap result =
-        co_await postPurchase(QStringLiteral("purchase/update"), header, ids, fileText, imageFile);
-    header.insert(QStringLiteral("file"), fileText.value_or(QString()));
+    QVariantMap row = header;
+    row.insert(QStringLiteral("file"), fileText.value_or(QString()));
     // The stock of its lines queued behind the purchase's add keeps waiting
     // for the purchase's entry, which this change replaces (its replay may
     // still be the add that moves the service's stock).
     DbBatch batch;
-    batch.update(kPurchases, header, QStringLiteral("purchaseID = ? AND storeID = ?"),
+    batch.update(kPurchases, row, QStringLiteral("purchaseID = ? AND storeID = ?"),
                  {purchaseID, storeID});
-    record_access::queueUnlessTaken(batch, result, kPurchases, purchaseID, QStringLiteral("update"),
-                                    Pictures::Yes);
+    record_access::StoredWrite entry(batch, kPurchases, purchaseID, QStringLiteral("update"));
     const QVariantList results = co_await DBHelper::transaction(batch);
-    co_return KHTTP::isSuccess(result) || results.first().toInt() > 0;
+    entry.stored(results);
+    const bool taken = co_await entry.settle(
+        co_await postPurchase(QStringLiteral("purchase/update"), header, ids, fileText, imageFile),
+        Pictures::Yes);
+    co_return taken || results.first().toInt() > 0;
 }
 
 QCoro::Task<bool> PurchaseModel::localStockCovers(QString storeID, QString genID)
@@ -481,9 +486,7 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
         queuedIDs.append(row.value(QStringLiteral("purchaseID")).toString());
     const bool queuedBefore = co_await func_helper::syncQueued(queuedIDs);
     stock_writes::StockWrite moved(moving, storeID);
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("delete_store_purchase"), form);
 
-    // Read again after the request: a sale may have happened meanwhile.
     const MaybeRows lines = co_await selectPurchasedProductLocalDB(storeID, genID);
     DbBatch batch;
     QStringList productIDs;
@@ -501,26 +504,20 @@ QCoro::Task<bool> PurchaseModel::deleteDB(QString storeID, QString genID)
     // The delete, keyed by genID, replaces the header's own entries. A header
     // whose add is still queued may be on the service all the same (an add
     // taken whose answer was lost), or reach it after this delete (its replay
-    // under way): the delete is queued even when the service took it.
-    const bool accepted = KHTTP::isSuccess(result);
-    const QList<QVariantMap> headers = co_await DBHelper::rawQuery(
-        QStringLiteral("SELECT purchaseID FROM purchases WHERE genID = ? AND storeID = ?"),
-        purchase);
-    for (const QVariantMap &row : headers) {
-        if (accepted)
-            func_helper::setSyncIfQueued(batch, kPurchases, genID, QStringLiteral("delete"),
-                                         storeID,
-                                         row.value(QStringLiteral("purchaseID")).toString());
-    }
+    // under way): the delete stays queued even once the service took it.
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID IN "
                              "(SELECT purchaseID FROM purchases WHERE genID = ? AND storeID = ?)"),
               {genID, storeID});
     batch.delete_(kPurchases, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
     batch.delete_(kLines, QStringLiteral("genID = ? AND storeID = ?"), {genID, storeID});
-    record_access::queueDelete(batch, result, kPurchases, genID, storeID, queuedBefore,
-                               Pictures::Yes);
-    record_access::queueStockAfter(batch, genID, productIDs, storeID);
-    co_await DBHelper::transaction(batch);
+    record_access::StoredWrite entry(batch, kPurchases, genID, QStringLiteral("delete"), storeID);
+    entry.queueStockAfter(batch, productIDs, storeID);
+    if (queuedBefore)
+        entry.keepWhenTaken();
+    const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    const QVariantMap answer = co_await KHTTP::post(QStringLiteral("delete_store_purchase"), form);
+    co_await entry.settle(answer, Pictures::Yes);
     co_await moved.end();
     co_return true;
 }

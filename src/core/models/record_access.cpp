@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QFile>
 
+#include <algorithm>
 #include <exception>
 
 namespace record_access {
@@ -160,49 +161,119 @@ QCoro::Task<TableSource> serviceOrLocalSource(QString path, QVariantList params,
     co_return TableSource{std::nullopt, sql, arguments};
 }
 
-bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &table,
-                      const QString &id, const QString &action, Pictures pictures,
-                      const QString &storeID)
+namespace {
+const QString kNewestEntry =
+    QStringLiteral("SELECT MAX(syncID) FROM sync_history WHERE dataID = ?");
+} // namespace
+
+StoredWrite::Entry StoredWrite::addEntry(DbBatch &batch, const QString &dataID,
+                                         const std::function<void()> &queue)
 {
-    if (KHTTP::isSuccess(result)) {
-        func_helper::setSyncIfQueued(batch, table, id, action, storeID);
-        return false;
+    Entry entry;
+    entry.dataID = dataID;
+    entry.beforeAt = int(batch.statements().size());
+    batch.raw(kNewestEntry, {dataID});
+    queue();
+    entry.afterAt = int(batch.statements().size());
+    batch.raw(kNewestEntry, {dataID});
+    return entry;
+}
+
+StoredWrite::StoredWrite(DbBatch &batch, const QString &table, const QString &id,
+                         const QString &action, const QString &storeID)
+{
+    m_entry = addEntry(batch, id, [&] { func_helper::setSync(batch, table, id, action, storeID); });
+    m_isDelete = action == QLatin1String("delete");
+    // Begun before the store: a replay of the record under way by then, or
+    // begun while this write is out, may land after it.
+    m_mark = func_helper::sendBegun(id);
+}
+
+StoredWrite::~StoredWrite()
+{
+    if (m_live)
+        func_helper::liveEntrySending(m_entry.after, false);
+    func_helper::sendEnded(m_entry.dataID);
+}
+
+void StoredWrite::queueStockAfter(DbBatch &batch, const QStringList &productIDs,
+                                  const QString &storeID)
+{
+    for (const QString &productID : productIDs) {
+        // Lines of one product: one entry.
+        if (std::any_of(m_stock.cbegin(), m_stock.cend(),
+                        [&productID](const Entry &entry) { return entry.dataID == productID; }))
+            continue;
+        m_stock.append(addEntry(batch, productID, [&] {
+            func_helper::setSyncIfQueued(batch, QStringLiteral("products"), productID,
+                                         QStringLiteral("update"), storeID, m_entry.dataID);
+        }));
     }
-    if (pictures == Pictures::Yes && messageMentionsImage(result))
-        return false;
-    func_helper::setSync(batch, table, id, action, storeID);
-    return true;
 }
 
-void queueDelete(DbBatch &batch, const QVariantMap &result, const QString &table, const QString &id,
-                 const QString &storeID, bool queuedBefore, Pictures pictures)
+void StoredWrite::stored(const QVariantList &results)
 {
-    if (queuedBefore)
-        func_helper::setSync(batch, table, id, QStringLiteral("delete"), storeID);
-    else
-        queueUnlessTaken(batch, result, table, id, QStringLiteral("delete"), pictures, storeID);
+    const auto read = [&results](Entry &entry) {
+        entry.before = results.value(entry.beforeAt);
+        entry.after = results.value(entry.afterAt);
+        // Nothing queued: no entry of this write to end.
+        if (entry.after == entry.before)
+            entry.after = QVariant();
+    };
+    read(m_entry);
+    for (Entry &entry : m_stock)
+        read(entry);
+    m_live = !m_entry.after.isNull();
+    if (m_live)
+        func_helper::liveEntrySending(m_entry.after, true);
 }
 
-void queueStockAfter(DbBatch &batch, const QString &moveID, const QStringList &productIDs,
-                     const QString &storeID)
+bool StoredWrite::queued() const
 {
-    for (const QString &productID : productIDs)
-        func_helper::setSyncIfQueued(batch, QStringLiteral("products"), productID,
-                                     QStringLiteral("update"), storeID, moveID);
+    return !m_entry.after.isNull();
+}
+
+QCoro::Task<bool> StoredWrite::settle(QVariantMap result, Pictures pictures)
+{
+    const bool taken = KHTTP::isSuccess(result);
+    const bool refusedForGood = !taken && pictures == Pictures::Yes && messageMentionsImage(result);
+    if (!taken && !refusedForGood)
+        co_return false;
+    // A delete taken while a change of the record was queued goes again: that
+    // change's replay (an add taken whose answer was lost) may yet bring the
+    // record back; the service answers "not found" at worst.
+    if (taken && (m_keep || func_helper::sendOverlapped(m_entry.dataID, m_mark) ||
+                  (m_isDelete && !m_entry.before.isNull())))
+        co_return true;
+    // The move's products queued by this write alone: the service moved its
+    // count as the device did. Those queued before still have to go.
+    QList<QPair<QString, QVariant>> ended{{m_entry.dataID, m_entry.after}};
+    for (const Entry &entry : std::as_const(m_stock)) {
+        if (entry.before.isNull())
+            ended.append({entry.dataID, entry.after});
+    }
+    try {
+        const QVariantList results = co_await func_helper::endEntries(ended);
+        m_ended = m_entry.after.isNull() || results.value(0).toInt() > 0;
+    } catch (const std::exception &e) {
+        // The entry stays: the next pass sends it again, and the service
+        // takes it once.
+        qWarning().noquote() << "the entry of" << m_entry.dataID << "stays queued:" << e.what();
+    }
+    co_return taken;
 }
 
 QCoro::Task<DeleteOutcome> deleteRecord(QString table, QString path, QString idColumn,
                                         QString storeID, QString id)
 {
-    const QVariantMap form{{QStringLiteral("storeID"), storeID}, {idColumn, id}};
-    const QStringList record{id};
-    const bool queuedBefore = co_await func_helper::syncQueued(record);
-    const QVariantMap result = co_await KHTTP::post(path, form);
-    const bool accepted = KHTTP::isSuccess(result);
     DbBatch batch;
     batch.delete_(table, idColumn + QStringLiteral(" = ? AND storeID = ?"), {id, storeID});
-    queueDelete(batch, result, table, id, storeID, queuedBefore);
+    StoredWrite entry(batch, table, id, QStringLiteral("delete"), storeID);
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    const QVariantMap form{{QStringLiteral("storeID"), storeID}, {idColumn, id}};
+    const QVariantMap answer = co_await KHTTP::post(path, form);
+    const bool accepted = co_await entry.settle(answer, Pictures::No);
     co_return DeleteOutcome{results.first().toInt(), accepted};
 }
 

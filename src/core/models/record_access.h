@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class DbBatch;
@@ -20,13 +21,17 @@ class DbBatch;
 //
 //   reads   serviceOrLocal(): the service's rows when it answers with
 //           success, otherwise the local table's rows.
-//   writes  post to the service, then store the row and, when the service did
-//           not take it, its queue entry in ONE DbBatch:
+//   writes  decide locally first whatever may refuse the write; then store
+//           its rows and its queue entry in ONE DbBatch; then send it; the
+//           entry goes once the service takes it (StoredWrite):
 //               DbBatch batch;
 //               batch.insert(table, row);
-//               queueUnlessTaken(batch, result, table, id, "insert", Pictures::Yes);
-//               co_await DBHelper::transaction(batch);
-//           A crash leaves the row with its queue entry, or neither.
+//               StoredWrite entry(batch, table, id, "insert");
+//               entry.stored(co_await DBHelper::transaction(batch));
+//               co_await entry.settle(co_await KHTTP::post(...), Pictures::Yes);
+//           A kill at any moment leaves the row with its entry, or neither,
+//           and the next pass sends what the service may lack (a replay the
+//           service took already counts once).
 //   deletes deleteRecord().
 //   replays postWithStoredPictures() and replayQueued().
 //   restore restoredRow(), written by DBHelper::replaceStoreRows.
@@ -102,38 +107,68 @@ QCoro::Task<TableSource> serviceOrLocalSource(QString path, QVariantList params,
 
 // ---- writes ----------------------------------------------------------------
 
+// With Pictures::Yes a refusal that names an image is final: the write as it
+// stands would be refused again.
 enum class Pictures { No, Yes };
-// Adds the queue entry of a write to the batch unless the service took it
-// (one it took is queued only over a change of the record still queued, see
-// func_helper::setSyncIfQueued).
-// With Pictures::Yes a refusal that names an image is final and not queued.
-// The entry keeps the store of the record's row as the batch leaves it; a
-// delete gives `storeID`, the store the deleted row belonged to.
-// True when an entry was added.
-bool queueUnlessTaken(DbBatch &batch, const QVariantMap &result, const QString &table,
-                      const QString &id, const QString &action, Pictures pictures,
-                      const QString &storeID = {});
 
-// The queue entry of a delete, as queueUnlessTaken, but added even when the
-// service took the delete if a change of the record was queued before it was
-// sent (`queuedBefore`): that change's replay (an add taken whose answer was
-// lost) may reach the service after the delete and bring the record back,
-// its entry gone by the time the delete is stored. The delete then goes
-// again, answered "not found" at worst.
-void queueDelete(DbBatch &batch, const QVariantMap &result, const QString &table, const QString &id,
-                 const QString &storeID, bool queuedBefore, Pictures pictures = Pictures::No);
+// A live write's queue entry, stored with its rows before the write is sent
+// and ended once the service has taken it. Replays are safe to repeat, so a
+// write killed at any moment after its store is sent again by the next pass.
+class StoredWrite
+{
+public:
+    // Adds the record's entry to the batch (func_helper::setSync's merge
+    // rules), with what it needs to know later which entry that is.
+    StoredWrite(DbBatch &batch, const QString &table, const QString &id, const QString &action,
+                const QString &storeID = {});
+    StoredWrite(const StoredWrite &) = delete;
+    StoredWrite &operator=(const StoredWrite &) = delete;
+    ~StoredWrite();
+    // A stock move's products (a purchase, its deletion, a sale's deletion:
+    // the service moves its own count when it takes them): the device's count
+    // of each, queued to go only once the move has arrived. Those this move
+    // alone queued go with the move's entry once the service takes it.
+    void queueStockAfter(DbBatch &batch, const QStringList &productIDs, const QString &storeID);
+    // The entry stays queued even once the service takes the write (a delete
+    // of a record another entry of which was queued: see settle).
+    void keepWhenTaken() { m_keep = true; }
+    // The answers of the batch, once it ran: the entry is now the record's.
+    void stored(const QVariantList &results);
+    // Whether the batch queued the entry (an edit of a record whose delete is
+    // queued queues nothing: the delete stands).
+    bool queued() const;
+    // The service's answer. Taken, the entry goes, unless another send of the
+    // record overlapped this one (the device's record then goes again with
+    // the next pass) or a later write replaced it. Refused for good (with
+    // Pictures::Yes, a refusal naming an image) it goes too; any other answer
+    // leaves it for the next pass. True when the service took the write.
+    QCoro::Task<bool> settle(QVariantMap result, Pictures pictures);
+    // Whether settle ended the entry: nothing of this write is queued now.
+    bool ended() const { return m_ended; }
 
-// While a stock move is queued (a purchase, its deletion, a sale's deletion,
-// keyed `moveID`: the service moves its own count when it takes them), the
-// device's stock of the products it names, queued as their updates: a pass
-// sends them only once the move has arrived, so the device's count is the
-// last the service gets, whatever stock was sent meanwhile.
-void queueStockAfter(DbBatch &batch, const QString &moveID, const QStringList &productIDs,
-                     const QString &storeID);
+private:
+    struct Entry
+    {
+        QString dataID;
+        int beforeAt = -1; // statement reading the record's entry before the batch queued it
+        int afterAt = -1;  // and after
+        QVariant before;
+        QVariant after;
+    };
+    static Entry addEntry(DbBatch &batch, const QString &dataID,
+                          const std::function<void()> &queue);
+    Entry m_entry;
+    QList<Entry> m_stock;
+    func_helper::SendMark m_mark;
+    bool m_live = false;
+    bool m_isDelete = false;
+    bool m_keep = false;
+    bool m_ended = false;
+};
 
-// A delete of a store's record: sent as the form {storeID, <idColumn>}; the
-// local row removed and, when the service did not take it, the delete queued,
-// in one transaction.
+// A delete of a store's record: the local row removed and the delete queued
+// in one transaction, then sent as the form {storeID, <idColumn>}; the entry
+// goes once the service takes it.
 struct DeleteOutcome
 {
     int removed = 0;       // local rows removed

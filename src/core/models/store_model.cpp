@@ -293,26 +293,27 @@ QCoro::Task<int> StoreModel::updateDB(StoreSchema store)
     if (store.logo && !store.logo->isEmpty())
         webFiles.append({QStringLiteral("logo"), *store.logo});
     const QVariantMap args{{QStringLiteral("storeID"), storeID}};
-    const QVariantMap result =
-        co_await KHTTP::postWithFiles(QStringLiteral("store/update"), body, args, files, webFiles);
 
+    // Stored with its queue entry first, then sent.
     QVariantMap row = body;
     row.insert(QStringLiteral("logo"), orNull(store.logo));
     if (hasPassword(store))
         row.insert(QStringLiteral("password"), passwords::hash(*store.password));
     DbBatch batch;
     batch.update(kTable, row, QStringLiteral("storeID = ?"), {storeID});
-    const bool queued =
-        queueUnlessTaken(batch, result, kTable, storeID, QStringLiteral("update"), Pictures::Yes);
-    if (KHTTP::isSuccess(result)) {
-        // The service has the newest password: an older one waiting for a
-        // replay must not overwrite it later.
-        if (hasPassword(store))
-            co_await dropPendingPassword(kTable, storeID);
-    } else if (queued && hasPassword(store)) {
+    StoredWrite entry(batch, kTable, storeID, QStringLiteral("update"));
+    // The password its replay needs is kept before the change is stored.
+    if (hasPassword(store))
         co_await keepPendingPassword(kTable, storeID, *store.password);
-    }
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    co_await entry.settle(
+        co_await KHTTP::postWithFiles(QStringLiteral("store/update"), body, args, files, webFiles),
+        Pictures::Yes);
+    // The service has the newest password: an older one waiting for a
+    // replay must not overwrite it later.
+    if (entry.ended() && hasPassword(store))
+        co_await dropPendingPassword(kTable, storeID);
     co_return results.first().toInt();
 }
 

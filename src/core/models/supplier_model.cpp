@@ -63,12 +63,13 @@ QCoro::Task<QVariantMap> SupplierModel::insertDB(SupplierSchema supplier)
     supplier.createdAt = record_access::nowText();
     supplier.updatedAt.reset();
     const QVariantMap row = addForm(supplier);
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("add_supplier"), row);
     DbBatch batch;
     batch.insert(kTable, row);
-    record_access::queueUnlessTaken(batch, result, kTable, *supplier.supplierID,
-                                    QStringLiteral("insert"), Pictures::No);
+    record_access::StoredWrite entry(batch, kTable, *supplier.supplierID, QStringLiteral("insert"));
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    const QVariantMap answer = co_await KHTTP::post(QStringLiteral("add_supplier"), row);
+    co_await entry.settle(answer, Pictures::No);
     co_return statusMap(results.first().toLongLong() > 0,
                         QStringLiteral("An error occured while adding supplier"));
 }
@@ -78,17 +79,12 @@ QCoro::Task<QVariantMap> SupplierModel::updateDB(SupplierSchema supplier)
     supplier.updatedAt = record_access::nowText();
     const QVariantMap row = updateForm(supplier);
     const QVariantMap ids = idArgs(supplier);
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("update_supplier"), row, ids);
-    const bool taken = KHTTP::isSuccess(result);
     const QString supplierID = supplier.supplierID.value_or(QString());
     const QVariantList where{supplierID, supplier.storeID.value_or(QString())};
-    if (taken) {
-        co_await DBHelper::update(kTable, row, kWhere, where);
-        co_return statusMap(true, {});
-    }
-    // Not taken: the change waits in the queue. The replay sends what the
-    // local row holds, so a supplier listed only from the service gets one;
-    // one deleted here, its delete queued, does not: the delete stands.
+    // Stored with its queue entry first, then sent. The replay sends what
+    // the local row holds, so a supplier listed only from the service gets
+    // one; one deleted here, its delete queued, does not: the delete stands,
+    // and the edit is neither stored nor sent.
     DbBatch batch;
     batch.update(kTable, row, kWhere, where);
     batch.raw(QStringLiteral("INSERT INTO suppliers (supplierID, storeID, supplier, mobile, "
@@ -99,11 +95,13 @@ QCoro::Task<QVariantMap> SupplierModel::updateDB(SupplierSchema supplier)
               {where.at(0), where.at(1), orNull(supplier.supplier), orNull(supplier.mobile),
                orNull(supplier.address), orNull(supplier.employeeID), orNull(supplier.email),
                orNull(supplier.updatedAt), where.at(0), where.at(1), where.at(0)});
-    record_access::queueUnlessTaken(batch, result, kTable, supplierID, QStringLiteral("update"),
-                                    Pictures::No);
+    record_access::StoredWrite entry(batch, kTable, supplierID, QStringLiteral("update"));
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
     if (results.value(0).toInt() + results.value(1).toInt() == 0)
         co_return statusMap(false, QStringLiteral("This supplier was deleted on this device"));
+    const QVariantMap answer = co_await KHTTP::post(QStringLiteral("update_supplier"), row, ids);
+    co_await entry.settle(answer, Pictures::No);
     co_return statusMap(true, {});
 }
 

@@ -58,12 +58,13 @@ QCoro::Task<std::optional<QList<QVariantMap>>> UnitModel::selectDB(QString store
 QCoro::Task<qint64> UnitModel::insertDB(UnitSchema unit)
 {
     const QVariantMap form = insertForm(unit);
-    const QVariantMap result = co_await KHTTP::post(QStringLiteral("add_unit"), form);
     DbBatch batch;
     batch.insert(kTable, form);
-    queueUnlessTaken(batch, result, kTable, unit.unitID.value_or(QString()),
-                     QStringLiteral("insert"), Pictures::No);
+    StoredWrite entry(batch, kTable, unit.unitID.value_or(QString()), QStringLiteral("insert"));
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    const QVariantMap answer = co_await KHTTP::post(QStringLiteral("add_unit"), form);
+    co_await entry.settle(answer, Pictures::No);
     co_return results.first().toLongLong();
 }
 
@@ -77,14 +78,20 @@ QCoro::Task<int> UnitModel::updateDB(QString storeID, QString employeeID, QStrin
     record.unit = unit;
     record.description = description;
     record.status = status;
-    QVariantMap form = updateForm(record);
-    const QVariantMap result =
-        co_await KHTTP::post(QStringLiteral("update_unit"), form, identifiers(record));
-    form.insert(QStringLiteral("unitID"), unitID);
+    const QVariantMap form = updateForm(record);
+    QVariantMap stored = form;
+    stored.insert(QStringLiteral("unitID"), unitID);
     DbBatch batch;
-    batch.update(kTable, form, QStringLiteral("unitID = ? AND storeID = ?"), {unitID, storeID});
-    queueUnlessTaken(batch, result, kTable, unitID, QStringLiteral("update"), Pictures::No);
+    batch.update(kTable, stored, QStringLiteral("unitID = ? AND storeID = ?"), {unitID, storeID});
+    StoredWrite entry(batch, kTable, unitID, QStringLiteral("update"));
     const QVariantList results = co_await DBHelper::transaction(batch);
+    entry.stored(results);
+    // Deleted here, its delete still queued: nothing is stored or sent.
+    if (results.first().toInt() == 0 && !entry.queued())
+        co_return kDeletedHere;
+    co_await entry.settle(
+        co_await KHTTP::post(QStringLiteral("update_unit"), form, identifiers(record)),
+        Pictures::No);
     co_return results.first().toInt();
 }
 

@@ -22,7 +22,9 @@ public:
     static QCoro::Task<std::optional<QList<QVariantMap>>> selectDB(QString storeID);
     // `unit` carries its new `unitID` and `createdAt`. The local row id.
     static QCoro::Task<qint64> insertDB(UnitSchema unit);
-    // The number of local rows changed.
+    // The number of local rows changed; kDeletedHere when the unit was deleted
+    // on this device (its delete still queued): nothing was stored or sent.
+    static constexpr int kDeletedHere = -2;
     static QCoro::Task<int> updateDB(QString storeID, QString employeeID, QString unitID,
                                      QString unit, QString description, QString status);
     // The number of local rows deleted.

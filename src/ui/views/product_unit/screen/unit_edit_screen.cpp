@@ -4,6 +4,7 @@
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/fire_and_forget.h"
+#include "models/unit_model.h"
 #include "views/components/edit_form_header.h"
 #include "views/components/form_block.h"
 #include "views/components/form_field.h"
@@ -289,8 +290,15 @@ QCoro::Task<> UnitEditScreen::submitForm()
     };
     auto request = guardedRequest("saving a unit", send, kRequestPause);
     const auto written = co_await request;
+    if (!self || !written)
+        co_return;
+    // A unit deleted on this device stays deleted: nothing was saved.
+    if (*written == UnitModel::kDeletedHere) {
+        showMessage(QStringLiteral("This unit was deleted on this device"), false);
+        co_return;
+    }
     // 0 or less leaves the form as it is, enabled, without a message.
-    if (self && written && *written > 0)
+    if (*written > 0)
         onBackPressed();
 }
 
