@@ -178,9 +178,11 @@ struct Writer
             if (id == "P3" || (random && random->bounded(2u) == 0 && !lines.isEmpty()))
                 continue;
             const QVariantMap product = co_await rowOf("products", "productID", id);
-            // At the price it sells for: the purchase changes only the count.
-            lines.append(vantro_test::purchaseItem(id, product.value("itemsLeft").toString(), "3",
-                                                   "6", "5", "10"));
+            // At the price and tax it sells with: the purchase changes only
+            // the count (the service double takes no price from a purchase).
+            lines.append(vantro_test::purchaseItem(
+                id, product.value("itemsLeft").toString(), "3", "6", "5",
+                product.value("sellingPrice").toString(), product.value("tax").toString()));
         }
         co_await providers.purchaseProvider().insert(kStore, kEmployee, supplierID, named("INV-"),
                                                      "2024-05-02", lines, QString(), std::nullopt,
@@ -332,7 +334,8 @@ QCoro::Task<> childWork(QStringList args)
                 co_await tryWrite(writer, kind);
         }
     } else if (what == "write") {
-        co_await tryWrite(writer, args.value(1));
+        for (const QString &kind : args.value(1).split('+'))
+            co_await tryWrite(writer, kind);
     } else if (what == "pass") {
         co_await pass();
     } else {
