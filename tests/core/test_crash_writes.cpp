@@ -265,18 +265,13 @@ private:
 int main(int argc, char *argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], kWriterArg) == 0) {
-        // The parent's data folder: same home, same application name.
         QCoreApplication app(argc, argv);
-        QCoreApplication::setOrganizationName(QStringLiteral("VantroTest"));
-        QCoreApplication::setApplicationName(qEnvironmentVariable("VANTRO_WRITER_APP"));
-        QStandardPaths::setTestModeEnabled(true);
+        vantro_test::prepareChildApplication("VANTRO_WRITER_APP");
         return runWriter();
     }
     if (argc > 2 && qstrcmp(argv[1], kRestorerArg) == 0) {
         QCoreApplication app(argc, argv);
-        QCoreApplication::setOrganizationName(QStringLiteral("VantroTest"));
-        QCoreApplication::setApplicationName(qEnvironmentVariable("VANTRO_WRITER_APP"));
-        QStandardPaths::setTestModeEnabled(true);
+        vantro_test::prepareChildApplication("VANTRO_WRITER_APP");
         return runRestorer(QString::fromLocal8Bit(argv[2]));
     }
     vantro_test::prepareEnvironment("TestCrashWrites");

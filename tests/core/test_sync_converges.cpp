@@ -2,6 +2,7 @@
 #include "earlier_file.h"
 #include "product_fixture.h"
 #include "purchase_fixture.h"
+#include "record_compare.h"
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -49,16 +50,10 @@ const QStringList kProducts{"P1", "P2", "P3", "P4"};
 
 QString number(const QVariant &value)
 {
-    return QString::number(value.toString().toDouble(), 'f', 2);
+    return vantro_test::numberText(value);
 }
 
-// One kind of record as both sides hold it: its key and the fields compared.
-struct Compared
-{
-    QString table;
-    QString key;
-    QStringList fields;
-};
+using Compared = vantro_test::ComparedKind;
 const QList<Compared> kCompared{
     {"categories", "categoryID", {"category"}},
     {"units", "unitID", {"unit"}},
@@ -73,20 +68,9 @@ const QList<Compared> kCompared{
 const QStringList kNumbers{"debt",       "totalSpent", "amount",   "totalPaid", "balanceLeft",
                            "amountPaid", "due",        "quantity", "itemsLeft"};
 
-// "id field=value ..." of each record, sorted: equal lists, equal records.
 QStringList described(const QList<QVariantMap> &rows, const Compared &kind)
 {
-    QStringList out;
-    for (const QVariantMap &row : rows) {
-        QString text = row.value(kind.key).toString();
-        for (const QString &field : kind.fields)
-            text +=
-                " " + field + "=" +
-                (kNumbers.contains(field) ? number(row.value(field)) : row.value(field).toString());
-        out.append(text);
-    }
-    out.sort();
-    return out;
+    return vantro_test::describedRecords(rows, kind, kNumbers);
 }
 
 // A sale's lines carry identifiers of their own on each side: they are

@@ -42,6 +42,13 @@ void prepareApplication(const char *testName)
     QStandardPaths::setTestModeEnabled(true);
 }
 
+void prepareChildApplication(const char *variable)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("VantroTest"));
+    QCoreApplication::setApplicationName(qEnvironmentVariable(variable));
+    QStandardPaths::setTestModeEnabled(true);
+}
+
 QString homePath()
 {
     return home ? home->path() : QString();

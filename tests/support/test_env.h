@@ -10,6 +10,10 @@
 namespace vantro_test {
 void prepareEnvironment(const char *testName);
 void prepareApplication(const char *testName);
+// A copy of the test program started as a child of it works in its
+// parent's data folder and with its credentials: same home, and the
+// application name the parent passed in the environment variable.
+void prepareChildApplication(const char *variable);
 // Forgets every local record, setting and credential of the test run:
 // the next operation starts as a fresh installation.
 void resetData();
