@@ -596,19 +596,19 @@ private slots:
     void localFlagsAreWrittenWhole()
     {
         goOffline();
-        QVariantMap row = seedRow("stores", kStore, 1);
-        row.insert("usePaypal", 1.5);
-        row.insert("usePaystack", "on");
-        await(DBHelper::insert("stores", row));
-        const QString path = *exportSet(DataSet::Store);
+        QVariantMap row = seedRow("employees", kStore, 1);
+        row.insert("supplierPerm", 1.5);
+        row.insert("invoicePerm", "on");
+        await(DBHelper::insert("employees", row));
+        const QString path = *exportSet(DataSet::Employees);
         const QByteArray exported = backup_file::readFile(path);
-        QVERIFY2(exported.contains("usePaypal: 2,"), exported.constData());
-        QVERIFY2(exported.contains("usePaystack: 0,"), exported.constData());
-        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Store, kStore, path)));
-        const QList<QVariantMap> rows = storeRows("stores", kStore);
+        QVERIFY2(exported.contains("supplierPerm: 2,"), exported.constData());
+        QVERIFY2(exported.contains("invoicePerm: 0,"), exported.constData());
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Employees, kStore, path)));
+        const QList<QVariantMap> rows = storeRows("employees", kStore);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().value("usePaypal").toLongLong(), qint64(2));
-        QCOMPARE(rows.first().value("usePaystack").toLongLong(), qint64(0));
+        QCOMPARE(rows.first().value("supplierPerm").toLongLong(), qint64(2));
+        QCOMPARE(rows.first().value("invoicePerm").toLongLong(), qint64(0));
     }
 
     // A file holding the store's record many times (exported where an
