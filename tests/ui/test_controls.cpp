@@ -479,6 +479,54 @@ private slots:
         QVERIFY(waitUntil([&] { return bar->value() == tall->mapTo(page, QPoint(0, 0)).y(); }));
     }
 
+    // A page area is a stop only while it scrolls what no stop of its shows:
+    // a row of counts takes no click, an area the program parks the focus
+    // on while Tab passes it shows no ring, and the stop is decided again as
+    // soon as what the area shows changes, with no Tab pressed.
+    void pageAreasStopOnlyWhileTheyScroll()
+    {
+        QWidget window;
+        window.resize(400, 400);
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = new QLineEdit;
+        layout->addWidget(field);
+        const auto pageArea = [&](QWidget *page, int height) {
+            auto *area = new QScrollArea;
+            area->setWidget(page);
+            area->setFixedHeight(height);
+            focus_into_view::follow(area);
+            layout->addWidget(area);
+            return area;
+        };
+        auto *row = new QWidget;
+        auto *counts = new QHBoxLayout(row);
+        for (const char *count : {"12 Products", "3 Suppliers"})
+            counts->addWidget(new QLabel(QString::fromLatin1(count)));
+        row->setFixedSize(300, 50);
+        QScrollArea *countRow = pageArea(row, 70);
+        auto *formPage = new QWidget;
+        (new QVBoxLayout(formPage))->addWidget(new QLineEdit);
+        formPage->setFixedSize(300, 50);
+        QScrollArea *form = pageArea(formPage, 70);
+        auto *sheet = new QWidget;
+        sheet->setFixedSize(300, 600);
+        QScrollArea *text = pageArea(sheet, 100);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QCOMPARE(countRow->focusPolicy(), Qt::NoFocus);
+        field->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          row->mapTo(&window, row->rect().center()));
+        drainEvents();
+        QVERIFY(field->hasFocus());
+
+        QCOMPARE(form->focusPolicy(), Qt::NoFocus);
+
+        QCOMPARE(text->focusPolicy(), Qt::StrongFocus);
+    }
+
     void iconButtonFollowsTheTheme()
     {
         auto page = themedPage(false);

@@ -124,19 +124,23 @@ bool holdsStop(const QAbstractScrollArea *area)
 // own while there is something to scroll (the arrow and page keys scroll
 // it), unless the stops it shows bring all of it into view (a page of
 // controls: a form, a row of tiles), and then takes no stop, nor a click (a
-// click on its ground would take the focus from a field). An area that is
-// read (a sheet, a report) has parts no stop of its shows: it is a stop
-// while it scrolls. With nothing to scroll an area takes a click only. Out
-// of the Tab chain by policy only: the area keeps its place in the chain
-// (Tab orders set round it hold).
+// click on its ground would take the focus from a field). A page with
+// nothing to scroll takes no focus either (a click on a row of counts
+// leaves the focus where it was). An area that is read (a sheet, a report)
+// has parts no stop of its shows: it is a stop while it scrolls, and with
+// nothing to scroll takes a click only. Out of the Tab chain by policy
+// only: the area keeps its place in the chain (Tab orders set round it
+// hold).
 void decideStop(QAbstractScrollArea *area)
 {
     const QScrollBar *down = area->verticalScrollBar();
     const QScrollBar *across = area->horizontalScrollBar();
     const bool scrolls = down->maximum() > down->minimum() || across->maximum() > across->minimum();
     Qt::FocusPolicy policy = Qt::NoFocus;
-    if (area->property(kReadProperty).toBool() || !holdsStop(area))
+    if (area->property(kReadProperty).toBool())
         policy = scrolls ? Qt::StrongFocus : Qt::ClickFocus;
+    else if (scrolls && !holdsStop(area))
+        policy = Qt::StrongFocus;
     if (area->focusPolicy() != policy)
         area->setFocusPolicy(policy);
 }
