@@ -523,6 +523,11 @@ private slots:
         QVERIFY(field->hasFocus());
 
         QCOMPARE(form->focusPolicy(), Qt::NoFocus);
+        form->setFocus(Qt::OtherFocusReason);
+        QVERIFY(waitUntil([&] { return form->hasFocus(); }));
+        drainEvents();
+        const QWidget *ring = form->findChild<QWidget *>(QStringLiteral("focusRing"));
+        QVERIFY(!ring || !ring->isVisible());
 
         QCOMPARE(text->focusPolicy(), Qt::StrongFocus);
     }
