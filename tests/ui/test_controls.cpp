@@ -530,6 +530,15 @@ private slots:
         QVERIFY(!ring || !ring->isVisible());
 
         QCOMPARE(text->focusPolicy(), Qt::StrongFocus);
+        auto *late = new QPushButton(QStringLiteral("Late"), sheet);
+        late->show();
+        QVERIFY(waitUntil([&] { return text->focusPolicy() == Qt::NoFocus; }));
+        late->hide();
+        QVERIFY(waitUntil([&] { return text->focusPolicy() == Qt::StrongFocus; }));
+        late->show();
+        QVERIFY(waitUntil([&] { return text->focusPolicy() == Qt::NoFocus; }));
+        delete late;
+        QVERIFY(waitUntil([&] { return text->focusPolicy() == Qt::StrongFocus; }));
     }
 
     void iconButtonFollowsTheTheme()

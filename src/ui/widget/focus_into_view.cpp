@@ -5,7 +5,7 @@
 #include "widget/scaling_view.h"
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QChildEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -145,40 +145,74 @@ void decideStop(QAbstractScrollArea *area)
         area->setFocusPolicy(policy);
 }
 
-// Decides anew, for every such area, just before Tab moves: what an area
-// holds may have become a stop (or stopped being one) since its range last
-// changed.
-class StopRule : public QObject
+// Decides anew for one area once what it shows has changed: a control
+// added, removed, shown, hidden, enabled or disabled anywhere in it may have
+// become a stop or stopped being one. Every widget in the area is watched
+// (a change deep in a row of cards tells only that card); the decision waits
+// for the events queued with the change, so a page built at once is decided
+// once.
+class StopWatch : public QObject
 {
 public:
-    static StopRule *instance()
+    explicit StopWatch(QAbstractScrollArea *area)
+        : QObject(area)
+        , m_area(area)
     {
-        static QPointer<StopRule> rule;
-        if (!rule && qApp) {
-            rule = new StopRule(qApp);
-            qApp->installEventFilter(rule);
-        }
-        return rule;
+        watch(area->viewport());
     }
-    void add(QAbstractScrollArea *area) { m_areas.append(area); }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-                m_areas.removeAll(nullptr);
-                for (const QPointer<QAbstractScrollArea> &area : std::as_const(m_areas))
-                    decideStop(area);
-            }
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+                watch(static_cast<QWidget *>(child));
+            decideSoon();
+            break;
+        case QEvent::ChildRemoved:
+            decideSoon();
+            break;
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::EnabledChange:
+            // A widget that takes no focus and holds none changes nothing
+            // (a ring shown round a card, a label).
+            if (auto *w = static_cast<QWidget *>(watched);
+                w->focusPolicy() != Qt::NoFocus || w->findChild<QWidget *>())
+                decideSoon();
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    using QObject::QObject;
-    QList<QPointer<QAbstractScrollArea>> m_areas;
+    void watch(QWidget *root)
+    {
+        root->installEventFilter(this);
+        const QList<QWidget *> held = root->findChildren<QWidget *>();
+        for (QWidget *w : held)
+            w->installEventFilter(this);
+    }
+
+    void decideSoon()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_pending = false;
+                decideStop(m_area);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QAbstractScrollArea *m_area;
+    bool m_pending = false;
 };
 
 void govern(QAbstractScrollArea *area, const QString &name, bool read, int xMargin, int yMargin)
@@ -190,7 +224,7 @@ void govern(QAbstractScrollArea *area, const QString &name, bool read, int xMarg
     for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
         QObject::connect(bar, &QScrollBar::rangeChanged, area, [area] { decideStop(area); });
     decideStop(area);
-    StopRule::instance()->add(area);
+    new StopWatch(area);
     if (auto *pages = qobject_cast<QScrollArea *>(area))
         scrollToFocus(pages, xMargin, yMargin);
 }
