@@ -11,6 +11,7 @@
 #include "widget/app_icons.h"
 #include "widget/controls.h"
 #include "widget/focus_into_view.h"
+#include "widget/scaling_view.h"
 #include "widget/swipe_to_delete_card.h"
 #include "widget/tap_card.h"
 
@@ -598,6 +599,134 @@ private slots:
         drainEvents();
         QCOMPARE(bar->value(), 0);
         QVERIFY(shownWhole(heading));
+    }
+
+    // The same in a scaled page, where Qt tells the control it left before
+    // the one it comes to: each move is told by its own reason. A click
+    // after Tab leaves a shown field under the pointer; Tab after a click
+    // onto a box taller than the view brings in its top.
+    void scaledPageFollowsTheFocus()
+    {
+        QWidget window;
+        window.resize(500, 375);
+        auto *outer = new QVBoxLayout(&window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *holder = new scaling_view::Holder(&window);
+        auto *area = new QScrollArea;
+        area->setWidgetResizable(true);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        QList<QLineEdit *> fields;
+        QPlainTextEdit *tall = nullptr;
+        for (int i = 0; i < 12; ++i) {
+            if (i == 6) {
+                tall = new QPlainTextEdit;
+                tall->setTabChangesFocus(true);
+                tall->setFixedHeight(400);
+                column->addWidget(tall);
+            }
+            fields << new QLineEdit;
+            fields.last()->setFixedHeight(40);
+            column->addWidget(fields.last());
+            column->addSpacing(20);
+        }
+        area->setWidget(page);
+        holder->layout()->addWidget(area);
+        focus_into_view::follow(area);
+        auto *view = new scaling_view::ScaledPage(&window, QStringLiteral("scaled"));
+        outer->addWidget(view);
+        view->embed(holder, &window);
+        view->place(QSizeF(400, 300), 1.25);
+        drainEvents();
+        QScrollBar *bar = area->verticalScrollBar();
+        const auto click = [&](QWidget *w) {
+            const QPoint inHolder = w->mapTo(holder, w->rect().center());
+            const QPoint at =
+                view->mapFromScene(QPointF(inHolder)) + view->mapTo(&window, QPoint(0, 0));
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+            drainEvents();
+        };
+
+        // Tab onto a field, then a click on another shown just under the
+        // view's top edge: it takes the focus where it stands.
+        view->setFocus(Qt::TabFocusReason);
+        fields[1]->setFocus(Qt::TabFocusReason);
+        drainEvents();
+        bar->setValue(fields[5]->mapTo(page, QPoint(0, 0)).y() - 4);
+        const int before = bar->value();
+        click(fields[5]);
+        QCOMPARE(scaling_view::focusedControl(), fields[5]);
+        QCOMPARE(bar->value(), before);
+
+        // Tab from the clicked field onto the tall box: its top comes in.
+        QTest::keyClick(view, Qt::Key_Tab);
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == tall; }));
+        QVERIFY(waitUntil([&] { return bar->value() == tall->mapTo(page, QPoint(0, 0)).y(); }));
+    }
+
+    // A page area is a stop only while it scrolls what no stop of its shows:
+    // a row of counts takes no click, an area the program parks the focus
+    // on while Tab passes it shows no ring, and the stop is decided again as
+    // soon as what the area shows changes, with no Tab pressed.
+    void pageAreasStopOnlyWhileTheyScroll()
+    {
+        QWidget window;
+        window.resize(400, 400);
+        auto *layout = new QVBoxLayout(&window);
+        auto *field = new QLineEdit;
+        layout->addWidget(field);
+        const auto pageArea = [&](QWidget *page, int height) {
+            auto *area = new QScrollArea;
+            area->setWidget(page);
+            area->setFixedHeight(height);
+            focus_into_view::follow(area);
+            layout->addWidget(area);
+            return area;
+        };
+        auto *row = new QWidget;
+        auto *counts = new QHBoxLayout(row);
+        for (const char *count : {"12 Products", "3 Suppliers"})
+            counts->addWidget(new QLabel(QString::fromLatin1(count)));
+        row->setFixedSize(300, 50);
+        QScrollArea *countRow = pageArea(row, 70);
+        auto *formPage = new QWidget;
+        (new QVBoxLayout(formPage))->addWidget(new QLineEdit);
+        formPage->setFixedSize(300, 50);
+        QScrollArea *form = pageArea(formPage, 70);
+        auto *sheet = new QWidget;
+        sheet->setFixedSize(300, 600);
+        QScrollArea *text = pageArea(sheet, 100);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QCOMPARE(countRow->focusPolicy(), Qt::NoFocus);
+        field->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          row->mapTo(&window, row->rect().center()));
+        drainEvents();
+        QVERIFY(field->hasFocus());
+
+        QCOMPARE(form->focusPolicy(), Qt::NoFocus);
+        form->setFocus(Qt::OtherFocusReason);
+        QVERIFY(waitUntil([&] { return form->hasFocus(); }));
+        drainEvents();
+        const QWidget *ring = form->findChild<QWidget *>(QStringLiteral("focusRing"));
+        QVERIFY(!ring || !ring->isVisible());
+
+        QCOMPARE(text->focusPolicy(), Qt::StrongFocus);
+        auto *late = new QPushButton(QStringLiteral("Late"), sheet);
+        late->show();
+        QVERIFY(waitUntil([&] { return text->focusPolicy() == Qt::NoFocus; }));
+        late->hide();
+        QVERIFY(waitUntil([&] { return text->focusPolicy() == Qt::StrongFocus; }));
+        late->show();
+        QVERIFY(waitUntil([&] { return text->focusPolicy() == Qt::NoFocus; }));
+        delete late;
+        QVERIFY(waitUntil([&] { return text->focusPolicy() == Qt::StrongFocus; }));
     }
 
     void iconButtonFollowsTheTheme()

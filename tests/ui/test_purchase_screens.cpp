@@ -260,11 +260,15 @@ private slots:
         vantro_test::seedPurchases(m_service, {purchaseRow("AB1", "S1", "1", "1", "0"),
                                                purchaseRow("AB2", "S1", "1", "1", "0"),
                                                purchaseRow("XY", "S1", "1", "1", "0")});
-        auto screen = openHistory(700);
+        auto screen = openHistory(600);
         QTest::mouseClick(screen->findChild<QToolButton *>("searchToggle"), Qt::LeftButton);
         auto *field = screen->findChild<QLineEdit *>("searchPurchase");
         QVERIFY(field->isVisible());
-        QCOMPARE(screen->findChild<QLabel *>("screenTitle")->text(), QString());
+        auto *title = screen->findChild<QLabel *>("screenTitle");
+        QCOMPARE(title->text(), QString());
+        // Narrow: the field takes the title's room too.
+        QVERIFY(!title->isVisible());
+        QVERIFY(waitUntil([&] { return field->width() >= screen->width() / 2; }));
         QTest::keyClicks(field, "AB");
         QVERIFY(waitUntil(idle));
         QVERIFY(m_service->requestsTo("search_store_purchase").isEmpty());
@@ -278,7 +282,8 @@ private slots:
         QCOMPARE(screen->model()->rowCount(), 1); // two characters: the last answer stays
         QTest::mouseClick(screen->findChild<QToolButton *>("searchToggle"), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return idle() && screen->model()->rowCount() == 3; }));
-        QCOMPARE(screen->findChild<QLabel *>("screenTitle")->text(), "Stock History");
+        QCOMPARE(title->text(), "Stock History");
+        QVERIFY(title->isVisible());
     }
 
     void refusalsWithoutPurchasePermission()

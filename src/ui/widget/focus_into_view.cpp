@@ -5,7 +5,7 @@
 #include "widget/scaling_view.h"
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QChildEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -124,57 +124,95 @@ bool holdsStop(const QAbstractScrollArea *area)
 // own while there is something to scroll (the arrow and page keys scroll
 // it), unless the stops it shows bring all of it into view (a page of
 // controls: a form, a row of tiles), and then takes no stop, nor a click (a
-// click on its ground would take the focus from a field). An area that is
-// read (a sheet, a report) has parts no stop of its shows: it is a stop
-// while it scrolls. With nothing to scroll an area takes a click only. Out
-// of the Tab chain by policy only: the area keeps its place in the chain
-// (Tab orders set round it hold).
+// click on its ground would take the focus from a field). A page with
+// nothing to scroll takes no focus either (a click on a row of counts
+// leaves the focus where it was). An area that is read (a sheet, a report)
+// has parts no stop of its shows: it is a stop while it scrolls, and with
+// nothing to scroll takes a click only. Out of the Tab chain by policy
+// only: the area keeps its place in the chain (Tab orders set round it
+// hold).
 void decideStop(QAbstractScrollArea *area)
 {
     const QScrollBar *down = area->verticalScrollBar();
     const QScrollBar *across = area->horizontalScrollBar();
     const bool scrolls = down->maximum() > down->minimum() || across->maximum() > across->minimum();
     Qt::FocusPolicy policy = Qt::NoFocus;
-    if (area->property(kReadProperty).toBool() || !holdsStop(area))
+    if (area->property(kReadProperty).toBool())
         policy = scrolls ? Qt::StrongFocus : Qt::ClickFocus;
+    else if (scrolls && !holdsStop(area))
+        policy = Qt::StrongFocus;
     if (area->focusPolicy() != policy)
         area->setFocusPolicy(policy);
 }
 
-// Decides anew, for every such area, just before Tab moves: what an area
-// holds may have become a stop (or stopped being one) since its range last
-// changed.
-class StopRule : public QObject
+// Decides anew for one area once what it shows has changed: a control
+// added, removed, shown, hidden, enabled or disabled anywhere in it may have
+// become a stop or stopped being one. Every widget in the area is watched
+// (a change deep in a row of cards tells only that card); the decision waits
+// for the events queued with the change, so a page built at once is decided
+// once.
+class StopWatch : public QObject
 {
 public:
-    static StopRule *instance()
+    explicit StopWatch(QAbstractScrollArea *area)
+        : QObject(area)
+        , m_area(area)
     {
-        static QPointer<StopRule> rule;
-        if (!rule && qApp) {
-            rule = new StopRule(qApp);
-            qApp->installEventFilter(rule);
-        }
-        return rule;
+        watch(area->viewport());
     }
-    void add(QAbstractScrollArea *area) { m_areas.append(area); }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-                m_areas.removeAll(nullptr);
-                for (const QPointer<QAbstractScrollArea> &area : std::as_const(m_areas))
-                    decideStop(area);
-            }
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+                watch(static_cast<QWidget *>(child));
+            decideSoon();
+            break;
+        case QEvent::ChildRemoved:
+            decideSoon();
+            break;
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::EnabledChange:
+            // A widget that takes no focus and holds none changes nothing
+            // (a ring shown round a card, a label).
+            if (auto *w = static_cast<QWidget *>(watched);
+                w->focusPolicy() != Qt::NoFocus || w->findChild<QWidget *>())
+                decideSoon();
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    using QObject::QObject;
-    QList<QPointer<QAbstractScrollArea>> m_areas;
+    void watch(QWidget *root)
+    {
+        root->installEventFilter(this);
+        const QList<QWidget *> held = root->findChildren<QWidget *>();
+        for (QWidget *w : held)
+            w->installEventFilter(this);
+    }
+
+    void decideSoon()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_pending = false;
+                decideStop(m_area);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QAbstractScrollArea *m_area;
+    bool m_pending = false;
 };
 
 void govern(QAbstractScrollArea *area, const QString &name, bool read, int xMargin, int yMargin)
@@ -186,7 +224,7 @@ void govern(QAbstractScrollArea *area, const QString &name, bool read, int xMarg
     for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
         QObject::connect(bar, &QScrollBar::rangeChanged, area, [area] { decideStop(area); });
     decideStop(area);
-    StopRule::instance()->add(area);
+    new StopWatch(area);
     if (auto *pages = qobject_cast<QScrollArea *>(area))
         scrollToFocus(pages, xMargin, yMargin);
 }

@@ -83,8 +83,9 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        // Nothing while the control has lost the focus unheard (see above).
-        if (!m_control || !m_control->hasFocus())
+        // Nothing while the control has lost the focus unheard (see above),
+        // nor while Tab passes it.
+        if (!m_control || !m_control->hasFocus() || !isStop())
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -102,8 +103,16 @@ protected:
     }
 
 private:
+    // A ring marks where Tab stops: a control given the focus while Tab
+    // passes it (a page area the program parks the focus on) shows none.
+    bool isStop() const { return m_control->focusPolicy() & Qt::TabFocus; }
+
     void showOver()
     {
+        if (!isStop()) {
+            hide();
+            return;
+        }
         auto *area = qobject_cast<QAbstractScrollArea *>(parentWidget());
         setGeometry(area ? area->viewport()->geometry() : parentWidget()->rect());
         raise();

@@ -428,12 +428,15 @@ FocusMoves::FocusMoves(QObject *parent)
 bool FocusMoves::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // Heard before QApplication::focusChanged, which follows the event.
-    if (type == QEvent::FocusIn)
-        m_reason = static_cast<QFocusEvent *>(event)->reason();
-    if ((type == QEvent::FocusIn || type == QEvent::FocusOut ||
-         type == QEvent::FocusAboutToChange) &&
-        watched->isWidgetType() &&
+    if (type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::FocusAboutToChange)
+        return QObject::eventFilter(watched, event);
+    // Every event of a move carries its reason, and the first one heard may
+    // be the one that tells of the move: in a scene the page's focus has
+    // moved already when the control it left hears FocusOut, before the
+    // new one hears FocusIn. Heard before QApplication::focusChanged too.
+    if (const auto *focus = dynamic_cast<const QFocusEvent *>(event))
+        m_reason = focus->reason();
+    if (watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window()->graphicsProxyWidget()) {
         check();
         // A control in a page whose focus is cleared (clearFocus, as when it

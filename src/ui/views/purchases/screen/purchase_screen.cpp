@@ -350,5 +350,7 @@ void PurchaseScreen::resizeEvent(QResizeEvent *event)
     const int width = window()->width();
     const bool narrow = width < kNarrowBelow;
     titleLabel()->setText(m_searching ? QString() : tr("Stock History"));
+    // A narrow bar gives the search field the title's room as well.
+    titleLabel()->setVisible(!(m_searching && narrow));
     fitSearchField(m_search, narrow);
 }
