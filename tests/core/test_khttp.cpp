@@ -9,7 +9,9 @@
 #include "models/login_model.h"
 
 #include <QTcpServer>
+
 #include <QTcpSocket>
+#include <utility>
 
 using vantro_test::await;
 
@@ -351,7 +353,9 @@ private slots:
         raw.reply = "{\"status\":true,\"data\":[{\"debt\":12345678901234.567,"
                     "\"cost\":8999999999999.9995,\"price\":2.5,\"count\":-5,\"big\":1e13,"
                     "\"id\":12345678901234567890,\"note\":\"a \\\"8999999999999.999\\\" b\","
-                    "\"list\":[0.1,-0.30000000000000004]}]}";
+                    "\"list\":[0.1,-0.30000000000000004],\"whole\":12345678901234567,"
+                    "\"least\":-9223372036854775808,\"past\":9223372036854775808,"
+                    "\"exp\":12345678901234567e-3,\"expBig\":-1234567890123456789E+2}]}";
         qputenv("VANTRO_SERVICE_URL",
                 QByteArray("http://127.0.0.1:") + QByteArray::number(raw.serverPort()));
         const QVariantMap result = await(KHTTP::getData("customer"));
@@ -366,6 +370,25 @@ private slots:
         QCOMPARE(row.value("note"), QVariant(QString("a \"8999999999999.999\" b")));
         QCOMPARE(row.value("list"), QVariant(QVariantList{0.1, -0.30000000000000004}));
         QCOMPARE(money_format::format(row.value("debt"), "KWD"), "12345678901234.567");
+        // Whole numbers within 64 bits the reader keeps whole; past them, and
+        // long ones written with an exponent, come as their exact digits.
+        // (QVariant finds a number equal to its text: the kinds are compared too.)
+        const auto arrived = [&row](const char *key) {
+            const QVariant value = row.value(key);
+            return std::pair(value.typeId(), value.toString());
+        };
+        QCOMPARE(arrived("whole"),
+                 std::pair(int(QMetaType::LongLong), QString("12345678901234567")));
+        QCOMPARE(arrived("least"),
+                 std::pair(int(QMetaType::LongLong), QString("-9223372036854775808")));
+        QCOMPARE(arrived("past"),
+                 std::pair(int(QMetaType::QString), QString("9223372036854775808")));
+        QCOMPARE(arrived("exp"), std::pair(int(QMetaType::QString), QString("12345678901234.567")));
+        QCOMPARE(arrived("expBig"),
+                 std::pair(int(QMetaType::QString), QString("-123456789012345678900.0")));
+        // What is no JSON number (a leading zero) is refused with the reply.
+        raw.reply = "{\"status\":true,\"data\":[0123456789012345678]}";
+        QVERIFY(!KHTTP::isSuccess(await(KHTTP::getData("customer"))));
     }
 
     void httpErrorStatusWithJsonIsAnAnswer()

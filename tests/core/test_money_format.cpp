@@ -230,6 +230,16 @@ private slots:
         QTest::newRow("dinars at the top") << "8,999,999,999,999.999"
                                            << "KWD"
                                            << "8999999999999.999" << QString();
+        // A negative beyond the bottom is refused naming the bottom.
+        QTest::newRow("the bottom") << "-$9,000,000,000,000.00"
+                                    << "$"
+                                    << "-9000000000000" << QString();
+        QTest::newRow("a cent beyond the bottom")
+            << "-9000000000000.01"
+            << "$" << QString() << "Enter an amount from -$9,000,000,000,000.00";
+        QTest::newRow("yen beyond the bottom")
+            << "-JPY9,000,000,000,001"
+            << "JPY" << QString() << "Enter an amount from -JPY9,000,000,000,000";
     }
     void readTyped()
     {
@@ -310,6 +320,8 @@ private slots:
                                                 << "$" << QString() << "Enter at most 6 decimals";
         QTest::newRow("below 0") << "-0.01"
                                  << "$" << QString() << invalid;
+        QTest::newRow("below money's bottom") << "-9000000000000.000001"
+                                              << "$" << QString() << invalid;
         QTest::newRow("exponent") << "1e3"
                                   << "$" << QString() << invalid;
         // Checked on the exact decimal, not on a double that rounds it up to the top.

@@ -327,6 +327,12 @@ private slots:
                                         << "10"
                                         << "kg"
                                         << "-$20.00" << false << "10 kg" << true;
+        // A restored cost beyond what money holds leaves no margin, never one
+        // against a cost of 0.
+        QTest::newRow("1e13/100") << "1e13"
+                                  << "10"
+                                  << ""
+                                  << "-" << false << "10 pieces" << true;
     }
     void cellLooks()
     {

@@ -1,11 +1,11 @@
 #include "helper/json_text.h"
 
-#include "helper/text_forms.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace json_text {
 
@@ -35,27 +35,132 @@ bool isNumberChar(QChar c)
            c == u'E';
 }
 
-// Whether a double reads the number back as it is written. Fifteen
-// significant digits always do; longer ones are compared in full.
-bool doubleKeeps(QStringView number)
+bool isDigit(QChar c)
 {
-    int digits = 0;
-    bool leading = true;
-    for (const QChar c : number) {
-        if (c == u'e' || c == u'E')
-            break;
-        if (c < u'0' || c > u'9')
-            continue;
-        if (leading && c == u'0')
-            continue;
-        leading = false;
-        ++digits;
+    return c >= u'0' && c <= u'9';
+}
+
+// Whether the text is a number as JSON writes one: an optional "-", 0 or
+// digits without a leading 0, an optional fraction and exponent.
+bool isJsonNumber(QStringView number)
+{
+    qsizetype i = 0;
+    const qsizetype n = number.size();
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && isDigit(number.at(i)))
+            ++i;
+        return i > from;
+    };
+    if (i < n && number.at(i) == u'-')
+        ++i;
+    if (i < n && number.at(i) == u'0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < n && number.at(i) == u'.') {
+        ++i;
+        if (!digits())
+            return false;
     }
-    if (digits <= 15)
+    if (i < n && (number.at(i) == u'e' || number.at(i) == u'E')) {
+        ++i;
+        if (i < n && (number.at(i) == u'+' || number.at(i) == u'-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == n;
+}
+
+// A number as its significant digits (no leading or trailing zeros) and
+// where the point falls among them: 0.digits times ten to `point`.
+struct Decimal
+{
+    bool negative = false;
+    QString digits;
+    qint64 point = 0;
+    bool operator==(const Decimal &) const = default;
+};
+
+// Exponents past this make no amount; their numbers are compared as written.
+constexpr qint64 kExponentLimit = 1'000'000;
+
+// Reads a JSON number, or a double as QString::number writes it ("1e+16").
+Decimal decimalOf(QStringView number)
+{
+    Decimal d;
+    qsizetype i = 0;
+    if (i < number.size() && number.at(i) == u'-') {
+        d.negative = true;
+        ++i;
+    }
+    qint64 wholeDigits = 0;
+    bool afterPoint = false;
+    for (; i < number.size(); ++i) {
+        const QChar c = number.at(i);
+        if (c == u'.') {
+            afterPoint = true;
+            continue;
+        }
+        if (!isDigit(c))
+            break;
+        if (d.digits.isEmpty() && c == u'0') {
+            if (afterPoint)
+                --d.point; // a zero between the point and the first digit
+            continue;
+        }
+        d.digits += c;
+        if (!afterPoint)
+            ++wholeDigits;
+    }
+    d.point += wholeDigits;
+    if (i < number.size()) { // the exponent
+        bool ok = false;
+        const qint64 exponent = number.sliced(i + 1).toLongLong(&ok);
+        d.point += ok ? std::clamp(exponent, -kExponentLimit, kExponentLimit) : kExponentLimit;
+    }
+    while (d.digits.endsWith(QLatin1Char('0')))
+        d.digits.chop(1);
+    if (d.digits.isEmpty())
+        d = Decimal{d.negative, {}, 0};
+    return d;
+}
+
+// The number with no exponent, to its last digit ("12345678901234567e-3"
+// gives "12345678901234.567"); none when that would be too long to be an amount.
+std::optional<QString> plainForm(const Decimal &d)
+{
+    constexpr qint64 longest = 64;
+    if (d.point > longest || d.point < -longest)
+        return std::nullopt;
+    QString out = d.negative ? QStringLiteral("-") : QString();
+    const qsizetype count = d.digits.size();
+    if (d.point <= 0) {
+        out += QStringLiteral("0.") + QString(-d.point, QLatin1Char('0')) + d.digits;
+    } else if (d.point >= count) {
+        out += d.digits + QString(d.point - count, QLatin1Char('0')) + QStringLiteral(".0");
+    } else {
+        out += d.digits.left(d.point) + QLatin1Char('.') + d.digits.mid(d.point);
+    }
+    return out;
+}
+
+// Whether Qt's reader keeps the number as it is written: a whole number
+// within 64 bits stays an integer; any other with at most fifteen
+// significant digits a double reads back; a longer one only when the
+// shortest form of its double has the same digits.
+bool readerKeeps(QStringView number, const Decimal &d)
+{
+    const bool whole = !number.contains(u'.') && !number.contains(u'e', Qt::CaseInsensitive);
+    bool fits = false;
+    if (whole)
+        number.toLongLong(&fits);
+    if (fits || d.digits.size() <= 15)
         return true;
-    const QString text = number.toString();
-    const std::optional<QString> form = textform::numberForm(text);
-    return !form || *form == textform::ofDouble(text.toDouble());
+    const double real = number.toDouble();
+    return std::isfinite(real) &&
+           decimalOf(QString::number(real, 'g', QLocale::FloatingPointShortest)) == d;
 }
 
 } // namespace
@@ -80,18 +185,25 @@ QString keepNumbersExact(const QString &json)
         }
         if (!(c == u'-' || (c >= u'0' && c <= u'9')))
             continue;
+        const qsizetype start = i;
         qsizetype end = i + 1;
         while (end < json.size() && isNumberChar(json.at(end)))
             ++end;
-        const QStringView number = QStringView(json).sliced(i, end - i);
-        if (!doubleKeeps(number)) {
-            out += QStringView(json).sliced(copied, i - copied);
-            out += QLatin1Char('"');
-            out += number;
-            out += QLatin1Char('"');
-            copied = end;
-        }
+        const QStringView number = QStringView(json).sliced(start, end - start);
         i = end - 1;
+        // What is no JSON number is left for the reader to refuse.
+        if (!isJsonNumber(number))
+            continue;
+        const Decimal decimal = decimalOf(number);
+        if (readerKeeps(number, decimal))
+            continue;
+        const bool exponent = number.contains(u'e', Qt::CaseInsensitive);
+        const std::optional<QString> plain = exponent ? plainForm(decimal) : std::nullopt;
+        out += QStringView(json).sliced(copied, start - copied);
+        out += QLatin1Char('"');
+        out += plain ? QStringView(*plain) : number;
+        out += QLatin1Char('"');
+        copied = end;
     }
     if (copied == 0)
         return json;

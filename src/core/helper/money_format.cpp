@@ -165,8 +165,10 @@ QString plainAmount(const QString &shown, const QString &currency)
 
 namespace {
 
-// readTyped with at most `decimals` decimals.
-TypedAmount readWithDecimals(const QString &typed, const QString &currency, int decimals)
+// readTyped with at most `decimals` decimals; amounts below 0 refused unless
+// `belowZero`.
+TypedAmount readWithDecimals(const QString &typed, const QString &currency, int decimals,
+                             bool belowZero)
 {
     QString text = typed;
     QString sign;
@@ -198,39 +200,42 @@ TypedAmount readWithDecimals(const QString &typed, const QString &currency, int 
         digits = QStringLiteral("0");
     const QString plain =
         sign + digits + (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction);
-    // Read to the last digit: all that money holds is taken, its top too,
-    // and the first amount beyond it is refused with the largest named.
+    // Read to the last digit: all that money holds is taken, its top and
+    // bottom too, and the first amount beyond either is refused naming it.
+    std::optional<Money> amount;
     try {
-        return {textform::decimalText(plain), QString()};
+        amount = textform::decimalText(plain);
     } catch (const FormatError &) {
-        return {std::nullopt, QStringLiteral("Enter an amount up to %1")
-                                  .arg(format(Money::fromInt(Money::kMaxWhole), currency))};
+        if (sign.isEmpty()) {
+            return {std::nullopt, QStringLiteral("Enter an amount up to %1")
+                                      .arg(format(Money::fromInt(Money::kMaxWhole), currency))};
+        }
+        if (belowZero) {
+            return {std::nullopt, QStringLiteral("Enter an amount from %1")
+                                      .arg(format(Money::fromInt(-Money::kMaxWhole), currency))};
+        }
     }
-}
-
-TypedAmount notBelowZero(TypedAmount read)
-{
-    if (read.amount && *read.amount < Money())
-        read = {std::nullopt, QStringLiteral("Enter a valid amount")};
-    return read;
+    if (!amount || (!belowZero && *amount < Money()))
+        return {std::nullopt, QStringLiteral("Enter a valid amount")};
+    return {amount, QString()};
 }
 
 } // namespace
 
 TypedAmount readTyped(const QString &typed, const QString &currency)
 {
-    return readWithDecimals(typed, currency, decimalsFor(symbolFor(currency)));
+    return readWithDecimals(typed, currency, decimalsFor(symbolFor(currency)), true);
 }
 
 TypedAmount readTakenAmount(const QString &typed, const QString &currency)
 {
-    return notBelowZero(readTyped(typed, currency));
+    return readWithDecimals(typed, currency, decimalsFor(symbolFor(currency)), false);
 }
 
 TypedAmount readTakenCost(const QString &typed, const QString &currency)
 {
     // Money keeps millionths.
-    return notBelowZero(readWithDecimals(typed, currency, 6));
+    return readWithDecimals(typed, currency, 6, false);
 }
 
 } // namespace money_format

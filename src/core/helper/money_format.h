@@ -55,9 +55,9 @@ QString plainAmount(const QString &shown, const QString &currency);
 // them change no amount: "1500.0" is a whole yen). Anything else
 // is refused with a message saying why; a comma elsewhere ("1,5": one and a
 // half to some, fifteen to others) is never guessed at. The check is made on
-// the exact decimal: money's top (9,000,000,000,000) is taken, the first
-// amount beyond it refused naming it ("Enter an amount up to
-// $9,000,000,000,000.00").
+// the exact decimal: money's top (9,000,000,000,000) and bottom are taken,
+// the first amount beyond either refused naming it ("Enter an amount up to
+// $9,000,000,000,000.00", "Enter an amount from -$9,000,000,000,000.00").
 struct TypedAmount
 {
     std::optional<Money> amount; // none: refused

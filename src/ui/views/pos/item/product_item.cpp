@@ -399,14 +399,14 @@ void ProductItem::refresh()
     m_count->nameFor(name);
     m_price->nameFor(name);
 
-    const Money price = Money::parse(m_product->sellingPrice.value_or(QString()));
-    const Money cost = Money::parse(m_product->costPrice.value_or(QString()));
+    // A price or cost beyond what money holds (a restored 1e13), or the two
+    // apart by more than it holds, leaves no margin to show: never one read as 0.
+    const std::optional<Money> price =
+        Money::parseShown(m_product->sellingPrice.value_or(QString()));
+    const std::optional<Money> cost = Money::parseShown(m_product->costPrice.value_or(QString()));
     std::optional<Money> margin;
-    try {
-        margin = price - cost;
-    } catch (const AmountError &) {
-        // Apart by more than money holds (figures from elsewhere): no margin to show.
-    }
+    if (price && cost)
+        margin = price->checkedAdd(Money() - *cost);
     const ThemeData &theme = m_providers.themeProvider().getTheme();
     const bool gain = margin && *margin > Money();
     const QString money = margin ? money_format::format(*margin, currency()) : QStringLiteral("-");
