@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(names, QStringList({"stores", "suppliers", "customers", "categories", "invoices",
                                      "invoice_products", "units", "products", "purchases",
                                      "purchase_products", "employees", "backup_history",
-                                     "sync_history", "login"}));
+                                     "sync_history", "login", "deleted_records"}));
         // Columns and types as SQLite itself reports them.
         for (const auto &table : db_schema::tables()) {
             const auto info = await(DBHelper::rawQuery("PRAGMA table_info(" + table.name + ")"));

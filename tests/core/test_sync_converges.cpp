@@ -15,6 +15,7 @@
 #include "helper/func_helper.h"
 #include "models/category_model.h"
 #include "models/customer_model.h"
+#include "models/employee_model.h"
 #include "models/invoice_model.h"
 #include "models/login_model.h"
 #include "models/product_model.h"
@@ -112,6 +113,7 @@ struct Edit
     InvoicePtr invoice;
     SupplierSchema supplier;
     CustomerSchema customer;
+    EmployeeSchema employee;
 };
 QCoro::Task<> editAndMark(Edit edit, bool *done, QVariantMap *reported = nullptr)
 {
@@ -133,6 +135,8 @@ QCoro::Task<> editAndMark(Edit edit, bool *done, QVariantMap *reported = nullptr
             answer = co_await SupplierModel::updateDB(edit.supplier);
         } else if (edit.kind == "customer") {
             answer = co_await CustomerModel::updateDB(edit.customer);
+        } else if (edit.kind == "employee") {
+            answer = co_await EmployeeModel::updateDB(edit.employee);
         } else {
             answer = co_await InvoiceModel::update(edit.invoice, Money::parse("2.5"), nullptr);
         }
@@ -1014,41 +1018,52 @@ private slots:
     // that the record was deleted on this device.
     void anEditNeverReplacesAQueuedDelete_data()
     {
-        // "product", "category", "unit", "supplier", "customer" or "sale"
+        // "product", "category", "unit", "supplier", "customer", "employee" or "sale"
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("underWay");  // the edit under way when deleted, or made after
+        // "under way" when deleted, made "after" the delete (still queued) or
+        // "after taken" (the service took the delete: nothing queued)
+        QTest::addColumn<QString>("moment");
         QTest::addColumn<QString>("answer"); // what the service answers the edit
-        for (const char *kind : {"product", "category", "unit", "supplier", "customer"}) {
-            for (const bool underWay : {true, false}) {
+        for (const char *kind :
+             {"product", "category", "unit", "supplier", "customer", "employee"}) {
+            for (const char *moment : {"under way", "after", "after taken"}) {
                 for (const char *answer : {"503", "refused", "taken"})
-                    QTest::addRow("%s, edit %s, %s", kind,
-                                  underWay ? "under way when deleted" : "made after", answer)
-                        << QString(kind) << underWay << QString(answer);
+                    QTest::addRow("%s, edit %s, %s", kind, moment, answer)
+                        << QString(kind) << QString(moment) << QString(answer);
             }
         }
         // A payment the service refuses after its sale is gone is not kept.
-        QTest::newRow("sale, payment under way when deleted, taken") << "sale" << true << "taken";
-        QTest::newRow("sale, payment made after, taken") << "sale" << false << "taken";
+        for (const char *moment : {"under way", "after", "after taken"})
+            QTest::addRow("sale, payment %s, taken", moment)
+                << "sale" << QString(moment) << "taken";
     }
     void anEditNeverReplacesAQueuedDelete()
     {
         QFETCH(QString, kind);
-        QFETCH(bool, underWay);
+        QFETCH(QString, moment);
         QFETCH(QString, answer);
+        const bool underWay = moment == "under way";
+        const bool deleteTaken = moment == "after taken";
         const QHash<QString, QString> tables{{"product", "products"},   {"category", "categories"},
                                              {"unit", "units"},         {"supplier", "suppliers"},
-                                             {"customer", "customers"}, {"sale", "invoices"}};
-        const QHash<QString, QString> editPaths{
-            {"product", "update_product"},   {"category", "update_category"},
-            {"unit", "update_unit"},         {"supplier", "update_supplier"},
-            {"customer", "update_customer"}, {"sale", "update"}};
+                                             {"customer", "customers"}, {"employee", "employees"},
+                                             {"sale", "invoices"}};
+        const QHash<QString, QString> editPaths{{"product", "update_product"},
+                                                {"category", "update_category"},
+                                                {"unit", "update_unit"},
+                                                {"supplier", "update_supplier"},
+                                                {"customer", "update_customer"},
+                                                {"employee", "employee/update"},
+                                                {"sale", "update"}};
         const QHash<QString, QString> deletePaths{
             {"product", "product/delete"},   {"category", "delete_category"},
             {"unit", "delete_unit"},         {"supplier", "delete_supplier"},
-            {"customer", "delete_customer"}, {"sale", "invoice/delete"}};
+            {"customer", "delete_customer"}, {"employee", "delete_employee"},
+            {"sale", "invoice/delete"}};
         const QHash<QString, QString> idColumns{
             {"product", "productID"},   {"category", "categoryID"}, {"unit", "unitID"},
-            {"supplier", "supplierID"}, {"customer", "customerID"}, {"sale", "invoiceID"}};
+            {"supplier", "supplierID"}, {"customer", "customerID"}, {"employee", "employeeID"},
+            {"sale", "invoiceID"}};
         const QString editPath = editPaths.value(kind);
         Edit edit;
         edit.kind = kind;
@@ -1068,13 +1083,30 @@ private slots:
             edit.id = addCustomer("Ada");
             edit.customer = CustomerSchema::fromMap(localRow("customers", "customerID", edit.id));
             edit.customer.name = "Ada Obi";
+        } else if (kind == "employee") {
+            EmployeeSchema added;
+            added.storeID = kStore;
+            added.employeeName = "Bea";
+            added.email = "bea@shop.test";
+            added.password = "bea-pw";
+            await(EmployeeModel::insertDB(added));
+            edit.id = newest("employees", "employeeID");
+            // Held by the service as well (this session's token names no
+            // store the double would take an add for).
+            QVariantMap held = localRow("employees", "employeeID", edit.id);
+            held.remove("password");
+            m_service->records["employees"][edit.id] = held;
+            await(DBHelper::rawQuery("DELETE FROM sync_history WHERE dataID = ?", {edit.id}));
+            edit.employee = EmployeeSchema::fromMap(localRow("employees", "employeeID", edit.id));
+            edit.employee.employeeName = "Bea Obi";
         } else {
             edit.id = sell({"P1"}, 5);
             edit.invoice = storedInvoice(edit.id);
         }
         const QString deleted = tables.value(kind) + "/" + edit.id + "/delete";
         const auto remove = [&] {
-            m_script.pending = {{deletePaths.value(kind), Fault::Busy503}};
+            if (!deleteTaken)
+                m_script.pending = {{deletePaths.value(kind), Fault::Busy503}};
             if (kind == "product")
                 await(ProductModel::deleteDB(kStore, edit.id));
             else if (kind == "category")
@@ -1085,10 +1117,17 @@ private slots:
                 await(SupplierModel::deleteDB(edit.id, kStore));
             else if (kind == "customer")
                 await(CustomerModel::deleteDB(kStore, edit.id));
+            else if (kind == "employee")
+                await(EmployeeModel::deleteDB(kStore, edit.id));
             else
                 deleteSale(edit.id);
             QVERIFY(m_script.pending.isEmpty());
-            QCOMPARE(vantro_test::queuedEntries().value(0), deleted);
+            if (deleteTaken) {
+                QCOMPARE(vantro_test::queuedEntries(), QStringList());
+                QVERIFY(!m_service->records[tables.value(kind)].contains(edit.id));
+            } else {
+                QCOMPARE(vantro_test::queuedEntries().value(0), deleted);
+            }
         };
         QStringList queued;
         bool edited = false;
@@ -1123,7 +1162,8 @@ private slots:
         QVERIFY(localRow(tables.value(kind), idColumns.value(kind), edit.id).isEmpty());
         const QHash<QString, QString> nouns{{"product", "product"},   {"category", "category"},
                                             {"unit", "unit"},         {"supplier", "supplier"},
-                                            {"customer", "customer"}, {"sale", "invoice"}};
+                                            {"customer", "customer"}, {"employee", "employee"},
+                                            {"sale", "invoice"}};
         QCOMPARE(reported.value("status").toBool(), underWay);
         if (!underWay) {
             QCOMPARE(reported.value("response").toString(),
@@ -1174,8 +1214,10 @@ private slots:
         if (write == "write-back") {
             fireAndForget(writeBackAndMark(m_unwritten, &written), "write-back");
         } else {
-            Edit edit{"product", "P1", ProductSchema::fromMap(vantro_test::localProduct("P1")),
-                      {},        {},   {}};
+            Edit edit;
+            edit.kind = "product";
+            edit.id = "P1";
+            edit.product = ProductSchema::fromMap(vantro_test::localProduct("P1"));
             edit.product.sellingPrice = "12";
             fireAndForget(editAndMark(edit, &written), "price edit");
         }

@@ -361,6 +361,35 @@ private slots:
         QCOMPARE(vantro_test::syncQueue(), queued);
     }
 
+    // A product saved from its form whose request is out while a products
+    // restore runs to its end: the service is left with the count the device
+    // held once the save was stored, the one the form is given back.
+    void aProductSaveAroundARestoreSendsTheCountItStored()
+    {
+        ProductSchema product = ProductSchema::fromMap(vantro_test::localProduct("A"));
+        product.productName = QStringLiteral("Green apples");
+        product.itemsLeft = QStringLiteral("7");
+        m_service->setMode(ServiceDouble::Mode::Hold, "update_product");
+        QVariantMap answer;
+        const auto save = [](ProductSchema product, QVariantMap *answer) -> QCoro::Task<> {
+            *answer = co_await ProductModel::updateDB(product, QString());
+        };
+        const auto saved = std::make_shared<Started>();
+        watch(save(product, &answer), saved);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        m_service->resetMode();
+        QVERIFY(await(backup::restoreSet(*m_providers, backup::DataSet::Products, kStore, m_file)));
+        QCOMPARE(m_service->releaseHeld(), 1);
+        vantro_test::detail::spinUntil(saved->done, 20000);
+        QVERIFY(!saved->error);
+        QVERIFY(answer.value("status").toBool());
+        const QString stored = answer.value("itemsLeft").toString();
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE(m_service->records["products"]["A"].value("itemsLeft").toString().toDouble(),
+                 stored.toDouble());
+        QCOMPARE(vantro_test::syncQueue(), QStringList{});
+    }
+
     // A later payment builds on the invoice as the restore left it: issued
     // while the restore runs, it waits and reads the restored row; overtaken
     // by the restore after it was sent, it is added to the restored row and

@@ -19,6 +19,7 @@
 #include "widget/confirm_delete_dialog.h"
 #include "widget/form_drop_down.h"
 #include "widget/swipe_to_delete_card.h"
+#include "widget/truthy_snackbar.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -327,7 +328,8 @@ private slots:
     }
 
     // The grid below the form deletes the unit being edited: the form keeps
-    // what it shows, and its save (no local row left) keeps the user there.
+    // what it shows, and its save, the delete taken by the service meanwhile,
+    // sends nothing, says so and keeps the user there.
     void editedUnitDeletedBelowTheForm()
     {
         delay::ScopedMode pauses(delay::Mode::Immediate);
@@ -340,9 +342,17 @@ private slots:
         QVERIFY(waitUntil([&] { return screen->unitList()->model()->rowOf("u1") < 0; }));
         QCOMPARE(screen->title(), QString("Edit Unit"));
         QCOMPARE(screen->nameField()->text(), QString("Box"));
+        QCOMPARE(m_service->requestsTo("delete_unit").size(), 1);
+        QCOMPARE(vantro_test::syncQueue(), QStringList());
         QTest::mouseClick(screen->saveButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return m_service->requestsTo("update_unit").size() == 1; }));
+        QVERIFY(waitUntil([] {
+            const auto shown = truthy_snackbar::lastMessages();
+            return !shown.isEmpty() &&
+                   shown.last().text == QString("This unit was deleted on this device");
+        }));
         QVERIFY(waitUntil([&] { return screen->saveButton()->isEnabled(); }));
+        QVERIFY(m_service->requestsTo("update_unit").isEmpty());
+        QCOMPARE(vantro_test::syncQueue(), QStringList());
         QCOMPARE(m_switches, 0);
     }
 };

@@ -859,6 +859,21 @@ public:
             fail();
     }
 
+    // The store's restored records of the table are held here again: no
+    // longer deleted on this device.
+    void keepRestored(const QString &table, const QString &storeID)
+    {
+        const QString key = checkedTable(table).keyColumn();
+        if (key.isEmpty())
+            return;
+        OwnStatement keep(m_db, QStringLiteral("DELETE FROM deleted_records WHERE dataID IN "
+                                               "(SELECT %1 FROM %2 WHERE storeID = ?)")
+                                    .arg(key, table));
+        bind(keep.statement, 1, storeID);
+        if (sqlite3_step(keep.statement) != SQLITE_DONE)
+            fail();
+    }
+
     void insert(const QString &table, const QStringList &columns,
                 const QList<DbValue> &values) override
     {
@@ -1005,6 +1020,8 @@ bool replaceOnOwnConnection(const DbStoreRows &job, const std::function<void()> 
     DbRowWriter &writer = midway ? static_cast<DbRowWriter &>(held) : connection;
     if (!job.write(writer))
         return false; // rolled back when the connection closes
+    for (const QString &table : job.tables)
+        connection.keepRestored(table, job.storeID);
     // The tidy-up only speeds later searches: when it fails the restored rows
     // are kept all the same.
     connection.exec("SAVEPOINT compact");
@@ -1083,7 +1100,7 @@ void createSchema(QSqlDatabase &db)
     if (current >= db_schema::kVersion)
         return;
     inTransaction(db, [&] {
-        // A file without a schema gets the fourteen tables as declared. An
+        // A file without a schema gets the fifteen tables as declared. An
         // older file keeps its tables and rows, gets any table it lacks (it
         // holds nothing to keep) and runs the steps it misses.
         for (const auto &table : db_schema::tables())

@@ -171,6 +171,9 @@ QList<Table> declare()
               {"waitsFor", T},
               {"notHeldBy", T}}),
         make("login", {}, false, {{"userType", T}, {"userID", T}, {"jwt", T}}),
+        // Records deleted on this device, kept once their delete has gone:
+        // no later edit or replay stores or sends them again.
+        make("deleted_records", "dataID", false, {{"dataID", T}}),
     };
 }
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// The declared layout of the local database: fourteen tables, their columns
+// The declared layout of the local database: fifteen tables, their columns
 // in declared order. It is the one list that table creation, the name checks
 // of DBHelper and the backup files' column order are taken from.
 namespace db_schema {
@@ -36,7 +36,8 @@ struct Table
 // whose service answered that it does not hold the record
 // (sync_history.notHeldBy).
 // 7: one row per store (a unique index on stores.storeID).
-constexpr int kVersion = 7;
+// 8: the records deleted on this device are kept by id (deleted_records).
+constexpr int kVersion = 8;
 inline constexpr const char *kFileName = "kelvatrond_db7";
 
 const QList<Table> &tables();

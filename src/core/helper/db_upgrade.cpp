@@ -87,12 +87,24 @@ UpgradeStep oneRowPerStore()
                             "GROUP BY storeID)")}};
 }
 
+// Version 8: the records deleted on this device are kept by id
+// (deleted_records, a table the file gets as declared); those whose delete is
+// still queued are the ones a file of before knows.
+UpgradeStep deletedRecordsAreKept()
+{
+    return {8,
+            {},
+            {QStringLiteral("INSERT OR IGNORE INTO deleted_records (dataID) SELECT dataID FROM "
+                            "sync_history WHERE action = 'delete' AND dataID IS NOT NULL")}};
+}
+
 } // namespace
 
 const QList<UpgradeStep> &upgradeSteps()
 {
     static const QList<UpgradeStep> steps{queueEntriesKnowTheirStore(),
-                                          queueEntriesKnowWhatTheyWaitFor(), oneRowPerStore()};
+                                          queueEntriesKnowWhatTheyWaitFor(), oneRowPerStore(),
+                                          deletedRecordsAreKept()};
     return steps;
 }
 

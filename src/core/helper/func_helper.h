@@ -101,12 +101,14 @@ void liveEntrySending(const QVariant &syncID, bool sending);
 QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries);
 // Whether a change of any of the records is queued now.
 QCoro::Task<bool> syncQueued(QStringList dataIDs);
-// Whether a delete of any of the records is queued now: deleted on this device.
-QCoro::Task<bool> syncDeleteQueued(QStringList dataIDs);
-// An SQL condition that holds while no delete of the record is queued; it
-// takes one bound value, the record's id. A write that would store a missing
-// row again checks it in its batch: the user's delete stands.
-QString noDeleteQueued();
+// Whether any of the records was deleted on this device: its delete is
+// queued, or has gone to the service (a restore that brings it back ends that).
+QCoro::Task<bool> deletedHere(QStringList dataIDs);
+// An SQL condition that holds while the record was not deleted on this device
+// (see deletedHere); it takes one bound value, the record's id. A write that
+// would store a missing row again checks it in its batch: the user's delete
+// stands.
+QString notDeletedHere();
 // A pass for the signed-in store: replays that store's entries (and those
 // kept from before entries knew their store); other stores' entries wait for
 // their own passes. A pass belongs to the session it started in: once that

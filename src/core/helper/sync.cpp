@@ -335,10 +335,10 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
     // An update never replaces a queued delete (an edit under way when the
     // record was deleted, refused or taken after it; stock queued behind a
     // move): the user's delete stands and must still go, and no edit stores
-    // the deleted row again (see noDeleteQueued). Nor does a change queued
+    // the deleted row again (see notDeletedHere). Nor does a change queued
     // behind another record's replace a delete.
     if (action == QLatin1String("update") || (whenQueued && *whenQueued != dataID)) {
-        conditions.append(noDeleteQueued());
+        conditions.append(notDeletedHere());
         args.append(dataID);
     }
     // A WHERE of its own: in the LEFT JOIN's ON clause a condition would
@@ -354,6 +354,10 @@ void queueChange(DbBatch &batch, const QString &tableName, const QString &dataID
                              "queued ON 1%3")
                   .arg(store, waitsFor, condition, actionValue),
               args);
+    // The record stays deleted here once its delete has gone (notDeletedHere).
+    if (action == QLatin1String("delete") && !whenQueued)
+        batch.raw(QStringLiteral("INSERT OR IGNORE INTO deleted_records (dataID) VALUES (?)"),
+                  {dataID});
     // One entry per record: the newest.
     batch.raw(QStringLiteral("DELETE FROM sync_history WHERE dataID = ? AND syncID < "
                              "(SELECT MAX(syncID) FROM sync_history WHERE dataID = ?)"),
@@ -412,10 +416,12 @@ QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries)
     co_return co_await DBHelper::transaction(batch);
 }
 
-QString noDeleteQueued()
+QString notDeletedHere()
 {
     return QStringLiteral(
-        "NOT EXISTS (SELECT 1 FROM sync_history WHERE dataID = ? AND action = 'delete')");
+        "NOT EXISTS (SELECT 1 FROM (SELECT ? AS id) AS r WHERE EXISTS (SELECT 1 FROM "
+        "deleted_records WHERE dataID = r.id) OR EXISTS (SELECT 1 FROM sync_history WHERE "
+        "dataID = r.id AND action = 'delete'))");
 }
 
 void setSync(DbBatch &batch, const QString &tableName, const QString &dataID, const QString &action,
@@ -460,9 +466,16 @@ QCoro::Task<bool> syncQueued(QStringList dataIDs)
     co_return co_await anyQueued(dataIDs, QString());
 }
 
-QCoro::Task<bool> syncDeleteQueued(QStringList dataIDs)
+QCoro::Task<bool> deletedHere(QStringList dataIDs)
 {
-    co_return co_await anyQueued(dataIDs, QStringLiteral(" AND action = 'delete'"));
+    if (co_await anyQueued(dataIDs, QStringLiteral(" AND action = 'delete'")))
+        co_return true;
+    QVariantList ids(dataIDs.cbegin(), dataIDs.cend());
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT 1 FROM deleted_records WHERE dataID IN (%1) LIMIT 1")
+            .arg(QStringList(dataIDs.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+        ids);
+    co_return !rows.isEmpty();
 }
 
 QString syncStoreID()

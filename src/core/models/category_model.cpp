@@ -96,7 +96,7 @@ QCoro::Task<QVariantMap> CategoryModel::updateDB(QString storeID, QString employ
     StoredWrite entry(batch, kTable, categoryID, QStringLiteral("update"));
     const QVariantList results = co_await DBHelper::transaction(batch);
     entry.stored(results);
-    // Deleted here, its delete still queued: nothing is stored or sent.
+    // Deleted here (its delete queued or gone): nothing is stored or sent.
     if (results.first().toInt() == 0 && !entry.queued())
         co_return QVariantMap{{QStringLiteral("status"), false},
                               {QStringLiteral("response"),

@@ -71,7 +71,7 @@ QVariantMap identifiers(const CustomerSchema &c)
 // Stores the row of a changed customer that the device does not hold yet
 // (only the service had it), so that a queued change has something to send.
 // Runs after the update in the same batch; a held row is left as updated,
-// and one deleted here, its delete queued, is not stored again.
+// and one deleted here (its delete queued or gone) is not stored again.
 void storeIfMissing(DbBatch &batch, const QVariantMap &columns, const QString &customerID)
 {
     QStringList names;
@@ -85,7 +85,7 @@ void storeIfMissing(DbBatch &batch, const QVariantMap &columns, const QString &c
     values.append(customerID);
     batch.raw(QStringLiteral("INSERT OR IGNORE INTO customers (%1) SELECT %2 WHERE %3")
                   .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                       func_helper::noDeleteQueued()),
+                       func_helper::notDeletedHere()),
               values);
 }
 
@@ -242,8 +242,8 @@ QCoro::Task<QVariantMap> CustomerModel::updateDB(CustomerSchema customer)
     const QVariantList results = co_await DBHelper::transaction(batch);
     entry.stored(results);
     const int n = results.first().toInt();
-    // Neither updated nor stored: the customer was deleted here and its
-    // delete waits in the queue; the edit is neither stored nor sent.
+    // Neither updated nor stored: the customer was deleted here (its delete
+    // queued or gone); the edit is neither stored nor sent.
     if (keyed && n == 0 && results.value(1).toInt() == 0)
         co_return QVariantMap{{QStringLiteral("status"), false},
                               {QStringLiteral("response"), kDeletedHere}};

@@ -377,7 +377,7 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
     const QVariantList results = co_await restore_marks::transaction(batch, checks);
     entry.stored(results);
     const int changed = results.first().toInt();
-    // Deleted here, its delete still queued: the edit is neither stored nor
+    // Deleted here (its delete queued or gone): the edit is neither stored nor
     // sent, and the delete stands.
     if (changed == 0 && !entry.queued()) {
         co_await stock.end();

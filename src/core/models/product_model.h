@@ -56,7 +56,7 @@ public:
     // `readAt`: the products' restore mark (restore_marks::of) when the record
     // was read; when a restore has replaced the products since, nothing is
     // sent or stored and the write fails with RestoredMeanwhileError.
-    // A product deleted on this device (its delete still queued) is neither
+    // A product deleted on this device (its delete queued or gone) is neither
     // stored nor sent: status false with this response.
     static inline const QString kDeletedHere =
         QStringLiteral("This product was deleted on this device");

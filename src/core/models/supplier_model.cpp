@@ -83,7 +83,7 @@ QCoro::Task<QVariantMap> SupplierModel::updateDB(SupplierSchema supplier)
     const QVariantList where{supplierID, supplier.storeID.value_or(QString())};
     // Stored with its queue entry first, then sent. The replay sends what
     // the local row holds, so a supplier listed only from the service gets
-    // one; one deleted here, its delete queued, does not: the delete stands,
+    // one; one deleted here, its delete queued or gone, does not: the delete stands,
     // and the edit is neither stored nor sent.
     DbBatch batch;
     batch.update(kTable, row, kWhere, where);
@@ -91,7 +91,7 @@ QCoro::Task<QVariantMap> SupplierModel::updateDB(SupplierSchema supplier)
                              "address, employeeID, email, updatedAt) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
                              "WHERE NOT EXISTS (SELECT 1 FROM suppliers WHERE supplierID = ? AND "
                              "storeID = ?) AND ") +
-                  func_helper::noDeleteQueued(),
+                  func_helper::notDeletedHere(),
               {where.at(0), where.at(1), orNull(supplier.supplier), orNull(supplier.mobile),
                orNull(supplier.address), orNull(supplier.employeeID), orNull(supplier.email),
                orNull(supplier.updatedAt), where.at(0), where.at(1), where.at(0)});

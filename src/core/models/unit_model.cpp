@@ -95,7 +95,7 @@ QCoro::Task<int> UnitModel::updateDB(QString storeID, QString employeeID, QStrin
     StoredWrite entry(batch, kTable, unitID, QStringLiteral("update"));
     const QVariantList results = co_await DBHelper::transaction(batch);
     entry.stored(results);
-    // Deleted here, its delete still queued: nothing is stored or sent.
+    // Deleted here (its delete queued or gone): nothing is stored or sent.
     if (results.first().toInt() == 0 && !entry.queued())
         co_return kDeletedHere;
     co_await entry.settle(

@@ -25,7 +25,7 @@ public:
     // `unit` carries its new `unitID` and `createdAt`. The local row id.
     static QCoro::Task<qint64> insertDB(UnitSchema unit);
     // The number of local rows changed; kDeletedHere when the unit was deleted
-    // on this device (its delete still queued): nothing was stored or sent.
+    // on this device (its delete queued or gone): nothing was stored or sent.
     static constexpr int kDeletedHere = -2;
     static QCoro::Task<int> updateDB(QString storeID, QString employeeID, QString unitID,
                                      QString unit, QString description, QString status);
