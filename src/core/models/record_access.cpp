@@ -239,6 +239,10 @@ QCoro::Task<bool> StoredWrite::settle(QVariantMap result, Pictures pictures)
     const bool refusedForGood = !taken && pictures == Pictures::Yes && messageMentionsImage(result);
     if (!taken && !refusedForGood)
         co_return false;
+    // The entry also holds a change queued before this write: that change has
+    // not been refused, and its replay still has to go.
+    if (refusedForGood && !m_entry.before.isNull())
+        co_return false;
     // A delete taken while a change of the record was queued goes again: that
     // change's replay (an add taken whose answer was lost) may yet bring the
     // record back; the service answers "not found" at worst.
