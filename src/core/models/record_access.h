@@ -27,8 +27,10 @@ class DbBatch;
 //               DbBatch batch;
 //               batch.insert(table, row);
 //               StoredWrite entry(batch, table, id, "insert");
-//               entry.stored(co_await DBHelper::transaction(batch));
-//               co_await entry.settle(co_await KHTTP::post(...), Pictures::Yes);
+//               const QVariantList results = co_await DBHelper::transaction(batch);
+//               entry.stored(results);
+//               const QVariantMap reply = co_await KHTTP::post(...);
+//               co_await entry.settle(reply, Pictures::Yes);
 //           A kill at any moment leaves the row with its entry, or neither,
 //           and the next pass sends what the service may lack (a replay the
 //           service took already counts once).
