@@ -433,4 +433,36 @@ QCoro::Task<> dropPendingPassword(QString table, QString id)
     co_await Credentials::remove(Credentials::pendingPasswordKey(table, id));
 }
 
+QCoro::Task<StoredWithPassword> storeWithPassword(DbBatch batch, QString table, QString id,
+                                                  std::optional<QString> password)
+{
+    StoredWithPassword stored;
+    if (password) {
+        stored.previous = co_await pendingPassword(table, id);
+        co_await keepPendingPassword(table, id, *password);
+        stored.kept = true;
+    }
+    std::exception_ptr failure;
+    try {
+        stored.results = co_await DBHelper::transaction(batch);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await putBackPendingPassword(table, id, stored);
+        std::rethrow_exception(failure);
+    }
+    co_return stored;
+}
+
+QCoro::Task<> putBackPendingPassword(QString table, QString id, StoredWithPassword stored)
+{
+    if (!stored.kept)
+        co_return;
+    if (stored.previous)
+        co_await keepPendingPassword(table, id, *stored.previous);
+    else
+        co_await dropPendingPassword(table, id);
+}
+
 } // namespace record_access

@@ -299,5 +299,19 @@ std::optional<QString> storedFormOf(const std::optional<QString> &value);
 QCoro::Task<> keepPendingPassword(QString table, QString id, QString password);
 QCoro::Task<std::optional<QString>> pendingPassword(QString table, QString id);
 QCoro::Task<> dropPendingPassword(QString table, QString id);
+// Stores a write's batch with the password its replay needs (none: just the
+// batch). The password is kept first, so a kill between the two leaves a
+// password without its write, never a write without its password; should the
+// batch fail, the password kept before it is put back and the error goes on.
+struct StoredWithPassword
+{
+    QVariantList results;
+    bool kept = false;               // a password was kept for this write
+    std::optional<QString> previous; // the one kept before it
+};
+QCoro::Task<StoredWithPassword> storeWithPassword(DbBatch batch, QString table, QString id,
+                                                  std::optional<QString> password);
+// Puts back the password kept before a write that stored nothing to replay.
+QCoro::Task<> putBackPendingPassword(QString table, QString id, StoredWithPassword stored);
 
 } // namespace record_access
