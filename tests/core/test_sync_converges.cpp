@@ -128,6 +128,7 @@ struct Edit
     InvoicePtr invoice;
     SupplierSchema supplier;
     CustomerSchema customer;
+    QVariantMap purchase; // the purchase's stored header
 };
 QCoro::Task<> editAndMark(Edit edit, bool *done, QVariantMap *reported = nullptr)
 {
@@ -149,6 +150,13 @@ QCoro::Task<> editAndMark(Edit edit, bool *done, QVariantMap *reported = nullptr
             answer = co_await SupplierModel::updateDB(edit.supplier);
         } else if (edit.kind == "customer") {
             answer = co_await CustomerModel::updateDB(edit.customer);
+        } else if (edit.kind == "purchase") {
+            const QVariantMap &p = edit.purchase;
+            answer = co_await PurchaseModel::updateDB(
+                kStore, kEmployee, p.value("purchaseID").toString(), edit.id,
+                p.value("invoiceID").toString(), p.value("total").toString(),
+                p.value("due").toString(), "edited", p.value("supplierID").toString(),
+                p.value("date").toString(), std::nullopt, std::nullopt);
         } else {
             answer = co_await InvoiceModel::update(edit.invoice, Money::parse("2.5"), nullptr);
         }
@@ -489,10 +497,12 @@ class TestSyncConverges : public QObject
         const QVariantMap header =
             await(DBHelper::rawQuery("SELECT * FROM purchases WHERE genID = ?", {genID})).first();
         QVERIFY(await(PurchaseModel::updateDB(
-            kStore, kEmployee, header.value("purchaseID").toString(),
-            header.value("invoiceID").toString(), header.value("total").toString(),
-            header.value("due").toString(), "edited", supplierID, header.value("date").toString(),
-            std::nullopt, std::nullopt)));
+                          kStore, kEmployee, header.value("purchaseID").toString(), genID,
+                          header.value("invoiceID").toString(), header.value("total").toString(),
+                          header.value("due").toString(), "edited", supplierID,
+                          header.value("date").toString(), std::nullopt, std::nullopt))
+                    .value("status")
+                    .toBool());
     }
     void deletePurchase(const QString &genID)
     {
@@ -1042,6 +1052,10 @@ private slots:
                         << QString(kind) << underWay << QString(answer);
             }
         }
+        // A purchase's delete is queued under its genID, not its header's id.
+        for (const char *answer : {"503", "refused", "taken"})
+            QTest::addRow("purchase, edit made after, %s", answer)
+                << "purchase" << false << QString(answer);
         // A payment the service refuses after its sale is gone is not kept.
         QTest::newRow("sale, payment under way when deleted, taken") << "sale" << true << "taken";
         QTest::newRow("sale, payment made after, taken") << "sale" << false << "taken";
@@ -1053,18 +1067,24 @@ private slots:
         QFETCH(QString, answer);
         const QHash<QString, QString> tables{{"product", "products"},   {"category", "categories"},
                                              {"unit", "units"},         {"supplier", "suppliers"},
-                                             {"customer", "customers"}, {"sale", "invoices"}};
+                                             {"customer", "customers"}, {"sale", "invoices"},
+                                             {"purchase", "purchases"}};
         const QHash<QString, QString> editPaths{
             {"product", "update_product"},   {"category", "update_category"},
             {"unit", "update_unit"},         {"supplier", "update_supplier"},
-            {"customer", "update_customer"}, {"sale", "update"}};
-        const QHash<QString, QString> deletePaths{
-            {"product", "product/delete"},   {"category", "delete_category"},
-            {"unit", "delete_unit"},         {"supplier", "delete_supplier"},
-            {"customer", "delete_customer"}, {"sale", "invoice/delete"}};
+            {"customer", "update_customer"}, {"sale", "update"},
+            {"purchase", "purchase/update"}};
+        const QHash<QString, QString> deletePaths{{"product", "product/delete"},
+                                                  {"category", "delete_category"},
+                                                  {"unit", "delete_unit"},
+                                                  {"supplier", "delete_supplier"},
+                                                  {"customer", "delete_customer"},
+                                                  {"sale", "invoice/delete"},
+                                                  {"purchase", "delete_store_purchase"}};
         const QHash<QString, QString> idColumns{
             {"product", "productID"},   {"category", "categoryID"}, {"unit", "unitID"},
-            {"supplier", "supplierID"}, {"customer", "customerID"}, {"sale", "invoiceID"}};
+            {"supplier", "supplierID"}, {"customer", "customerID"}, {"sale", "invoiceID"},
+            {"purchase", "genID"}};
         const QString editPath = editPaths.value(kind);
         Edit edit;
         edit.kind = kind;
@@ -1084,6 +1104,9 @@ private slots:
             edit.id = addCustomer("Ada");
             edit.customer = CustomerSchema::fromMap(localRow("customers", "customerID", edit.id));
             edit.customer.name = "Ada Obi";
+        } else if (kind == "purchase") {
+            edit.id = buy(addSupplier("Acme"), {"P1"});
+            edit.purchase = localRow("purchases", "genID", edit.id);
         } else {
             edit.id = sell({"P1"}, 5);
             edit.invoice = storedInvoice(edit.id);
@@ -1101,6 +1124,8 @@ private slots:
                 await(SupplierModel::deleteDB(edit.id, kStore));
             else if (kind == "customer")
                 await(CustomerModel::deleteDB(kStore, edit.id));
+            else if (kind == "purchase")
+                deletePurchase(edit.id);
             else
                 deleteSale(edit.id);
             QVERIFY(m_script.pending.isEmpty());
@@ -1139,7 +1164,8 @@ private slots:
         QVERIFY(localRow(tables.value(kind), idColumns.value(kind), edit.id).isEmpty());
         const QHash<QString, QString> nouns{{"product", "product"},   {"category", "category"},
                                             {"unit", "unit"},         {"supplier", "supplier"},
-                                            {"customer", "customer"}, {"sale", "invoice"}};
+                                            {"customer", "customer"}, {"sale", "invoice"},
+                                            {"purchase", "purchase"}};
         QCOMPARE(reported.value("status").toBool(), underWay);
         if (!underWay) {
             QCOMPARE(reported.value("response").toString(),
@@ -1149,7 +1175,9 @@ private slots:
         }
         recover();
         verifyConverged();
-        QVERIFY(!m_service->records[tables.value(kind)].contains(edit.id));
+        const QString heldAs =
+            kind == "purchase" ? edit.purchase.value("purchaseID").toString() : edit.id;
+        QVERIFY(!m_service->records[tables.value(kind)].contains(heldAs));
     }
     // A write of a product that does not mean to set its stock (the till's
     // write-back, a price edit) is held at the service while a stock move of
