@@ -871,6 +871,43 @@ private slots:
         QCOMPARE(state(), before);
     }
 
+    // A payment of an invoice only the service holds: the customer's totals
+    // are stored with their entry before the payment goes, and moved back
+    // when the service does not take it.
+    void paymentOfAServiceInvoiceIsStoredFirst_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("taken") << true;
+        QTest::newRow("refused") << false;
+    }
+    void paymentOfAServiceInvoiceIsStoredFirst()
+    {
+        QFETCH(bool, taken);
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        serviceCustomer("100.0", "40.0");
+        m_service->records["invoices"].insert("S1", {{"invoiceID", "S1"}, {"storeID", kStore}});
+        auto invoice = std::make_shared<InvoiceSchema>();
+        invoice->invoiceID = "S1";
+        invoice->storeID = kStore;
+        invoice->customer = customer("C1", "Ada", "100.0", "40.0");
+        invoice->totalPaid = Money::fromInt(60);
+        invoice->balanceLeft = Money::fromInt(40);
+        m_service->setMode(ServiceDouble::Mode::Hold, "update");
+        InvoiceProvider provider;
+        auto paying = provider.update(invoice, Money::fromInt(15), nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        // A kill now leaves the customer's change stored with its entry.
+        QCOMPARE(totals("C1"), "100.0/25.0");
+        QVERIFY(syncQueue().contains("customers/C1/update"));
+        m_service->resetMode();
+        if (taken)
+            QCOMPARE(m_service->releaseHeld(), 1);
+        else
+            QCOMPARE(m_service->failHeld(ServiceDouble::Mode::Refuse), 1);
+        QCOMPARE(await(std::move(paying)), taken);
+        QCOMPARE(totals("C1"), taken ? "100.0/25.0" : "100.0/40.0");
+    }
+
     // --- deletion ---
 
     void deletion_data() { addModes(); }

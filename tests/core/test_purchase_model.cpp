@@ -434,9 +434,11 @@ private slots:
         const QVariantMap p1Before = localProduct("P1");
 
         PurchaseProvider provider;
-        QVERIFY(
-            await(provider.update(kStore, "emp-2", purchaseID, "INV-8", QString("17.0"), "13",
-                                  "changed", "sup-2", "2024-03-02", std::nullopt, std::nullopt)));
+        QVERIFY(await(provider.update(kStore, "emp-2", purchaseID, genID, "INV-8", QString("17.0"),
+                                      "13", "changed", "sup-2", "2024-03-02", std::nullopt,
+                                      std::nullopt))
+                    .value("status")
+                    .toBool());
         const QVariantMap h = headers().first();
         QCOMPARE(h.value("amountPaid").toString(), "4.0");
         QCOMPARE(h.value("due").toString(), "13");
@@ -456,11 +458,13 @@ private slots:
 
         // A header not stored here, offline: false, and the change is queued.
         offline();
-        QVERIFY(!await(provider.update(kStore, "emp-2", "nowhere", "I", QString("1"), "1", "", "s",
-                                       "2024-03-02", std::nullopt, std::nullopt)));
+        QVERIFY(!await(provider.update(kStore, "emp-2", "nowhere", "nowhere", "I", QString("1"),
+                                       "1", "", "s", "2024-03-02", std::nullopt, std::nullopt))
+                     .value("status")
+                     .toBool());
         QCOMPARE(queuedEntries(), QStringList{"purchases/nowhere/update"});
-        VERIFY_THROWS(await(provider.update(kStore, "emp-2", purchaseID, "I", QString("NaN"), "1",
-                                            "", "s", "d", std::nullopt, std::nullopt)),
+        VERIFY_THROWS(await(provider.update(kStore, "emp-2", purchaseID, genID, "I", QString("NaN"),
+                                            "1", "", "s", "d", std::nullopt, std::nullopt)),
                       FormatError);
         QCOMPARE(headers().first().value("invoiceID").toString(), "INV-8");
     }
@@ -497,8 +501,12 @@ private slots:
             {purchaseItem("P1", "5", "2", "3.5", "0"), purchaseItem("P2", "10", "1", "10", "4")});
         const QString purchaseID = headers().first().value("purchaseID").toString();
         PurchaseProvider provider;
-        QVERIFY(await(provider.update(kStore, "emp-2", purchaseID, "INV-7", QString("17.0"), due,
-                                      "", "sup-2", "2024-03-02", std::nullopt, std::nullopt)));
+        QVERIFY(await(provider.update(kStore, "emp-2", purchaseID,
+                                      headers().first().value("genID").toString(), "INV-7",
+                                      QString("17.0"), due, "", "sup-2", "2024-03-02", std::nullopt,
+                                      std::nullopt))
+                    .value("status")
+                    .toBool());
         QCOMPARE(headers().first().value("due").toString(), stored);
         QCOMPARE(headers().first().value("amountPaid").toString(), paid);
         const auto sent = m_service->requestsTo("purchase/update");
@@ -516,10 +524,11 @@ private slots:
         const QString purchaseID = headers().first().value("purchaseID").toString();
         PurchaseProvider provider;
         for (const QString due : {"17.01", "1e4", "9000000000000.01"}) {
-            VERIFY_THROWS(
-                await(provider.update(kStore, "emp-2", purchaseID, "INV-9", QString("17.0"), due,
-                                      "", "sup-2", "2024-03-02", std::nullopt, std::nullopt)),
-                FormatError);
+            VERIFY_THROWS(await(provider.update(kStore, "emp-2", purchaseID,
+                                                headers().first().value("genID").toString(),
+                                                "INV-9", QString("17.0"), due, "", "sup-2",
+                                                "2024-03-02", std::nullopt, std::nullopt)),
+                          FormatError);
         }
         QCOMPARE(headers().first().value("invoiceID").toString(), "INV-7");
         QCOMPARE(headers().first().value("amountPaid").toString(), "4.0");
@@ -690,7 +699,7 @@ private slots:
         const QString purchaseID = headers().first().value("purchaseID").toString();
         offline();
         PurchaseProvider provider;
-        await(provider.update(kStore, "emp-1", purchaseID, "INV-9", QString("6.0"), "1", "n",
+        await(provider.update(kStore, "emp-1", purchaseID, genID, "INV-9", QString("6.0"), "1", "n",
                               "sup-1", "2024-03-01", std::nullopt, std::nullopt));
         const QString updatedAt = headers().first().value("updatedAt").toString();
         online();

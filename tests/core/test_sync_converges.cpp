@@ -114,6 +114,7 @@ struct Edit
     SupplierSchema supplier;
     CustomerSchema customer;
     EmployeeSchema employee;
+    QVariantMap purchase; // the purchase's stored header
 };
 QCoro::Task<> editAndMark(Edit edit, bool *done, QVariantMap *reported = nullptr)
 {
@@ -137,6 +138,13 @@ QCoro::Task<> editAndMark(Edit edit, bool *done, QVariantMap *reported = nullptr
             answer = co_await CustomerModel::updateDB(edit.customer);
         } else if (edit.kind == "employee") {
             answer = co_await EmployeeModel::updateDB(edit.employee);
+        } else if (edit.kind == "purchase") {
+            const QVariantMap &p = edit.purchase;
+            answer = co_await PurchaseModel::updateDB(
+                kStore, kEmployee, p.value("purchaseID").toString(), edit.id,
+                p.value("invoiceID").toString(), p.value("total").toString(),
+                p.value("due").toString(), "edited", p.value("supplierID").toString(),
+                p.value("date").toString(), std::nullopt, std::nullopt);
         } else {
             answer = co_await InvoiceModel::update(edit.invoice, Money::parse("2.5"), nullptr);
         }
@@ -477,10 +485,12 @@ class TestSyncConverges : public QObject
         const QVariantMap header =
             await(DBHelper::rawQuery("SELECT * FROM purchases WHERE genID = ?", {genID})).first();
         QVERIFY(await(PurchaseModel::updateDB(
-            kStore, kEmployee, header.value("purchaseID").toString(),
-            header.value("invoiceID").toString(), header.value("total").toString(),
-            header.value("due").toString(), "edited", supplierID, header.value("date").toString(),
-            std::nullopt, std::nullopt)));
+                          kStore, kEmployee, header.value("purchaseID").toString(), genID,
+                          header.value("invoiceID").toString(), header.value("total").toString(),
+                          header.value("due").toString(), "edited", supplierID,
+                          header.value("date").toString(), std::nullopt, std::nullopt))
+                    .value("status")
+                    .toBool());
     }
     void deletePurchase(const QString &genID)
     {
@@ -1032,6 +1042,10 @@ private slots:
                         << QString(kind) << QString(moment) << QString(answer);
             }
         }
+        // A purchase's delete is queued under its genID, not its header's id.
+        for (const char *answer : {"503", "refused", "taken"})
+            QTest::addRow("purchase, edit made after, %s", answer)
+                << QString("purchase") << QString("after") << QString(answer);
         // A payment the service refuses after its sale is gone is not kept.
         for (const char *moment : {"under way", "after", "after taken"})
             QTest::addRow("sale, payment %s, taken", moment)
@@ -1047,23 +1061,24 @@ private slots:
         const QHash<QString, QString> tables{{"product", "products"},   {"category", "categories"},
                                              {"unit", "units"},         {"supplier", "suppliers"},
                                              {"customer", "customers"}, {"employee", "employees"},
-                                             {"sale", "invoices"}};
+                                             {"sale", "invoices"},      {"purchase", "purchases"}};
         const QHash<QString, QString> editPaths{{"product", "update_product"},
                                                 {"category", "update_category"},
                                                 {"unit", "update_unit"},
                                                 {"supplier", "update_supplier"},
                                                 {"customer", "update_customer"},
                                                 {"employee", "employee/update"},
-                                                {"sale", "update"}};
+                                                {"sale", "update"},
+                                                {"purchase", "purchase/update"}};
         const QHash<QString, QString> deletePaths{
             {"product", "product/delete"},   {"category", "delete_category"},
             {"unit", "delete_unit"},         {"supplier", "delete_supplier"},
             {"customer", "delete_customer"}, {"employee", "delete_employee"},
-            {"sale", "invoice/delete"}};
+            {"sale", "invoice/delete"},      {"purchase", "delete_store_purchase"}};
         const QHash<QString, QString> idColumns{
             {"product", "productID"},   {"category", "categoryID"}, {"unit", "unitID"},
             {"supplier", "supplierID"}, {"customer", "customerID"}, {"employee", "employeeID"},
-            {"sale", "invoiceID"}};
+            {"sale", "invoiceID"},      {"purchase", "genID"}};
         const QString editPath = editPaths.value(kind);
         Edit edit;
         edit.kind = kind;
@@ -1099,6 +1114,9 @@ private slots:
             await(DBHelper::rawQuery("DELETE FROM sync_history WHERE dataID = ?", {edit.id}));
             edit.employee = EmployeeSchema::fromMap(localRow("employees", "employeeID", edit.id));
             edit.employee.employeeName = "Bea Obi";
+        } else if (kind == "purchase") {
+            edit.id = buy(addSupplier("Acme"), {"P1"});
+            edit.purchase = localRow("purchases", "genID", edit.id);
         } else {
             edit.id = sell({"P1"}, 5);
             edit.invoice = storedInvoice(edit.id);
@@ -1119,6 +1137,8 @@ private slots:
                 await(CustomerModel::deleteDB(kStore, edit.id));
             else if (kind == "employee")
                 await(EmployeeModel::deleteDB(kStore, edit.id));
+            else if (kind == "purchase")
+                deletePurchase(edit.id);
             else
                 deleteSale(edit.id);
             QVERIFY(m_script.pending.isEmpty());
@@ -1163,7 +1183,7 @@ private slots:
         const QHash<QString, QString> nouns{{"product", "product"},   {"category", "category"},
                                             {"unit", "unit"},         {"supplier", "supplier"},
                                             {"customer", "customer"}, {"employee", "employee"},
-                                            {"sale", "invoice"}};
+                                            {"sale", "invoice"},      {"purchase", "purchase"}};
         QCOMPARE(reported.value("status").toBool(), underWay);
         if (!underWay) {
             QCOMPARE(reported.value("response").toString(),
@@ -1173,7 +1193,9 @@ private slots:
         }
         recover();
         verifyConverged();
-        QVERIFY(!m_service->records[tables.value(kind)].contains(edit.id));
+        const QString heldAs =
+            kind == "purchase" ? edit.purchase.value("purchaseID").toString() : edit.id;
+        QVERIFY(!m_service->records[tables.value(kind)].contains(heldAs));
     }
     // A write of a product that does not mean to set its stock (the till's
     // write-back, a price edit) is held at the service while a stock move of

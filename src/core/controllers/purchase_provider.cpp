@@ -123,14 +123,16 @@ QCoro::Task<int> PurchaseProvider::insert(QString storeID, QString employeeID, Q
     co_return 1;
 }
 
-QCoro::Task<bool> PurchaseProvider::update(QString storeID, QString employeeID, QString purchaseID,
-                                           QString invoiceID, std::optional<QString> total,
-                                           QString due, QString note, QString supplierID,
-                                           QString date, std::optional<QString> fileText,
-                                           std::optional<QString> imageFile)
+QCoro::Task<QVariantMap> PurchaseProvider::update(QString storeID, QString employeeID,
+                                                  QString purchaseID, QString genID,
+                                                  QString invoiceID, std::optional<QString> total,
+                                                  QString due, QString note, QString supplierID,
+                                                  QString date, std::optional<QString> fileText,
+                                                  std::optional<QString> imageFile)
 {
-    co_return co_await PurchaseModel::updateDB(storeID, employeeID, purchaseID, invoiceID, total,
-                                               due, note, supplierID, date, fileText, imageFile);
+    co_return co_await PurchaseModel::updateDB(storeID, employeeID, purchaseID, genID, invoiceID,
+                                               total, due, note, supplierID, date, fileText,
+                                               imageFile);
 }
 
 QCoro::Task<bool> PurchaseProvider::checkBeforeDelete(QString storeID, QString genID)

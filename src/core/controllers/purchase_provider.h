@@ -57,10 +57,11 @@ public:
                             QString invoiceID, QString date, QList<PurchaseProductSchema> lines,
                             QString fileText, std::optional<QString> imageFile, QString note);
     // Changes a purchase's header; `total` is its stored total.
-    QCoro::Task<bool> update(QString storeID, QString employeeID, QString purchaseID,
-                             QString invoiceID, std::optional<QString> total, QString due,
-                             QString note, QString supplierID, QString date,
-                             std::optional<QString> fileText, std::optional<QString> imageFile);
+    QCoro::Task<QVariantMap> update(QString storeID, QString employeeID, QString purchaseID,
+                                    QString genID, QString invoiceID, std::optional<QString> total,
+                                    QString due, QString note, QString supplierID, QString date,
+                                    std::optional<QString> fileText,
+                                    std::optional<QString> imageFile);
     // Whether every product still holds what the purchase brought in (lines of
     // one product summed; a product no longer in the catalogue passes).
     QCoro::Task<bool> checkBeforeDelete(QString storeID, QString genID);

@@ -90,6 +90,25 @@ struct SendMark
 SendMark sendBegun(const QString &dataID);
 void sendEnded(const QString &dataID);
 bool sendOverlapped(const QString &dataID, const SendMark &mark);
+// One send of a record, from its start to its end however it leaves (an
+// exception of any kind included).
+class SendUnderWay
+{
+public:
+    explicit SendUnderWay(const QString &dataID)
+        : m_dataID(dataID)
+        , m_mark(sendBegun(dataID))
+    {
+    }
+    ~SendUnderWay() { sendEnded(m_dataID); }
+    SendUnderWay(const SendUnderWay &) = delete;
+    SendUnderWay &operator=(const SendUnderWay &) = delete;
+    const SendMark &mark() const { return m_mark; }
+
+private:
+    QString m_dataID;
+    SendMark m_mark;
+};
 // A queue entry a live write is sending now: no pass sends it meanwhile.
 void liveEntrySending(const QVariant &syncID, bool sending);
 // Ends the queue entries (record, syncID) that arrived or can never go: each

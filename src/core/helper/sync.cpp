@@ -236,13 +236,14 @@ QCoro::Task<> replayQueue(QString storeID)
         if (tableName == QLatin1String("products"))
             stock.emplace(QStringList{dataID}, passState().entryStore);
         bool done = false;
-        sendBegun(dataID);
-        try {
-            done = co_await replay(action, dataID);
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "replay of" << tableName << "failed:" << e.what();
+        {
+            const SendUnderWay send(dataID);
+            try {
+                done = co_await replay(action, dataID);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "replay of" << tableName << "failed:" << e.what();
+            }
         }
-        sendEnded(dataID);
         // A session that ended while the replay ran may have lent its
         // successor's token to one of its requests: the change counts as not
         // sent, stays queued, and nothing more goes out in this pass.

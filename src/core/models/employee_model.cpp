@@ -30,6 +30,12 @@ bool hasPassword(const EmployeeSchema &e)
     return e.password && !e.password->isEmpty();
 }
 
+// The password a replay of the write has to send, if the write sets one.
+std::optional<QString> passwordOf(const EmployeeSchema &e)
+{
+    return hasPassword(e) ? e.password : std::nullopt;
+}
+
 // The local column keeps the stored form of the password, blanks trimmed.
 QString storedForm(const QString &typed)
 {
@@ -222,10 +228,9 @@ QCoro::Task<QVariantMap> EmployeeModel::insertDB(EmployeeSchema employee)
     DbBatch batch;
     batch.insert(kTable, row);
     StoredWrite entry(batch, kTable, employeeID, QStringLiteral("insert"));
-    // The password its replay needs is kept before the add is stored.
-    if (hasPassword(employee))
-        co_await keepPendingPassword(kTable, employeeID, *employee.password);
-    const QVariantList results = co_await DBHelper::transaction(batch);
+    const StoredWithPassword stored =
+        co_await storeWithPassword(batch, kTable, employeeID, passwordOf(employee));
+    const QVariantList &results = stored.results;
     entry.stored(results);
     const QVariantMap answer = co_await KHTTP::postWithFiles(QStringLiteral("employee/add"), fields,
                                                              QVariantMap(), files, webFiles);
@@ -274,16 +279,18 @@ QCoro::Task<QVariantMap> EmployeeModel::writeUpdate(EmployeeSchema employee, QSt
     DbBatch batch;
     batch.update(kTable, row, kWhere, {employeeID, storeID});
     StoredWrite entry(batch, queue, employeeID, QStringLiteral("update"));
-    // The password its replay needs is kept before the change is stored.
-    if (hasPassword(employee))
-        co_await keepPendingPassword(kTable, employeeID, *employee.password);
-    const QVariantList results = co_await DBHelper::transaction(batch);
+    const StoredWithPassword stored =
+        co_await storeWithPassword(batch, kTable, employeeID, passwordOf(employee));
+    const QVariantList &results = stored.results;
     entry.stored(results);
-    // Deleted here (its delete queued or gone): nothing is stored or sent.
-    if (results.first().toInt() == 0 && !entry.queued())
+    // Deleted here (its delete queued or gone): nothing is stored or sent, and
+    // no password waits for a replay.
+    if (results.first().toInt() == 0 && !entry.queued()) {
+        co_await putBackPendingPassword(kTable, employeeID, stored);
         co_return QVariantMap{{QStringLiteral("status"), false},
                               {QStringLiteral("response"),
                                QStringLiteral("This employee was deleted on this device")}};
+    }
     // A refused update stays queued even when it names the picture.
     const QVariantMap answer = co_await KHTTP::postWithFiles(QStringLiteral("employee/update"),
                                                              fields, args, files, webFiles);

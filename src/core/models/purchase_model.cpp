@@ -156,6 +156,7 @@ QList<QPair<QString, qint64>> quantitiesByProduct(const PurchaseModel::Rows &lin
 
 // Stock given back must not leave a product below zero.
 const QString kBelowZero = QStringLiteral("Not enough stock left to delete this purchase");
+const QString kDeletedHere = QStringLiteral("This purchase was deleted on this device");
 
 } // namespace
 
@@ -430,11 +431,12 @@ PurchaseModel::insertDB(QString storeID, QString employeeID, QString supplierID,
     co_return results;
 }
 
-QCoro::Task<bool> PurchaseModel::updateDB(QString storeID, QString employeeID, QString purchaseID,
-                                          QString invoiceID, std::optional<QString> total,
-                                          QString due, QString note, QString supplierID,
-                                          QString date, std::optional<QString> fileText,
-                                          std::optional<QString> imageFile)
+QCoro::Task<QVariantMap> PurchaseModel::updateDB(QString storeID, QString employeeID,
+                                                 QString purchaseID, QString genID,
+                                                 QString invoiceID, std::optional<QString> total,
+                                                 QString due, QString note, QString supplierID,
+                                                 QString date, std::optional<QString> fileText,
+                                                 std::optional<QString> imageFile)
 {
     const Money totalAmount = textform::decimalText(total.value_or(QStringLiteral("0")));
     const Money dueAmount = textform::decimalText(due);
@@ -455,19 +457,43 @@ QCoro::Task<bool> PurchaseModel::updateDB(QString storeID, QString employeeID, Q
                           {QStringLiteral("storeID"), storeID}};
     QVariantMap row = header;
     row.insert(QStringLiteral("file"), fileText.value_or(QString()));
+    const QVariantMap deletedHere{{QStringLiteral("status"), false},
+                                  {QStringLiteral("response"), kDeletedHere}};
+    // Deleted here, its delete (queued under its genID) still waiting:
+    // nothing is stored or sent. Checked again inside the store, which a
+    // delete stored meanwhile would otherwise follow.
+    const QStringList deletes{genID};
+    if (co_await func_helper::syncDeleteQueued(deletes))
+        co_return deletedHere;
     // The stock of its lines queued behind the purchase's add keeps waiting
     // for the purchase's entry, which this change replaces (its replay may
     // still be the add that moves the service's stock).
     DbBatch batch;
+    batch.requireNone(QStringLiteral("SELECT 1 FROM sync_history WHERE dataID = ? AND "
+                                     "tableName = ? AND action = 'delete'"),
+                      {genID, kPurchases}, kDeletedHere);
+    const qsizetype updated = batch.statements().size();
     batch.update(kPurchases, row, QStringLiteral("purchaseID = ? AND storeID = ?"),
                  {purchaseID, storeID});
     record_access::StoredWrite entry(batch, kPurchases, purchaseID, QStringLiteral("update"));
-    const QVariantList results = co_await DBHelper::transaction(batch);
+    QVariantList results;
+    try {
+        results = co_await DBHelper::transaction(batch);
+    } catch (const DbError &e) {
+        if (e.message() != kDeletedHere)
+            throw;
+    }
+    if (results.isEmpty())
+        co_return deletedHere;
     entry.stored(results);
-    const bool taken = co_await entry.settle(
-        co_await postPurchase(QStringLiteral("purchase/update"), header, ids, fileText, imageFile),
-        Pictures::Yes);
-    co_return taken || results.first().toInt() > 0;
+    const QVariantMap reply =
+        co_await postPurchase(QStringLiteral("purchase/update"), header, ids, fileText, imageFile);
+    const bool taken = co_await entry.settle(reply, Pictures::Yes);
+    const bool written = taken || results.value(updated).toInt() > 0;
+    co_return QVariantMap{
+        {QStringLiteral("status"), written},
+        {QStringLiteral("response"),
+         written ? QString() : QStringLiteral("An error occured while updating purchase")}};
 }
 
 QCoro::Task<bool> PurchaseModel::localStockCovers(QString storeID, QString genID)

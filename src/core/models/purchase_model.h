@@ -85,13 +85,16 @@ public:
     // text. The due is stored and sent as it is when in the plain decimal text
     // records keep ("12.3456789"), else in its one text (" 12 " as "12.0"). A
     // due above the total (a payment below 0) fails with
-    // FormatError and changes nothing. True when the service took it or a
-    // local row changed.
-    static QCoro::Task<bool> updateDB(QString storeID, QString employeeID, QString purchaseID,
-                                      QString invoiceID, std::optional<QString> total, QString due,
-                                      QString note, QString supplierID, QString date,
-                                      std::optional<QString> fileText,
-                                      std::optional<QString> imageFile);
+    // FormatError and changes nothing. "status" is true when the service
+    // took it or a local row changed. A purchase (genID) whose delete is
+    // queued here is neither stored nor sent: "status" false with "This
+    // purchase was deleted on this device".
+    static QCoro::Task<QVariantMap> updateDB(QString storeID, QString employeeID,
+                                             QString purchaseID, QString genID, QString invoiceID,
+                                             std::optional<QString> total, QString due,
+                                             QString note, QString supplierID, QString date,
+                                             std::optional<QString> fileText,
+                                             std::optional<QString> imageFile);
     // Whether every product of the local lines still holds what the purchase
     // brought in (lines of one product summed; a product no longer stored passes).
     static QCoro::Task<bool> localStockCovers(QString storeID, QString genID);

@@ -239,6 +239,10 @@ QCoro::Task<bool> StoredWrite::settle(QVariantMap result, Pictures pictures)
     const bool refusedForGood = !taken && pictures == Pictures::Yes && messageMentionsImage(result);
     if (!taken && !refusedForGood)
         co_return false;
+    // The entry also holds a change queued before this write: that change has
+    // not been refused, and its replay still has to go.
+    if (refusedForGood && !m_entry.before.isNull())
+        co_return false;
     // A delete taken while a change of the record was queued goes again: that
     // change's replay (an add taken whose answer was lost) may yet bring the
     // record back; the service answers "not found" at worst.
@@ -427,6 +431,38 @@ QCoro::Task<std::optional<QString>> pendingPassword(QString table, QString id)
 QCoro::Task<> dropPendingPassword(QString table, QString id)
 {
     co_await Credentials::remove(Credentials::pendingPasswordKey(table, id));
+}
+
+QCoro::Task<StoredWithPassword> storeWithPassword(DbBatch batch, QString table, QString id,
+                                                  std::optional<QString> password)
+{
+    StoredWithPassword stored;
+    if (password) {
+        stored.previous = co_await pendingPassword(table, id);
+        co_await keepPendingPassword(table, id, *password);
+        stored.kept = true;
+    }
+    std::exception_ptr failure;
+    try {
+        stored.results = co_await DBHelper::transaction(batch);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await putBackPendingPassword(table, id, stored);
+        std::rethrow_exception(failure);
+    }
+    co_return stored;
+}
+
+QCoro::Task<> putBackPendingPassword(QString table, QString id, StoredWithPassword stored)
+{
+    if (!stored.kept)
+        co_return;
+    if (stored.previous)
+        co_await keepPendingPassword(table, id, *stored.previous);
+    else
+        co_await dropPendingPassword(table, id);
 }
 
 } // namespace record_access

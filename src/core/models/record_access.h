@@ -27,8 +27,10 @@ class DbBatch;
 //               DbBatch batch;
 //               batch.insert(table, row);
 //               StoredWrite entry(batch, table, id, "insert");
-//               entry.stored(co_await DBHelper::transaction(batch));
-//               co_await entry.settle(co_await KHTTP::post(...), Pictures::Yes);
+//               const QVariantList results = co_await DBHelper::transaction(batch);
+//               entry.stored(results);
+//               const QVariantMap reply = co_await KHTTP::post(...);
+//               co_await entry.settle(reply, Pictures::Yes);
 //           A kill at any moment leaves the row with its entry, or neither,
 //           and the next pass sends what the service may lack (a replay the
 //           service took already counts once).
@@ -297,5 +299,19 @@ std::optional<QString> storedFormOf(const std::optional<QString> &value);
 QCoro::Task<> keepPendingPassword(QString table, QString id, QString password);
 QCoro::Task<std::optional<QString>> pendingPassword(QString table, QString id);
 QCoro::Task<> dropPendingPassword(QString table, QString id);
+// Stores a write's batch with the password its replay needs (none: just the
+// batch). The password is kept first, so a kill between the two leaves a
+// password without its write, never a write without its password; should the
+// batch fail, the password kept before it is put back and the error goes on.
+struct StoredWithPassword
+{
+    QVariantList results;
+    bool kept = false;               // a password was kept for this write
+    std::optional<QString> previous; // the one kept before it
+};
+QCoro::Task<StoredWithPassword> storeWithPassword(DbBatch batch, QString table, QString id,
+                                                  std::optional<QString> password);
+// Puts back the password kept before a write that stored nothing to replay.
+QCoro::Task<> putBackPendingPassword(QString table, QString id, StoredWithPassword stored);
 
 } // namespace record_access

@@ -32,6 +32,12 @@ bool hasPassword(const StoreSchema &store)
     return store.password && !store.password->isEmpty();
 }
 
+// The password a replay of the write has to send, if the write sets one.
+std::optional<QString> passwordOf(const StoreSchema &store)
+{
+    return hasPassword(store) ? store.password : std::nullopt;
+}
+
 // The service's store as one row, without any password it may carry; none
 // when "data" is not an object (the answer then counts as a refusal).
 StoreModel::Rows serviceStore(const QVariantMap &result)
@@ -319,14 +325,13 @@ QCoro::Task<int> StoreModel::updateDB(StoreSchema store)
     DbBatch batch;
     batch.update(kTable, row, QStringLiteral("storeID = ?"), {storeID});
     StoredWrite entry(batch, kTable, storeID, QStringLiteral("update"));
-    // The password its replay needs is kept before the change is stored.
-    if (hasPassword(store))
-        co_await keepPendingPassword(kTable, storeID, *store.password);
-    const QVariantList results = co_await DBHelper::transaction(batch);
+    const StoredWithPassword stored =
+        co_await storeWithPassword(batch, kTable, storeID, passwordOf(store));
+    const QVariantList &results = stored.results;
     entry.stored(results);
-    co_await entry.settle(
-        co_await KHTTP::postWithFiles(QStringLiteral("store/update"), body, args, files, webFiles),
-        Pictures::Yes);
+    const QVariantMap reply =
+        co_await KHTTP::postWithFiles(QStringLiteral("store/update"), body, args, files, webFiles);
+    co_await entry.settle(reply, Pictures::Yes);
     // The service has the newest password: an older one waiting for a
     // replay must not overwrite it later.
     if (entry.ended() && hasPassword(store))

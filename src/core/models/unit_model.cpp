@@ -98,9 +98,9 @@ QCoro::Task<int> UnitModel::updateDB(QString storeID, QString employeeID, QStrin
     // Deleted here (its delete queued or gone): nothing is stored or sent.
     if (results.first().toInt() == 0 && !entry.queued())
         co_return kDeletedHere;
-    co_await entry.settle(
-        co_await KHTTP::post(QStringLiteral("update_unit"), form, identifiers(record)),
-        Pictures::No);
+    const QVariantMap ids = identifiers(record);
+    const QVariantMap reply = co_await KHTTP::post(QStringLiteral("update_unit"), form, ids);
+    co_await entry.settle(reply, Pictures::No);
     co_return results.first().toInt();
 }
 

@@ -116,10 +116,16 @@ QCoro::Task<SaveOutcome> savePurchase(SaveRequest r)
         // A holder of its own: the stock history's list is read again afterwards.
         PurchaseProvider holder;
         if (r.editing) {
-            outcome.done = co_await holder.update(storeID, employeeID, orEmpty(p.purchaseID),
-                                                  orEmpty(p.invoiceID), r.total, orEmpty(p.due),
-                                                  orEmpty(p.note), orEmpty(p.supplierID),
-                                                  orEmpty(p.date), p.file, std::nullopt);
+            // The purchase's genID, which its lines carry.
+            const QString genID =
+                p.products.isEmpty() ? QString() : orEmpty(p.products.first().genID);
+            const QVariantMap answer = co_await holder.update(
+                storeID, employeeID, orEmpty(p.purchaseID), genID, orEmpty(p.invoiceID), r.total,
+                orEmpty(p.due), orEmpty(p.note), orEmpty(p.supplierID), orEmpty(p.date), p.file,
+                std::nullopt);
+            outcome.done = answer.value(QStringLiteral("status")).toBool();
+            if (!outcome.done)
+                outcome.error = answer.value(QStringLiteral("response")).toString();
         } else {
             const int stored = co_await holder.insert(
                 storeID, employeeID, orEmpty(p.supplierID), orEmpty(p.invoiceID), orEmpty(p.date),
