@@ -1043,9 +1043,11 @@ private slots:
             }
         }
         // A purchase's delete is queued under its genID, not its header's id.
-        for (const char *answer : {"503", "refused", "taken"})
-            QTest::addRow("purchase, edit made after, %s", answer)
-                << QString("purchase") << QString("after") << QString(answer);
+        for (const char *moment : {"after", "after taken"}) {
+            for (const char *answer : {"503", "refused", "taken"})
+                QTest::addRow("purchase, edit %s, %s", moment, answer)
+                    << QString("purchase") << QString(moment) << QString(answer);
+        }
         // A payment the service refuses after its sale is gone is not kept.
         for (const char *moment : {"under way", "after", "after taken"})
             QTest::addRow("sale, payment %s, taken", moment)

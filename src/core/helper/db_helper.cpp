@@ -866,10 +866,17 @@ public:
         const QString key = checkedTable(table).keyColumn();
         if (key.isEmpty())
             return;
+        // A purchase's delete is kept under its genID as well.
+        const QString also =
+            table == QLatin1String("purchases")
+                ? QStringLiteral(" UNION SELECT genID FROM purchases WHERE storeID = ?")
+                : QString();
         OwnStatement keep(m_db, QStringLiteral("DELETE FROM deleted_records WHERE dataID IN "
-                                               "(SELECT %1 FROM %2 WHERE storeID = ?)")
-                                    .arg(key, table));
+                                               "(SELECT %1 FROM %2 WHERE storeID = ?%3)")
+                                    .arg(key, table, also));
         bind(keep.statement, 1, storeID);
+        if (!also.isEmpty())
+            bind(keep.statement, 2, storeID);
         if (sqlite3_step(keep.statement) != SQLITE_DONE)
             fail();
     }

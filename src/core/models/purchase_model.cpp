@@ -459,19 +459,18 @@ QCoro::Task<QVariantMap> PurchaseModel::updateDB(QString storeID, QString employ
     row.insert(QStringLiteral("file"), fileText.value_or(QString()));
     const QVariantMap deletedHere{{QStringLiteral("status"), false},
                                   {QStringLiteral("response"), kDeletedHere}};
-    // Deleted here, its delete (queued under its genID) still waiting:
+    // Deleted here (its delete, keyed by its genID, queued or taken):
     // nothing is stored or sent. Checked again inside the store, which a
     // delete stored meanwhile would otherwise follow.
     const QStringList deletes{genID};
-    if (co_await func_helper::syncDeleteQueued(deletes))
+    if (co_await func_helper::deletedHere(deletes))
         co_return deletedHere;
     // The stock of its lines queued behind the purchase's add keeps waiting
     // for the purchase's entry, which this change replaces (its replay may
     // still be the add that moves the service's stock).
     DbBatch batch;
-    batch.requireNone(QStringLiteral("SELECT 1 FROM sync_history WHERE dataID = ? AND "
-                                     "tableName = ? AND action = 'delete'"),
-                      {genID, kPurchases}, kDeletedHere);
+    batch.requireNone(QStringLiteral("SELECT 1 WHERE NOT (%1)").arg(func_helper::notDeletedHere()),
+                      {genID}, kDeletedHere);
     const qsizetype updated = batch.statements().size();
     batch.update(kPurchases, row, QStringLiteral("purchaseID = ? AND storeID = ?"),
                  {purchaseID, storeID});
