@@ -364,8 +364,8 @@ int childMain(QStringList args)
         const QString path = args.value(answered + 2);
         args = args.mid(0, answered);
         // The manager hears of an answer before the write that waits for it.
-        QObject::connect(&KHTTP::network(), &QNetworkAccessManager::finished, qApp,
-                         [nth, path](QNetworkReply *reply) {
+        QObject::connect(&KHTTP::network(), &QNetworkAccessManager::finished,
+                         QCoreApplication::instance(), [nth, path](QNetworkReply *reply) {
                              static int seen = 0;
                              if (reply->operation() != QNetworkAccessManager::PostOperation)
                                  return;
@@ -376,7 +376,7 @@ int childMain(QStringList args)
                          });
     }
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, qApp, [&input] {
+    QObject::connect(&input, &QSocketNotifier::activated, QCoreApplication::instance(), [&input] {
         char buffer[64];
         if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
             input.setEnabled(false);
