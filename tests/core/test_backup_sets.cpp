@@ -515,11 +515,15 @@ private slots:
         goOffline();
         const QString photo = QString(2 << 20, QChar('P'));
         const QStringList tables = tablesOf(set);
+        QString password; // hashed once: it is slow
         for (int n = 1; n <= 24; ++n) {
             QVariantMap row = seedRow(tables.first(), kStore, n);
             row.insert(column, photo + QString::number(n));
-            if (row.contains("password"))
-                row.insert("password", passwords::hash("pw")); // hashed once: it is slow
+            if (row.contains("password")) {
+                if (password.isEmpty())
+                    password = passwords::hash("pw");
+                row.insert("password", password);
+            }
             await(DBHelper::insert(tables.first(), row));
             if (tables.size() > 1)
                 await(DBHelper::insert(tables.last(), seedRow(tables.last(), kStore, n)));
