@@ -10,6 +10,7 @@
 #include "controllers/store_provider.h"
 #include "helper/credentials.h"
 #include "helper/db_helper.h"
+#include "helper/errors.h"
 #include "helper/func_helper.h"
 #include "helper/passwords.h"
 #include "helper/settings.h"
@@ -375,6 +376,39 @@ private slots:
         QCOMPARE(vantro_test::queuedEntries(), QStringList());
         QCOMPARE(m_service->records["employees"][kEmployeeID].value("password").toString(),
                  QString("newer-pw"));
+    }
+
+    // Two writes of one employee in flight: the first fails in its store
+    // once the second has kept its password. The first puts back only what
+    // it left itself, so the second's password still waits for its replay.
+    void aFailedWriteLeavesALaterPasswordPending()
+    {
+        Providers providers;
+        ownerSignedIn(providers);
+        localEmployee();
+        m_service->records["employees"][kEmployeeID] =
+            serviceEmployee(kEmployeeID, kEmail, kPassword);
+        await(DBHelper::rawQuery("CREATE TRIGGER fail_write BEFORE UPDATE ON employees "
+                                 "WHEN NEW.email = 'fail@shop.test' "
+                                 "BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+        EmployeeSchema failing = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
+        failing.email = "fail@shop.test";
+        failing.password = "failed-pw";
+        EmployeeSchema later = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
+        later.password = "later-pw";
+        goOffline();
+        auto first = EmployeeModel::updateDB(failing);
+        auto second = EmployeeModel::updateDB(later);
+        VERIFY_THROWS(await(std::move(first)), DbError);
+        QVERIFY(await(std::move(second)).value("status").toBool());
+        QCOMPARE(pending(kEmployeeID).value_or(""), QString("later-pw"));
+        // The replay sends it.
+        goOnline();
+        await(func_helper::syncData(kStoreID));
+        QCOMPARE(vantro_test::queuedEntries(), QStringList());
+        QCOMPARE(m_service->records["employees"][kEmployeeID].value("password").toString(),
+                 QString("later-pw"));
+        QVERIFY(!pending(kEmployeeID));
     }
 
     void replayOfAPictureTheServiceHolds()

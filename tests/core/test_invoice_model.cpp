@@ -111,6 +111,14 @@ QString stock(const QString &productID)
     return row.value("itemsLeft").toString() + "/" + row.value("oldItemsLeft").toString();
 }
 
+// An invoice's "totalPaid/balanceLeft" as the device holds them.
+QString localTotals(const QString &invoiceID)
+{
+    const QVariantMap row =
+        rows("SELECT * FROM invoices WHERE invoiceID = ?", {invoiceID}).value(0);
+    return row.value("totalPaid").toString() + "/" + row.value("balanceLeft").toString();
+}
+
 // Everything a sale, payment or deletion may touch, for "as before" checks.
 QStringList state()
 {
@@ -257,6 +265,49 @@ class TestInvoiceModel : public QObject
     QList<ServiceDouble::Request> sent(const QString &path) const
     {
         return m_service->requestsTo(path);
+    }
+
+    // An invoice only the service holds, as the device lists it from there:
+    // Ada's, 100.0 of which 60.0 paid, with a line of two of A.
+    InvoicePtr listedServiceInvoice()
+    {
+        m_service->records["invoices"].insert("S1", {{"invoiceID", "S1"},
+                                                     {"storeID", kStore},
+                                                     {"employeeID", kEmployee},
+                                                     {"genInvoiceID", "G-S1"},
+                                                     {"amount", "100.0"},
+                                                     {"totalPaid", "60.0"},
+                                                     {"balanceLeft", "40.0"},
+                                                     {"customerID", "C1"},
+                                                     {"customerName", "Ada"},
+                                                     {"dateRecord", "2024-01-02"},
+                                                     {"createdAt", "January 2, 2024 9:00 AM"},
+                                                     {"_order", 0}});
+        m_service->records["invoice_products"].insert("S1-0", {{"invoiceProductID", "S1-0"},
+                                                               {"invoiceID", "S1"},
+                                                               {"storeID", kStore},
+                                                               {"productID", "A"},
+                                                               {"productName", "Apples"},
+                                                               {"sellingPrice", "50"},
+                                                               {"costPrice", "30"},
+                                                               {"tax", "0"},
+                                                               {"categoryID", "c1"},
+                                                               {"genInvoiceID", "G-S1"},
+                                                               {"itemsSelected", "2"},
+                                                               {"dateRecord", "2024-01-02"},
+                                                               {"createdAt", "January 2, 2024"}});
+        const QList<QVariantMap> listed = await(InvoiceModel::selectByLimit(kStore, 0));
+        for (const InvoicePtr &invoice : InvoiceProvider::setInvoice(listed)) {
+            if (invoice->invoiceID == "S1")
+                return invoice;
+        }
+        return nullptr;
+    }
+    // The same as the service holds them.
+    QString serviceTotals(const QString &invoiceID)
+    {
+        const QVariantMap held = m_service->records["invoices"].value(invoiceID);
+        return held.value("totalPaid").toString() + "/" + held.value("balanceLeft").toString();
     }
 
 private slots:
@@ -860,20 +911,25 @@ private slots:
         QVERIFY(await(provider.update(readBack("W1"), Money::fromInt(4), nullptr)));
         QCOMPARE(totals(kWalkInID), "0/0");
         QCOMPARE(syncQueue(), QStringList{"invoices/W1/update"});
-        // Refused and not held: false, nothing queued, nothing stored.
-        const QStringList before = state();
+        // Refused and not held: stored as listed with its entry, as a held
+        // one is, for the pass to send again.
         auto foreign = std::make_shared<InvoiceSchema>();
         foreign->invoiceID = "NOPE";
         foreign->storeID = kStore;
         foreign->totalPaid = Money::fromInt(1);
         foreign->balanceLeft = Money::fromInt(1);
-        QVERIFY(!await(provider.update(foreign, Money::fromInt(1), nullptr)));
-        QCOMPARE(state(), before);
+        QVERIFY(await(provider.update(foreign, Money::fromInt(1), nullptr)));
+        const QVariantMap row = rows("SELECT * FROM invoices WHERE invoiceID = 'NOPE'").value(0);
+        QCOMPARE(row.value("totalPaid").toString() + "/" + row.value("balanceLeft").toString(),
+                 "2.0/0.0");
+        QCOMPARE(row.value("customerID").toString(), kWalkInID);
+        QCOMPARE(syncQueue(), (QStringList{"invoices/W1/update", "invoices/NOPE/update"}));
     }
 
-    // A payment of an invoice only the service holds: the customer's totals
-    // are stored with their entry before the payment goes, and moved back
-    // when the service does not take it.
+    // A payment of an invoice only the service holds is stored first, as
+    // the listed invoice with the payment, its lines and the customer's
+    // totals, with their entries; then it goes. Its lines move no stock:
+    // that moved with the sale. Whatever the answer, the till's word stands.
     void paymentOfAServiceInvoiceIsStoredFirst_data()
     {
         QTest::addColumn<bool>("taken");
@@ -883,29 +939,90 @@ private slots:
     void paymentOfAServiceInvoiceIsStoredFirst()
     {
         QFETCH(bool, taken);
+        seedStock();
         seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
         serviceCustomer("100.0", "40.0");
-        m_service->records["invoices"].insert("S1", {{"invoiceID", "S1"}, {"storeID", kStore}});
-        auto invoice = std::make_shared<InvoiceSchema>();
-        invoice->invoiceID = "S1";
-        invoice->storeID = kStore;
-        invoice->customer = customer("C1", "Ada", "100.0", "40.0");
-        invoice->totalPaid = Money::fromInt(60);
-        invoice->balanceLeft = Money::fromInt(40);
+        const InvoicePtr invoice = listedServiceInvoice();
+        QVERIFY(invoice);
+        QVERIFY(rows("SELECT * FROM invoices").isEmpty());
         m_service->setMode(ServiceDouble::Mode::Hold, "update");
         InvoiceProvider provider;
         auto paying = provider.update(invoice, Money::fromInt(15), nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
-        // A kill now leaves the customer's change stored with its entry.
+        // A kill now leaves the payment stored with its entry.
+        QCOMPARE(localTotals("S1"), "75.0/25.0");
+        QCOMPARE(rows("SELECT * FROM invoice_products WHERE invoiceID = 'S1'").size(), 1);
         QCOMPARE(totals("C1"), "100.0/25.0");
-        QVERIFY(syncQueue().contains("customers/C1/update"));
-        m_service->resetMode();
+        QCOMPARE(stock("A"), "10/10");
+        QCOMPARE(syncQueue(), (QStringList{"invoices/S1/update", "customers/C1/update"}));
+        // The service gets the update it always got.
+        const ServiceDouble::Request request = sent("update").first();
+        QCOMPARE(request.form.value("totalPaid").toString(), "75.0");
+        QCOMPARE(request.form.value("balanceLeft").toString(), "25.0");
+        QCOMPARE(request.form.value("invoiceID").toString(), "S1");
+        QCOMPARE(request.form.value("customerID").toString(), "C1");
+        // Refused, the pass the payment asks for is refused too.
+        m_service->setMode(taken ? ServiceDouble::Mode::Normal : ServiceDouble::Mode::Refuse,
+                           "update");
         if (taken)
             QCOMPARE(m_service->releaseHeld(), 1);
         else
             QCOMPARE(m_service->failHeld(ServiceDouble::Mode::Refuse), 1);
-        QCOMPARE(await(std::move(paying)), taken);
-        QCOMPARE(totals("C1"), taken ? "100.0/25.0" : "100.0/40.0");
+        QVERIFY(await(std::move(paying)));
+        QCOMPARE(localTotals("S1"), "75.0/25.0");
+        QCOMPARE(totals("C1"), "100.0/25.0");
+        QCOMPARE(syncQueue().contains("invoices/S1/update"), !taken);
+        QCOMPARE(stock("A"), "10/10");
+    }
+
+    // Whatever became of its request, a payment of an invoice only the
+    // service holds ends, after a healthy pass, with the same totals and the
+    // same debt on both sides: those the till reported.
+    void paymentOfAServiceInvoiceConverges_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("taken, answer lost") << "lost";
+        QTest::newRow("taken, timed out") << "timed out";
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("not taken, 503") << "busy";
+    }
+    void paymentOfAServiceInvoiceConverges()
+    {
+        QFETCH(QString, answer);
+        using Fault = ServiceDouble::Fault;
+        seedStock();
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        serviceCustomer("100.0", "40.0");
+        const InvoicePtr invoice = listedServiceInvoice();
+        QVERIFY(invoice);
+        // The payment's own request only; the passes after it are healthy.
+        const Fault fault = answer == "lost"        ? Fault::TakenUnanswered
+                            : answer == "timed out" ? Fault::TakenAnswerHeld
+                            : answer == "busy"      ? Fault::Busy503
+                                                    : Fault::None;
+        bool struck = false;
+        m_service->faultFor = [&struck, fault](const ServiceDouble::Request &r) {
+            if (r.path != "update" || std::exchange(struck, true))
+                return Fault::None;
+            return fault;
+        };
+        if (answer == "refused")
+            m_service->setMode(ServiceDouble::Mode::Refuse, "update");
+        if (answer == "timed out")
+            KHTTP::setTimeoutMs(1500);
+        InvoiceProvider provider;
+        QVERIFY(await(provider.update(invoice, Money::fromInt(15), nullptr)));
+        KHTTP::setTimeoutMs(5000);
+        m_service->resetMode();
+
+        await(func_helper::syncData(kStore));
+        QTRY_VERIFY_WITH_TIMEOUT(syncQueue().isEmpty(), 30000);
+        QCOMPARE(localTotals("S1"), "75.0/25.0");
+        QCOMPARE(serviceTotals("S1"), localTotals("S1"));
+        QCOMPARE(totals("C1"), "100.0/25.0");
+        QCOMPARE(m_service->records["customers"]["C1"].value("debt").toString(), "25.0");
+        QCOMPARE(stock("A"), "10/10");
+        m_service->faultFor = nullptr;
     }
 
     // --- deletion ---

@@ -363,7 +363,7 @@ private slots:
 
     // A product saved from its form whose request is out while a products
     // restore runs to its end: the service is left with the count the device
-    // held once the save was stored, the one the form is given back.
+    // holds once both have ended, with nothing queued.
     void aProductSaveAroundARestoreSendsTheCountItStored()
     {
         ProductSchema product = ProductSchema::fromMap(vantro_test::localProduct("A"));
@@ -383,11 +383,11 @@ private slots:
         vantro_test::detail::spinUntil(saved->done, 20000);
         QVERIFY(!saved->error);
         QVERIFY(answer.value("status").toBool());
-        const QString stored = answer.value("itemsLeft").toString();
-        QVERIFY(!stored.isEmpty());
+        const QString held = vantro_test::localProduct("A").value("itemsLeft").toString();
+        QVERIFY(!held.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(vantro_test::syncQueue(), QStringList{}, 20000);
         QCOMPARE(m_service->records["products"]["A"].value("itemsLeft").toString().toDouble(),
-                 stored.toDouble());
-        QCOMPARE(vantro_test::syncQueue(), QStringList{});
+                 held.toDouble());
     }
 
     // A later payment builds on the invoice as the restore left it: issued

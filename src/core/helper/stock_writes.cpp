@@ -119,6 +119,14 @@ StockWrite::~StockWrite()
                       "stock queued again after overlapping writes");
 }
 
+void StockWrite::overtaken()
+{
+    if (m_ended)
+        return;
+    for (const QString &productID : std::as_const(m_productIDs))
+        flights().overlapped.insert(productID);
+}
+
 QStringList StockWrite::release()
 {
     if (m_ended)

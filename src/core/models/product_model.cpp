@@ -389,6 +389,7 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
     // form's, the till's) may miss a move stored since, and a move stored
     // while the request is out makes the product go again once the writes
     // have ended (StockWrite). The caller's records take it, not their own.
+    const quint64 countAt = restore_marks::of(kTable);
     const std::optional<QString> held = co_await storedCount(productID, storeID);
     if (product.itemsLeft && held) {
         row.insert(QStringLiteral("itemsLeft"), *held);
@@ -398,6 +399,10 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
     const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("update_product"), row,
                                                              ids, pickedFiles(product));
     const bool delivered = co_await entry.settle(result, Pictures::Yes);
+    // A restore that stored the products while the request was out may hold
+    // another count than the one sent: the product goes again.
+    if (restore_marks::of(kTable) != countAt)
+        stock.overtaken();
     co_await stock.end();
     QVariantMap answer{
         {QStringLiteral("status"), true},

@@ -8,10 +8,14 @@
 #include "helper/khttp.h"
 #include "helper/passwords.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
+#include <coroutine>
 #include <exception>
 
 namespace record_access {
@@ -433,14 +437,83 @@ QCoro::Task<> dropPendingPassword(QString table, QString id)
     co_await Credentials::remove(Credentials::pendingPasswordKey(table, id));
 }
 
+namespace {
+
+// The pending password of a record is read and then changed by one write at
+// a time (a keyring call lets other work run while it is out): the next
+// write of that record waits for its turn.
+struct PasswordTurns
+{
+    QSet<QString> taken;
+    QHash<QString, QList<std::coroutine_handle<>>> waiting;
+    QHash<QString, quint64> keeps; // passwords kept in this run, per record
+};
+
+PasswordTurns &passwordTurns()
+{
+    static PasswordTurns turns;
+    return turns;
+}
+
+// Awaited as a named value: GCC 12 may destroy a temporary awaited twice.
+struct PasswordTurn
+{
+    QString key;
+    bool await_ready() const
+    {
+        PasswordTurns &turns = passwordTurns();
+        if (turns.taken.contains(key))
+            return false;
+        turns.taken.insert(key);
+        return true;
+    }
+    void await_suspend(std::coroutine_handle<> waiter) const
+    {
+        passwordTurns().waiting[key].append(waiter);
+    }
+    void await_resume() const {}
+};
+
+// The turn goes to the write that waited longest, resumed from the event
+// loop rather than from within the frame of the one that ends.
+void endPasswordTurn(const QString &key)
+{
+    PasswordTurns &turns = passwordTurns();
+    const auto it = turns.waiting.find(key);
+    if (it == turns.waiting.end()) {
+        turns.taken.remove(key);
+        return;
+    }
+    const std::coroutine_handle<> next = it->takeFirst();
+    if (it->isEmpty())
+        turns.waiting.erase(it);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
 QCoro::Task<StoredWithPassword> storeWithPassword(DbBatch batch, QString table, QString id,
                                                   std::optional<QString> password)
 {
     StoredWithPassword stored;
     if (password) {
-        stored.previous = co_await pendingPassword(table, id);
-        co_await keepPendingPassword(table, id, *password);
+        const QString key = Credentials::pendingPasswordKey(table, id);
+        PasswordTurn turn{key};
+        co_await turn;
+        std::exception_ptr failure;
+        try {
+            stored.previous = co_await pendingPassword(table, id);
+            co_await keepPendingPassword(table, id, *password);
+            stored.keptAs = ++passwordTurns().keeps[key];
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        endPasswordTurn(key);
+        if (failure)
+            std::rethrow_exception(failure);
         stored.kept = true;
+        stored.password = password;
     }
     std::exception_ptr failure;
     try {
@@ -459,10 +532,27 @@ QCoro::Task<> putBackPendingPassword(QString table, QString id, StoredWithPasswo
 {
     if (!stored.kept)
         co_return;
-    if (stored.previous)
-        co_await keepPendingPassword(table, id, *stored.previous);
-    else
-        co_await dropPendingPassword(table, id);
+    const QString key = Credentials::pendingPasswordKey(table, id);
+    PasswordTurn turn{key};
+    co_await turn;
+    std::exception_ptr failure;
+    try {
+        // Another write kept a password after this one, or it went with a
+        // write that arrived: what is there now stays (its write may wait
+        // for a replay).
+        const std::optional<QString> pending = co_await pendingPassword(table, id);
+        if (pending == stored.password && passwordTurns().keeps.value(key) == stored.keptAs) {
+            if (stored.previous)
+                co_await keepPendingPassword(table, id, *stored.previous);
+            else
+                co_await dropPendingPassword(table, id);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    endPasswordTurn(key);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace record_access

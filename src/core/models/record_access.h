@@ -308,10 +308,15 @@ struct StoredWithPassword
     QVariantList results;
     bool kept = false;               // a password was kept for this write
     std::optional<QString> previous; // the one kept before it
+    std::optional<QString> password; // the one this write kept
+    quint64 keptAs = 0;              // which keep of the record's password it was
 };
 QCoro::Task<StoredWithPassword> storeWithPassword(DbBatch batch, QString table, QString id,
                                                   std::optional<QString> password);
-// Puts back the password kept before a write that stored nothing to replay.
+// Puts back the password kept before a write that stored nothing to replay,
+// unless a later write of the record has kept its own since: that one is
+// what its queued write needs. Each write of a record reads and changes the
+// pending password in turn, with no other write's change in between.
 QCoro::Task<> putBackPendingPassword(QString table, QString id, StoredWithPassword stored);
 
 } // namespace record_access
