@@ -517,6 +517,62 @@ private slots:
         QCOMPARE(ring->geometry(), pane->viewport()->geometry());
     }
 
+    // A window has one ring, and Tab takes it along: round each card, the
+    // read pane and a field on a dark ground in turn, never left shown on a
+    // control the focus has left, and gone once the focus is on a control
+    // with a look of its own.
+    void oneRingFollowsTheFocus()
+    {
+        auto window = themedPage(true);
+        window->resize(400, 600);
+        auto *layout = new QVBoxLayout(window.get());
+        auto *tap = new TapCard;
+        tap->setColors(Qt::white, 8);
+        tap->setFixedSize(120, 60);
+        auto *swipe = new SwipeToDeleteCard;
+        auto *face = new QWidget;
+        swipe->setFixedSize(120, 60);
+        swipe->setContent(face, 8);
+        auto *field = new QLineEdit;
+        controls::setField(field);
+        auto *pane = new QScrollArea;
+        auto *page = new QWidget;
+        page->setMinimumSize(200, 1000);
+        pane->setWidget(page);
+        focus_into_view::readingPane(pane, "Pane");
+        auto *plain = controls::button(ButtonKind::Primary, QStringLiteral("Save"));
+        for (QWidget *w : {static_cast<QWidget *>(tap), static_cast<QWidget *>(swipe),
+                           static_cast<QWidget *>(field), static_cast<QWidget *>(pane),
+                           static_cast<QWidget *>(plain)})
+            layout->addWidget(w);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        const auto shownRings = [&] {
+            QList<QWidget *> shown;
+            for (QWidget *ring : window->findChildren<QWidget *>("focusRing")) {
+                if (ring->isVisible())
+                    shown << ring;
+            }
+            return shown;
+        };
+        const QList<QPair<QWidget *, QWidget *>> walk{
+            {tap, tap}, {swipe, face}, {field, field}, {pane, pane}, {tap, tap}};
+        for (const auto &[control, ringed] : walk) {
+            control->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitUntil([&] { return control->hasFocus(); }));
+            drainEvents();
+            const QList<QWidget *> shown = shownRings();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.first()->parentWidget(), ringed);
+            QCOMPARE(window->findChildren<QWidget *>("focusRing").size(), 1);
+        }
+        plain->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return plain->hasFocus(); }));
+        drainEvents();
+        QVERIFY(shownRings().isEmpty());
+    }
+
     // A page that follows the focus: a click on a shown control lands on
     // it (the page does not move under the pointer), a keyboard move is no
     // click even with a button held, Tab pressed twice at

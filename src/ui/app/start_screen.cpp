@@ -13,6 +13,7 @@
 #include "views/register/screen/store_registration_form.h"
 #include "widget/controls.h"
 #include "widget/host_window.h"
+#include "widget/scaling_view.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -100,13 +101,10 @@ bool StartScreen::focusNextPrevChild(bool next)
     // itself, pass the windows of the scaled scenes on its chain and take
     // the Tab out of the window, so that the first Tab reached nothing.
     if (!focusWidget()) {
-        for (QWidget *w = next ? nextInFocusChain() : previousInFocusChain(); w && w != this;
-             w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-            if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
-                w->isVisible() && w->isEnabled()) {
-                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return true;
-            }
+        if (QWidget *first = scaling_view::nextStop(
+                this, next, [this](const QWidget *w) { return w->window() == this; })) {
+            first->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
         }
     }
     return QWidget::focusNextPrevChild(next);

@@ -2,14 +2,13 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
+#include "widget/focus_ring.h"
 #include "widget/form_drop_down.h"
-#include "widget/scaling_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusFrame>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,111 +201,6 @@ private:
 
     QString m_sheet;
     QString m_pictureSheet;
-};
-
-// The outer ring of a focused field on a dark ground. The field's focused
-// edge is the ink of its light fill (black), which stands out from the fill
-// but not from a dark page, card or dialog: there a ring in the ground's ink
-// (white) goes round it, inside the field's outline so that nothing beside
-// the field is covered, and the black edge moves in by its width. On a light
-// ground the edge alone stands out from both and nothing more is drawn.
-// A QFocusFrame, so that a screen reader does not hear it as a part of the field.
-class FieldRing : public QFocusFrame
-{
-public:
-    static constexpr int kWidth = 2;
-    static constexpr int kRadius = 5; // the field's own corner radius
-    static constexpr char kName[] = "fieldRing";
-
-    static QWidget *of(QWidget *field)
-    {
-        return field->findChild<QFocusFrame *>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
-    }
-
-    explicit FieldRing(QWidget *field)
-        : QFocusFrame(field)
-    {
-        setObjectName(QLatin1String(kName));
-        setAttribute(Qt::WA_NoSystemBackground);
-        hide(); // until the field has the focus
-        field->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parentWidget() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
-        return false;
-    }
-
-    void showEvent(QShowEvent *) override
-    {
-        setGeometry(parentWidget()->rect());
-        raise();
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        using theme_style::Role;
-        const QColor edge = theme_style::readableInk(theme_style::color(Role::Field));
-        // Round the field: the field's own palette holds its fill.
-        const QWidget *field = parentWidget();
-        const QColor ground =
-            theme_style::groundOf(field->parentWidget() ? field->parentWidget() : field);
-        if (theme_style::contrast(edge, ground) >= 3)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        const QColor inks[] = {theme_style::readableInk(ground), edge};
-        for (int band = 0; band < 2; ++band) {
-            const qreal inset = kWidth * (band + 0.5);
-            painter.setPen(QPen(inks[band], kWidth));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                                    kRadius - inset, kRadius - inset);
-        }
-    }
-};
-
-// Marks each field while the keyboard focus is in it (on the field itself or
-// on the input inside its frame), so that its style draws the focus ring.
-class FieldFocus : public QObject
-{
-public:
-    static void watch()
-    {
-        static auto *hook = new FieldFocus(qApp);
-        Q_UNUSED(hook);
-    }
-
-private:
-    explicit FieldFocus(QObject *parent)
-        : QObject(parent)
-    {
-        // In a scaled page too, where the application's focus widget stays
-        // the view and QApplication::focusChanged says nothing.
-        connect(scaling_view::FocusMoves::instance(), &scaling_view::FocusMoves::moved, this,
-                [](QWidget *old, QWidget *now) {
-                    mark(old, false);
-                    mark(now, true);
-                });
-    }
-
-    static void mark(QWidget *widget, bool focused)
-    {
-        for (; widget; widget = widget->parentWidget()) {
-            if (widget->property(kControlProperty).toString() != QLatin1String("field"))
-                continue;
-            if (widget->property(kFieldFocusProperty).toBool() != focused) {
-                widget->setProperty(kFieldFocusProperty, focused);
-                reapplyStyle(widget);
-            }
-            if (QWidget *ring = FieldRing::of(widget))
-                ring->setVisible(focused);
-            return;
-        }
-    }
 };
 
 // A property read by a style sheet selector counts only after a new polish.
@@ -650,14 +544,13 @@ void setScreenTitle(QLabel *title)
 void markAsField(QWidget *box)
 {
     box->setProperty(kControlProperty, QStringLiteral("field"));
-    FieldFocus::watch();
+    focus_ring::attachField(box, false);
 }
 
 void setField(QWidget *field)
 {
     using theme_style::Role;
     field->setProperty(kControlProperty, QStringLiteral("field"));
-    FieldFocus::watch();
     field->setAttribute(Qt::WA_StyledBackground, true);
     // A text input takes its ink from the palette: a colour in the sheet would
     // also make its placeholder that colour at half strength, which does not
@@ -682,7 +575,7 @@ void setField(QWidget *field)
     // ink of the field's light ground, as the focus ring of a card does: both
     // of its pixels change at 3:1, from the grey edge and from the grey ground
     // (a blue 800 edge stood 1.25:1 from that grey, so only one pixel did).
-    // On a dark ground a FieldRing goes round that edge.
+    // On a dark ground the focus ring goes round that edge (focus_ring::attachField).
     const bool frame = qobject_cast<QFrame *>(field) && field->layout();
     // A style sheet names a class of a namespace as "space--Class".
     const QString type = QString::fromLatin1(field->metaObject()->className())
@@ -715,8 +608,8 @@ void setField(QWidget *field)
              : QString()));
     if (auto *dropDown = qobject_cast<QComboBox *>(field))
         FormDropDown::usePlainList(dropDown);
-    if (!FieldRing::of(field))
-        new FieldRing(field);
+    // Marked while focused; on a dark ground the one focus ring goes round that edge.
+    focus_ring::attachField(field, true);
     // A one-line input, or a picker's button, is as high as the buttons beside it.
     if (qobject_cast<QLineEdit *>(field) || qobject_cast<QAbstractButton *>(field) ||
         qobject_cast<QComboBox *>(field)) {

@@ -114,10 +114,8 @@ bool holdsStop(const QAbstractScrollArea *area)
     const auto *pages = qobject_cast<const QScrollArea *>(area);
     const QWidget *page = pages && pages->widget() ? pages->widget() : area->viewport();
     const QList<QWidget *> held = page->findChildren<QWidget *>();
-    return std::any_of(held.cbegin(), held.cend(), [page](const QWidget *w) {
-        return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() &&
-               w->isVisibleTo(page);
-    });
+    return std::any_of(held.cbegin(), held.cend(),
+                       [page](const QWidget *w) { return scaling_view::isStop(w, page); });
 }
 
 // The one rule for the scroll areas of the pages: an area is a stop of its

@@ -148,37 +148,20 @@ void showAgain(const QList<OpenWindow> &open, QGraphicsView *view)
     }
 }
 
-// Whether Tab stops at `w`, as a window's own Tab chain would.
-bool takesTab(const QWidget *w)
-{
-    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() &&
-           w->isEnabled();
-}
-
-QWidget *step(QWidget *w, bool next)
-{
-    return next ? w->nextInFocusChain() : w->previousInFocusChain();
-}
-
 // The first stop of the page after (or before) `from` on its Tab chain, up to
 // the page's end (the chain of a window starts and ends at the window).
 QWidget *stopInPage(QWidget *page, QWidget *from, bool next)
 {
-    for (QWidget *w = step(from, next); w && w != page && w != from; w = step(w, next)) {
-        if (w->window() == page && takesTab(w))
-            return w;
-    }
-    return nullptr;
+    return nextStop(
+        from, next, [page](const QWidget *w) { return w->window() == page; }, page);
 }
 
 // The first stop of the view's window before or after the view, outside it.
 QWidget *stopAroundView(QGraphicsView *view, bool next)
 {
-    for (QWidget *w = step(view, next); w && w != view; w = step(w, next)) {
-        if (w->window() == view->window() && !view->isAncestorOf(w) && takesTab(w))
-            return w;
-    }
-    return nullptr;
+    return nextStop(view, next, [view](const QWidget *w) {
+        return w->window() == view->window() && !view->isAncestorOf(w);
+    });
 }
 
 // The page a scaling view shows. Qt's proxy keeps Tab on the page's last stop
@@ -363,6 +346,23 @@ ScaledPage *ScaledPage::drawing(const QWidget *window)
     if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
         return nullptr;
     return qobject_cast<ScaledPage *>(proxy->scene()->views().constFirst());
+}
+
+bool isStop(const QWidget *w, const QWidget *root)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() &&
+           (root ? w->isVisibleTo(root) : w->isVisible());
+}
+
+QWidget *nextStop(QWidget *from, bool next, const std::function<bool(const QWidget *)> &accept,
+                  const QWidget *end)
+{
+    for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain();
+         w && w != from && w != end; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isStop(w) && accept(w))
+            return w;
+    }
+    return nullptr;
 }
 
 std::optional<QRectF> painted(const QWidget *w, const QRectF &rect, const QWidget *in)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QGraphicsProxyWidget;
@@ -62,6 +63,21 @@ private:
 // scaled pages that lie between them), or on the screen when `in` is null.
 // None when `in` does not hold `w`.
 std::optional<QRectF> painted(const QWidget *w, const QRectF &rect, const QWidget *in = nullptr);
+
+// The one rule for what Tab stops at, as a window's own Tab chain decides it:
+// a control that takes Tab, hands its focus to no proxy, is enabled and is
+// shown (shown within `root` when given: a page being built, not yet on
+// screen). The scroll areas and panels that are stops of their own decide
+// their focus policy by focus_into_view's rule; this reads it.
+bool isStop(const QWidget *w, const QWidget *root = nullptr);
+
+// The first stop after `from` on its Tab chain (before it when `next` is
+// false) that `accept` takes; none once the walk comes back to `from` or
+// reaches `end` (a window, where its chain starts and ends). Every walk of
+// the chain that Qt's own does not serve (past a scaled page's ends, into a
+// drawer, along a grid's cards) goes through here.
+QWidget *nextStop(QWidget *from, bool next, const std::function<bool(const QWidget *)> &accept,
+                  const QWidget *end = nullptr);
 
 // The control that has the keyboard focus. Qt never makes a control of a
 // scene the application's focus widget: that stays the view, and the control

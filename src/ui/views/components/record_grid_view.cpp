@@ -87,23 +87,15 @@ void fitPartsTo(QWidget *widget, QWidget *viewport, QWidget *view)
     }
 }
 
-// Whether Tab stops at `w`, as the window's own Tab chain would.
-bool takesTab(const QWidget *w)
-{
-    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() &&
-           w->isEnabled();
-}
-
 // The Tab stops on a card, in the window's Tab order.
 QList<QWidget *> cardStops(QWidget *card)
 {
     QList<QWidget *> stops;
-    if (takesTab(card))
+    if (scaling_view::isStop(card))
         stops << card;
-    for (QWidget *w = card->nextInFocusChain(); w && w != card; w = w->nextInFocusChain()) {
-        if (card->isAncestorOf(w) && takesTab(w))
-            stops << w;
-    }
+    const auto onCard = [card](const QWidget *w) { return card->isAncestorOf(w); };
+    for (QWidget *w = card; (w = scaling_view::nextStop(w, true, onCard, card));)
+        stops << w;
     return stops;
 }
 
@@ -579,7 +571,10 @@ bool RecordGridView::focusNextPrevChild(bool next)
 {
     // Only the rows in view have cards, and a row cut by the edge hides the
     // controls out of view: the window's own chain would never reach the
-    // rows below the fold. The cards are walked by row instead.
+    // rows below the fold. The cards are walked by row instead. This stays
+    // the grid's own: a scaled page's Tab walks the chain of the widgets that
+    // exist, and only the grid knows the rows it has not built (nor the page
+    // of records still to come); it asks the one stop rule what a stop is.
     m_tabAwaitsPage = QPersistentModelIndex();
     QWidget *focused = scaling_view::focusedControl();
     const QPersistentModelIndex from = usesCards() ? cardRowOf(focused) : QPersistentModelIndex();
@@ -604,12 +599,11 @@ bool RecordGridView::focusNextPrevChild(bool next)
     }
     // Past the first or the last record: the stop before or after the view,
     // whatever order the cards were built in.
-    for (QWidget *w = next ? nextInFocusChain() : previousInFocusChain(); w && w != this;
-         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if (!isAncestorOf(w) && w->window() == window() && takesTab(w)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
+    if (QWidget *after = scaling_view::nextStop(this, next, [this](const QWidget *w) {
+            return !isAncestorOf(w) && w->window() == window();
+        })) {
+        after->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
     return QAbstractItemView::focusNextPrevChild(next);
 }

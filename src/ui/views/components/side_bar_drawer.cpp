@@ -79,20 +79,19 @@ bool SideBarDrawer::focusNextPrevChild(bool next)
         return QWidget::focusNextPrevChild(next);
     }
     // Tab goes round the drawer's own controls: the page under the scrim
-    // takes no key while the drawer is open.
+    // takes no key while the drawer is open. The drawer is a part of the
+    // page (it opens on narrow windows that are not scaled too), not a
+    // window whose chain would come round by itself, so it keeps its own
+    // round, by the one stop rule.
     QWidget *from = scaling_view::focusedControl();
     if (!from || !isAncestorOf(from))
         from = this;
-    for (QWidget *w = from;;) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w == from)
-            return false;
-        if (w != this && isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
-            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
+    QWidget *to = scaling_view::nextStop(
+        from, next, [this](const QWidget *w) { return w != this && isAncestorOf(w); });
+    if (!to)
+        return false;
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void SideBarDrawer::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #include "views/components/sidebar_entry.h"
 #include "constants/theme_style.h"
+#include "widget/focus_ring.h"
 
 #include <QKeySequence>
 #include <QPainter>
@@ -19,6 +20,8 @@ SideBarEntry::SideBarEntry(const QString &text, app_icons::Role icon, const QStr
     setAccessibleName(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Ringed as a card is, in the ink of the dark panel it stands on.
+    focus_ring::attach(this, this, 6);
     m_animation->setDuration(200);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_shown = value.value<QColor>();
@@ -77,12 +80,6 @@ void SideBarEntry::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(m_shown);
     p.drawRoundedRect(QRectF(rect()), 6, 6);
-    if (hasFocus()) {
-        // In the caption's colour: it stands out from the dark panel.
-        p.setPen(QPen(theme_style::color(theme_style::Role::SideBarText), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-    }
     const int iconSize = 22;
     const QRect iconRect(12, (height() - iconSize) / 2, iconSize, iconSize);
     m_icon.paint(&p, iconRect);

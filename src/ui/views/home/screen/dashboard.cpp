@@ -17,6 +17,7 @@
 #include "widget/controls.h"
 #include "widget/focus_into_view.h"
 #include "widget/my_circular_progress_indicator.h"
+#include "widget/scaling_view.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -347,7 +348,7 @@ QList<QWidget *> reachableNamed(QWidget *page, const QString &name)
     if (name.isEmpty())
         return found;
     for (QWidget *w : page->findChildren<QWidget *>(name)) {
-        if (w->isEnabled() && w->isVisibleTo(page) && (w->focusPolicy() & Qt::TabFocus))
+        if (scaling_view::isStop(w, page))
             found << w;
     }
     return found;

@@ -5,11 +5,11 @@
 #include "helper/money_format.h"
 #include "widget/app_icons.h"
 #include "widget/chip.h"
+#include "widget/focus_ring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPen>
 #include <QVBoxLayout>
 
 OrderItem::OrderItem(const ThemeProvider &theme, ChangeRoute changeRoute, QWidget *parent)
@@ -46,6 +46,8 @@ OrderItem::OrderItem(const ThemeProvider &theme, ChangeRoute changeRoute, QWidge
     }
     theme_style::setFont(m_name, 16);
     connect(this, &QAbstractButton::clicked, this, &OrderItem::openDetail);
+    // The keyboard's card is ringed as every card is: the tint alone hardly showed.
+    focus_ring::attach(this, this, 4);
     applyTheme();
 }
 
@@ -109,11 +111,4 @@ void OrderItem::paintEvent(QPaintEvent *)
         card = card.darker(104);
     painter.setBrush(card);
     painter.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 4, 4);
-    // The keyboard's card is ringed in the text colour: the tint alone
-    // hardly showed.
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(theme_style::pageTextColor(theme), 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-    }
 }

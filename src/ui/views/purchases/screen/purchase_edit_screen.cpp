@@ -453,7 +453,9 @@ LineCard *PurchaseEditScreen::addCard(const PurchaseProductSchema &line)
 void PurchaseEditScreen::orderLineCards()
 {
     // A card built after the form joins the end of the Tab chain; its place is
-    // below the pickers, in the order the cards show.
+    // below the pickers, in the order the cards show. Qt's chain follows the
+    // order widgets were made in, in a scaled page and in a window alike:
+    // the form that adds a line is the one that knows where it shows.
     QWidget *previous = m_productList ? static_cast<QWidget *>(m_productList->comboBox())
                                       : m_supplierList->addButton();
     for (int i = 0; i < m_lines->count(); ++i) {
