@@ -15,6 +15,7 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
+#include "helper/accessibility.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
 #include "helper/khttp.h"
@@ -41,6 +42,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <QVBoxLayout>
+
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -857,6 +861,57 @@ private slots:
             return;
         finishLayout();
         QCOMPARE(check("after a dialog"), QString());
+    }
+
+    // A screen reader is told the pixels a control of a scaled page is
+    // painted on. Drawn 1.25 times as large, a control whose top falls
+    // between two pixels was told half a pixel lower than painted and so a
+    // pixel past its list's bottom edge, where the two edges meet: a real
+    // window's walk found the focused card outside its list.
+    void scaledControlsToldWhereTheyArePainted_data()
+    {
+        QTest::addColumn<int>("top");    // of the card in its list, logical pixels
+        QTest::addColumn<int>("height"); // of the card
+        QTest::newRow("top between pixels, bottom on the list's") << 2 << 98;
+        QTest::newRow("top and bottom between pixels") << 6 << 90;
+        QTest::newRow("top on the list's") << 0 << 50;
+    }
+    void scaledControlsToldWhereTheyArePainted()
+    {
+        QFETCH(int, top);
+        QFETCH(int, height);
+        accessibility::install();
+        QWidget window;
+        window.resize(500, 375);
+        auto *outer = new QVBoxLayout(&window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *holder = new scaling_view::Holder(&window);
+        auto *list = new QWidget(holder);
+        list->setGeometry(0, 8, 400, 100);
+        auto *card = new QPushButton(QStringLiteral("Card"), list);
+        card->setGeometry(0, top, 400, height);
+        auto *view = new scaling_view::ScaledPage(&window, QStringLiteral("scaled"));
+        outer->addWidget(view);
+        view->embed(holder, &window);
+        view->place(QSizeF(400, 300), 1.25);
+        drainEvents();
+
+        const auto told = [](QWidget *w) {
+            return QAccessible::queryAccessibleInterface(w)->rect();
+        };
+        const QPoint origin = view->viewport()->mapToGlobal(QPoint(0, 0));
+        // The painted rows: from the one the top falls on to the one the bottom ends on.
+        const int first = int(std::floor((8 + top) * 1.25));
+        const int end = int(std::ceil((8 + top + height) * 1.25));
+        QCOMPARE(told(card), QRect(origin + QPoint(0, first), QSize(500, end - first)));
+        QVERIFY2(told(list).contains(told(card)),
+                 qPrintable(QStringLiteral("card told at y %1..%2, its list at %3..%4")
+                                .arg(told(card).top())
+                                .arg(told(card).bottom())
+                                .arg(told(list).top())
+                                .arg(told(list).bottom())));
     }
 
     // At window widths that scale the pages into a scene, the tree still

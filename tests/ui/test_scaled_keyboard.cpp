@@ -449,20 +449,36 @@ private slots:
     }
 
     // Enter on "Search" opens the search with its field taking the keys: what
-    // is typed next was lost until one more Tab.
+    // is typed next was lost until one more Tab (the invoices' field was
+    // given the focus while still hidden).
     void searchOpensReadyForTyping_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("toggle");
         QTest::addColumn<QString>("field");
+        struct Search
+        {
+            const char *route;
+            const char *toggle;
+            const char *field;
+        };
+        const Search searches[] = {
+            {"/pos", "searchButton", "posSearchField"},
+            {"/product", "searchButton", "productSearchField"},
+            {"/invoice", "searchButton", "invoiceSearch"},
+            {"/customers", "searchToggle", "searchCustomer"},
+            {"/suppliers", "searchToggle", "searchSupplier"},
+            {"/purchase", "searchToggle", "searchPurchase"},
+        };
         for (const QSize size : {QSize(1000, 700), QSize(1280, 800)}) {
-            for (const auto &[route, field] : {std::pair("/pos", "posSearchField"),
-                                               std::pair("/product", "productSearchField")}) {
+            for (const Search &search : searches) {
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3")
-                                             .arg(QString(route).mid(1))
+                                             .arg(QString(search.route).mid(1))
                                              .arg(size.width())
                                              .arg(size.height())))
-                    << size << QString(route) << QString(field);
+                    << size << QString(search.route) << QString(search.toggle)
+                    << QString(search.field);
             }
         }
     }
@@ -470,6 +486,7 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(QString, route);
+        QFETCH(QString, toggle);
         QFETCH(QString, field);
         storeProducts(3);
         AppFixture f(size);
@@ -477,7 +494,7 @@ private slots:
         f.home()->changeRoute(route, {});
         QAbstractButton *search = nullptr;
         QVERIFY(waitUntil([&] {
-            search = f.find<QAbstractButton>("searchButton");
+            search = f.find<QAbstractButton>(toggle);
             return search && search->isVisible();
         }));
         finishLayout();

@@ -392,7 +392,12 @@ public:
         const auto *w = qobject_cast<const QWidget *>(m_inner->object());
         if (!w || laidOut.isNull() || !inScene(w))
             return laidOut;
-        const QPointF origin = w->mapToGlobal(QPointF(0, 0));
+        // Qt placed its rectangle at the widget's origin rounded to a whole
+        // pixel: taken off the same rounded origin, a rectangle of the whole
+        // widget is its own to the pixel. Taken off the exact one, half a
+        // pixel of rounding was drawn scaled too, and a card flush with the
+        // bottom of its list was told a pixel past it.
+        const QPointF origin(w->mapToGlobal(QPoint(0, 0)));
         const QRectF own(QPointF(laidOut.topLeft()) - origin, QSizeF(laidOut.size()));
         return scaling_view::painted(w, own).value_or(QRectF(laidOut)).toAlignedRect();
     }

@@ -203,11 +203,14 @@ void InvoiceScreen::toggleSearch()
     if (m_isSearching) {
         m_listAtEnd = m_model->atEnd();
         m_search->clear();
-        m_search->setFocus();
     } else {
         showLoadedInvoices();
     }
     refresh();
+    // Once shown: a field given the focus while hidden does not take the
+    // keys in a scaled page, and what is typed next would be lost.
+    if (m_isSearching)
+        m_search->setFocus();
 }
 
 void InvoiceScreen::showLoadedInvoices()
