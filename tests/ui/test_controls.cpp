@@ -16,6 +16,7 @@
 #include "widget/tap_card.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -566,11 +567,28 @@ private slots:
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown.first()->parentWidget(), ringed);
             QCOMPARE(window->findChildren<QWidget *>("focusRing").size(), 1);
+            // The ring is paint, not a part of the control a screen reader reads.
+            QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(ringed);
+            QVERIFY(heard);
+            for (int i = 0; i < heard->childCount(); ++i)
+                QVERIFY(heard->child(i)->object() != shown.first());
         }
         plain->setFocus(Qt::TabFocusReason);
         QVERIFY(waitUntil([&] { return plain->hasFocus(); }));
         drainEvents();
         QVERIFY(shownRings().isEmpty());
+
+        // A card deleted while it holds the ring takes the ring with it; the
+        // next control the focus reaches gets one.
+        tap->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return tap->hasFocus(); }));
+        drainEvents();
+        delete tap;
+        field->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return field->hasFocus(); }));
+        drainEvents();
+        QCOMPARE(shownRings().size(), 1);
+        QCOMPARE(shownRings().first()->parentWidget(), field);
     }
 
     // A page that follows the focus: a click on a shown control lands on

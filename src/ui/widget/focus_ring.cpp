@@ -29,12 +29,12 @@ enum class Kind {
 };
 
 // What a control asked for: kept on the control, so it goes with it.
-class Spec : public QObject
+class RingAsk : public QObject
 {
 public:
-    static constexpr char kName[] = "focusRingSpec";
+    static constexpr char kName[] = "focusRingAsk";
 
-    Spec(QWidget *control, QWidget *face, int radius, Kind kind)
+    RingAsk(QWidget *control, QWidget *face, int radius, Kind kind)
         : QObject(control)
         , face(face)
         , radius(radius)
@@ -43,10 +43,10 @@ public:
         setObjectName(QLatin1String(kName));
     }
 
-    static Spec *of(const QWidget *control)
+    static RingAsk *of(const QWidget *control)
     {
         return control
-                   ? control->findChild<Spec *>(QLatin1String(kName), Qt::FindDirectChildrenOnly)
+                   ? control->findChild<RingAsk *>(QLatin1String(kName), Qt::FindDirectChildrenOnly)
                    : nullptr;
     }
 
@@ -57,9 +57,9 @@ public:
 
 // Whether the control shows the ring now: a card only while Tab stops at it
 // (a page area the program parks the focus on shows none).
-bool shows(const QWidget *control, const Spec &spec)
+bool shows(const QWidget *control, const RingAsk &wanted)
 {
-    return spec.kind == Kind::Field || (control->focusPolicy() & Qt::TabFocus);
+    return wanted.kind == Kind::Field || (control->focusPolicy() & Qt::TabFocus);
 }
 
 // The window's ring, laid over the face of the control it marks, above all
@@ -78,9 +78,9 @@ public:
 
     QWidget *control() const { return m_control; }
 
-    void ringRound(QWidget *control, const Spec &spec)
+    void ringRound(QWidget *control, const RingAsk &wanted)
     {
-        QWidget *face = spec.face ? spec.face.data() : control;
+        QWidget *face = wanted.face ? wanted.face.data() : control;
         if (face != parentWidget()) {
             unwatch();
             setParent(face); // hidden until shown below
@@ -88,8 +88,8 @@ public:
         if (m_watched.isEmpty())
             watch(face);
         m_control = control;
-        m_radius = spec.radius;
-        m_kind = spec.kind;
+        m_radius = wanted.radius;
+        m_kind = wanted.kind;
         place();
         show();
         update();
@@ -246,11 +246,11 @@ private:
     {
         if (!focus)
             return nullptr;
-        if (Spec *spec = Spec::of(focus); spec && shows(focus, *spec))
+        if (RingAsk *wanted = RingAsk::of(focus); wanted && shows(focus, *wanted))
             return focus;
         QWidget *field = fieldOf(focus);
-        Spec *spec = Spec::of(field);
-        return spec && spec->kind == Kind::Field ? field : nullptr;
+        RingAsk *wanted = RingAsk::of(field);
+        return wanted && wanted->kind == Kind::Field ? field : nullptr;
     }
 
     static QWidget *fieldOf(QWidget *widget)
@@ -291,10 +291,16 @@ private:
                     ring->release();
             });
         }
-        const Spec &spec = *Spec::of(control);
+        const RingAsk &wanted = *RingAsk::of(control);
+        // A page moved into or out of a scaled scene took its ring to
+        // another window: this window gets a ring of its own again.
+        if (at.value() && at.value()->window() != window) {
+            at.value()->release();
+            at.value() = nullptr;
+        }
         if (!at.value())
-            at.value() = new Ring(spec.face ? spec.face.data() : control);
-        at.value()->ringRound(control, spec);
+            at.value() = new Ring(wanted.face ? wanted.face.data() : control);
+        at.value()->ringRound(control, wanted);
     }
 
     QHash<QWidget *, QPointer<Ring>> m_rings;
@@ -303,12 +309,12 @@ private:
 void ask(QWidget *control, QWidget *face, int radius, Kind kind)
 {
     Marks &marks = Marks::instance();
-    if (Spec *spec = Spec::of(control)) {
-        spec->face = face;
-        spec->radius = radius;
-        spec->kind = kind;
+    if (RingAsk *wanted = RingAsk::of(control)) {
+        wanted->face = face;
+        wanted->radius = radius;
+        wanted->kind = kind;
     } else {
-        new Spec(control, face, radius, kind);
+        new RingAsk(control, face, radius, kind);
     }
     marks.refresh(control);
 }
