@@ -24,6 +24,7 @@ search, Tab to "Search" and Enter must leave the focus in the search field
 
 import argparse
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -53,7 +54,11 @@ FROM_DASHBOARD = [
 ]
 # Screens whose search is opened by keyboard (Tab to "Search", Enter) and walked.
 WITH_SEARCH = ["Add Stock", "Customers", "Invoices", "Products", "Suppliers", "Till"]
+SCREENS = SIDE_BAR + [screen for screen, _ in FROM_DASHBOARD]
 MAX_STOPS = 400
+# Reading a window's tree stops after this many elements or seconds.
+MAX_ELEMENTS = 20000
+MAX_SCAN_SECONDS = 30
 SCREEN = Atspi.CoordType.SCREEN
 
 
@@ -112,6 +117,8 @@ class Walk:
                                      stderr=subprocess.STDOUT)
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
                                 str(self.proc.pid)], capture_output=True, text=True, timeout=60)
+        if not found.stdout.split():
+            raise RuntimeError("the application showed no window")
         self.window_id = found.stdout.split()[0]
         # No window manager: the window is placed and sized by hand to fill
         # the screen, and given the keyboard.
@@ -128,7 +135,7 @@ class Walk:
                 break
             pump(0.2)
         else:
-            raise SystemExit("the shell did not come up")
+            raise RuntimeError("the shell did not come up")
         pump(1.0)
 
     def stop(self):
@@ -188,7 +195,12 @@ class Walk:
         count = 0
         started = time.monotonic()
         stack = list(self.windows())
-        while stack and count < 20000 and time.monotonic() - started < 30:
+        while stack:
+            if count >= MAX_ELEMENTS or time.monotonic() - started >= MAX_SCAN_SECONDS:
+                self.fault(f"{screen}: the tree was read only in part ({count} elements in "
+                           f"{time.monotonic() - started:.0f} s): twice-found controls may be "
+                           f"missed")
+                break
             node = stack.pop()
             count += 1
             try:
@@ -389,7 +401,8 @@ class Walk:
                 break
             seen_keys.add(key)
         else:
-            self.say(f"  no wrap within {MAX_STOPS} stops")
+            self.fault(f"{screen}: the focus did not come back to the first stop within "
+                       f"{MAX_STOPS} stops")
 
     def dump(self, name):
         """Writes the window's tree, one element a line, to OUT/<name>.tree."""
@@ -419,12 +432,28 @@ class Walk:
         page keep its window's layout; then the search is walked and closed."""
         name = f"{screen} search"
         node = None
+        first = None
+        missing = 0
         for _ in range(MAX_STOPS):
             node = self.tab()
-            if node is not None and name_of(node) == "Search" and \
-                    node.get_role() == Atspi.Role.PUSH_BUTTON:
+            if node is None:
+                # No focus event three times running: the focus is stuck or
+                # the X server is gone.
+                missing += 1
+                if missing >= 3:
+                    break
+                continue
+            missing = 0
+            if name_of(node) == "Search" and node.get_role() == Atspi.Role.PUSH_BUTTON:
                 break
+            key = key_of(node)
+            if first is None:
+                first = key
+            elif key == first:
+                break  # the whole Tab order went by
         else:
+            node = None
+        if node is None or name_of(node) != "Search":
             self.fault(f"{name}: Tab never reached 'Search'")
             return
         self.focus_events.clear()
@@ -447,12 +476,12 @@ class Walk:
     def run(self):
         listener = Atspi.EventListener.new(self.on_focus)
         listener.register("object:state-changed:focused")
-        self.prepare()
-        self.start()
         theme = self.args.theme
         self.say(f"# Vantro keyboard walk {self.width}x{self.height} {theme}")
         wanted = set(self.args.screens.split(",")) if self.args.screens else None
         try:
+            self.prepare()
+            self.start()
             if self.args.dump:
                 self.dump("start")
             self.set_theme(theme == "dark")
@@ -480,11 +509,16 @@ class Walk:
                 self.walk_screen(screen)
                 if screen in WITH_SEARCH:
                     self.search_by_keyboard(screen)
+        except Exception as error:  # the walk ended early: said in the report
+            self.fault(f"the walk stopped: {type(error).__name__}: {error}")
         finally:
             self.say(f"# {self.faults} fault(s)")
             with open(os.path.join(self.out, "report.txt"), "w") as f:
                 f.write("\n".join(self.report) + "\n")
-            listener.deregister("object:state-changed:focused")
+            try:
+                listener.deregister("object:state-changed:focused")
+            except GLib.Error:
+                pass  # the accessibility bus is gone already
             self.stop()
         return 1 if self.faults else 0
 
@@ -592,6 +626,12 @@ def slug(text):
 
 
 def main():
+    # Ctrl-C ends the walk at once, even when started from a shell that
+    # ignores it (a background job); scripts/a11y-walk stops what is left.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    if sys.argv[1:] == ["--list-screens"]:
+        print("\n".join(SCREENS))
+        return
     parser = argparse.ArgumentParser()
     parser.add_argument("--vantro", required=True)
     parser.add_argument("--out", required=True)
@@ -601,6 +641,9 @@ def main():
     parser.add_argument("--dump", action="store_true",
                         help="write the tree of each screen to OUT/<screen>.tree")
     args = parser.parse_args()
+    unknown = [s for s in args.screens.split(",") if s and s not in SCREENS]
+    if unknown:
+        parser.error(f"no such screen: {', '.join(unknown)}")
     Atspi.init()
     sys.exit(Walk(args).run())
 
