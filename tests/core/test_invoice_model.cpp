@@ -911,25 +911,22 @@ private slots:
         QVERIFY(await(provider.update(readBack("W1"), Money::fromInt(4), nullptr)));
         QCOMPARE(totals(kWalkInID), "0/0");
         QCOMPARE(syncQueue(), QStringList{"invoices/W1/update"});
-        // Refused and not held: stored as listed with its entry, as a held
-        // one is, for the pass to send again.
+        // Refused and not held: false, nothing queued, nothing stored.
+        const QStringList before = state();
         auto foreign = std::make_shared<InvoiceSchema>();
         foreign->invoiceID = "NOPE";
         foreign->storeID = kStore;
         foreign->totalPaid = Money::fromInt(1);
         foreign->balanceLeft = Money::fromInt(1);
-        QVERIFY(await(provider.update(foreign, Money::fromInt(1), nullptr)));
-        const QVariantMap row = rows("SELECT * FROM invoices WHERE invoiceID = 'NOPE'").value(0);
-        QCOMPARE(row.value("totalPaid").toString() + "/" + row.value("balanceLeft").toString(),
-                 "2.0/0.0");
-        QCOMPARE(row.value("customerID").toString(), kWalkInID);
-        QCOMPARE(syncQueue(), (QStringList{"invoices/W1/update", "invoices/NOPE/update"}));
+        QVERIFY(!await(provider.update(foreign, Money::fromInt(1), nullptr)));
+        QCOMPARE(state(), before);
+        QVERIFY(rows("SELECT * FROM listed_payments").isEmpty());
     }
 
     // A payment of an invoice only the service holds is stored first, as
     // the listed invoice with the payment, its lines and the customer's
     // totals, with their entries; then it goes. Its lines move no stock:
-    // that moved with the sale. Whatever the answer, the till's word stands.
+    // that moved with the sale. Taken, it stays; refused, it is undone.
     void paymentOfAServiceInvoiceIsStoredFirst_data()
     {
         QTest::addColumn<bool>("taken");
@@ -968,59 +965,85 @@ private slots:
             QCOMPARE(m_service->releaseHeld(), 1);
         else
             QCOMPARE(m_service->failHeld(ServiceDouble::Mode::Refuse), 1);
-        QVERIFY(await(std::move(paying)));
-        QCOMPARE(localTotals("S1"), "75.0/25.0");
-        QCOMPARE(totals("C1"), "100.0/25.0");
-        QCOMPARE(syncQueue().contains("invoices/S1/update"), !taken);
+        QCOMPARE(await(std::move(paying)), taken);
+        QCOMPARE(localTotals("S1"), taken ? "75.0/25.0" : "/");
+        QCOMPARE(rows("SELECT * FROM invoice_products WHERE invoiceID = 'S1'").size(),
+                 taken ? 1 : 0);
+        QCOMPARE(totals("C1"), taken ? "100.0/25.0" : "100.0/40.0");
+        QVERIFY(!syncQueue().contains("invoices/S1/update"));
         QCOMPARE(stock("A"), "10/10");
     }
 
     // Whatever became of its request, a payment of an invoice only the
     // service holds ends, after a healthy pass, with the same totals and the
-    // same debt on both sides: those the till reported.
+    // same debt on both sides. One the service refused, or made on an
+    // invoice deleted on another device since it was listed, is undone: it
+    // never brings that invoice back.
     void paymentOfAServiceInvoiceConverges_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("taken, answer lost") << "lost";
-        QTest::newRow("taken, timed out") << "timed out";
-        QTest::newRow("refused") << "refused";
-        QTest::newRow("not taken, 503") << "busy";
+        QTest::addColumn<bool>("deleted");  // on the service, after it was listed
+        QTest::addColumn<bool>("reported"); // what the till says of the payment
+        QTest::newRow("taken, answer lost") << "lost" << false << true;
+        QTest::newRow("taken, timed out") << "timed out" << false << true;
+        QTest::newRow("refused") << "refused" << false << false;
+        QTest::newRow("not taken, 503") << "busy" << false << true;
+        QTest::newRow("deleted, refused") << "refused" << true << false;
+        QTest::newRow("deleted, answer lost") << "lost" << true << true;
     }
     void paymentOfAServiceInvoiceConverges()
     {
         QFETCH(QString, answer);
+        QFETCH(bool, deleted);
+        QFETCH(bool, reported);
         using Fault = ServiceDouble::Fault;
         seedStock();
         seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
         serviceCustomer("100.0", "40.0");
         const InvoicePtr invoice = listedServiceInvoice();
         QVERIFY(invoice);
-        // The payment's own request only; the passes after it are healthy.
+        if (deleted) {
+            m_service->records["invoices"].remove("S1");
+            m_service->records["invoice_products"].remove("S1-0");
+        }
+        // The payment's own request only (and a resend of it by the network
+        // stack); the passes after it are healthy.
         const Fault fault = answer == "lost"        ? Fault::TakenUnanswered
                             : answer == "timed out" ? Fault::TakenAnswerHeld
                             : answer == "busy"      ? Fault::Busy503
                                                     : Fault::None;
-        bool struck = false;
-        m_service->faultFor = [&struck, fault](const ServiceDouble::Request &r) {
-            if (r.path != "update" || std::exchange(struck, true))
-                return Fault::None;
-            return fault;
+        bool paying = true;
+        m_service->faultFor = [&paying, fault](const ServiceDouble::Request &r) {
+            return r.path == "update" && paying ? fault : Fault::None;
         };
-        if (answer == "refused")
+        if (answer == "refused" && !deleted)
             m_service->setMode(ServiceDouble::Mode::Refuse, "update");
         if (answer == "timed out")
             KHTTP::setTimeoutMs(1500);
         InvoiceProvider provider;
-        QVERIFY(await(provider.update(invoice, Money::fromInt(15), nullptr)));
+        QCOMPARE(await(provider.update(invoice, Money::fromInt(15), nullptr)), reported);
+        paying = false;
         KHTTP::setTimeoutMs(5000);
         m_service->resetMode();
 
         await(func_helper::syncData(kStore));
         QTRY_VERIFY_WITH_TIMEOUT(syncQueue().isEmpty(), 30000);
-        QCOMPARE(localTotals("S1"), "75.0/25.0");
-        QCOMPARE(serviceTotals("S1"), localTotals("S1"));
-        QCOMPARE(totals("C1"), "100.0/25.0");
-        QCOMPARE(m_service->records["customers"]["C1"].value("debt").toString(), "25.0");
+        const bool paid = answer != "refused" && !deleted;
+        QCOMPARE(m_service->records["invoices"].contains("S1"), !deleted);
+        if (paid) {
+            QCOMPARE(localTotals("S1"), "75.0/25.0");
+            QCOMPARE(serviceTotals("S1"), localTotals("S1"));
+        } else {
+            // Undone: the device holds no row of it, the service's is as it was.
+            QVERIFY(rows("SELECT * FROM invoices WHERE invoiceID = 'S1'").isEmpty());
+            QVERIFY(rows("SELECT * FROM invoice_products WHERE invoiceID = 'S1'").isEmpty());
+            QVERIFY(rows("SELECT * FROM listed_payments").isEmpty());
+            if (!deleted)
+                QCOMPARE(serviceTotals("S1"), "60.0/40.0");
+        }
+        const QString debt = paid ? "25.0" : "40.0";
+        QCOMPARE(totals("C1"), "100.0/" + debt);
+        QCOMPARE(m_service->records["customers"]["C1"].value("debt").toString(), debt);
         QCOMPARE(stock("A"), "10/10");
         m_service->faultFor = nullptr;
     }
