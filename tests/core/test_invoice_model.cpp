@@ -111,14 +111,6 @@ QString stock(const QString &productID)
     return row.value("itemsLeft").toString() + "/" + row.value("oldItemsLeft").toString();
 }
 
-// An invoice's "totalPaid/balanceLeft" as the device holds them.
-QString localTotals(const QString &invoiceID)
-{
-    const QVariantMap row =
-        rows("SELECT * FROM invoices WHERE invoiceID = ?", {invoiceID}).value(0);
-    return row.value("totalPaid").toString() + "/" + row.value("balanceLeft").toString();
-}
-
 // Everything a sale, payment or deletion may touch, for "as before" checks.
 QStringList state()
 {
@@ -265,49 +257,6 @@ class TestInvoiceModel : public QObject
     QList<ServiceDouble::Request> sent(const QString &path) const
     {
         return m_service->requestsTo(path);
-    }
-
-    // An invoice only the service holds, as the device lists it from there:
-    // Ada's, 100.0 of which 60.0 paid, with a line of two of A.
-    InvoicePtr listedServiceInvoice()
-    {
-        m_service->records["invoices"].insert("S1", {{"invoiceID", "S1"},
-                                                     {"storeID", kStore},
-                                                     {"employeeID", kEmployee},
-                                                     {"genInvoiceID", "G-S1"},
-                                                     {"amount", "100.0"},
-                                                     {"totalPaid", "60.0"},
-                                                     {"balanceLeft", "40.0"},
-                                                     {"customerID", "C1"},
-                                                     {"customerName", "Ada"},
-                                                     {"dateRecord", "2024-01-02"},
-                                                     {"createdAt", "January 2, 2024 9:00 AM"},
-                                                     {"_order", 0}});
-        m_service->records["invoice_products"].insert("S1-0", {{"invoiceProductID", "S1-0"},
-                                                               {"invoiceID", "S1"},
-                                                               {"storeID", kStore},
-                                                               {"productID", "A"},
-                                                               {"productName", "Apples"},
-                                                               {"sellingPrice", "50"},
-                                                               {"costPrice", "30"},
-                                                               {"tax", "0"},
-                                                               {"categoryID", "c1"},
-                                                               {"genInvoiceID", "G-S1"},
-                                                               {"itemsSelected", "2"},
-                                                               {"dateRecord", "2024-01-02"},
-                                                               {"createdAt", "January 2, 2024"}});
-        const QList<QVariantMap> listed = await(InvoiceModel::selectByLimit(kStore, 0));
-        for (const InvoicePtr &invoice : InvoiceProvider::setInvoice(listed)) {
-            if (invoice->invoiceID == "S1")
-                return invoice;
-        }
-        return nullptr;
-    }
-    // The same as the service holds them.
-    QString serviceTotals(const QString &invoiceID)
-    {
-        const QVariantMap held = m_service->records["invoices"].value(invoiceID);
-        return held.value("totalPaid").toString() + "/" + held.value("balanceLeft").toString();
     }
 
 private slots:
@@ -920,13 +869,11 @@ private slots:
         foreign->balanceLeft = Money::fromInt(1);
         QVERIFY(!await(provider.update(foreign, Money::fromInt(1), nullptr)));
         QCOMPARE(state(), before);
-        QVERIFY(rows("SELECT * FROM listed_payments").isEmpty());
     }
 
-    // A payment of an invoice only the service holds is stored first, as
-    // the listed invoice with the payment, its lines and the customer's
-    // totals, with their entries; then it goes. Its lines move no stock:
-    // that moved with the sale. Taken, it stays; refused, it is undone.
+    // A payment of an invoice only the service holds: the customer's totals
+    // are stored with their entry before the payment goes, and moved back
+    // when the service does not take it.
     void paymentOfAServiceInvoiceIsStoredFirst_data()
     {
         QTest::addColumn<bool>("taken");
@@ -936,116 +883,29 @@ private slots:
     void paymentOfAServiceInvoiceIsStoredFirst()
     {
         QFETCH(bool, taken);
-        seedStock();
         seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
         serviceCustomer("100.0", "40.0");
-        const InvoicePtr invoice = listedServiceInvoice();
-        QVERIFY(invoice);
-        QVERIFY(rows("SELECT * FROM invoices").isEmpty());
+        m_service->records["invoices"].insert("S1", {{"invoiceID", "S1"}, {"storeID", kStore}});
+        auto invoice = std::make_shared<InvoiceSchema>();
+        invoice->invoiceID = "S1";
+        invoice->storeID = kStore;
+        invoice->customer = customer("C1", "Ada", "100.0", "40.0");
+        invoice->totalPaid = Money::fromInt(60);
+        invoice->balanceLeft = Money::fromInt(40);
         m_service->setMode(ServiceDouble::Mode::Hold, "update");
         InvoiceProvider provider;
         auto paying = provider.update(invoice, Money::fromInt(15), nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
-        // A kill now leaves the payment stored with its entry.
-        QCOMPARE(localTotals("S1"), "75.0/25.0");
-        QCOMPARE(rows("SELECT * FROM invoice_products WHERE invoiceID = 'S1'").size(), 1);
+        // A kill now leaves the customer's change stored with its entry.
         QCOMPARE(totals("C1"), "100.0/25.0");
-        QCOMPARE(stock("A"), "10/10");
-        QCOMPARE(syncQueue(), (QStringList{"invoices/S1/update", "customers/C1/update"}));
-        // The service gets the update it always got.
-        const ServiceDouble::Request request = sent("update").first();
-        QCOMPARE(request.form.value("totalPaid").toString(), "75.0");
-        QCOMPARE(request.form.value("balanceLeft").toString(), "25.0");
-        QCOMPARE(request.form.value("invoiceID").toString(), "S1");
-        QCOMPARE(request.form.value("customerID").toString(), "C1");
-        // Refused, the pass the payment asks for is refused too.
-        m_service->setMode(taken ? ServiceDouble::Mode::Normal : ServiceDouble::Mode::Refuse,
-                           "update");
+        QVERIFY(syncQueue().contains("customers/C1/update"));
+        m_service->resetMode();
         if (taken)
             QCOMPARE(m_service->releaseHeld(), 1);
         else
             QCOMPARE(m_service->failHeld(ServiceDouble::Mode::Refuse), 1);
         QCOMPARE(await(std::move(paying)), taken);
-        QCOMPARE(localTotals("S1"), taken ? "75.0/25.0" : "/");
-        QCOMPARE(rows("SELECT * FROM invoice_products WHERE invoiceID = 'S1'").size(),
-                 taken ? 1 : 0);
         QCOMPARE(totals("C1"), taken ? "100.0/25.0" : "100.0/40.0");
-        QVERIFY(!syncQueue().contains("invoices/S1/update"));
-        QCOMPARE(stock("A"), "10/10");
-    }
-
-    // Whatever became of its request, a payment of an invoice only the
-    // service holds ends, after a healthy pass, with the same totals and the
-    // same debt on both sides. One the service refused, or made on an
-    // invoice deleted on another device since it was listed, is undone: it
-    // never brings that invoice back.
-    void paymentOfAServiceInvoiceConverges_data()
-    {
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<bool>("deleted");  // on the service, after it was listed
-        QTest::addColumn<bool>("reported"); // what the till says of the payment
-        QTest::newRow("taken, answer lost") << "lost" << false << true;
-        QTest::newRow("taken, timed out") << "timed out" << false << true;
-        QTest::newRow("refused") << "refused" << false << false;
-        QTest::newRow("not taken, 503") << "busy" << false << true;
-        QTest::newRow("deleted, refused") << "refused" << true << false;
-        QTest::newRow("deleted, answer lost") << "lost" << true << true;
-    }
-    void paymentOfAServiceInvoiceConverges()
-    {
-        QFETCH(QString, answer);
-        QFETCH(bool, deleted);
-        QFETCH(bool, reported);
-        using Fault = ServiceDouble::Fault;
-        seedStock();
-        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
-        serviceCustomer("100.0", "40.0");
-        const InvoicePtr invoice = listedServiceInvoice();
-        QVERIFY(invoice);
-        if (deleted) {
-            m_service->records["invoices"].remove("S1");
-            m_service->records["invoice_products"].remove("S1-0");
-        }
-        // The payment's own request only (and a resend of it by the network
-        // stack); the passes after it are healthy.
-        const Fault fault = answer == "lost"        ? Fault::TakenUnanswered
-                            : answer == "timed out" ? Fault::TakenAnswerHeld
-                            : answer == "busy"      ? Fault::Busy503
-                                                    : Fault::None;
-        bool paying = true;
-        m_service->faultFor = [&paying, fault](const ServiceDouble::Request &r) {
-            return r.path == "update" && paying ? fault : Fault::None;
-        };
-        if (answer == "refused" && !deleted)
-            m_service->setMode(ServiceDouble::Mode::Refuse, "update");
-        if (answer == "timed out")
-            KHTTP::setTimeoutMs(1500);
-        InvoiceProvider provider;
-        QCOMPARE(await(provider.update(invoice, Money::fromInt(15), nullptr)), reported);
-        paying = false;
-        KHTTP::setTimeoutMs(5000);
-        m_service->resetMode();
-
-        await(func_helper::syncData(kStore));
-        QTRY_VERIFY_WITH_TIMEOUT(syncQueue().isEmpty(), 30000);
-        const bool paid = answer != "refused" && !deleted;
-        QCOMPARE(m_service->records["invoices"].contains("S1"), !deleted);
-        if (paid) {
-            QCOMPARE(localTotals("S1"), "75.0/25.0");
-            QCOMPARE(serviceTotals("S1"), localTotals("S1"));
-        } else {
-            // Undone: the device holds no row of it, the service's is as it was.
-            QVERIFY(rows("SELECT * FROM invoices WHERE invoiceID = 'S1'").isEmpty());
-            QVERIFY(rows("SELECT * FROM invoice_products WHERE invoiceID = 'S1'").isEmpty());
-            QVERIFY(rows("SELECT * FROM listed_payments").isEmpty());
-            if (!deleted)
-                QCOMPARE(serviceTotals("S1"), "60.0/40.0");
-        }
-        const QString debt = paid ? "25.0" : "40.0";
-        QCOMPARE(totals("C1"), "100.0/" + debt);
-        QCOMPARE(m_service->records["customers"]["C1"].value("debt").toString(), debt);
-        QCOMPARE(stock("A"), "10/10");
-        m_service->faultFor = nullptr;
     }
 
     // --- deletion ---

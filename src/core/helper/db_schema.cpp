@@ -174,9 +174,6 @@ QList<Table> declare()
         // Records deleted on this device, kept once their delete has gone:
         // no later edit or replay stores or sends them again.
         make("deleted_records", "dataID", false, {{"dataID", T}}),
-        // Invoices stored here only to hold a payment on one listed from the
-        // service: what was paid of each before this device's payments.
-        make("listed_payments", "invoiceID", false, {{"invoiceID", T}, {"paidBefore", T}}),
     };
 }
 

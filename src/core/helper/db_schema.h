@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// The declared layout of the local database: sixteen tables, their columns
+// The declared layout of the local database: fifteen tables, their columns
 // in declared order. It is the one list that table creation, the name checks
 // of DBHelper and the backup files' column order are taken from.
 namespace db_schema {
@@ -37,9 +37,7 @@ struct Table
 // (sync_history.notHeldBy).
 // 7: one row per store (a unique index on stores.storeID).
 // 8: the records deleted on this device are kept by id (deleted_records).
-// 9: invoices stored to hold a payment on one only the service held are
-// known as such (listed_payments).
-constexpr int kVersion = 9;
+constexpr int kVersion = 8;
 inline constexpr const char *kFileName = "kelvatrond_db7";
 
 const QList<Table> &tables();

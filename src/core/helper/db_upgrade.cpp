@@ -98,21 +98,13 @@ UpgradeStep deletedRecordsAreKept()
                             "sync_history WHERE action = 'delete' AND dataID IS NOT NULL")}};
 }
 
-// Version 9: invoices stored to hold a payment on one only the service held
-// (listed_payments, a table the file gets as declared). A file of before
-// knows none: its queued payments replay as they did.
-UpgradeStep listedPaymentsAreKnown()
-{
-    return {9, {}, {}};
-}
-
 } // namespace
 
 const QList<UpgradeStep> &upgradeSteps()
 {
     static const QList<UpgradeStep> steps{queueEntriesKnowTheirStore(),
                                           queueEntriesKnowWhatTheyWaitFor(), oneRowPerStore(),
-                                          deletedRecordsAreKept(), listedPaymentsAreKnown()};
+                                          deletedRecordsAreKept()};
     return steps;
 }
 
