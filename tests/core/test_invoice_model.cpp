@@ -7,6 +7,7 @@
 #include "controllers/product_provider.h"
 #include "helper/db_helper.h"
 #include "helper/errors.h"
+#include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/money_format.h"
@@ -31,6 +32,7 @@ using vantro_test::kProductStore;
 using vantro_test::localProduct;
 using vantro_test::productRow;
 using vantro_test::syncQueue;
+using Fault = ServiceDouble::Fault;
 
 namespace {
 
@@ -131,6 +133,9 @@ QStringList state()
          rows("SELECT customerID, totalSpent, debt FROM customers ORDER BY customerID"))
         out << "customer " + row.value("customerID").toString() + " " +
                    row.value("totalSpent").toString() + "/" + row.value("debt").toString();
+    for (const auto &row : rows("SELECT invoiceID, totalPaid FROM listed_payments"))
+        out << "kept " + row.value("invoiceID").toString() + " " +
+                   row.value("totalPaid").toString();
     out << syncQueue();
     return out;
 }
@@ -257,6 +262,52 @@ class TestInvoiceModel : public QObject
     QList<ServiceDouble::Request> sent(const QString &path) const
     {
         return m_service->requestsTo(path);
+    }
+    // An invoice as listed from the service, of which the device holds no row.
+    void listOnService(const QString &id, const QString &paid, const QString &balance)
+    {
+        m_service->records["invoices"].insert(id, {{"invoiceID", id},
+                                                   {"storeID", kStore},
+                                                   {"customerID", "C1"},
+                                                   {"totalPaid", paid},
+                                                   {"balanceLeft", balance}});
+    }
+    static InvoicePtr listed(const QString &id, const QString &paid, const QString &balance)
+    {
+        auto invoice = std::make_shared<InvoiceSchema>();
+        invoice->invoiceID = id;
+        invoice->storeID = kStore;
+        invoice->customer = customer("C1", "Ada", "100.0", "40.0");
+        invoice->totalPaid = Money::parse(paid);
+        invoice->balanceLeft = Money::parse(balance);
+        return invoice;
+    }
+    QString onService(const QString &id) const
+    {
+        const QVariantMap held = m_service->records["invoices"].value(id);
+        return held.value("totalPaid").toString() + "/" + held.value("balanceLeft").toString();
+    }
+    // The payment kept for an invoice only the service holds: "paid/balance
+    // taken <paid as the service was last seen to hold it>"; empty for none.
+    static QString kept(const QString &id)
+    {
+        const QList<QVariantMap> found =
+            rows("SELECT * FROM listed_payments WHERE invoiceID = ?", {id});
+        if (found.isEmpty())
+            return {};
+        const QVariantMap &row = found.first();
+        return row.value("totalPaid").toString() + "/" + row.value("balanceLeft").toString() +
+               " taken " + row.value("takenPaid").toString();
+    }
+    // Healthy passes until nothing is queued (one asked for while another
+    // runs follows it).
+    void heal()
+    {
+        const auto passed = [] {
+            fireAndForget(func_helper::syncData(kStore), "test pass");
+            return syncQueue().isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
     }
 
 private slots:
@@ -860,7 +911,8 @@ private slots:
         QVERIFY(await(provider.update(readBack("W1"), Money::fromInt(4), nullptr)));
         QCOMPARE(totals(kWalkInID), "0/0");
         QCOMPARE(syncQueue(), QStringList{"invoices/W1/update"});
-        // Refused and not held: false, nothing queued, nothing stored.
+        // Held by neither side: false, nothing queued, nothing stored.
+        m_service->resetMode();
         const QStringList before = state();
         auto foreign = std::make_shared<InvoiceSchema>();
         foreign->invoiceID = "NOPE";
@@ -871,41 +923,139 @@ private slots:
         QCOMPARE(state(), before);
     }
 
-    // A payment of an invoice only the service holds: the customer's totals
-    // are stored with their entry before the payment goes, and moved back
-    // when the service does not take it.
-    void paymentOfAServiceInvoiceIsStoredFirst_data()
+    // A payment on an invoice only the service holds (listed from it) is
+    // kept with its entry and the customer's change before it goes, and
+    // stays until the service takes it: whatever the answer, both sides end
+    // with the payment once a pass has run, except when the service holds no
+    // such invoice (deleted on another device), which undoes it.
+    void paymentOfAServiceInvoice_data()
     {
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("taken") << true;
-        QTest::newRow("refused") << false;
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("taken") << "taken";
+        QTest::newRow("taken, answer lost") << "lost";
+        QTest::newRow("busy") << "busy";
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("offline") << "offline";
+        QTest::newRow("deleted on the service") << "gone";
     }
-    void paymentOfAServiceInvoiceIsStoredFirst()
+    void paymentOfAServiceInvoice()
     {
-        QFETCH(bool, taken);
+        QFETCH(QString, answer);
         seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
         serviceCustomer("100.0", "40.0");
-        m_service->records["invoices"].insert("S1", {{"invoiceID", "S1"}, {"storeID", kStore}});
-        auto invoice = std::make_shared<InvoiceSchema>();
-        invoice->invoiceID = "S1";
-        invoice->storeID = kStore;
-        invoice->customer = customer("C1", "Ada", "100.0", "40.0");
-        invoice->totalPaid = Money::fromInt(60);
-        invoice->balanceLeft = Money::fromInt(40);
-        m_service->setMode(ServiceDouble::Mode::Hold, "update");
-        InvoiceProvider provider;
-        auto paying = provider.update(invoice, Money::fromInt(15), nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
-        // A kill now leaves the customer's change stored with its entry.
-        QCOMPARE(totals("C1"), "100.0/25.0");
-        QVERIFY(syncQueue().contains("customers/C1/update"));
+        if (answer != "gone")
+            listOnService("S1", "60.0", "40.0");
+        const auto faultOf = [answer](const ServiceDouble::Request &r) {
+            if (r.path != "update")
+                return Fault::None;
+            if (answer == "taken")
+                return Fault::TakenAnswerHeld;
+            if (answer == "lost")
+                return Fault::TakenUnanswered;
+            return answer == "busy" ? Fault::Busy503 : Fault::None;
+        };
+        m_service->faultFor = faultOf;
+        if (answer == "refused")
+            m_service->setMode(ServiceDouble::Mode::Refuse, "update");
+        if (answer == "offline")
+            qunsetenv("VANTRO_SERVICE_URL");
+        InvoicePtr invoice = listed("S1", "60.0", "40.0");
+        auto paying = InvoiceModel::update(invoice, Money::fromInt(15), nullptr);
+        if (answer == "taken") {
+            // Stored, with its entry, before the service has answered: a kill
+            // now leaves the payment to the next pass.
+            QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+            QCOMPARE(totals("C1"), "100.0/25.0");
+            QCOMPARE(kept("S1"), "75.0/25.0 taken 60.0");
+            QVERIFY(syncQueue().contains("listed_payments/S1/update"));
+            QVERIFY(syncQueue().contains("customers/C1/update"));
+            m_service->releaseHeld();
+        }
+        const QVariantMap result = await(std::move(paying));
+        const bool gone = answer == "gone";
+        QCOMPARE(result.value("status").toBool(), !gone);
+        QCOMPARE(totals("C1"), gone ? "100.0/40.0" : "100.0/25.0");
+        if (gone) {
+            QCOMPARE(result.value("response").toString(),
+                     "An error occured while updating invoice");
+            QCOMPARE(kept("S1"), QString());
+            QVERIFY(!syncQueue().contains("listed_payments/S1/update"));
+        } else {
+            QCOMPARE(invoice->totalPaid, Money::fromInt(75));
+            // Taken and answered: nothing is kept; otherwise it waits.
+            QCOMPARE(kept("S1"), answer == "taken" ? QString() : "75.0/25.0 taken 60.0");
+        }
+
+        // A healthy pass brings both sides together.
+        m_service->faultFor = nullptr;
         m_service->resetMode();
-        if (taken)
-            QCOMPARE(m_service->releaseHeld(), 1);
-        else
-            QCOMPARE(m_service->failHeld(ServiceDouble::Mode::Refuse), 1);
-        QCOMPARE(await(std::move(paying)), taken);
-        QCOMPARE(totals("C1"), taken ? "100.0/25.0" : "100.0/40.0");
+        m_service->install();
+        heal();
+        QCOMPARE(kept("S1"), QString());
+        if (!gone)
+            QCOMPARE(onService("S1"), "75.0/25.0");
+        QCOMPARE(m_service->records["customers"].value("C1").value("debt").toString(),
+                 storedCustomer("C1").value("debt").toString());
+    }
+
+    // Later payments build on the one kept; the service's word that it holds
+    // no such invoice undoes only what it was not seen to take.
+    void keptPaymentsBuildOnEachOther()
+    {
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        serviceCustomer("100.0", "40.0");
+        listOnService("S1", "60.0", "40.0");
+        InvoiceProvider provider;
+        // Taken, its answer lost: kept.
+        m_service->faultFor = [](const ServiceDouble::Request &r) {
+            return r.path == "update" ? Fault::TakenUnanswered : Fault::None;
+        };
+        QVERIFY(await(provider.update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr)));
+        QCOMPARE(onService("S1"), "75.0/25.0");
+        // Busy, on the record as listed again: both kept, not yet seen taken.
+        m_service->faultFor = [](const ServiceDouble::Request &r) {
+            return r.path == "update" ? Fault::Busy503 : Fault::None;
+        };
+        QVERIFY(await(provider.update(listed("S1", "75.0", "25.0"), Money::fromInt(5), nullptr)));
+        QCOMPARE(kept("S1"), "80.0/20.0 taken 60.0");
+        // Taken, on a record listed before any of them: it builds on them.
+        m_service->faultFor = nullptr;
+        QVERIFY(await(provider.update(listed("S1", "60.0", "40.0"), Money::fromInt(10), nullptr)));
+        QCOMPARE(onService("S1"), "90.0/10.0");
+        QCOMPARE(kept("S1"), QString());
+        QCOMPARE(totals("C1"), "100.0/10.0");
+        // Deleted on another device, then paid here: refused, and only this
+        // payment is given back.
+        m_service->records["invoices"].remove("S1");
+        const QVariantMap refused =
+            await(InvoiceModel::update(listed("S1", "90.0", "10.0"), Money::fromInt(4), nullptr));
+        QVERIFY(!refused.value("status").toBool());
+        QCOMPARE(totals("C1"), "100.0/10.0");
+        QCOMPARE(kept("S1"), QString());
+        heal();
+        QCOMPARE(m_service->records["customers"].value("C1").value("debt").toString(), "10.0");
+        QVERIFY(!m_service->records["invoices"].contains("S1")); // never added back
+    }
+
+    // A kept payment whose invoice's row the device holds by now (a restore
+    // brought it) goes on that row, and the row's update goes instead.
+    void aKeptPaymentMovesOntoARowThatArrives()
+    {
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        serviceCustomer("100.0", "40.0");
+        listOnService("S1", "60.0", "40.0");
+        qunsetenv("VANTRO_SERVICE_URL");
+        InvoiceProvider provider;
+        QVERIFY(await(provider.update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr)));
+        storeInvoice("S1", "C1", "Ada", "100.0", "60.0", "40.0");
+        m_service->install();
+        heal();
+        QCOMPARE(kept("S1"), QString());
+        const QVariantMap row = rows("SELECT * FROM invoices WHERE invoiceID = 'S1'").first();
+        QCOMPARE(row.value("totalPaid").toString() + "/" + row.value("balanceLeft").toString(),
+                 "75.0/25.0");
+        QCOMPARE(onService("S1"), "75.0/25.0");
+        QCOMPARE(totals("C1"), "100.0/25.0");
     }
 
     // --- deletion ---

@@ -50,6 +50,9 @@ const QString kStore = QStringLiteral("store-1"); // the fixtures' store
 const QString kEmployee = QStringLiteral("employee-1");
 const QStringList kProducts{"P1", "P2", "P3"};
 constexpr qint64 kStart = 100; // each product's count before any sale or purchase
+// A part-paid sale of C0's that only the service holds (made on another
+// device): the device pays it as listed from the service.
+const QString kListedInvoice = QStringLiteral("I9");
 const char *kChildArg = "--child";
 
 // When the child is stopped, as seen from the request that marks it.
@@ -158,6 +161,23 @@ struct Writer
                 CustomerSchema::fromMap(co_await rowOf("customers", "customerID", customerID)));
         InvoiceProvider payments;
         co_await payments.update(invoice, Money::parse("2.5"), customer);
+    }
+    // A payment on the invoice only the service holds, listed from it as the
+    // invoices screen lists it.
+    QCoro::Task<> listedPayment()
+    {
+        const QList<QVariantMap> page = co_await InvoiceModel::selectByLimit(kStore, 0);
+        for (const QVariantMap &map : page) {
+            if (map.value("invoiceID").toString() != kListedInvoice)
+                continue;
+            const InvoicePtr invoice = InvoiceProvider::setInvoice({map}).first();
+            if (!invoice->balanceLeft || !invoice->balanceLeft->isAboveZero())
+                co_return;
+            const auto customer = std::make_shared<CustomerSchema>(
+                CustomerSchema::fromMap(co_await rowOf("customers", "customerID", "C0")));
+            InvoiceProvider payments;
+            co_await payments.update(invoice, Money::parse("1.5"), customer);
+        }
     }
     QCoro::Task<> saleDeletion()
     {
@@ -272,6 +292,8 @@ struct Writer
             co_await sale();
         else if (kind == "payment")
             co_await payment();
+        else if (kind == "listed payment")
+            co_await listedPayment();
         else if (kind == "sale deletion")
             co_await saleDeletion();
         else if (kind == "purchase")
@@ -297,10 +319,10 @@ struct Writer
     }
 };
 
-const QStringList kKinds{"sale",          "sale's stock",      "payment",       "sale deletion",
-                         "purchase",      "purchase deletion", "product edit",  "customer add",
-                         "customer edit", "supplier add",      "supplier edit", "category add",
-                         "unit add",      "employee add"};
+const QStringList kKinds{"sale",          "sale's stock",  "payment",           "listed payment",
+                         "sale deletion", "purchase",      "purchase deletion", "product edit",
+                         "customer add",  "customer edit", "supplier add",      "supplier edit",
+                         "category add",  "unit add",      "employee add"};
 
 // A write that fails is the program's own business (it tells the user);
 // what both sides hold afterwards is what the test looks at.
@@ -538,8 +560,12 @@ class TestKillConverges : public QObject
             const QStringList kept = vantro_test::describedRecords(
                 rows("SELECT * FROM " + kind.table + " WHERE storeID = ?", {kStore}), kind,
                 kNumbers);
-            const QStringList held = vantro_test::describedRecords(
-                m_service->records[kind.table].values(), kind, kNumbers);
+            QList<QVariantMap> served = m_service->records[kind.table].values();
+            if (kind.table == "invoices") // the one the device only lists
+                served.removeIf([](const QVariantMap &row) {
+                    return row.value("invoiceID").toString() == kListedInvoice;
+                });
+            const QStringList held = vantro_test::describedRecords(served, kind, kNumbers);
             if (held != kept)
                 differences.append(kind.table + ": service [" + held.join(", ") + "]; device [" +
                                    kept.join(", ") + "]");
@@ -569,13 +595,29 @@ class TestKillConverges : public QObject
                                        .arg(service)
                                        .arg(serviceExpected));
         }
+        // Each customer owes what its invoices have left to pay, on the
+        // service (where every invoice is) and so on the device, whose
+        // customers are the same: no payment or sale counted on one side only.
+        for (const QVariantMap &customer : m_service->records["customers"]) {
+            const QString id = customer.value("customerID").toString();
+            Money owed;
+            for (const QVariantMap &invoice : m_service->records["invoices"]) {
+                if (invoice.value("customerID").toString() == id)
+                    owed += Money::parse(invoice.value("balanceLeft"));
+            }
+            if (Money::parse(customer.value("debt")) != owed)
+                differences.append(QStringLiteral("customer %1 owes %2 on the service, its "
+                                                  "invoices %3")
+                                       .arg(id, customer.value("debt").toString(), owed.text()));
+        }
         QVERIFY2(differences.isEmpty(), qPrintable(what + " (child: " + m_lastExit + ")\n    " +
                                                    differences.join("\n    ")));
     }
 
     // Both sides hold the store's records of each kind, agreeing: a
-    // customer owing 5 on its part-paid sale I0 of one P1, a supplier with
-    // its purchase g-0 of two P2, a category and a unit.
+    // customer owing 5 on its part-paid sale I0 of one P1 and 6 on I9 (held
+    // by the service only), a supplier with its purchase g-0 of two P2, a
+    // category and a unit.
     // Seeded once; each case starts from a copy of the file and of the
     // double's records.
     void seedBothSides()
@@ -589,7 +631,7 @@ class TestKillConverges : public QObject
             vantro_test::seedProduct(
                 m_service, vantro_test::productRow(id, "c1", "Name " + id, left.value(id), "10"));
         QVariantMap customer = vantro_test::customerRow("C0", kStore, "Ada");
-        customer.insert("debt", "5");
+        customer.insert("debt", "11"); // I0's 5 and I9's 6
         vantro_test::seedServiceCustomers(*m_service, {customer});
         vantro_test::seedLocalCustomers({customer});
         vantro_test::seedSuppliers(m_service, {vantro_test::supplierRow("S0", "Acme")});
@@ -611,6 +653,13 @@ class TestKillConverges : public QObject
         await(DBHelper::insert("invoice_products", line));
         m_service->records["invoices"].insert("I0", invoice);
         m_service->records["invoice_products"].insert("X0", line);
+        QVariantMap listed = invoice;
+        listed.insert("invoiceID", kListedInvoice);
+        listed.insert("genInvoiceID", "G-9");
+        listed.insert("totalPaid", "4");
+        listed.insert("balanceLeft", "6");
+        listed.insert("_order", 1);
+        m_service->records["invoices"].insert(kListedInvoice, listed);
         m_seeded = m_service->records;
         DBHelper::closeForTesting();
         copyDatabase(DBHelper::databasePath(), seededPath());
@@ -632,6 +681,7 @@ class TestKillConverges : public QObject
         static const QHash<QString, QString> paths{{"sale", "add"},
                                                    {"sale's stock", "update_product"},
                                                    {"payment", "update"},
+                                                   {"listed payment", "update"},
                                                    {"sale deletion", "invoice/delete"},
                                                    {"purchase", "purchase/add"},
                                                    {"purchase deletion", "delete_store_purchase"},

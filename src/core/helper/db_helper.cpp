@@ -1107,7 +1107,7 @@ void createSchema(QSqlDatabase &db)
     if (current >= db_schema::kVersion)
         return;
     inTransaction(db, [&] {
-        // A file without a schema gets the fifteen tables as declared. An
+        // A file without a schema gets the sixteen tables as declared. An
         // older file keeps its tables and rows, gets any table it lacks (it
         // holds nothing to keep) and runs the steps it misses.
         for (const auto &table : db_schema::tables())

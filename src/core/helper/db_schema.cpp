@@ -174,6 +174,16 @@ QList<Table> declare()
         // Records deleted on this device, kept once their delete has gone:
         // no later edit or replay stores or sends them again.
         make("deleted_records", "dataID", false, {{"dataID", T}}),
+        // Payments made here on invoices only the service holds (listed from
+        // it, no row here), kept until the service has taken them: the totals
+        // to send and the totalPaid the service was last seen to hold.
+        make("listed_payments", "invoiceID", false,
+             {{"invoiceID", T},
+              {"storeID", T},
+              {"customerID", T},
+              {"totalPaid", T},
+              {"balanceLeft", T},
+              {"takenPaid", T}}),
     };
 }
 

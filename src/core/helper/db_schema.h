@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// The declared layout of the local database: fifteen tables, their columns
+// The declared layout of the local database: sixteen tables, their columns
 // in declared order. It is the one list that table creation, the name checks
 // of DBHelper and the backup files' column order are taken from.
 namespace db_schema {
@@ -37,7 +37,9 @@ struct Table
 // (sync_history.notHeldBy).
 // 7: one row per store (a unique index on stores.storeID).
 // 8: the records deleted on this device are kept by id (deleted_records).
-constexpr int kVersion = 8;
+// 9: payments on invoices only the service holds are kept until it takes
+// them (listed_payments).
+constexpr int kVersion = 9;
 inline constexpr const char *kFileName = "kelvatrond_db7";
 
 const QList<Table> &tables();

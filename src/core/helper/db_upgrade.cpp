@@ -98,13 +98,21 @@ UpgradeStep deletedRecordsAreKept()
                             "sync_history WHERE action = 'delete' AND dataID IS NOT NULL")}};
 }
 
+// Version 9: payments on invoices only the service holds are kept until it
+// takes them (listed_payments, a table the file gets as declared). A file of
+// before kept none.
+UpgradeStep listedPaymentsAreKept()
+{
+    return {9, {}, {}};
+}
+
 } // namespace
 
 const QList<UpgradeStep> &upgradeSteps()
 {
     static const QList<UpgradeStep> steps{queueEntriesKnowTheirStore(),
                                           queueEntriesKnowWhatTheyWaitFor(), oneRowPerStore(),
-                                          deletedRecordsAreKept()};
+                                          deletedRecordsAreKept(), listedPaymentsAreKept()};
     return steps;
 }
 

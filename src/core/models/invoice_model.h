@@ -29,6 +29,9 @@ public:
     static inline const QString kWalkInName = QStringLiteral("Walking Customer");
     static inline const QString kWalkInID = QStringLiteral("1c973630a00311eb9497f785aa161222");
     static constexpr int kPageSize = 100;
+    // The queue of payments on invoices only the service holds; a row of
+    // `listed_payments` each, by invoiceID.
+    static inline const QString kListedQueue = QStringLiteral("listed_payments");
 
     // Records a sale under the given number and identifier: posts "add", then
     // stores the invoice, its lines, the sold stock, the customer's totals and
@@ -46,9 +49,12 @@ public:
     // none when it is not held.
     static QCoro::Task<std::optional<QVariantMap>> selectLocal(QString invoiceID);
 
-    // A later payment. {"status": bool, "response": text}; status false when the
-    // service did not take it and the invoice is not held locally (nothing queued).
-    // `invoice` and `customer` receive the stored totals.
+    // A later payment. {"status": bool, "response": text}. It is stored with
+    // its queue entry, then sent. On an invoice only the service holds (listed
+    // from it) the payment is kept (kListedQueue) until the service takes it;
+    // status false when the service answers that it holds no such invoice
+    // (the payment is then undone) or the invoice was deleted on this device
+    // (nothing stored). `invoice` and `customer` receive the stored totals.
     static QCoro::Task<QVariantMap> update(InvoicePtr invoice, Money payment, CustomerPtr customer);
     // Deletes the invoice, gives its stock back and lowers its customer's totals.
     // A quantity that does not parse fails with FormatError before the service is
@@ -57,6 +63,8 @@ public:
 
     // Replay of a queued write; true when nothing more needs sending.
     static QCoro::Task<bool> syncData(QString action, QString dataID);
+    // Replay of a kept payment on an invoice only the service holds.
+    static QCoro::Task<bool> syncListedPayment(QString action, QString dataID);
     static QCoro::Task<QList<QVariantMap>> syncGetInvoice(QString dataID);
     static QCoro::Task<QList<QVariantMap>> syncGetInvoiceProduct(QString dataID);
     static QCoro::Task<record_access::Sent> syncInsert(InvoiceSchema invoice);

@@ -21,6 +21,7 @@ void registerModelReplays()
     sync_registry::add({"employees"}, &EmployeeModel::syncData);
     sync_registry::add({EmployeeModel::kProfileQueue}, &EmployeeModel::syncProfile);
     sync_registry::add({QStringLiteral("invoices")}, &InvoiceModel::syncData);
+    sync_registry::add({InvoiceModel::kListedQueue}, &InvoiceModel::syncListedPayment);
     sync_registry::add({QStringLiteral("customers")}, &CustomerModel::syncData);
     sync_registry::add({"purchases", "purchase_products"}, &PurchaseModel::syncData);
     sync_registry::add({"suppliers"}, &SupplierModel::syncData);
