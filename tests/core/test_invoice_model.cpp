@@ -1037,6 +1037,61 @@ private slots:
         QVERIFY(!m_service->records["invoices"].contains("S1")); // never added back
     }
 
+    // A payment made while the pass sends the one kept before: whichever
+    // totals the service takes last, it ends with the newest.
+    void aPaymentOverlappingItsReplayEndsWithTheNewest()
+    {
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        serviceCustomer("100.0", "40.0");
+        listOnService("S1", "60.0", "40.0");
+        m_service->setMode(ServiceDouble::Mode::Hold, "update");
+        auto first =
+            InvoiceModel::update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        QCOMPARE(m_service->failHeld(ServiceDouble::Mode::Busy503), 1);
+        QVERIFY(await(std::move(first)).value("status").toBool());
+        // The pass's replay of it is held before the service takes it.
+        fireAndForget(func_helper::syncData(kStore), "test pass");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        m_service->resetMode();
+        QVERIFY(
+            await(InvoiceModel::update(listed("S1", "60.0", "40.0"), Money::fromInt(5), nullptr))
+                .value("status")
+                .toBool());
+        QCOMPARE(onService("S1"), "80.0/20.0");
+        m_service->releaseHeld(); // the older totals land after the newer
+        QCOMPARE(onService("S1"), "75.0/25.0");
+        heal();
+        QCOMPARE(onService("S1"), "80.0/20.0");
+        QCOMPARE(kept("S1"), QString());
+        QCOMPARE(totals("C1"), "100.0/20.0");
+    }
+
+    // Deleting an invoice only the service holds gives its customer back
+    // what is left to pay of it after the payments kept here, whatever the
+    // record it was listed with says.
+    void deletingAListedInvoiceGivesBackWhatIsLeft()
+    {
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        serviceCustomer("100.0", "40.0");
+        listOnService("S1", "60.0", "40.0");
+        qunsetenv("VANTRO_SERVICE_URL");
+        QVERIFY(
+            await(InvoiceModel::update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr))
+                .value("status")
+                .toBool());
+        QCOMPARE(totals("C1"), "100.0/25.0");
+        m_service->install();
+        InvoiceSchema stale = *listed("S1", "60.0", "40.0");
+        stale.amount = Money::fromInt(100);
+        await(InvoiceModel::deleteDB(kStore, stale));
+        QCOMPARE(totals("C1"), "0.0/0.0");
+        QCOMPARE(kept("S1"), QString());
+        heal();
+        QVERIFY(!m_service->records["invoices"].contains("S1"));
+        QCOMPARE(m_service->records["customers"].value("C1").value("debt").toString(), "0.0");
+    }
+
     // A kept payment whose invoice's row the device holds by now (a restore
     // brought it) goes on that row, and the row's update goes instead.
     void aKeptPaymentMovesOntoARowThatArrives()

@@ -1141,6 +1141,12 @@ DbBatch &DbBatch::delete_(const QString &table, const QString &where, const QVar
     return *this;
 }
 
+DbBatch &DbBatch::append(const DbBatch &other)
+{
+    m_statements.append(other.m_statements);
+    return *this;
+}
+
 DbBatch &DbBatch::raw(const QString &sql, const QVariantList &arguments)
 {
     m_statements.append({Kind::Raw, {}, {}, sql, arguments});

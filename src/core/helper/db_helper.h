@@ -99,6 +99,8 @@ public:
     // batch; when it finds one the whole batch is rolled back and fails with
     // DbError(failure).
     DbBatch &requireNone(const QString &sql, const QVariantList &arguments, const QString &failure);
+    // The other batch's statements, after these.
+    DbBatch &append(const DbBatch &other);
 
     const QList<Statement> &statements() const { return m_statements; }
     bool isEmpty() const { return m_statements.isEmpty(); }

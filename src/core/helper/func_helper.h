@@ -115,9 +115,11 @@ void liveEntrySending(const QVariant &syncID, bool sending);
 // goes only while it is still the entry of its record (a later write of the
 // record replaced it, and that one still has to go) and waits for no other
 // record's change (a count sent before a queued move of its product arrived
-// goes again after it). Entries that waited for them wait no longer. The answers of its statements:
+// goes again after it). Entries that waited for them wait no longer. `also`
+// runs in the same transaction, after them. The answers of its statements:
 // the first, how many entries of the first record went.
 QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries);
+QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries, DbBatch also);
 // Whether a change of any of the records is queued now.
 QCoro::Task<bool> syncQueued(QStringList dataIDs);
 // Whether any of the records was deleted on this device: its delete is

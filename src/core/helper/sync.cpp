@@ -407,11 +407,17 @@ void liveEntrySending(const QVariant &syncID, bool sending)
 
 QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries)
 {
+    return endEntries(std::move(entries), DbBatch());
+}
+
+QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries, DbBatch also)
+{
     DbBatch batch;
     for (const auto &[dataID, syncID] : std::as_const(entries)) {
         if (!syncID.isNull())
             addArrival(batch, dataID, syncID, true);
     }
+    batch.append(also);
     if (batch.isEmpty())
         co_return QVariantList{};
     co_return co_await DBHelper::transaction(batch);

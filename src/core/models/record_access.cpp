@@ -232,6 +232,11 @@ void StoredWrite::stored(const QVariantList &results)
         func_helper::liveEntrySending(m_entry.after, true);
 }
 
+void StoredWrite::endWith(const DbBatch &batch)
+{
+    m_endWith = std::make_unique<DbBatch>(batch);
+}
+
 bool StoredWrite::queued() const
 {
     return !m_entry.after.isNull();
@@ -261,7 +266,10 @@ QCoro::Task<bool> StoredWrite::settle(QVariantMap result, Pictures pictures)
             ended.append({entry.dataID, entry.after});
     }
     try {
-        const QVariantList results = co_await func_helper::endEntries(ended);
+        DbBatch also;
+        if (taken && m_endWith)
+            also = *m_endWith;
+        const QVariantList results = co_await func_helper::endEntries(ended, also);
         m_ended = m_entry.after.isNull() || results.value(0).toInt() > 0;
     } catch (const std::exception &e) {
         // The entry stays: the next pass sends it again, and the service

@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DbBatch;
@@ -147,6 +148,10 @@ public:
     QCoro::Task<bool> settle(QVariantMap result, Pictures pictures);
     // Whether settle ended the entry: nothing of this write is queued now.
     bool ended() const { return m_ended; }
+    // Statements that run in the transaction that ends the entry once the
+    // service took the write; not when another send of the record overlapped
+    // it (the entry then stays, and so does what they would change).
+    void endWith(const DbBatch &batch);
 
 private:
     struct Entry
@@ -161,6 +166,7 @@ private:
                           const std::function<void()> &queue);
     Entry m_entry;
     QList<Entry> m_stock;
+    std::unique_ptr<DbBatch> m_endWith;
     func_helper::SendMark m_mark;
     bool m_live = false;
     bool m_isDelete = false;
