@@ -310,6 +310,22 @@ class TestInvoiceModel : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
     }
 
+    // Ada owing 40 on S1, listed from the service; 15 paid on it while the
+    // service is busy: kept.
+    void keepABusyPayment()
+    {
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        serviceCustomer("100.0", "40.0");
+        listOnService("S1", "60.0", "40.0");
+        m_service->faultFor = [](const ServiceDouble::Request &r) {
+            return r.path == "update" ? Fault::Busy503 : Fault::None;
+        };
+        QVERIFY(
+            await(InvoiceModel::update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr))
+                .value("status")
+                .toBool());
+    }
+
 private slots:
     void init()
     {
@@ -1093,9 +1109,17 @@ private slots:
     }
 
     // A kept payment whose invoice's row the device holds by now (a restore
-    // brought it) goes on that row, and the row's update goes instead.
+    // brought it) goes on that row, and the row's update goes instead: with
+    // the next pass, or before the row's deletion counts its balance.
+    void aKeptPaymentMovesOntoARowThatArrives_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("pass") << false;
+        QTest::newRow("deletion") << true;
+    }
     void aKeptPaymentMovesOntoARowThatArrives()
     {
+        QFETCH(bool, deleted);
         seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
         serviceCustomer("100.0", "40.0");
         listOnService("S1", "60.0", "40.0");
@@ -1104,13 +1128,72 @@ private slots:
         QVERIFY(await(provider.update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr)));
         storeInvoice("S1", "C1", "Ada", "100.0", "60.0", "40.0");
         m_service->install();
+        if (deleted) {
+            await(InvoiceModel::deleteDB(kStore, *readBack("S1")));
+            QCOMPARE(totals("C1"), "0.0/0.0");
+        }
         heal();
         QCOMPARE(kept("S1"), QString());
+        if (deleted) {
+            QVERIFY(!m_service->records["invoices"].contains("S1"));
+            return;
+        }
         const QVariantMap row = rows("SELECT * FROM invoices WHERE invoiceID = 'S1'").first();
         QCOMPARE(row.value("totalPaid").toString() + "/" + row.value("balanceLeft").toString(),
                  "75.0/25.0");
         QCOMPARE(onService("S1"), "75.0/25.0");
         QCOMPARE(totals("C1"), "100.0/25.0");
+    }
+
+    // Two payments on one listed invoice whose requests overlap, the earlier
+    // landing last: the service ends with the later totals (the entry stays
+    // for the pass, as a held invoice's does).
+    void overlappingKeptPaymentsEndWithTheLatest()
+    {
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        serviceCustomer("100.0", "40.0");
+        listOnService("S1", "60.0", "40.0");
+        m_service->setMode(ServiceDouble::Mode::Hold, "update");
+        auto first =
+            InvoiceModel::update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        m_service->resetMode();
+        QVERIFY(
+            await(InvoiceModel::update(listed("S1", "75.0", "25.0"), Money::fromInt(5), nullptr))
+                .value("status")
+                .toBool());
+        QCOMPARE(onService("S1"), "80.0/20.0");
+        QCOMPARE(m_service->releaseHeld(), 1); // the earlier one lands last
+        QVERIFY(await(std::move(first)).value("status").toBool());
+        heal();
+        QCOMPARE(totals("C1"), "100.0/20.0");
+        QCOMPARE(onService("S1"), "80.0/20.0");
+    }
+
+    // A pass replaying a kept payment whose session ends (another store
+    // signs in) while the request is out: the service's "not found" starts
+    // no pass of the old store in the new session.
+    void anUndoAfterTheSessionMovedOnStartsNoPassOfTheOldStore()
+    {
+        keepABusyPayment();
+        // The customer's change goes with the write's pass; the payment stays.
+        QTRY_COMPARE_WITH_TIMEOUT(syncQueue(), QStringList{"listed_payments/S1/update"}, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+        m_service->faultFor = nullptr;
+        m_service->records["invoices"].remove("S1"); // deleted on another device
+        m_service->setMode(ServiceDouble::Mode::Hold, "update");
+        fireAndForget(func_helper::syncData(kStore), "test pass");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        // Another store signs in while the replay's request is out.
+        func_helper::syncSessionEnded();
+        func_helper::syncSessionStarted();
+        fireAndForget(func_helper::syncData("store-B"), "B's pass");
+        m_service->clearLog();
+        m_service->resetMode();
+        QCOMPARE(m_service->releaseHeld(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+        // What the old store has queued waits for its own session.
+        QVERIFY(m_service->requestsTo("update_customer").isEmpty());
     }
 
     // --- deletion ---
