@@ -462,6 +462,74 @@ private slots:
         }
     }
 
+    // A payment on an invoice only the service holds is out when a restore
+    // brings the invoice's row: once the service takes it, every payment made
+    // here is on the row once, whether a second payment moved the kept one
+    // onto the row meanwhile or an earlier kept payment went with it.
+    void aKeptPaymentOutDuringARestoreCountsOnce_data()
+    {
+        QTest::addColumn<QString>("around");
+        QTest::newRow("paid again meanwhile") << "after";
+        QTest::newRow("an earlier payment kept") << "before";
+    }
+    void aKeptPaymentOutDuringARestoreCountsOnce()
+    {
+        QFETCH(QString, around);
+        storePartPaidInvoice();          // I1: 1.0 paid, 4.0 left
+        qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
+        const std::optional<QString> file = await(backup::exportSet(
+            *m_providers, backup::DataSet::Invoices, kStore, "Shop", QDate::currentDate()));
+        m_service->install();
+        QVERIFY(file);
+        // Only the service holds it now, as listed from it.
+        DbBatch gone;
+        gone.delete_("invoices", "invoiceID = ?", {"I1"});
+        gone.delete_("invoice_products", "invoiceID = ?", {"I1"});
+        await(DBHelper::transaction(gone));
+        m_service->records["invoices"].insert("I1", {{"invoiceID", "I1"},
+                                                     {"storeID", kStore},
+                                                     {"totalPaid", "1.0"},
+                                                     {"balanceLeft", "4.0"}});
+        auto shown = std::make_shared<InvoiceSchema>();
+        shown->invoiceID = "I1";
+        shown->storeID = kStore;
+        shown->amount = Money::fromInt(5);
+        shown->totalPaid = Money::fromInt(1);
+        shown->balanceLeft = Money::fromInt(4);
+        if (around == "before") {
+            m_service->faultFor = [](const ServiceDouble::Request &r) {
+                return r.path == "update" ? ServiceDouble::Fault::Busy503
+                                          : ServiceDouble::Fault::None;
+            };
+            QVERIFY(await(InvoiceModel::update(shown, Money::fromInt(1), nullptr))
+                        .value("status")
+                        .toBool());
+            m_service->faultFor = nullptr;
+        }
+
+        m_service->setMode(ServiceDouble::Mode::Hold, "update");
+        const auto first = std::make_shared<Started>();
+        watch(InvoiceModel::update(shown, Money::fromInt(1), nullptr), first);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        const auto restore = std::make_shared<Started>();
+        watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file), restore);
+        vantro_test::detail::spinUntil(restore->done, 20000);
+        QVERIFY(!restore->error);
+        m_service->resetMode();
+        if (around == "after")
+            QVERIFY(await(InvoiceModel::update(storedInvoice(), Money::fromInt(1), nullptr))
+                        .value("status")
+                        .toBool());
+        QCOMPARE(m_service->releaseHeld(), 1);
+        vantro_test::detail::spinUntil(first->done, 20000);
+        QVERIFY(!first->error);
+        // 1.0 as listed, then two payments of 1.0.
+        const QVariantMap row = rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").value(0);
+        QCOMPARE(Money::parse(row.value("totalPaid")).text() + "/" +
+                     Money::parse(row.value("balanceLeft")).text(),
+                 Money::fromInt(3).text() + "/" + Money::fromInt(2).text());
+    }
+
     // A deletion issued while an invoices restore runs takes the customer's
     // totals down by what the restored invoice holds, not the row before.
     void aDeleteBuildsOnTheRestoredInvoice()
