@@ -463,18 +463,25 @@ private slots:
     }
 
     // A payment on an invoice only the service holds is out when a restore
-    // brings the invoice's row: once the service takes it, every payment made
+    // brings the invoice's row: once the service answers, every payment made
     // here is on the row once, whether a second payment moved the kept one
-    // onto the row meanwhile or an earlier kept payment went with it.
+    // onto the row meanwhile or an earlier kept payment went with it. The
+    // till says done for a payment the row holds, also when the service lost
+    // the invoice meanwhile (deleted on another device: the restored row
+    // goes back to it).
     void aKeptPaymentOutDuringARestoreCountsOnce_data()
     {
         QTest::addColumn<QString>("around");
-        QTest::newRow("paid again meanwhile") << "after";
-        QTest::newRow("an earlier payment kept") << "before";
+        QTest::addColumn<bool>("goneThere");
+        QTest::newRow("paid again meanwhile") << "after" << false;
+        QTest::newRow("an earlier payment kept") << "before" << false;
+        QTest::newRow("gone on the service") << "" << true;
+        QTest::newRow("gone on the service, paid again meanwhile") << "after" << true;
     }
     void aKeptPaymentOutDuringARestoreCountsOnce()
     {
         QFETCH(QString, around);
+        QFETCH(bool, goneThere);
         storePartPaidInvoice();          // I1: 1.0 paid, 4.0 left
         qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
         const std::optional<QString> file = await(backup::exportSet(
@@ -508,26 +515,29 @@ private slots:
         }
 
         m_service->setMode(ServiceDouble::Mode::Hold, "update");
-        const auto first = std::make_shared<Started>();
-        watch(InvoiceModel::update(shown, Money::fromInt(1), nullptr), first);
+        auto first = InvoiceModel::update(shown, Money::fromInt(1), nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
         const auto restore = std::make_shared<Started>();
         watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file), restore);
         vantro_test::detail::spinUntil(restore->done, 20000);
         QVERIFY(!restore->error);
         m_service->resetMode();
+        if (goneThere)
+            m_service->records["invoices"].remove("I1");
         if (around == "after")
             QVERIFY(await(InvoiceModel::update(storedInvoice(), Money::fromInt(1), nullptr))
                         .value("status")
                         .toBool());
         QCOMPARE(m_service->releaseHeld(), 1);
-        vantro_test::detail::spinUntil(first->done, 20000);
-        QVERIFY(!first->error);
-        // 1.0 as listed, then two payments of 1.0.
+        const QVariantMap answer = await(std::move(first));
+        // 1.0 as listed, then a payment of 1.0 each.
+        const int paid = around.isEmpty() ? 2 : 3;
         const QVariantMap row = rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").value(0);
         QCOMPARE(Money::parse(row.value("totalPaid")).text() + "/" +
                      Money::parse(row.value("balanceLeft")).text(),
-                 Money::fromInt(3).text() + "/" + Money::fromInt(2).text());
+                 Money::fromInt(paid).text() + "/" + Money::fromInt(5 - paid).text());
+        QCOMPARE(answer.value("response").toString(), QString());
+        QVERIFY(answer.value("status").toBool());
     }
 
     // A deletion issued while an invoices restore runs takes the customer's
