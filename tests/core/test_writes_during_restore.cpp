@@ -477,6 +477,8 @@ private slots:
         QTest::newRow("an earlier payment kept") << "before" << false;
         QTest::newRow("gone on the service") << "" << true;
         QTest::newRow("gone on the service, paid again meanwhile") << "after" << true;
+        // Undone by a later payment's answer before the restore: not on the row.
+        QTest::newRow("undone before the restore") << "undone" << true;
     }
     void aKeptPaymentOutDuringARestoreCountsOnce()
     {
@@ -517,6 +519,13 @@ private slots:
         m_service->setMode(ServiceDouble::Mode::Hold, "update");
         auto first = InvoiceModel::update(shown, Money::fromInt(1), nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        if (around == "undone") {
+            m_service->resetMode();
+            m_service->records["invoices"].remove("I1");
+            QVERIFY(!await(InvoiceModel::update(shown, Money::fromInt(1), nullptr))
+                         .value("status")
+                         .toBool());
+        }
         const auto restore = std::make_shared<Started>();
         watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file), restore);
         vantro_test::detail::spinUntil(restore->done, 20000);
@@ -530,14 +539,16 @@ private slots:
                         .toBool());
         QCOMPARE(m_service->releaseHeld(), 1);
         const QVariantMap answer = await(std::move(first));
-        // 1.0 as listed, then a payment of 1.0 each.
-        const int paid = around.isEmpty() ? 2 : 3;
+        // 1.0 as listed, then a payment of 1.0 each the row holds.
+        const bool undone = around == "undone";
+        const int paid = undone ? 1 : around.isEmpty() ? 2 : 3;
         const QVariantMap row = rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").value(0);
         QCOMPARE(Money::parse(row.value("totalPaid")).text() + "/" +
                      Money::parse(row.value("balanceLeft")).text(),
                  Money::fromInt(paid).text() + "/" + Money::fromInt(5 - paid).text());
-        QCOMPARE(answer.value("response").toString(), QString());
-        QVERIFY(answer.value("status").toBool());
+        QCOMPARE(answer.value("status").toBool(), !undone);
+        if (!undone)
+            QCOMPARE(answer.value("response").toString(), QString());
     }
 
     // A deletion issued while an invoices restore runs takes the customer's
