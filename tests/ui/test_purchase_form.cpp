@@ -337,7 +337,9 @@ private slots:
         QVERIFY(m_routes.isEmpty());
 
         m_service->releaseHeld();
-        QVERIFY(waitUntil([&] { return idle() && m_routes.size() == 1; }));
+        // The save ends after the held read is answered and the list is
+        // read again: slow under a sanitizer on a busy machine.
+        QVERIFY(waitUntil([&] { return idle() && m_routes.size() == 1; }, 30000));
         QCOMPARE(m_routes.last().name, "/purchase");
         QCOMPARE(rows("SELECT * FROM purchases").size(), 1);
         QCOMPARE(m_service->records["purchases"].size(), 1);
