@@ -272,6 +272,14 @@ class TestInvoiceModel : public QObject
                                                    {"totalPaid", paid},
                                                    {"balanceLeft", balance}});
     }
+    // Ada owing 40 on both sides, all of it on S1, which only the service
+    // holds (60.0 paid of 100).
+    void seedListedInvoice()
+    {
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        serviceCustomer("100.0", "40.0");
+        listOnService("S1", "60.0", "40.0");
+    }
     static InvoicePtr listed(const QString &id, const QString &paid, const QString &balance)
     {
         auto invoice = std::make_shared<InvoiceSchema>();
@@ -314,9 +322,7 @@ class TestInvoiceModel : public QObject
     // service is busy: kept.
     void keepABusyPayment()
     {
-        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
-        serviceCustomer("100.0", "40.0");
-        listOnService("S1", "60.0", "40.0");
+        seedListedInvoice();
         m_service->faultFor = [](const ServiceDouble::Request &r) {
             return r.path == "update" ? Fault::Busy503 : Fault::None;
         };
@@ -1018,9 +1024,7 @@ private slots:
     // no such invoice undoes only what it was not seen to take.
     void keptPaymentsBuildOnEachOther()
     {
-        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
-        serviceCustomer("100.0", "40.0");
-        listOnService("S1", "60.0", "40.0");
+        seedListedInvoice();
         InvoiceProvider provider;
         // Taken, its answer lost: kept.
         m_service->faultFor = [](const ServiceDouble::Request &r) {
@@ -1057,9 +1061,7 @@ private slots:
     // totals the service takes last, it ends with the newest.
     void aPaymentOverlappingItsReplayEndsWithTheNewest()
     {
-        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
-        serviceCustomer("100.0", "40.0");
-        listOnService("S1", "60.0", "40.0");
+        seedListedInvoice();
         m_service->setMode(ServiceDouble::Mode::Hold, "update");
         auto first =
             InvoiceModel::update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr);
@@ -1088,9 +1090,7 @@ private slots:
     // record it was listed with says.
     void deletingAListedInvoiceGivesBackWhatIsLeft()
     {
-        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
-        serviceCustomer("100.0", "40.0");
-        listOnService("S1", "60.0", "40.0");
+        seedListedInvoice();
         qunsetenv("VANTRO_SERVICE_URL");
         QVERIFY(
             await(InvoiceModel::update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr))
@@ -1120,9 +1120,7 @@ private slots:
     void aKeptPaymentMovesOntoARowThatArrives()
     {
         QFETCH(bool, deleted);
-        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
-        serviceCustomer("100.0", "40.0");
-        listOnService("S1", "60.0", "40.0");
+        seedListedInvoice();
         qunsetenv("VANTRO_SERVICE_URL");
         InvoiceProvider provider;
         QVERIFY(await(provider.update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr)));
@@ -1150,9 +1148,7 @@ private slots:
     // for the pass, as a held invoice's does).
     void overlappingKeptPaymentsEndWithTheLatest()
     {
-        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
-        serviceCustomer("100.0", "40.0");
-        listOnService("S1", "60.0", "40.0");
+        seedListedInvoice();
         m_service->setMode(ServiceDouble::Mode::Hold, "update");
         auto first =
             InvoiceModel::update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr);
