@@ -1,4 +1,5 @@
 #include "await.h"
+#include "earlier_file.h"
 #include "test_env.h"
 
 #include "helper/db_helper.h"
@@ -6,6 +7,7 @@
 #include "helper/errors.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -128,6 +130,41 @@ private slots:
             await(DBHelper::rawQuery("PRAGMA user_version")).first().value("user_version").toInt(),
             db_schema::kVersion);
         QCOMPARE(count("units"), 1);
+    }
+
+    // A file of version 4 with a long offline queue (1,500 purchases stored
+    // with two lines each, each followed by its two products' changes, and
+    // 200 sale deletions among them: 4,700 entries) upgrades in one pass over
+    // the queue; searching the whole queue for each queued product took
+    // 19 to 30 s here. Each product waits for its own purchase, then every
+    // sale deletion in queue order.
+    void aLongQueueUpgradesInOnePass()
+    {
+        vantro_test::writeEarlierFile(4, vantro_test::longQueue(1500, 200));
+        QElapsedTimer opening;
+        opening.start();
+        QCOMPARE(count("sync_history"), 4700);
+        // Generous for a busy machine: the pass takes a fraction of a second.
+        QVERIFY2(opening.elapsed() < 8000, qPrintable(QString::number(opening.elapsed())));
+
+        QStringList sales;
+        for (int i = 1; i <= 200; ++i)
+            sales << QString("I%1").arg(i);
+        const auto waits = [](const QString &product) {
+            return await(DBHelper::rawQuery("SELECT waitsFor FROM sync_history WHERE dataID = ?",
+                                            {product}))
+                .first()
+                .value("waitsFor")
+                .toString();
+        };
+        QCOMPARE(waits("P1"), (QStringList{"PU1"} + sales).join(", "));
+        QCOMPARE(waits("P3000"), (QStringList{"PU1500"} + sales).join(", "));
+        QCOMPARE(await(DBHelper::rawQuery("SELECT COUNT(*) AS n FROM sync_history WHERE "
+                                          "tableName = 'products' AND waitsFor LIKE '%I200%'"))
+                     .first()
+                     .value("n")
+                     .toInt(),
+                 3000);
     }
 
     void rowsComeBackInDeclaredColumnOrder()

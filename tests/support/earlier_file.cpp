@@ -53,4 +53,31 @@ QString queueRow(const QString &table, const QString &dataID, const QString &act
         .arg(table, dataID, action);
 }
 
+QStringList longQueue(int purchases, int saleDeletions)
+{
+    const QString upTo = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    // A sale deletion every `gap` places of the queue, between purchases.
+    const int gap = 3 * purchases / qMax(1, saleDeletions);
+    return {upTo.arg(purchases) + "INSERT INTO purchases (purchaseID, genID, storeID) "
+                                  "SELECT 'PU' || i, 'G' || i, 's1' FROM n",
+            upTo.arg(2 * purchases) +
+                "INSERT INTO purchase_products (ppID, genID, storeID, productID) "
+                "SELECT 'L' || i, 'G' || ((i + 1) / 2), 's1', 'P' || i FROM n",
+            upTo.arg(purchases) +
+                QString("INSERT INTO sync_history (tableName, dataID, action, createdAt) "
+                        "SELECT t, id, a, 'May 2, 2024 9:15 AM' FROM ("
+                        "SELECT 3 * i AS k, 'purchases' AS t, 'PU' || i AS id, 'insert' AS a "
+                        "FROM n UNION ALL "
+                        "SELECT 3 * i + 1, 'products', 'P' || (2 * i - 1), 'update' FROM n "
+                        "UNION ALL SELECT 3 * i + 2, 'products', 'P' || (2 * i), 'update' FROM n "
+                        "UNION ALL SELECT %1 * i + 0.5, 'invoices', 'I' || i, 'delete' FROM n "
+                        "WHERE i <= %2) ORDER BY k")
+                    .arg(gap)
+                    .arg(saleDeletions),
+            // The indexes such a file had.
+            "CREATE INDEX purchase_products_store_gen ON purchase_products (storeID, genID)",
+            "CREATE INDEX sync_history_data ON sync_history (dataID)"};
+}
+
 } // namespace vantro_test

@@ -13,6 +13,13 @@ namespace vantro_test {
 // resetData does (the session too).
 void writeEarlierFile(int version, const QStringList &statements);
 
+// The statements of a long offline queue: `purchases` purchases ("PU<n>")
+// stored with two lines each, for products "P<2n-1>" and "P<2n>", each queued
+// before those two products' changes, and `saleDeletions` (at most
+// `purchases`) sale deletions ("I<n>") spread among them. Without stores in
+// the queue (version 4).
+QStringList longQueue(int purchases, int saleDeletions);
+
 // The statement that queues a change in such a file, with the store it was
 // made in when one is given (version 5).
 QString queueRow(const QString &table, const QString &dataID, const QString &action,

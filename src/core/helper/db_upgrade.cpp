@@ -57,21 +57,37 @@ UpgradeStep queueEntriesKnowTheirStore()
 // waits for it. A product's delete carries no stock and waits for nothing.
 UpgradeStep queueEntriesKnowWhatTheyWaitFor()
 {
-    const QString linesOf = QStringLiteral(
-        "SELECT 1 FROM purchases AS h JOIN purchase_products AS l ON l.genID = h.genID AND "
-        "l.storeID = h.storeID WHERE m.tableName IN ('purchases', 'purchase_products') AND "
-        "m.action != 'delete' AND h.purchaseID = m.dataID");
+    // In one pass over the queue and the stored lines: a search of the whole
+    // queue for each queued product took tens of seconds on a long queue, on
+    // the thread of the first database call. upgrade_moved holds each move
+    // stored with its lines once for each product on them; the list of the
+    // other moves is the same for every product and is made once. A product
+    // waits for its own moves, then those, each in queue order.
+    const QString ownMoves = QStringLiteral(
+        "SELECT GROUP_CONCAT(dataID, ', ') FROM (SELECT dataID FROM temp.upgrade_moved "
+        "WHERE productID = sync_history.dataID ORDER BY syncID)");
+    const QString movesOfAny = QStringLiteral(
+        "SELECT GROUP_CONCAT(dataID, ', ') FROM (SELECT m.dataID FROM sync_history AS m "
+        "WHERE (m.tableName IN ('purchases', 'purchase_products') OR (m.tableName = 'invoices' "
+        "AND m.action = 'delete')) AND m.syncID NOT IN (SELECT syncID FROM temp.upgrade_moved) "
+        "ORDER BY m.syncID)");
     return {6,
             {{QStringLiteral("sync_history"), QStringLiteral("waitsFor")},
              {QStringLiteral("sync_history"), QStringLiteral("notHeldBy")}},
-            {QStringLiteral(
-                 "UPDATE sync_history SET waitsFor = (SELECT GROUP_CONCAT(dataID, ', ') FROM "
-                 "(SELECT m.dataID FROM sync_history AS m WHERE (m.tableName IN ('purchases', "
-                 "'purchase_products') OR (m.tableName = 'invoices' AND m.action = 'delete')) "
-                 "AND (NOT EXISTS (%1) OR EXISTS (%1 AND l.productID = sync_history.dataID)) "
-                 "ORDER BY m.syncID)) "
-                 "WHERE tableName = 'products' AND action != 'delete' AND waitsFor IS NULL")
-                 .arg(linesOf)}};
+            {QStringLiteral("CREATE TEMP TABLE upgrade_moved (productID TEXT, syncID INTEGER, "
+                            "dataID TEXT, UNIQUE (productID, syncID))"),
+             QStringLiteral("INSERT OR IGNORE INTO temp.upgrade_moved (productID, syncID, dataID) "
+                            "SELECT l.productID, m.syncID, m.dataID FROM sync_history AS m "
+                            "JOIN purchases AS h ON h.purchaseID = m.dataID "
+                            "JOIN purchase_products AS l ON l.genID = h.genID AND "
+                            "l.storeID = h.storeID WHERE m.tableName IN ('purchases', "
+                            "'purchase_products') AND m.action != 'delete'"),
+             QStringLiteral("UPDATE sync_history SET waitsFor = NULLIF(SUBSTR(COALESCE(', ' || "
+                            "(%1), '') || COALESCE(', ' || (%2), ''), 3), '') "
+                            "WHERE tableName = 'products' AND action != 'delete' AND "
+                            "waitsFor IS NULL")
+                 .arg(ownMoves, movesOfAny),
+             QStringLiteral("DROP TABLE temp.upgrade_moved")}};
 }
 
 // Version 7: a device holds one row of a store (a unique index keeps it
