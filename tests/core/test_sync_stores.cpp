@@ -552,6 +552,81 @@ private slots:
             kept.append(row.value("dataID").toString() + "=" + row.value("waitsFor").toString());
         QCOMPARE(kept, waits);
     }
+
+    // A file that holds tables but reads version 0 (a copy through sqlite3's
+    // .dump or .recover drops the version) is upgraded by what it holds: it
+    // opens, now and at every start, with its rows (its store once, the last
+    // kept) and the queue's columns, and its kept change and one made after
+    // it opened reach the service.
+    void aFileThatLostItsVersionOpensWhole_data()
+    {
+        QTest::addColumn<int>("layout"); // the version whose tables it holds
+        QTest::addColumn<int>("storeRows");
+        QTest::newRow("a store kept twice, tables of version 6") << 6 << 2;
+        QTest::newRow("one store row, tables of version 4") << 4 << 1;
+        QTest::newRow("one store row, tables of version 5") << 5 << 1;
+    }
+    void aFileThatLostItsVersionOpensWhole()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, storeRows);
+        QStringList statements;
+        for (int n = 1; n <= storeRows; ++n)
+            statements.append(
+                QString("INSERT INTO stores (storeID, storeName) VALUES ('%1', 'Shop %2')")
+                    .arg(kStoreA)
+                    .arg(n));
+        statements << "INSERT INTO customers (customerID, storeID, name) "
+                      "VALUES ('C1', 'store-A', 'Ann Lee')"
+                   << queueRow("customers", "C1", "insert", layout >= 5 ? kStoreA : QString())
+                   << "PRAGMA user_version = 0";
+        writeEarlierFile(layout, statements);
+
+        for (int open = 0; open < 2; ++open) {
+            const auto stores = await(DBHelper::rawQuery("SELECT storeName FROM stores"));
+            QCOMPARE(stores.size(), 1);
+            QCOMPARE(stores.first().value("storeName").toString(),
+                     QString("Shop %1").arg(storeRows));
+            QCOMPARE(await(DBHelper::rawQuery("PRAGMA user_version"))
+                         .first()
+                         .value("user_version")
+                         .toInt(),
+                     db_schema::kVersion);
+            QCOMPARE(await(DBHelper::rawQuery("PRAGMA table_info(sync_history)")).size(),
+                     db_schema::table("sync_history")->columns.size());
+            QCOMPARE(queuedStores(), (QMap<QString, QString>{{"C1", kStoreA}}));
+            DBHelper::closeForTesting();
+        }
+
+        signIn(kStoreA);
+        goOffline();
+        CustomerSchema customer;
+        customer.storeID = kStoreA;
+        customer.name = "Bo Lee";
+        QVERIFY(await(CustomerModel::insertDB(customer)).value("status").toBool());
+        QCOMPARE(vantro_test::queuedEntries().size(), 2);
+        goOnline();
+        await(func_helper::syncData(kStoreA));
+        QCOMPARE(sentTo("add_customer"),
+                 QStringList({kStoreA + "/" + kStoreA, kStoreA + "/" + kStoreA}));
+        QVERIFY(vantro_test::queuedEntries().isEmpty());
+        QVERIFY(m_service->records["customers"].contains("C1"));
+    }
+
+    // What such a file holds of the later steps stays as it is: an entry kept
+    // without a store, and a product change that waits for nothing, are not
+    // worked out again as in a file of before.
+    void aFileThatLostItsVersionKeepsWhatItHolds()
+    {
+        writeEarlierFile(6, {"INSERT INTO products (productID, storeID) VALUES ('P1', 'store-A')",
+                             queueRow("invoices", "I1", "delete", kStoreA),
+                             queueRow("products", "P1", "update", kStoreA),
+                             queueRow("products", "GONE", "delete"), "PRAGMA user_version = 0"});
+        QCOMPARE(queuedStores(),
+                 (QMap<QString, QString>{{"I1", kStoreA}, {"P1", kStoreA}, {"GONE", ""}}));
+        QVERIFY(
+            await(DBHelper::rawQuery("SELECT 1 FROM sync_history WHERE waitsFor > ''")).isEmpty());
+    }
 };
 
 VANTRO_TEST_MAIN(TestSyncStores)

@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -1098,24 +1099,62 @@ void runUpgradeStep(QSqlDatabase &db, const db_schema::UpgradeStep &step)
         exec(db, statement);
 }
 
+// The declared tables the file holds.
+QSet<QString> tablesHeld(QSqlDatabase &db)
+{
+    QSet<QString> held;
+    QSqlQuery names =
+        run(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), {});
+    while (names.next()) {
+        const QString name = names.value(0).toString();
+        if (db_schema::table(name))
+            held.insert(name);
+    }
+    return held;
+}
+
+// Whether a file whose version is lost still lacks what the step brings.
+bool stepStillNeeded(QSqlDatabase &db, const db_schema::UpgradeStep &step,
+                     const QSet<QString> &held)
+{
+    if (!step.addedTable.isEmpty() && !held.contains(step.addedTable))
+        return true;
+    for (const auto &[table, column] : step.addedColumns) {
+        if (!held.contains(table) || !hasColumn(db, table, column))
+            return true;
+    }
+    return step.addedTable.isEmpty() && step.addedColumns.isEmpty();
+}
+
 void createSchema(QSqlDatabase &db)
 {
     QSqlQuery version(db);
     if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next())
         throw DbError(version.lastError().text());
     const int current = version.value(0).toInt();
+    version.finish();
     if (current >= db_schema::kVersion)
         return;
     inTransaction(db, [&] {
         // A file without a schema gets the sixteen tables as declared. An
         // older file keeps its tables and rows, gets any table it lacks (it
-        // holds nothing to keep) and runs the steps it misses.
+        // holds nothing to keep) and runs the steps it misses. One that
+        // holds tables at version 0 lost its version (a copy through
+        // sqlite3's .dump or .recover) and runs each step it still needs by
+        // what it holds: stamped without them, a store kept twice would
+        // never open again, and the queue would miss its columns.
+        const QSet<QString> held = tablesHeld(db);
+        const bool versionLost = current == 0 && !held.isEmpty();
+        QList<const db_schema::UpgradeStep *> due;
+        for (const db_schema::UpgradeStep &step : db_schema::upgradeSteps()) {
+            if (versionLost ? stepStillNeeded(db, step, held)
+                            : current > 0 && step.version > current)
+                due.append(&step);
+        }
         for (const auto &table : db_schema::tables())
             exec(db, table.createStatement());
-        for (const db_schema::UpgradeStep &step : db_schema::upgradeSteps()) {
-            if (current > 0 && step.version > current)
-                runUpgradeStep(db, step);
-        }
+        for (const db_schema::UpgradeStep *step : std::as_const(due))
+            runUpgradeStep(db, *step);
         exec(db, QStringLiteral("PRAGMA user_version = %1").arg(db_schema::kVersion));
     });
 }

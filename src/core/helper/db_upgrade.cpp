@@ -111,7 +111,8 @@ UpgradeStep deletedRecordsAreKept()
     return {8,
             {},
             {QStringLiteral("INSERT OR IGNORE INTO deleted_records (dataID) SELECT dataID FROM "
-                            "sync_history WHERE action = 'delete' AND dataID IS NOT NULL")}};
+                            "sync_history WHERE action = 'delete' AND dataID IS NOT NULL")},
+            QStringLiteral("deleted_records")};
 }
 
 // Version 9: payments on invoices only the service holds are kept until it
@@ -119,7 +120,7 @@ UpgradeStep deletedRecordsAreKept()
 // before kept none.
 UpgradeStep listedPaymentsAreKept()
 {
-    return {9, {}, {}};
+    return {9, {}, {}, QStringLiteral("listed_payments")};
 }
 
 } // namespace

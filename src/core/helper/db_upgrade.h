@@ -8,7 +8,9 @@
 // The steps that bring a file of an earlier schema version to the current one
 // (db_schema::kVersion). A new file is made with the declared tables at once;
 // a file of version n runs every step above n, in order, in the transaction
-// that raises its version.
+// that raises its version. A file that holds tables but reads version 0 lost
+// its version on the way (a copy through sqlite3's .dump or .recover): it runs
+// each step it still needs by what it holds (see UpgradeStep::addedTable).
 namespace db_schema {
 
 struct UpgradeStep
@@ -19,6 +21,11 @@ struct UpgradeStep
     QList<QPair<QString, QString>> addedColumns;
     // Statements that run once the columns are there.
     QStringList statements;
+    // The table this step brings (made as declared with the others). A file
+    // whose version is lost still needs the step when it lacks this table or
+    // one of the added columns; a step that brings neither only tidies rows
+    // and may run again.
+    QString addedTable = {};
 };
 
 const QList<UpgradeStep> &upgradeSteps();
