@@ -1072,8 +1072,12 @@ void ensureIndexes(QSqlDatabase &db)
             QVariantList(names.cbegin(), names.cend()));
     if (present.next() && present.value(0).toLongLong() == names.size())
         return;
-    for (const QString &statement : statements)
-        exec(db, statement);
+    present.finish();
+    // One commit for all of them: each of its own waited for the disk.
+    inTransaction(db, [&] {
+        for (const QString &statement : statements)
+            exec(db, statement);
+    });
 }
 
 bool hasColumn(QSqlDatabase &db, const QString &table, const QString &column)
