@@ -27,6 +27,7 @@ void registerReportBenchmarks();
 void registerBackupBenchmarks();
 void registerPosBenchmarks();
 void registerProductBenchmarks();
+void registerUpgradeBenchmarks();
 
 namespace bench {
 namespace {
@@ -185,6 +186,7 @@ int main(int argc, char *argv[])
     registerBackupBenchmarks();
     registerPosBenchmarks();
     registerProductBenchmarks();
+    registerUpgradeBenchmarks();
 
     int benchArgc = static_cast<int>(args.size());
     benchmark::Initialize(&benchArgc, args.data());

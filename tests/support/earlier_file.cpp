@@ -11,14 +11,15 @@
 
 namespace vantro_test {
 
-void writeEarlierFile(int version, const QStringList &statements)
+QString writeEarlierFileAt(const QString &path, int version, const QStringList &statements)
 {
-    resetData();
     const QString connection = QStringLiteral("earlier-file");
+    QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(DBHelper::databasePath());
-        QVERIFY(db.open());
+        db.setDatabaseName(path);
+        if (!db.open())
+            failure = db.lastError().text();
         QStringList all;
         for (const db_schema::Table &table : db_schema::tables()) {
             if (table.name != QLatin1String("sync_history"))
@@ -33,12 +34,23 @@ void writeEarlierFile(int version, const QStringList &statements)
         all.append(QString("PRAGMA user_version = %1").arg(version));
         all += statements;
         for (const QString &sql : std::as_const(all)) {
+            if (!failure.isEmpty())
+                break;
             QSqlQuery query(db);
-            QVERIFY2(query.exec(sql), qPrintable(sql + ": " + query.lastError().text()));
+            if (!query.exec(sql))
+                failure = sql + ": " + query.lastError().text();
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+    return failure;
+}
+
+void writeEarlierFile(int version, const QStringList &statements)
+{
+    resetData();
+    const QString failure = writeEarlierFileAt(DBHelper::databasePath(), version, statements);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QString queueRow(const QString &table, const QString &dataID, const QString &action,

@@ -13,6 +13,10 @@ namespace vantro_test {
 // resetData does (the session too).
 void writeEarlierFile(int version, const QStringList &statements);
 
+// The same file at `path`, left alone by the database of the process (for
+// the benchmarks); the error of the statement that failed, or nothing.
+QString writeEarlierFileAt(const QString &path, int version, const QStringList &statements);
+
 // The statements of a long offline queue: `purchases` purchases ("PU<n>")
 // stored with two lines each, for products "P<2n-1>" and "P<2n>", each queued
 // before those two products' changes, and `saleDeletions` (at most
