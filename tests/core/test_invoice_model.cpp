@@ -12,6 +12,7 @@
 #include "helper/khttp.h"
 #include "helper/money_format.h"
 #include "helper/settings.h"
+#include "models/customer_model.h"
 #include "models/invoice_model.h"
 #include "models/login_model.h"
 
@@ -1268,6 +1269,78 @@ private slots:
         VERIFY_THROWS(await(provider.delete_(bad, products)), FormatError);
         QVERIFY(sent("invoice/delete").isEmpty());
         QCOMPARE(state(), before);
+    }
+
+    // A customer deleted on this device, its delete still queued (the
+    // service busy for it) or taken, stays deleted on both sides whatever is
+    // done after: a payment on one of its invoices and the deletion of one go
+    // on without it, a sale from a cart filled before the delete is refused.
+    void aCustomerDeletedHereStaysDeleted_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("taken");
+        for (const char *write : {"payment", "sale", "deletion"}) {
+            QTest::addRow("%s, delete queued", write) << QString(write) << false;
+            QTest::addRow("%s, delete taken", write) << QString(write) << true;
+        }
+    }
+    void aCustomerDeletedHereStaysDeleted()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, taken);
+        seedStock();
+        // Ada owes 40, all of it on I1, on both sides.
+        seedCustomer(customer("C1", "Ada", "100.0", "40.0"));
+        serviceCustomer("100.0", "40.0");
+        storeInvoice("I1", "C1", "Ada", "100.0", "60.0", "40.0", {{"A", "1"}});
+        listOnService("I1", "60.0", "40.0");
+        // What the till read before the delete.
+        const InvoicePtr invoice = readBack("I1");
+        const auto cached =
+            std::make_shared<CustomerSchema>(customer("C1", "Ada", "100.0", "40.0"));
+        if (!taken) {
+            m_service->faultFor = [](const ServiceDouble::Request &r) {
+                return r.path == "delete_customer" ? Fault::Busy503 : Fault::None;
+            };
+        }
+        await(CustomerModel::deleteDB(kStore, "C1"));
+        const QStringList deleteQueued = taken ? QStringList() : QStringList{"customers/C1/delete"};
+        QCOMPARE(syncQueue().filter("customers/"), deleteQueued);
+
+        if (write == "payment") {
+            const QVariantMap paid =
+                await(InvoiceModel::update(invoice, Money::fromInt(5), cached));
+            QVERIFY(paid.value("status").toBool());
+            QCOMPARE(rows("SELECT totalPaid FROM invoices").first().value("totalPaid").toString(),
+                     "65.0");
+            QCOMPARE(cached->debt, "40.0");
+        } else if (write == "sale") {
+            const QStringList before = state();
+            InvoiceProvider provider;
+            QString refusal;
+            try {
+                await(provider.insert(
+                    sale({line("A", "1", "30")}, 30, 30, customer("C1", "Ada", "130.0", "40.0"))));
+            } catch (const DeletedHereError &e) {
+                refusal = e.message();
+            }
+            QCOMPARE(refusal, "This customer was deleted on this device");
+            QCOMPARE(state(), before);
+            QVERIFY(provider.newInvoices().isEmpty());
+            QVERIFY(sent("add").isEmpty());
+        } else {
+            await(InvoiceModel::deleteDB(kStore, *invoice));
+            QVERIFY(rows("SELECT * FROM invoices").isEmpty());
+        }
+        QVERIFY(storedCustomer("C1").isEmpty());
+        QCOMPARE(syncQueue().filter("customers/"), deleteQueued);
+
+        m_service->faultFor = nullptr;
+        heal();
+        QVERIFY(storedCustomer("C1").isEmpty());
+        QVERIFY(!m_service->records["customers"].contains("C1"));
+        QVERIFY(sent("update_customer").isEmpty());
+        QVERIFY(sent("add_customer").isEmpty());
     }
 
     // --- replay ---

@@ -19,6 +19,7 @@
 #include "helper/delay.h"
 #include "helper/khttp.h"
 #include "helper/settings.h"
+#include "models/customer_model.h"
 #include "models/login_model.h"
 #include "views/components/record_grid_view.h"
 #include "views/pos/item/customer_picker_item.h"
@@ -1382,6 +1383,47 @@ private slots:
         QTest::mouseClick(again->dueButton(), Qt::LeftButton);
         QCOMPARE(cart.amountPaid(), Money());
         waitForSale();
+    }
+
+    // A customer picked before it was deleted on this device is sold
+    // nothing: the till says why, the cart stays, and the sale goes to the
+    // customer picked instead.
+    void aCustomerDeletedHereIsSoldNothing()
+    {
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        const QList<QVariantMap> people{vantro_test::customerRow("C001", kProductStore, "Ada"),
+                                        vantro_test::customerRow("C002", kProductStore, "Bea")};
+        vantro_test::seedServiceCustomers(*m_service, people);
+        vantro_test::seedLocalCustomers(people);
+        auto screen = openShop();
+        QTest::mouseClick(cell(screen->tab(0), "cola")->countInput()->plusButton(), Qt::LeftButton);
+        FinalSaleCheck *check = openCheck(*screen);
+        QVERIFY(check);
+        QComboBox *drop = check->picker()->dropDown();
+        emit drop->activated(drop->findData("C001"));
+        await(CustomerModel::deleteDB(kProductStore, "C001"));
+        QTest::mouseClick(check->paidButton(), Qt::LeftButton);
+        QVERIFY(waitUntil(
+            [&] { return messages().contains("This customer was deleted on this device"); }));
+        waitForSale();
+        QVERIFY(await(DBHelper::rawQuery("SELECT * FROM invoices")).isEmpty());
+        QVERIFY(m_service->requestsTo("add").isEmpty());
+        ProductProvider &cart = m_providers->productProvider();
+        QCOMPARE(cartQuantity(cart, "cola"), 1);
+        QCOMPARE(screen->sellBar()->totalLabel()->text(), QString("$10.00"));
+
+        FinalSaleCheck *again = openCheck(*screen);
+        QVERIFY(again);
+        QComboBox *other = again->picker()->dropDown();
+        emit other->activated(other->findData("C002"));
+        QTest::mouseClick(again->paidButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages().contains("Sales successful! Check Invoice"); }));
+        waitForSale();
+        const auto invoices = await(DBHelper::rawQuery("SELECT customerID FROM invoices"));
+        QCOMPARE(invoices.size(), 1);
+        QCOMPARE(invoices.first().value("customerID").toString(), QString("C002"));
+        QVERIFY(await(DBHelper::rawQuery("SELECT 1 FROM customers WHERE customerID = 'C001'"))
+                    .isEmpty());
     }
 
     void failedStockWriteBackIsRetriedBySell_data()

@@ -20,6 +20,13 @@ class DbError : public VantroError
     using VantroError::VantroError;
 };
 
+// A write refused because a record it needs was deleted on this device (its
+// delete queued or gone): nothing was stored, and the message says which.
+class DeletedHereError : public DbError
+{
+    using DbError::DbError;
+};
+
 // A value that is not of the expected kind (a field that is not text, bad base64, ...).
 class FormatError : public VantroError
 {

@@ -68,27 +68,6 @@ QVariantMap identifiers(const CustomerSchema &c)
             {QStringLiteral("storeID"), c.storeID.value_or(QString())}};
 }
 
-// Stores the row of a changed customer that the device does not hold yet
-// (only the service had it), so that a queued change has something to send.
-// Runs after the update in the same batch; a held row is left as updated,
-// and one deleted here (its delete queued or gone) is not stored again.
-void storeIfMissing(DbBatch &batch, const QVariantMap &columns, const QString &customerID)
-{
-    QStringList names;
-    QStringList marks;
-    QVariantList values;
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-        names.append(it.key()); // our own column names, never outside text
-        marks.append(QStringLiteral("?"));
-        values.append(it.value());
-    }
-    values.append(customerID);
-    batch.raw(QStringLiteral("INSERT OR IGNORE INTO customers (%1) SELECT %2 WHERE %3")
-                  .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                       func_helper::notDeletedHere()),
-              values);
-}
-
 } // namespace
 
 QCoro::Task<std::optional<Rows>> CustomerModel::selectDB(QString storeID)
@@ -218,6 +197,26 @@ QCoro::Task<QVariantMap> CustomerModel::insertDB(CustomerSchema customer)
                           {QStringLiteral("cd"), *stored.createdAt},
                           {QStringLiteral("status"), n > 0},
                           {QStringLiteral("response"), n > 0 ? QString() : kAddFailed}};
+}
+
+// A changed customer that only the service had is stored, so that a queued
+// change has something to send. Runs after the write in the same batch.
+void CustomerModel::storeIfMissing(DbBatch &batch, const QVariantMap &columns,
+                                   const QString &customerID)
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        names.append(it.key()); // our own column names, never outside text
+        marks.append(QStringLiteral("?"));
+        values.append(it.value());
+    }
+    values.append(customerID);
+    batch.raw(QStringLiteral("INSERT OR IGNORE INTO customers (%1) SELECT %2 WHERE %3")
+                  .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                       func_helper::notDeletedHere()),
+              values);
 }
 
 QCoro::Task<QVariantMap> CustomerModel::updateDB(CustomerSchema customer)

@@ -60,6 +60,12 @@ public:
     static QCoro::Task<QVariantMap> updateDB(CustomerSchema customer);
     // The number of local rows deleted.
     static QCoro::Task<int> deleteDB(QString storeID, QString customerID);
+    // Adds to the batch the storing of a customer row the device does not
+    // hold (`columns`, our own column names); a held row is left as it is,
+    // and one deleted on this device (its delete queued or gone) is not
+    // stored again: the user's delete stands, whatever write comes after.
+    static void storeIfMissing(DbBatch &batch, const QVariantMap &columns,
+                               const QString &customerID);
     // The row a restored record becomes (a restore of a backup file writes it
     // on its own connection, see DBHelper::replaceStoreRows).
     static QVariantMap restoreRow(const CustomerSchema &record);

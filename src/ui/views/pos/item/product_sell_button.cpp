@@ -7,6 +7,7 @@
 #include "controllers/store_provider.h"
 #include "controllers/theme_provider.h"
 #include "helper/delay.h"
+#include "helper/errors.h"
 #include "helper/fire_and_forget.h"
 #include "helper/money_format.h"
 #include "views/pos/item/customer_picker_item.h"
@@ -216,6 +217,9 @@ QCoro::Task<> recordSale(Providers *providers, QPointer<QWidget> context, Invoic
     } catch (const AmountError &e) {
         // The customer's totals would pass what money holds: no retry mends that.
         failure = QString::fromUtf8(e.what());
+    } catch (const DeletedHereError &e) {
+        // The customer picked was deleted meanwhile: another must be picked.
+        failure = e.message();
     } catch (const std::exception &e) {
         qWarning().noquote() << "recording the sale failed:" << e.what();
         failure = kRecordFailed;
