@@ -39,6 +39,7 @@
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -270,6 +271,86 @@ private slots:
     {
         delete m_service;
         m_service = nullptr;
+    }
+
+    // Enter on a button that opens a signed-out page gives that page's first
+    // stop the focus, which Qt tells assistive technology of as the stop
+    // hears its FocusIn: the button pressed, now hidden, held it (or nothing
+    // did) and a screen reader was left on nothing. Closed by keyboard, the
+    // page gives the focus back to the button that opened it.
+    void openedPageTakesTheFocus_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QStringList>("presses"); // from the entry screen on
+        QTest::addColumn<QString>("page");
+        for (const QSize size : {QSize(600, 900), QSize(1000, 700), QSize(1280, 800)}) {
+            const QString at = QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("owner" + at))
+                << size << QStringList{"loginStoreOwnerButton"} << "login_form";
+            QTest::newRow(qPrintable("forgot" + at))
+                << size << QStringList{"loginStoreOwnerButton", "forgotPasswordLink"}
+                << "forgot_password_form";
+        }
+    }
+    void openedPageTakesTheFocus()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QStringList, presses);
+        QFETCH(QString, page);
+        AppFixture f(size);
+        QVERIFY(f.waitForState(State::Entry));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        finishLayout();
+        // The widgets that heard FocusIn.
+        struct FocusIns : QObject
+        {
+            QList<QPointer<QObject>> heard;
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::FocusIn)
+                    heard << watched;
+                return false;
+            }
+        } focusIns;
+        qApp->installEventFilter(&focusIns);
+        const auto pressReturn = [&] {
+            focusIns.heard.clear();
+            QTest::keyClick(f.window().windowHandle(), Qt::Key_Return);
+        };
+        QAbstractButton *opener = nullptr;
+        for (const QString &name : std::as_const(presses)) {
+            QWidget *top = f.pages().top();
+            opener = top->findChild<QAbstractButton *>(name);
+            QVERIFY2(opener, qPrintable(name));
+            if (auto *view = f.window().findChild<QGraphicsView *>("scaleView");
+                view && view->isVisible())
+                view->setFocus(Qt::OtherFocusReason);
+            opener->setFocus(Qt::TabFocusReason);
+            QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == opener; }));
+            pressReturn();
+            QVERIFY(waitUntil([&] { return f.pages().top() != top; }));
+        }
+        QCOMPARE(f.pages().pageNames().last(), page);
+        auto *back = f.pages().top()->findChild<QWidget *>("backButton");
+        QVERIFY(back);
+        const auto focusOn = [&](QWidget *w) {
+            QString at = "nothing";
+            const bool moved = waitUntil([&] {
+                if (QWidget *now = scaling_view::focusedControl())
+                    at = now->objectName();
+                return scaling_view::focusedControl() == w;
+            });
+            finishLayout();
+            if (!moved)
+                return "focus on " + at;
+            return focusIns.heard.contains(w) ? QString() : QStringLiteral("no FocusIn heard");
+        };
+        QCOMPARE(focusOn(back), QString());
+        pressReturn();
+        QVERIFY(waitUntil([&] { return f.pages().pageNames().last() != page; }));
+        QCOMPARE(focusOn(opener), QString());
+        qApp->removeEventFilter(&focusIns);
     }
 
     // A refused sign-in is heard, then the right password signs in: by

@@ -23,7 +23,8 @@
 using namespace vantro_test;
 
 // Dialogs over the window, light and dark, wide, narrow and in the scaled
-// layout: the payment dialog with its customer list open, and the feedback form.
+// layout: the payment dialog with its customer list open, the feedback form,
+// the product form's expiry date and its description's Markdown hints.
 class TestDialogsGallery : public QObject
 {
     Q_OBJECT
@@ -84,6 +85,22 @@ private slots:
     void expiryDateDialog_data() { addGalleryRows(); }
     void expiryDateDialog()
     {
+        productFormDialog("expiryDateButton", "expiryDateDialog", "expiry_date_");
+    }
+
+    // The description's Markdown hints: in the dark theme their samples were
+    // black on the dark panel.
+    void markdownHints_data() { addGalleryRows(); }
+    void markdownHints()
+    {
+        productFormDialog("markdownHintsButton", "markdownHintsDialog", "markdown_hints_");
+    }
+
+private:
+    // Opens the product form, presses its button and renders the dialog it opens.
+    void productFormDialog(const QString &buttonName, const QString &dialogName,
+                           const QString &picture)
+    {
         QFETCH(QSize, size);
         QFETCH(bool, dark);
         AppFixture f(size, dark);
@@ -91,16 +108,16 @@ private slots:
         f.home()->changeRoute("/product_edit_screen", {{"page", "product"}});
         QPushButton *button = nullptr;
         QVERIFY(waitUntil([&] {
-            button = f.find<QPushButton>("expiryDateButton");
+            button = f.find<QPushButton>(buttonName);
             return button && button->isVisible();
         }));
         QTest::mouseClick(button, Qt::LeftButton);
         QPointer<QDialog> dialog;
         QVERIFY(waitUntil([&] {
-            dialog = f.window().findChild<QDialog *>("expiryDateDialog");
+            dialog = f.window().findChild<QDialog *>(dialogName);
             return dialog && dialog->isVisible();
         }));
-        const QString name = "expiry_date_" + QString(QTest::currentDataTag());
+        const QString name = picture + QString(QTest::currentDataTag());
         QCOMPARE(renderGalleryWithDialog(f, dialog, name).size(), size);
         dialog->reject();
     }

@@ -6,11 +6,13 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "app/page_stack.h"
 #include "app/scale_layer.h"
 #include "app/start_screen.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
+#include "views/components/form_page.h"
 #include "views/components/record_grid_view.h"
 #include "views/components/screen.h"
 #include "widget/scaling_view.h"
@@ -22,6 +24,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPushButton>
 #include <QWindow>
 #include <QtTest>
 
@@ -406,6 +409,61 @@ private slots:
             }
         }
         QFAIL(qPrintable("Tab never came round to " + describe(first)));
+    }
+
+    // Tab from "Back" walks every stop of a signed-out page and comes round
+    // to "Back", whether the window draws the page scaled or not: unscaled,
+    // it went from the submit button to the first field again.
+    void signedOutChainComesRound_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("type");
+        const QList<QPair<QString, QString>> pages{{"login_form", "store"},
+                                                   {"login_form", "employee"},
+                                                   {"forgot_password_form", "store"},
+                                                   {"store_registration_form", "store"}};
+        for (const QSize size : {QSize(600, 900), QSize(1000, 700)}) {
+            for (const auto &[page, type] : pages)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3x%4")
+                                             .arg(page, type)
+                                             .arg(size.width())
+                                             .arg(size.height())))
+                    << size << page << type;
+        }
+    }
+    void signedOutChainComesRound()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, page);
+        QFETCH(QString, type);
+        AppFixture f(size);
+        QVERIFY(f.waitForState(State::Entry));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QWidget *form = f.pages().pushNamed(page, {{"type", type}});
+        QVERIFY(form);
+        finishLayout();
+        QWidget *window = &f.window();
+        auto *back = form->findChild<QWidget *>("backButton");
+        QVERIFY(back);
+        if (auto *view = window->findChild<QGraphicsView *>("scaleView"); view && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+        back->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == back; }));
+        QStringList passed;
+        for (int pressed = 0; pressed < 30; ++pressed) {
+            press(window, Qt::Key_Tab);
+            finishLayout();
+            QWidget *at = scaling_view::focusedControl();
+            if (at == back) {
+                // Round every stop, the submit button last.
+                QCOMPARE(passed.last(), describe(qobject_cast<FormPage *>(form)->submitButton()));
+                return;
+            }
+            passed << describe(at);
+        }
+        QFAIL(qPrintable("Tab never came round to Back: " + passed.mid(0, 12).join(", ")));
     }
 
     // From the dashboard by keyboard alone: Tab to "Menu", Space opens the

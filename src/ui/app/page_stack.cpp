@@ -1,6 +1,7 @@
 #include "app/page_stack.h"
 
 #include "app/back_action.h"
+#include "widget/scaling_view.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -28,10 +29,15 @@ QWidget *PageStack::pushNamed(const QString &name, const QVariantMap &args)
     }
     QWidget *widget = (*factory)(args);
     widget->setProperty("pageName", name);
-    m_pages.append({name, widget});
-    releaseFocus(this);
+    QWidget *opener = scaling_view::focusedControl();
+    const bool hadFocus = releaseFocus(this);
+    if (hadFocus && !m_pages.isEmpty())
+        m_pages.last().opener = opener;
+    m_pages.append({name, widget, {}});
     m_layout->addWidget(widget);
     m_layout->setCurrentWidget(widget);
+    if (hadFocus)
+        focusIn(widget);
     emit topChanged(widget);
     return widget;
 }
@@ -40,28 +46,46 @@ bool PageStack::pop()
 {
     if (m_pages.size() <= 1)
         return false;
-    releaseFocus(this);
+    const bool hadFocus = releaseFocus(this);
     discard(m_pages.takeLast().widget);
     QWidget *current = top();
-    if (current)
+    if (current) {
         m_layout->setCurrentWidget(current);
+        if (hadFocus)
+            focusIn(current, m_pages.last().opener);
+    }
     emit topChanged(current);
     return true;
 }
 
-void PageStack::releaseFocus(QWidget *leaving)
+bool PageStack::releaseFocus(QWidget *leaving)
 {
     QWidget *focus = leaving ? leaving->window()->focusWidget() : nullptr;
-    if (focus && (focus == leaving || leaving->isAncestorOf(focus)))
-        focus->clearFocus();
+    if (!focus || (focus != leaving && !leaving->isAncestorOf(focus)))
+        return false;
+    focus->clearFocus();
+    return true;
+}
+
+void PageStack::focusIn(QWidget *page, QWidget *control)
+{
+    // Qt tells assistive technology of the focus given, in a scaled scene too.
+    if (!control || !page->isAncestorOf(control) || !scaling_view::isStop(control))
+        control = scaling_view::nextStop(
+            page, true, [page](const QWidget *w) { return page->isAncestorOf(w); });
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *PageStack::removeAllAndPushNamed(const QString &name, const QVariantMap &args)
 {
-    releaseFocus(this);
+    const bool hadFocus = releaseFocus(this);
     while (!m_pages.isEmpty())
         discard(m_pages.takeLast().widget);
-    return pushNamed(name, args);
+    QWidget *page = pushNamed(name, args);
+    if (page && hadFocus)
+        focusIn(page);
+    return page;
 }
 
 void PageStack::discard(QWidget *widget)

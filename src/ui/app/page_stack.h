@@ -22,9 +22,13 @@ public:
     explicit PageStack(QWidget *parent = nullptr);
 
     void registerPage(const QString &name, PageFactory factory);
-    // Opens a page above the current one; null for an unknown name.
+    // Opens a page above the current one; null for an unknown name. When the
+    // page under it held the focus (a button pressed by keyboard), the new
+    // page's first stop takes it, so a screen reader follows to the page.
     QWidget *pushNamed(const QString &name, const QVariantMap &args = {});
-    // Closes the top page; the first page stays.
+    // Closes the top page; the first page stays. When the closed page held
+    // the focus, it goes back to the control that opened the page (else to
+    // the first stop of the page shown again).
     bool pop();
     // Removes every page and opens the named one.
     QWidget *removeAllAndPushNamed(const QString &name, const QVariantMap &args = {});
@@ -38,13 +42,15 @@ public:
     void handleBack();
 
     // A part that goes out of sight (a page closed or covered, a state of a
-    // page replaced) lets the focus go when a control of it holds the focus.
-    // What shows next starts with nothing focused: no container takes the
-    // focus in a control's place (a screen reader would announce a nameless
-    // panel, as a stacked layout's fallback does), the first Tab reaches the
-    // window's first stop (StartScreen::focusNextPrevChild), and keys pressed
-    // before it reach the window, which hands the back key to the page stack.
-    static void releaseFocus(QWidget *leaving);
+    // page replaced) lets the focus go when a control of it holds the focus;
+    // true when it did. No container takes the focus in a control's place
+    // (a screen reader would announce a nameless panel, as a stacked
+    // layout's fallback does). Where the page stack lets it go, the page
+    // shown next gives it to a control (see pushNamed and pop); elsewhere
+    // the first Tab reaches the window's first stop
+    // (StartScreen::focusNextPrevChild), and keys pressed before it reach
+    // the window, which hands the back key to the page stack.
+    static bool releaseFocus(QWidget *leaving);
 
     // The page stack that shows a widget, or null.
     static PageStack *of(const QWidget *widget);
@@ -60,8 +66,12 @@ private:
     {
         QString name;
         QPointer<QWidget> widget;
+        // The control of this page that had the focus when a page was opened over it.
+        QPointer<QWidget> opener;
     };
     void discard(QWidget *widget);
+    // Gives the focus to `control`, else to the first stop of `page`.
+    static void focusIn(QWidget *page, QWidget *control = nullptr);
 
     QStackedLayout *m_layout;
     QHash<QString, PageFactory> m_factories;

@@ -96,16 +96,20 @@ bool StartScreen::eventFilter(QObject *watched, QEvent *event)
 
 bool StartScreen::focusNextPrevChild(bool next)
 {
+    // Tab in the window walks by the one stop rule, as in a scaled page.
+    // Qt's own walk takes a widget that hands its focus to a proxy for a
+    // stop where the widget itself stands: a form page (whose proxy is its
+    // first field) stands before its "Back", so Tab past the form's last
+    // stop went to its first field and never round to "Back".
     // With nothing focused (a page just opened) Tab goes to the first stop
     // of the window and Shift+Tab to the last. Qt would walk from the window
     // itself, pass the windows of the scaled scenes on its chain and take
     // the Tab out of the window, so that the first Tab reached nothing.
-    if (!focusWidget()) {
-        if (QWidget *first = scaling_view::nextStop(
-                this, next, [this](const QWidget *w) { return w->window() == this; })) {
-            first->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
+    QWidget *from = focusWidget() ? focusWidget() : this;
+    if (QWidget *to = scaling_view::nextStop(
+            from, next, [this](const QWidget *w) { return w->window() == this; })) {
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
     return QWidget::focusNextPrevChild(next);
 }

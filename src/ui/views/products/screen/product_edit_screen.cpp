@@ -167,6 +167,7 @@ void ProductDescriptionInput::openHints()
     for (const auto &[raw, shown] : samples) {
         auto *label = new QLabel(raw, dialog);
         label->setTextFormat(Qt::PlainText);
+        dialog->setTone(label, DialogFrame::Tone::Normal);
         auto *view = new MarkdownView(dialog);
         view->setTextInteractionFlags(Qt::NoTextInteraction);
         view->setMarkdownText(shown);
