@@ -1110,38 +1110,66 @@ private slots:
     }
 
     // A kept payment whose invoice's row the device holds by now (a restore
-    // brought it) goes on that row, and the row's update goes instead: with
-    // the next pass, or before the row's deletion counts its balance.
-    void aKeptPaymentMovesOntoARowThatArrives_data()
+    // brought it) goes on that row once, and the row's update goes instead:
+    // with the next pass, the next payment, or before the row's deletion
+    // counts its balance. A row from before the payment lacks it; one
+    // exported from the service once it took the payment (its answer lost)
+    // holds it already.
+    void aKeptPaymentGoesOnceOnARowThatArrives_data()
     {
-        QTest::addColumn<bool>("deleted");
-        QTest::newRow("pass") << false;
-        QTest::newRow("deletion") << true;
+        QTest::addColumn<bool>("rowHoldsIt");
+        QTest::addColumn<QString>("then");
+        for (const bool holds : {false, true}) {
+            for (const QString then : {"pass", "payment", "deletion"}) {
+                const QString row = holds ? "row holds it, " : "row from before, ";
+                QTest::newRow(qPrintable(row + then)) << holds << then;
+            }
+        }
     }
-    void aKeptPaymentMovesOntoARowThatArrives()
+    void aKeptPaymentGoesOnceOnARowThatArrives()
     {
-        QFETCH(bool, deleted);
+        QFETCH(bool, rowHoldsIt);
+        QFETCH(QString, then);
         seedListedInvoice();
-        qunsetenv("VANTRO_SERVICE_URL");
+        if (rowHoldsIt) {
+            m_service->faultFor = [](const ServiceDouble::Request &r) {
+                return r.path == "update" ? Fault::TakenUnanswered : Fault::None;
+            };
+        } else {
+            qunsetenv("VANTRO_SERVICE_URL");
+        }
         InvoiceProvider provider;
         QVERIFY(await(provider.update(listed("S1", "60.0", "40.0"), Money::fromInt(15), nullptr)));
-        storeInvoice("S1", "C1", "Ada", "100.0", "60.0", "40.0");
+        QCOMPARE(kept("S1"), "75.0/25.0 taken 60.0");
+        QCOMPARE(onService("S1"), rowHoldsIt ? "75.0/25.0" : "60.0/40.0");
+        m_service->faultFor = nullptr;
+        if (rowHoldsIt)
+            storeInvoice("S1", "C1", "Ada", "100.0", "75.0", "25.0");
+        else
+            storeInvoice("S1", "C1", "Ada", "100.0", "60.0", "40.0");
         m_service->install();
-        if (deleted) {
+        if (then == "payment")
+            QVERIFY(await(provider.update(readBack("S1"), Money::fromInt(5), nullptr)));
+        if (then == "deletion") {
             await(InvoiceModel::deleteDB(kStore, *readBack("S1")));
             QCOMPARE(totals("C1"), "0.0/0.0");
         }
         heal();
         QCOMPARE(kept("S1"), QString());
-        if (deleted) {
+        QCOMPARE(m_service->records["customers"].value("C1").value("debt").toString(),
+                 storedCustomer("C1").value("debt").toString());
+        if (then == "deletion") {
             QVERIFY(!m_service->records["invoices"].contains("S1"));
             return;
         }
+        const int paid = then == "payment" ? 80 : 75;
+        const QString expected =
+            Money::fromInt(paid).text() + "/" + Money::fromInt(100 - paid).text();
         const QVariantMap row = rows("SELECT * FROM invoices WHERE invoiceID = 'S1'").first();
         QCOMPARE(row.value("totalPaid").toString() + "/" + row.value("balanceLeft").toString(),
-                 "75.0/25.0");
-        QCOMPARE(onService("S1"), "75.0/25.0");
-        QCOMPARE(totals("C1"), "100.0/25.0");
+                 expected);
+        QCOMPARE(onService("S1"), expected);
+        QCOMPARE(totals("C1"), "100.0/" + Money::fromInt(100 - paid).text());
     }
 
     // Two payments on one listed invoice whose requests overlap, the earlier

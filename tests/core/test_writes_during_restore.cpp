@@ -13,6 +13,7 @@
 #include "controllers/store_provider.h"
 #include "helper/backup_file.h"
 #include "helper/db_helper.h"
+#include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/restore_marks.h"
 #include "helper/settings.h"
@@ -549,6 +550,89 @@ private slots:
         QCOMPARE(answer.value("status").toBool(), !undone);
         if (!undone)
             QCOMPARE(answer.value("response").toString(), QString());
+    }
+
+    // A payment on a held invoice that has not reached the service when an
+    // invoices restore removes the invoice's row (a file without it) still
+    // reaches the service's invoice, and counts once on both sides: queued
+    // before the restore, or out while it ran and then taken or refused.
+    void aPaymentOnARemovedRowStillReachesTheService_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("queued before the restore") << "queued";
+        QTest::newRow("out during the restore, taken") << "taken";
+        QTest::newRow("out during the restore, busy") << "busy";
+    }
+    void aPaymentOnARemovedRowStillReachesTheService()
+    {
+        QFETCH(QString, answer);
+        const QVariantMap ann = vantro_test::customerRow("C1", kStore, "Ann"); // owes 5
+        vantro_test::seedLocalCustomers({ann});
+        vantro_test::seedServiceCustomers(*m_service, {ann});
+        // The backup holds another invoice only.
+        storePartPaidInvoice("C1", "Ann");
+        await(DBHelper::update("invoices", {{"invoiceID", "I0"}, {"genInvoiceID", "G-0"}},
+                               "invoiceID = ?", {"I1"}));
+        await(DBHelper::update("invoice_products",
+                               {{"invoiceID", "I0"}, {"invoiceProductID", "I0-0"}}, "invoiceID = ?",
+                               {"I1"}));
+        qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
+        const std::optional<QString> file = await(backup::exportSet(
+            *m_providers, backup::DataSet::Invoices, kStore, "Shop", QDate::currentDate()));
+        m_service->install();
+        QVERIFY(file);
+        storePartPaidInvoice("C1", "Ann"); // I1: 1.0 paid, 4.0 left, on both sides
+        m_service->records["invoices"].insert("I1", {{"invoiceID", "I1"},
+                                                     {"storeID", kStore},
+                                                     {"customerID", "C1"},
+                                                     {"totalPaid", "1.0"},
+                                                     {"balanceLeft", "4.0"}});
+        InvoiceProvider invoices;
+        const auto payment = std::make_shared<Started>();
+        const auto restore = std::make_shared<Started>();
+        if (answer == "queued") {
+            m_service->faultFor = [](const ServiceDouble::Request &r) {
+                return r.path == "update" ? ServiceDouble::Fault::Busy503
+                                          : ServiceDouble::Fault::None;
+            };
+            watch(invoices.update(storedInvoice(), Money::fromInt(2), nullptr), payment);
+            vantro_test::detail::spinUntil(payment->done, 20000);
+            QVERIFY(vantro_test::syncQueue().contains("invoices/I1/update"));
+            watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file),
+                  restore);
+            vantro_test::detail::spinUntil(restore->done, 20000);
+            m_service->faultFor = nullptr;
+        } else {
+            m_service->setMode(ServiceDouble::Mode::Hold, "update");
+            watch(invoices.update(storedInvoice(), Money::fromInt(2), nullptr), payment);
+            QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+            watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file),
+                  restore);
+            vantro_test::detail::spinUntil(restore->done, 20000);
+            if (answer == "taken")
+                QCOMPARE(m_service->releaseHeld(), 1);
+            else
+                QCOMPARE(m_service->failHeld(ServiceDouble::Mode::Busy503), 1);
+            vantro_test::detail::spinUntil(payment->done, 20000);
+            m_service->resetMode();
+        }
+        QVERIFY(!restore->error);
+        QVERIFY(!payment->error);
+        QVERIFY(rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").isEmpty());
+        const auto passed = [] {
+            fireAndForget(func_helper::syncData(kStore), "test pass");
+            return vantro_test::syncQueue().isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+        const QVariantMap &served = m_service->records["invoices"]["I1"];
+        QCOMPARE(Money::parse(served.value("totalPaid")), Money::fromInt(3));
+        QCOMPARE(Money::parse(served.value("balanceLeft")), Money::fromInt(2));
+        QVERIFY(rowsOf("SELECT * FROM listed_payments").isEmpty());
+        const QVariantMap customer =
+            rowsOf("SELECT debt FROM customers WHERE customerID = 'C1'").value(0);
+        QCOMPARE(Money::parse(customer.value("debt")), Money::fromInt(3));
+        QCOMPARE(Money::parse(m_service->records["customers"]["C1"].value("debt")),
+                 Money::fromInt(3));
     }
 
     // A deletion issued while an invoices restore runs takes the customer's

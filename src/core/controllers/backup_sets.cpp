@@ -24,6 +24,7 @@
 #include "models/category_model.h"
 #include "models/customer_model.h"
 #include "models/employee_model.h"
+#include "models/invoice_model.h"
 #include "models/purchase_model.h"
 #include "models/store_model.h"
 #include "models/supplier_model.h"
@@ -1082,6 +1083,8 @@ QCoro::Task<bool> restoreSet(Providers &providers, DataSet set, QString storeID,
             job.kept.append(*rule.second.kept);
     }
     job.storeID = storeID;
+    if (set == DataSet::Invoices)
+        InvoiceModel::keepPaymentsOfRemovedRows(job);
     job.write = [reader, counts, rules, store = storeID.toUtf8()](DbRowWriter &writer) {
         return writeRecords(*reader, rules, store, *counts, writer);
     };

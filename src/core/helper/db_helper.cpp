@@ -851,6 +851,16 @@ public:
         return m_kept.value(keptName(table, column)).value(key);
     }
 
+    // A statement whose every parameter is the store.
+    void runForStore(const QString &sql, const QString &storeID)
+    {
+        OwnStatement run(m_db, sql);
+        for (int i = 1; i <= sqlite3_bind_parameter_count(run.statement); ++i)
+            bind(run.statement, i, storeID);
+        if (sqlite3_step(run.statement) != SQLITE_DONE)
+            fail();
+    }
+
     void deleteStoreRows(const QString &table, const QString &storeID)
     {
         checkedTable(table);
@@ -1022,12 +1032,16 @@ bool replaceOnOwnConnection(const DbStoreRows &job, const std::function<void()> 
     connection.begin();
     for (const DbKeptColumn &kept : job.kept)
         connection.keep(kept, job.storeID);
+    for (const QString &statement : job.before)
+        connection.runForStore(statement, job.storeID);
     for (const QString &table : job.tables)
         connection.deleteStoreRows(table, job.storeID);
     MidwayWriter held(connection, midway);
     DbRowWriter &writer = midway ? static_cast<DbRowWriter &>(held) : connection;
     if (!job.write(writer))
         return false; // rolled back when the connection closes
+    for (const QString &statement : job.after)
+        connection.runForStore(statement, job.storeID);
     for (const QString &table : job.tables)
         connection.keepRestored(table, job.storeID);
     // The tidy-up only speeds later searches: when it fails the restored rows

@@ -68,6 +68,10 @@ struct DbStoreRows
     // (the transaction is then rolled back); a throw rolls it back too.
     std::function<bool(DbRowWriter &)> write;
     QList<DbKeptColumn> kept = {};
+    // Statements of the transaction, each `?` bound to the store: `before`
+    // run before the store's rows go, `after` once the new ones are written.
+    QStringList before = {};
+    QStringList after = {};
 };
 
 // Work on each row of a read as it comes (see DBHelper::rawQuery).

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+struct DbStoreRows;
+
 using InvoicePtr = std::shared_ptr<InvoiceSchema>;
 using CustomerPtr = std::shared_ptr<CustomerSchema>;
 
@@ -82,4 +84,8 @@ public:
     // Where their rows come from, for reading them one at a time.
     static QCoro::Task<record_access::TableSource> allInvoicesSource(QString storeID);
     static QCoro::Task<record_access::TableSource> allLinesSource(QString storeID);
+    // A restore of the store's invoices keeps each payment queued on a row it
+    // removes as one on an invoice only the service holds (kListedQueue), so
+    // that it still reaches the service's invoice.
+    static void keepPaymentsOfRemovedRows(DbStoreRows &job);
 };
