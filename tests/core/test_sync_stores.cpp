@@ -562,15 +562,24 @@ private slots:
     {
         QTest::addColumn<int>("layout"); // the version whose tables it holds
         QTest::addColumn<int>("storeRows");
-        QTest::newRow("a store kept twice, tables of version 6") << 6 << 2;
-        QTest::newRow("one store row, tables of version 4") << 4 << 1;
-        QTest::newRow("one store row, tables of version 5") << 5 << 1;
+        QTest::addColumn<QStringList>("lost"); // tables the copy lacks
+        QTest::newRow("a store kept twice, tables of version 6") << 6 << 2 << QStringList();
+        QTest::newRow("one store row, tables of version 4") << 4 << 1 << QStringList();
+        QTest::newRow("one store row, tables of version 5") << 5 << 1 << QStringList();
+        // The tables a version 4 file lacks, and two a .recover lost: the
+        // steps that read or fill them run once they are made.
+        QTest::newRow("one store row, version 4 without the purchases")
+            << 4 << 1
+            << QStringList{"deleted_records", "listed_payments", "purchases", "purchase_products"};
     }
     void aFileThatLostItsVersionOpensWhole()
     {
         QFETCH(int, layout);
         QFETCH(int, storeRows);
+        QFETCH(QStringList, lost);
         QStringList statements;
+        for (const QString &table : lost)
+            statements.append("DROP TABLE " + table);
         for (int n = 1; n <= storeRows; ++n)
             statements.append(
                 QString("INSERT INTO stores (storeID, storeName) VALUES ('%1', 'Shop %2')")
