@@ -1164,6 +1164,10 @@ private slots:
         QTest::newRow("whole") << QByteArray("576469158665") << "576469158665.0";
         QTest::newRow("zeros") << QByteArray("012.50") << "12.5";
         QTest::newRow("exponent") << QByteArray("1e3") << "1000.0";
+        QTest::newRow("exponent, 17 digits")
+            << QByteArray("89999999999999995e-4") << "8999999999999.9995";
+        QTest::newRow("exponent, beyond what money holds")
+            << QByteArray("12345678901234567891e-6") << "12345678901234.567891";
         QTest::newRow("none") << QByteArray("null") << "0.0";
     }
     void amountsRestoreToTheLastDigit()

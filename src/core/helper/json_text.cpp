@@ -165,6 +165,11 @@ bool readerKeeps(QStringView number, const Decimal &d)
 
 } // namespace
 
+std::optional<QString> plainNumber(QStringView number)
+{
+    return plainForm(decimalOf(number));
+}
+
 QString keepNumbersExact(const QString &json)
 {
     QString out;
