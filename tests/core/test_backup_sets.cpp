@@ -31,6 +31,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QStandardPaths>
 
@@ -87,6 +88,10 @@ QStringList tablesOf(DataSet set)
     return {};
 }
 
+// The amounts of every set: a restore takes nothing else in them.
+const QStringList kAmounts{"amount",    "totalPaid",    "balanceLeft", "totalSpent", "debt",
+                           "costPrice", "sellingPrice", "tax",         "total",      "amountPaid"};
+
 // A row of every restored column, with values that the plain form of the
 // file cannot hold where a table has an address.
 QVariantMap seedRow(const QString &table, const QString &store, int n)
@@ -101,7 +106,7 @@ QVariantMap seedRow(const QString &table, const QString &store, int n)
             row.insert(c.name, QStringLiteral("%1 %2").arg(c.name).arg(n));
     }
     row.insert("storeID", store);
-    for (const QString money : {"amount", "totalPaid", "balanceLeft"})
+    for (const QString &money : kAmounts)
         if (row.contains(money))
             row.insert(money, QStringLiteral("12.5"));
     if (row.contains("address"))
@@ -112,8 +117,6 @@ QVariantMap seedRow(const QString &table, const QString &store, int n)
         row.insert("storeName", QStringLiteral("Corner Shop"));
     return row;
 }
-
-const QStringList kAmounts{"amount", "totalPaid", "balanceLeft"};
 
 // A record as the service may hold it, or a local row with no value in its
 // optional columns: every other column is left out (the identifier, the
@@ -193,6 +196,16 @@ QStringList differences(const QString &table, const QStringList &keys, QList<QVa
         }
     }
     return found;
+}
+
+// One record of `keys` in the file's plain form: "1" for every value but
+// the store's and those given.
+QByteArray fileRecord(const QStringList &keys, const QHash<QString, QString> &given)
+{
+    QStringList pairs;
+    for (const QString &key : keys)
+        pairs.append(key + ": " + (key == "storeID" ? kStore : given.value(key, "1")));
+    return "\"{" + pairs.join(", ").toUtf8() + "}\"";
 }
 
 QList<QVariantMap> rowsOf(const QString &table)
@@ -1188,6 +1201,107 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value("amount").toString(), stored);
         QCOMPARE(rows.first().value("balanceLeft").toString(), stored);
+    }
+
+    // Every amount of every set is read by one rule: a number, kept to its
+    // last digit in its text form ("null", one an earlier file's record
+    // lacked, as 0). Anything else refuses the file, naming the set, the
+    // record and the field, and nothing changes.
+    void everyAmountIsReadByOneRule_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("amount"); // as the file holds it
+        QTest::addColumn<QString>("stored"); // empty: refused
+        const auto customers = [](const char *name, const char *key, const char *amount,
+                                  const char *stored) {
+            QTest::newRow(name) << DataSet::Customers << "customers" << key << amount << stored;
+        };
+        customers("thousands separator", "debt", "1,500.00", "");
+        customers("currency sign", "totalSpent", "$1,500", "");
+        customers("letters", "debt", "abc", "");
+        customers("empty", "debt", "", "");
+        customers("whole", "debt", "1500", "1500.0");
+        customers("zeros", "totalSpent", "012.50", "12.5");
+        customers("none in an earlier file", "debt", "null", "0.0");
+        customers("exponent, 17 digits", "debt", "89999999999999995e-4", "8999999999999.9995");
+        QTest::newRow("a product's price") << DataSet::Products << "products"
+                                           << "sellingPrice"
+                                           << "1,500.00"
+                                           << "";
+        QTest::newRow("a product's tax, exponent") << DataSet::Products << "products"
+                                                   << "tax"
+                                                   << "75e-1"
+                                                   << "7.5";
+        QTest::newRow("an invoice's amount") << DataSet::Invoices << "invoices"
+                                             << "amount"
+                                             << "lots"
+                                             << "";
+        QTest::newRow("an invoice line's cost") << DataSet::Invoices << "invoice_products"
+                                                << "costPrice"
+                                                << "abc"
+                                                << "";
+        QTest::newRow("a purchase's total") << DataSet::Purchases << "purchases"
+                                            << "total"
+                                            << "$5"
+                                            << "";
+        QTest::newRow("a purchase line's payment") << DataSet::Purchases << "purchase_products"
+                                                   << "amountPaid"
+                                                   << "5 USD"
+                                                   << "";
+        QTest::newRow("a purchase line's price") << DataSet::Purchases << "purchase_products"
+                                                 << "costPrice"
+                                                 << "2.50"
+                                                 << "2.5";
+    }
+    void everyAmountIsReadByOneRule()
+    {
+        QFETCH(DataSet, set);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, amount);
+        QFETCH(QString, stored);
+        goOffline();
+        const QStringList tables = tablesOf(set);
+        const QList<QStringList> keys = backup::keysOf(set);
+        QByteArray bytes;
+        for (qsizetype t = 0; t < tables.size(); ++t) {
+            seed(tables.at(t), kStore, 1, 2);
+            QHash<QString, QString> given{{keys.at(t).first(), QString("R%1").arg(t + 1)}};
+            if (tables.at(t) == table)
+                given.insert(key, amount);
+            if (t)
+                bytes += "\r\n{divider-divider: divider-divider}\r\n";
+            bytes += fileRecord(keys.at(t), given);
+        }
+        const auto snapshot = [&tables] {
+            QList<QList<QVariantMap>> rows;
+            for (const QString &t : tables)
+                rows.append(rowsOf(t));
+            return rows;
+        };
+        const auto before = snapshot();
+        const QString path = writeBytes("amounts.csv", bytes);
+        if (!stored.isEmpty()) {
+            QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, path)));
+            const QList<QVariantMap> rows = rowsOf(table);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.first().value(key).toString(), stored);
+            return;
+        }
+        QString refusal;
+        try {
+            await(backup::restoreSet(*m_providers, set, kStore, path));
+        } catch (const backup::NotAnAmountError &error) {
+            refusal = error.message();
+        }
+        const qsizetype record = tables.indexOf(table) + 1;
+        QCOMPARE(refusal, QString("%1 file, record %2 (R%2): %3 is not a number")
+                              .arg(backup::info(set).title)
+                              .arg(record)
+                              .arg(key));
+        QCOMPARE(snapshot(), before);
     }
 
     // A file in the described format, written by hand with LF line ends.
