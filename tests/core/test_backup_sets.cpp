@@ -1221,7 +1221,6 @@ private slots:
         customers("thousands separator", "debt", "1,500.00", "");
         customers("currency sign", "totalSpent", "$1,500", "");
         customers("letters", "debt", "abc", "");
-        customers("empty", "debt", "", "");
         customers("whole", "debt", "1500", "1500.0");
         customers("zeros", "totalSpent", "012.50", "12.5");
         customers("none in an earlier file", "debt", "null", "0.0");
@@ -1238,6 +1237,10 @@ private slots:
                                              << "amount"
                                              << "lots"
                                              << "";
+        QTest::newRow("an invoice's amount, empty") << DataSet::Invoices << "invoices"
+                                                    << "totalPaid"
+                                                    << ""
+                                                    << "";
         QTest::newRow("an invoice line's cost") << DataSet::Invoices << "invoice_products"
                                                 << "costPrice"
                                                 << "abc"
@@ -1302,6 +1305,110 @@ private slots:
                               .arg(record)
                               .arg(key));
         QCOMPARE(snapshot(), before);
+    }
+
+    // A record that lacks an amount goes out and comes back as its set took
+    // it before amounts were read: no value as 0, an empty customer total as
+    // 0 (as the customer's readers take it), any other empty amount empty
+    // (the till and the purchase form show it blank). The record may be a
+    // local row (no value, or the empty text an earlier restore left), the
+    // service's (the field left out or empty) or one of an earlier file.
+    void aLackingAmountComesBack_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("source"); // local, service or file
+        QTest::addColumn<QVariant>("held");  // none: left out of the record
+        QTest::addColumn<QString>("stored"); // as the file writes it
+        const QVariant none;
+        const QVariant empty = QString(""); // not a null text: SQLite would hold no value
+        const auto row = [](const char *name, DataSet set, const char *table, const char *key,
+                            const char *source, const QVariant &held, const char *stored) {
+            QTest::newRow(name) << set << QString(table) << QString(key) << QString(source) << held
+                                << QString(stored);
+        };
+        row("product tax, no value", DataSet::Products, "products", "tax", "local", none, "0.0");
+        row("product tax, empty", DataSet::Products, "products", "tax", "local", empty, "");
+        row("product cost, empty online", DataSet::Products, "products", "costPrice", "service",
+            empty, "");
+        row("product tax, left out online", DataSet::Products, "products", "tax", "service", none,
+            "0.0");
+        row("product price, earlier file", DataSet::Products, "products", "sellingPrice", "file",
+            empty, "");
+        row("customer debt, empty", DataSet::Customers, "customers", "debt", "local", empty, "0");
+        row("customer total, empty online", DataSet::Customers, "customers", "totalSpent",
+            "service", empty, "0");
+        row("customer debt, left out online", DataSet::Customers, "customers", "debt", "service",
+            none, "0.0");
+        row("customer debt, earlier file", DataSet::Customers, "customers", "debt", "file", empty,
+            "0");
+        row("invoice line tax, empty", DataSet::Invoices, "invoice_products", "tax", "local", empty,
+            "");
+        row("invoice line cost, earlier file", DataSet::Invoices, "invoice_products", "costPrice",
+            "file", empty, "");
+        row("purchase total, empty", DataSet::Purchases, "purchases", "total", "local", empty, "");
+        row("purchase line payment, empty online", DataSet::Purchases, "purchase_products",
+            "amountPaid", "service", empty, "");
+        row("purchase line tax, earlier file", DataSet::Purchases, "purchase_products", "tax",
+            "file", empty, "");
+    }
+    void aLackingAmountComesBack()
+    {
+        QFETCH(DataSet, set);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, source);
+        QFETCH(QVariant, held);
+        QFETCH(QString, stored);
+        const QStringList tables = tablesOf(set);
+        const QList<QStringList> keys = backup::keysOf(set);
+        QString path;
+        if (source == "file") {
+            goOffline();
+            QByteArray bytes;
+            for (qsizetype t = 0; t < tables.size(); ++t) {
+                QHash<QString, QString> given{{keys.at(t).first(), QString("R%1").arg(t + 1)}};
+                if (tables.at(t) == table)
+                    given.insert(key, held.toString());
+                if (t)
+                    bytes += "\r\n{divider-divider: divider-divider}\r\n";
+                bytes += fileRecord(keys.at(t), given);
+            }
+            path = writeBytes("earlier.csv", bytes);
+        } else {
+            if (source == "local")
+                goOffline();
+            else
+                m_service->records["stores"][kStore] = {{"storeID", kStore}};
+            for (const QString &t : tables) {
+                QVariantMap record = seedRow(t, kStore, 1);
+                if (t == table) {
+                    if (source == "service" && !held.isValid())
+                        record.remove(key);
+                    else
+                        record.insert(key, held);
+                }
+                if (source == "local")
+                    await(DBHelper::insert(t, record));
+                else
+                    m_service->records[t].insert(
+                        record.value(db_schema::table(t)->columns.first().name).toString(), record);
+            }
+            const std::optional<QString> exported = exportSet(set);
+            QVERIFY(exported);
+            path = *exported;
+            for (const QString &t : tables)
+                await(DBHelper::delete_(t));
+        }
+        try {
+            QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, path)));
+        } catch (const VantroError &error) {
+            QFAIL(qPrintable("the file does not restore: " + error.message()));
+        }
+        const QList<QVariantMap> rows = rowsOf(table);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(backup_file::valueText(rows.first().value(key)), stored);
     }
 
     // A file in the described format, written by hand with LF line ends.

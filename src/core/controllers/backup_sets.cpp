@@ -895,11 +895,17 @@ QList<qsizetype> amountPlaces(const QStringList &keys)
 
 // Every amount of the record in its text form; one that is no number fails
 // the restore, naming the set, the record (its place in the file and its
-// identifier) and the field.
+// identifier) and the field. An empty one, which the record lacked (an
+// export writes a row's empty text as it is, and files of earlier versions
+// hold it), is left to the table's rule: a customer's total becomes 0, a
+// price stays empty, as their readers take them. An invoice's own amount is
+// never taken empty.
 void readAmounts(QList<QByteArray> &values, const QList<qsizetype> &places, const QString &set,
                  qint64 record, const QStringList &keys)
 {
     for (const qsizetype place : places) {
+        if (values.at(place).isEmpty() && !invoiceAmounts().contains(keys.at(place)))
+            continue;
         std::optional<QByteArray> form = restoredAmount(values.at(place));
         if (!form) {
             QString id = QString::fromUtf8(values.at(0));
