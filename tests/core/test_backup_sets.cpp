@@ -31,6 +31,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QStandardPaths>
 
@@ -87,6 +88,10 @@ QStringList tablesOf(DataSet set)
     return {};
 }
 
+// The amounts of every set: a restore takes nothing else in them.
+const QStringList kAmounts{"amount",    "totalPaid",    "balanceLeft", "totalSpent", "debt",
+                           "costPrice", "sellingPrice", "tax",         "total",      "amountPaid"};
+
 // A row of every restored column, with values that the plain form of the
 // file cannot hold where a table has an address.
 QVariantMap seedRow(const QString &table, const QString &store, int n)
@@ -101,7 +106,7 @@ QVariantMap seedRow(const QString &table, const QString &store, int n)
             row.insert(c.name, QStringLiteral("%1 %2").arg(c.name).arg(n));
     }
     row.insert("storeID", store);
-    for (const QString money : {"amount", "totalPaid", "balanceLeft"})
+    for (const QString &money : kAmounts)
         if (row.contains(money))
             row.insert(money, QStringLiteral("12.5"));
     if (row.contains("address"))
@@ -112,8 +117,6 @@ QVariantMap seedRow(const QString &table, const QString &store, int n)
         row.insert("storeName", QStringLiteral("Corner Shop"));
     return row;
 }
-
-const QStringList kAmounts{"amount", "totalPaid", "balanceLeft"};
 
 // A record as the service may hold it, or a local row with no value in its
 // optional columns: every other column is left out (the identifier, the
@@ -193,6 +196,16 @@ QStringList differences(const QString &table, const QStringList &keys, QList<QVa
         }
     }
     return found;
+}
+
+// One record of `keys` in the file's plain form: "1" for every value but
+// the store's and those given.
+QByteArray fileRecord(const QStringList &keys, const QHash<QString, QString> &given)
+{
+    QStringList pairs;
+    for (const QString &key : keys)
+        pairs.append(key + ": " + (key == "storeID" ? kStore : given.value(key, "1")));
+    return "\"{" + pairs.join(", ").toUtf8() + "}\"";
 }
 
 QList<QVariantMap> rowsOf(const QString &table)
@@ -1164,6 +1177,10 @@ private slots:
         QTest::newRow("whole") << QByteArray("576469158665") << "576469158665.0";
         QTest::newRow("zeros") << QByteArray("012.50") << "12.5";
         QTest::newRow("exponent") << QByteArray("1e3") << "1000.0";
+        QTest::newRow("exponent, 17 digits")
+            << QByteArray("89999999999999995e-4") << "8999999999999.9995";
+        QTest::newRow("exponent, beyond what money holds")
+            << QByteArray("12345678901234567891e-6") << "12345678901234.567891";
         QTest::newRow("none") << QByteArray("null") << "0.0";
     }
     void amountsRestoreToTheLastDigit()
@@ -1184,6 +1201,214 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().value("amount").toString(), stored);
         QCOMPARE(rows.first().value("balanceLeft").toString(), stored);
+    }
+
+    // Every amount of every set is read by one rule: a number, kept to its
+    // last digit in its text form ("null", one an earlier file's record
+    // lacked, as 0). Anything else refuses the file, naming the set, the
+    // record and the field, and nothing changes.
+    void everyAmountIsReadByOneRule_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("amount"); // as the file holds it
+        QTest::addColumn<QString>("stored"); // empty: refused
+        const auto customers = [](const char *name, const char *key, const char *amount,
+                                  const char *stored) {
+            QTest::newRow(name) << DataSet::Customers << "customers" << key << amount << stored;
+        };
+        customers("thousands separator", "debt", "1,500.00", "");
+        customers("currency sign", "totalSpent", "$1,500", "");
+        customers("letters", "debt", "abc", "");
+        customers("whole", "debt", "1500", "1500.0");
+        customers("zeros", "totalSpent", "012.50", "12.5");
+        customers("none in an earlier file", "debt", "null", "0.0");
+        customers("exponent, 17 digits", "debt", "89999999999999995e-4", "8999999999999.9995");
+        QTest::newRow("a product's price") << DataSet::Products << "products"
+                                           << "sellingPrice"
+                                           << "1,500.00"
+                                           << "";
+        QTest::newRow("a product's tax, exponent") << DataSet::Products << "products"
+                                                   << "tax"
+                                                   << "75e-1"
+                                                   << "7.5";
+        QTest::newRow("an invoice's amount") << DataSet::Invoices << "invoices"
+                                             << "amount"
+                                             << "lots"
+                                             << "";
+        QTest::newRow("an invoice's amount, empty") << DataSet::Invoices << "invoices"
+                                                    << "totalPaid"
+                                                    << ""
+                                                    << "";
+        QTest::newRow("an invoice line's cost") << DataSet::Invoices << "invoice_products"
+                                                << "costPrice"
+                                                << "abc"
+                                                << "";
+        QTest::newRow("a purchase's total") << DataSet::Purchases << "purchases"
+                                            << "total"
+                                            << "$5"
+                                            << "";
+        QTest::newRow("a purchase line's payment") << DataSet::Purchases << "purchase_products"
+                                                   << "amountPaid"
+                                                   << "5 USD"
+                                                   << "";
+        QTest::newRow("a purchase line's price") << DataSet::Purchases << "purchase_products"
+                                                 << "costPrice"
+                                                 << "2.50"
+                                                 << "2.5";
+    }
+    void everyAmountIsReadByOneRule()
+    {
+        QFETCH(DataSet, set);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, amount);
+        QFETCH(QString, stored);
+        goOffline();
+        const QStringList tables = tablesOf(set);
+        const QList<QStringList> keys = backup::keysOf(set);
+        QByteArray bytes;
+        for (qsizetype t = 0; t < tables.size(); ++t) {
+            seed(tables.at(t), kStore, 1, 2);
+            QHash<QString, QString> given{{keys.at(t).first(), QString("R%1").arg(t + 1)}};
+            if (tables.at(t) == table)
+                given.insert(key, amount);
+            if (t)
+                bytes += "\r\n{divider-divider: divider-divider}\r\n";
+            bytes += fileRecord(keys.at(t), given);
+        }
+        const auto snapshot = [&tables] {
+            QList<QList<QVariantMap>> rows;
+            for (const QString &t : tables)
+                rows.append(rowsOf(t));
+            return rows;
+        };
+        const auto before = snapshot();
+        const QString path = writeBytes("amounts.csv", bytes);
+        if (!stored.isEmpty()) {
+            QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, path)));
+            const QList<QVariantMap> rows = rowsOf(table);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.first().value(key).toString(), stored);
+            return;
+        }
+        QString refusal;
+        try {
+            await(backup::restoreSet(*m_providers, set, kStore, path));
+        } catch (const backup::NotAnAmountError &error) {
+            refusal = error.message();
+        }
+        const qsizetype record = tables.indexOf(table) + 1;
+        QCOMPARE(refusal, QString("%1 file, record %2 (R%2): %3 is not a number")
+                              .arg(backup::info(set).title)
+                              .arg(record)
+                              .arg(key));
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A record that lacks an amount goes out and comes back as its set took
+    // it before amounts were read: no value as 0, an empty customer total as
+    // 0 (as the customer's readers take it), any other empty amount empty
+    // (the till and the purchase form show it blank). The record may be a
+    // local row (no value, or the empty text an earlier restore left), the
+    // service's (the field left out or empty) or one of an earlier file.
+    void aLackingAmountComesBack_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("source"); // local, service or file
+        QTest::addColumn<QVariant>("held");  // none: left out of the record
+        QTest::addColumn<QString>("stored"); // as the file writes it
+        const QVariant none;
+        const QVariant empty = QString(""); // not a null text: SQLite would hold no value
+        const auto row = [](const char *name, DataSet set, const char *table, const char *key,
+                            const char *source, const QVariant &held, const char *stored) {
+            QTest::newRow(name) << set << QString(table) << QString(key) << QString(source) << held
+                                << QString(stored);
+        };
+        row("product tax, no value", DataSet::Products, "products", "tax", "local", none, "0.0");
+        row("product tax, empty", DataSet::Products, "products", "tax", "local", empty, "");
+        row("product cost, empty online", DataSet::Products, "products", "costPrice", "service",
+            empty, "");
+        row("product tax, left out online", DataSet::Products, "products", "tax", "service", none,
+            "0.0");
+        row("product price, earlier file", DataSet::Products, "products", "sellingPrice", "file",
+            empty, "");
+        row("customer debt, empty", DataSet::Customers, "customers", "debt", "local", empty, "0");
+        row("customer total, empty online", DataSet::Customers, "customers", "totalSpent",
+            "service", empty, "0");
+        row("customer debt, left out online", DataSet::Customers, "customers", "debt", "service",
+            none, "0.0");
+        row("customer debt, earlier file", DataSet::Customers, "customers", "debt", "file", empty,
+            "0");
+        row("invoice line tax, empty", DataSet::Invoices, "invoice_products", "tax", "local", empty,
+            "");
+        row("invoice line cost, earlier file", DataSet::Invoices, "invoice_products", "costPrice",
+            "file", empty, "");
+        row("purchase total, empty", DataSet::Purchases, "purchases", "total", "local", empty, "");
+        row("purchase line payment, empty online", DataSet::Purchases, "purchase_products",
+            "amountPaid", "service", empty, "");
+        row("purchase line tax, earlier file", DataSet::Purchases, "purchase_products", "tax",
+            "file", empty, "");
+    }
+    void aLackingAmountComesBack()
+    {
+        QFETCH(DataSet, set);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, source);
+        QFETCH(QVariant, held);
+        QFETCH(QString, stored);
+        const QStringList tables = tablesOf(set);
+        const QList<QStringList> keys = backup::keysOf(set);
+        QString path;
+        if (source == "file") {
+            goOffline();
+            QByteArray bytes;
+            for (qsizetype t = 0; t < tables.size(); ++t) {
+                QHash<QString, QString> given{{keys.at(t).first(), QString("R%1").arg(t + 1)}};
+                if (tables.at(t) == table)
+                    given.insert(key, held.toString());
+                if (t)
+                    bytes += "\r\n{divider-divider: divider-divider}\r\n";
+                bytes += fileRecord(keys.at(t), given);
+            }
+            path = writeBytes("earlier.csv", bytes);
+        } else {
+            if (source == "local")
+                goOffline();
+            else
+                m_service->records["stores"][kStore] = {{"storeID", kStore}};
+            for (const QString &t : tables) {
+                QVariantMap record = seedRow(t, kStore, 1);
+                if (t == table) {
+                    if (source == "service" && !held.isValid())
+                        record.remove(key);
+                    else
+                        record.insert(key, held);
+                }
+                if (source == "local")
+                    await(DBHelper::insert(t, record));
+                else
+                    m_service->records[t].insert(
+                        record.value(db_schema::table(t)->columns.first().name).toString(), record);
+            }
+            const std::optional<QString> exported = exportSet(set);
+            QVERIFY(exported);
+            path = *exported;
+            for (const QString &t : tables)
+                await(DBHelper::delete_(t));
+        }
+        try {
+            QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, path)));
+        } catch (const VantroError &error) {
+            QFAIL(qPrintable("the file does not restore: " + error.message()));
+        }
+        const QList<QVariantMap> rows = rowsOf(table);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(backup_file::valueText(rows.first().value(key)), stored);
     }
 
     // A file in the described format, written by hand with LF line ends.

@@ -822,9 +822,9 @@ private slots:
     }
 
     // A customer's stored totals beyond what money holds (a restored 1e13),
-    // or that a sale or payment would take beyond it, refuse the change
-    // before the service is asked, naming the total; nothing is read as 0
-    // and both totals stay as stored.
+    // that a sale or payment would take beyond it, or that are no amount at
+    // all, refuse the change before the service is asked, naming the total;
+    // nothing is read as 0 and both totals stay as stored.
     void customerTotalsBeyondMoney_data()
     {
         QTest::addColumn<QString>("change");
@@ -855,6 +855,19 @@ private slots:
             << "payment"
             << "5"
             << "-8999999999998" << debtRefusal;
+        QTest::newRow("sale, total spent no amount")
+            << "sale"
+            << "1,500.00"
+            << "0"
+            << "The customer's total spent is not an amount";
+        QTest::newRow("sale, debt no amount") << "sale"
+                                              << "5"
+                                              << "abc"
+                                              << "The customer's debt is not an amount";
+        QTest::newRow("payment, debt no amount") << "payment"
+                                                 << "5"
+                                                 << "$1,500"
+                                                 << "The customer's debt is not an amount";
     }
     void customerTotalsBeyondMoney()
     {

@@ -125,6 +125,16 @@ private slots:
                                                 << "12.3456789";
         QTest::newRow("exponent") << "1e3"
                                   << "1000.0";
+        // The point moves in the text: a double keeps no more than 16 digits.
+        QTest::newRow("exponent, 17 digits") << "89999999999999995e-4"
+                                             << "8999999999999.9995";
+        QTest::newRow("exponent, 20 digits") << "-12345678901234567891E-6"
+                                             << "-12345678901234.567891";
+        QTest::newRow("exponent below a unit") << "+25e-8"
+                                               << "0.00000025";
+        QTest::newRow("exponent of zero") << "0.0e+5"
+                                          << "0.0";
+        QTest::newRow("exponent too large") << "1e400" << QString();
         QTest::newRow("comma") << "1,5" << QString();
         QTest::newRow("empty") << "" << QString();
         QTest::newRow("infinity") << "inf" << QString();

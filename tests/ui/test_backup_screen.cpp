@@ -236,6 +236,18 @@ private slots:
         QCOMPARE(clickChip("categories", "restoreChip"), QStringLiteral("Wrong backup file"));
         QCOMPARE(m_dialogs.shown, QStringList{"Category data restore in progress..."});
         QCOMPARE(await(DBHelper::rawQuery("SELECT unitID FROM units")).size(), 1);
+
+        // A file with an amount that is no number says where it is.
+        QFile customers(vantro_test::homePath() + "/customers.csv");
+        QVERIFY(customers.open(QIODevice::WriteOnly));
+        customers.write("\"{customerID: c1, employeeID: e, storeID: s-1, name: Ada, mobile: m, "
+                        "gender: g, email: e, address: a, totalSpent: 0, debt: 1,500.00, "
+                        "createdAt: c, updatedAt: u}\"");
+        customers.close();
+        m_pick = customers.fileName();
+        QCOMPARE(clickChip("customers", "restoreChip"),
+                 QStringLiteral("Customers file, record 1 (c1): debt is not a number"));
+        QVERIFY(await(DBHelper::rawQuery("SELECT * FROM customers")).isEmpty());
     }
 
     // A products restore empties a cart begun before it (its lines hold the

@@ -148,6 +148,14 @@ const QStringList &invoiceAmounts()
     static const QStringList k = keys({"amount", "totalPaid", "balanceLeft"});
     return k;
 }
+// The amounts of every set, which a restore reads as it reads an invoice's.
+const QStringList &restoredAmounts()
+{
+    static const QStringList k =
+        invoiceAmounts() +
+        keys({"totalSpent", "debt", "costPrice", "sellingPrice", "tax", "total", "amountPaid"});
+    return k;
+}
 const QStringList &invoiceFlags()
 {
     static const QStringList k = keys({"seen", "paid", "delivered", "dispatched"});
@@ -594,15 +602,17 @@ qint64 wholeNumber(const Values &values, const QString &key)
     return wholeNumber(values.value(key), key);
 }
 
-double decimal(const QString &text, const QString &key)
+// An amount of the file in its documented text form, to its last digit
+// ("null", one the record lacked, as 0); none when it is no number.
+std::optional<QByteArray> restoredAmount(const QByteArray &text)
 {
-    if (absentInEarlierFile(text))
-        return 0.0;
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        throw FormatError(QStringLiteral("%1 is not a number in the backup file").arg(key));
-    return number;
+    const QString amount = QString::fromUtf8(text);
+    if (absentInEarlierFile(amount))
+        return QByteArrayLiteral("0.0");
+    const std::optional<QString> form = textform::numberForm(amount);
+    if (!form)
+        return std::nullopt;
+    return form->toUtf8();
 }
 
 enum class Blanks { Kept, Trimmed };
@@ -775,50 +785,34 @@ TableRule productRule()
             }};
 }
 
-// Invoices: texts, the amounts as numbers in their text form, the flags as
-// whole numbers; a payment reference is not kept. A value that does not read
+// Invoices: texts (the amounts already in their text form), the flags as
+// whole numbers; a payment reference is not kept. A flag that does not read
 // fails with FormatError.
 TableRule invoiceRule()
 {
     const QStringList &keys = invoiceKeys();
-    const QStringList &amounts = invoiceAmounts();
     const QStringList &flags = invoiceFlags();
-    enum Kind { Text, Amount, Flag };
     QStringList columns;
-    QList<std::pair<int, Kind>> sources;
+    QList<std::pair<int, bool>> sources; // the key's place, and whether it is a flag
     for (const QString &key : keys) {
         if (key == QLatin1String("paymentRef"))
             continue;
         columns.append(key);
-        const Kind kind = amounts.contains(key) ? Amount : flags.contains(key) ? Flag : Text;
-        sources.append({int(keys.indexOf(key)), kind});
+        sources.append({int(keys.indexOf(key)), flags.contains(key)});
     }
-    return {
-        keys, [=](const QList<QByteArray> &record, DbRowWriter &writer) {
-            QList<DbValue> out;
-            out.reserve(sources.size());
-            for (qsizetype c = 0; c < sources.size(); ++c) {
-                const QByteArray &text = record.at(sources.at(c).first);
-                switch (sources.at(c).second) {
-                case Amount: {
-                    // To its last digit: a double holds no more than 16 of them.
-                    const QString amount = QString::fromUtf8(text);
-                    const double number = decimal(amount, columns.at(c));
-                    std::optional<QString> form;
-                    if (!absentInEarlierFile(amount))
-                        form = textform::numberForm(amount);
-                    out.append(DbValue::text((form ? *form : textform::ofDouble(number)).toUtf8()));
-                    break;
+    return {keys, [=](const QList<QByteArray> &record, DbRowWriter &writer) {
+                QList<DbValue> out;
+                out.reserve(sources.size());
+                for (qsizetype c = 0; c < sources.size(); ++c) {
+                    const QByteArray &text = record.at(sources.at(c).first);
+                    if (sources.at(c).second)
+                        out.append(
+                            DbValue::whole(wholeNumber(QString::fromUtf8(text), columns.at(c))));
+                    else
+                        out.append(DbValue::text(text));
                 }
-                case Flag:
-                    out.append(DbValue::whole(wholeNumber(QString::fromUtf8(text), columns.at(c))));
-                    break;
-                case Text:
-                    out.append(DbValue::text(text));
-                }
-            }
-            writer.insert(QStringLiteral("invoices"), columns, out);
-        }};
+                writer.insert(QStringLiteral("invoices"), columns, out);
+            }};
 }
 
 // Every key's text into the column of its name, the other columns left
@@ -889,13 +883,54 @@ struct Counts
     std::atomic<qint64> bytes{0};
 };
 
+// The places of a table's amounts among its keys.
+QList<qsizetype> amountPlaces(const QStringList &keys)
+{
+    QList<qsizetype> places;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (restoredAmounts().contains(keys.at(i)))
+            places.append(i);
+    }
+    return places;
+}
+
+// Every amount of the record in its text form; one that is no number fails
+// the restore, naming the set, the record (its place in the file and its
+// identifier) and the field. An empty one, which the record lacked (an
+// export writes a row's empty text as it is, and files of earlier versions
+// hold it), is left to the table's rule: a customer's total becomes 0, a
+// price stays empty, as their readers take them. An invoice's own amount is
+// never taken empty.
+void readAmounts(QList<QByteArray> &values, const QList<qsizetype> &places, const QString &set,
+                 qint64 record, const QStringList &keys)
+{
+    for (const qsizetype place : places) {
+        if (values.at(place).isEmpty() && !invoiceAmounts().contains(keys.at(place)))
+            continue;
+        std::optional<QByteArray> form = restoredAmount(values.at(place));
+        if (!form) {
+            QString id = QString::fromUtf8(values.at(0));
+            if (id.size() > 40)
+                id = id.left(40) + QChar(0x2026);
+            throw NotAnAmountError(QStringLiteral("%1 file, record %2 (%3): %4 is not a number")
+                                       .arg(set)
+                                       .arg(record)
+                                       .arg(id, keys.at(place)));
+        }
+        values[place] = std::move(*form);
+    }
+}
+
 // Writes the records of the file table by table (a divider row between the
 // two tables of a two-table set). False for a file without records. Every
-// record must belong to `storeID`.
+// record must belong to `storeID`; `set` names the file's set in a refusal.
 bool writeRecords(backup_file::RecordReader &reader,
                   const QList<std::pair<QString, TableRule>> &rules, const QByteArray &storeID,
-                  Counts &counts, DbRowWriter &writer)
+                  const QString &set, Counts &counts, DbRowWriter &writer)
 {
+    QList<QList<qsizetype>> amounts;
+    for (const auto &rule : rules)
+        amounts.append(amountPlaces(rule.second.keys));
     const QByteArray divider = backup_file::kDivider.toUtf8();
     const QString storeKey = QStringLiteral("storeID");
     qsizetype table = 0;
@@ -917,10 +952,11 @@ bool writeRecords(backup_file::RecordReader &reader,
             continue;
         }
         const TableRule &rule = rules.at(table).second;
-        const QList<QByteArray> values =
+        QList<QByteArray> values =
             backup_file::valuesUtf8(*record, rule.keys, reader.encoded(), rule.mayLack);
         if (values.at(rule.keys.indexOf(storeKey)) != storeID)
             throw OtherStoreError();
+        readAmounts(values, amounts.at(table), set, counts.records + 1, rule.keys);
         rule.write(values, writer);
         ++inTable;
         ++counts.records;
@@ -1085,8 +1121,9 @@ QCoro::Task<bool> restoreSet(Providers &providers, DataSet set, QString storeID,
     job.storeID = storeID;
     if (set == DataSet::Invoices)
         InvoiceModel::keepPaymentsOfRemovedRows(job);
-    job.write = [reader, counts, rules, store = storeID.toUtf8()](DbRowWriter &writer) {
-        return writeRecords(*reader, rules, store, *counts, writer);
+    job.write = [reader, counts, rules, store = storeID.toUtf8(),
+                 title = info(set).title](DbRowWriter &writer) {
+        return writeRecords(*reader, rules, store, title, *counts, writer);
     };
     QTimer ticker;
     const auto report = [progress, counts, size] {

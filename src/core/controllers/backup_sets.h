@@ -69,6 +69,14 @@ public:
     }
 };
 
+// A restore's record holds an amount that is no number ("1,500.00", "abc"):
+// the message names the set, the record and the field.
+class NotAnAmountError : public FormatError
+{
+public:
+    using FormatError::FormatError;
+};
+
 // How far a restore is: records read and bytes of the file read so far.
 struct RestoreProgress
 {

@@ -155,7 +155,7 @@ bool readerKeeps(QStringView number, const Decimal &d)
     const bool whole = !number.contains(u'.') && !number.contains(u'e', Qt::CaseInsensitive);
     bool fits = false;
     if (whole)
-        number.toLongLong(&fits);
+        (void)number.toLongLong(&fits);
     if (fits || d.digits.size() <= 15)
         return true;
     const double real = number.toDouble();
@@ -164,6 +164,11 @@ bool readerKeeps(QStringView number, const Decimal &d)
 }
 
 } // namespace
+
+std::optional<QString> plainNumber(QStringView number)
+{
+    return plainForm(decimalOf(number));
+}
 
 QString keepNumbersExact(const QString &json)
 {

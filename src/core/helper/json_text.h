@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // JSON written straight into text, for request bodies built in code.
 namespace json_text {
 
@@ -16,5 +18,10 @@ void appendString(QString &out, const QString &text);
 // keeps them whole), as do other numbers and all else; text that is no JSON
 // number (0123) is left for the reader to refuse.
 QString keepNumbersExact(const QString &json);
+
+// A number with an exponent ("12345678901234567e-3", an optional "-", no
+// blanks) without it, to its last digit ("12345678901234.567"); none when
+// the point would move more than 64 places.
+std::optional<QString> plainNumber(QStringView number);
 
 } // namespace json_text

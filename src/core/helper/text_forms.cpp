@@ -1,6 +1,7 @@
 #include "helper/text_forms.h"
 
 #include "helper/errors.h"
+#include "helper/json_text.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -357,18 +358,20 @@ std::optional<QString> numberForm(const QString &text)
     QStringView t = QStringView(text).trimmed();
     if (!isDecimalText(t))
         return std::nullopt;
-    if (t.contains(u'e', Qt::CaseInsensitive)) {
-        bool ok = false;
-        const double real = t.toDouble(&ok);
-        if (!ok || !std::isfinite(real))
-            return std::nullopt;
-        return ofDouble(real);
-    }
     QString form;
     if (t.front() == u'-' || t.front() == u'+') {
         if (t.front() == u'-')
             form += QLatin1Char('-');
         t = t.sliced(1);
+    }
+    // The exponent moves the point in the text itself: a double would keep
+    // no more than 16 of its digits.
+    std::optional<QString> plain;
+    if (t.contains(u'e', Qt::CaseInsensitive)) {
+        plain = json_text::plainNumber(t);
+        if (!plain)
+            return std::nullopt;
+        t = *plain;
     }
     const qsizetype point = t.indexOf(u'.');
     QStringView whole = point < 0 ? t : t.first(point);

@@ -137,8 +137,9 @@ qint64 wholeText(const std::optional<QString> &text);
 
 // The documented text form of a number read as decimalText reads it, to its
 // last digit: "1500" gives "1500.0", "+02.50" "2.5", "8999999999999.999999"
-// stays; text with an exponent is read as a double ("1e3" gives "1000.0").
-// None when the text is no such number.
+// stays; an exponent moves the point, digits kept ("1e3" gives "1000.0",
+// "89999999999999995e-4" "8999999999999.9995"). None when the text is no
+// such number, or its point would move more than 64 places.
 std::optional<QString> numberForm(const QString &text);
 
 } // namespace textform

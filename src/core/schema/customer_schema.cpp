@@ -5,23 +5,26 @@
 using namespace record_map;
 
 namespace {
-QString raised(const std::optional<QString> &total, Money change, const QString &refusal)
+// The total (`name`) raised by `change`. None yet (absent, empty, or "null"
+// as earlier restores left it) is 0; text that is no amount is refused.
+QString raised(const std::optional<QString> &total, Money change, const QString &name)
 {
+    const QString text = total.value_or(QString()).trimmed();
+    if (!text.isEmpty() && text != QLatin1String("null") && !textform::numberForm(text))
+        throw AmountError(QStringLiteral("The customer's %1 is not an amount").arg(name));
     try {
-        return (Money::parseHeld(total.value_or(QString())) + change).text();
+        return (Money::parseHeld(text) + change).text();
     } catch (const AmountError &) {
-        throw AmountError(refusal);
+        throw AmountError(
+            QStringLiteral("The customer's %1 would be beyond what can be kept").arg(name));
     }
 }
 } // namespace
 
 void CustomerSchema::addToTotals(Money spent, Money owed)
 {
-    QString newSpent = raised(totalSpent, spent,
-                              QStringLiteral("The customer's total spent would be beyond what "
-                                             "can be kept"));
-    QString newDebt =
-        raised(debt, owed, QStringLiteral("The customer's debt would be beyond what can be kept"));
+    QString newSpent = raised(totalSpent, spent, QStringLiteral("total spent"));
+    QString newDebt = raised(debt, owed, QStringLiteral("debt"));
     totalSpent = std::move(newSpent);
     debt = std::move(newDebt);
 }

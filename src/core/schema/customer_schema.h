@@ -29,8 +29,9 @@ struct CustomerSchema
 
     // Adds what a sale, payment or deletion changes to the totals, to the
     // last digit. A total that is or would be beyond what money holds (a
-    // restored 1e13) is never read as 0: the change is refused with an
-    // AmountError naming that total, and both totals stay as they were.
+    // restored 1e13), or that is no amount at all ("1,500.00"), is never
+    // read as 0: the change is refused with an AmountError naming that
+    // total and why, and both totals stay as they were.
     void addToTotals(Money spent, Money owed);
 
     static CustomerSchema fromMap(const QVariantMap &map);

@@ -305,11 +305,14 @@ QCoro::Task<> BackupTile::onRestore()
         done = co_await restoreData(progress);
     } catch (const std::exception &error) {
         qWarning("The restore of %s failed: %s", qPrintable(info.action), error.what());
-        // A file that is not a regular file, or another store's, says why.
+        // A file that is not a regular file, another store's, or one with an
+        // amount that is no number says why.
         if (const auto *clear = dynamic_cast<const FileError *>(&error))
             refusal = clear->message();
         else if (const auto *other = dynamic_cast<const backup::OtherStoreError *>(&error))
             refusal = other->message();
+        else if (const auto *amount = dynamic_cast<const backup::NotAnAmountError *>(&error))
+            refusal = amount->message();
     }
     dialog.close();
     if (!self)
