@@ -148,22 +148,20 @@ ProductPtr toRecord(const QVariantMap &map)
     p->invoiceProductID.reset();
     p->invoiceID.reset();
     p->dateRecord.reset();
-    const auto number = [&](const char *key) {
-        return textform::of(map.value(QLatin1String(key)));
-    };
-    p->costPrice = number("costPrice");
-    p->sellingPrice = number("sellingPrice");
-    p->tax = number("tax");
-    p->alertQuantity = number("alertQuantity");
-    p->itemsLeft = number("itemsLeft");
-    p->itemsSelected = number("itemsSelected");
+    // The figures are always present: one the row lacks reads as the text
+    // form of a missing value. fromMap read the row once; it is not looked
+    // up again (a search converts thousands of rows).
+    for (std::optional<QString> *number : {&p->costPrice, &p->sellingPrice, &p->tax,
+                                           &p->alertQuantity, &p->itemsLeft, &p->itemsSelected}) {
+        if (!*number)
+            *number = textform::of(QVariant());
+    }
     // A loaded product starts a sale with both stock figures equal.
-    p->oldItemsLeft = number("itemsLeft");
-    p->categoryName = record_map::readText(map, QStringLiteral("categoryName"));
+    p->oldItemsLeft = p->itemsLeft;
     if (!p->categoryName)
         p->categoryName = record_map::readText(map, QStringLiteral("category"));
-    p->views = record_map::readInt(map, QStringLiteral("views")).value_or(0);
-    p->url = record_map::readBool(map, QStringLiteral("url")).value_or(false);
+    p->views = p->views.value_or(0);
+    p->url = p->url.value_or(false);
     return p;
 }
 

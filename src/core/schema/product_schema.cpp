@@ -2,40 +2,65 @@
 
 #include "schema/record_map.h"
 
+#include <QHash>
+
 using namespace record_map;
+
+namespace {
+using TextField = std::optional<QString> ProductSchema::*;
+
+// The text fields by their keys.
+const QHash<QString, TextField> &textFields()
+{
+    static const QHash<QString, TextField> fields{
+        {QStringLiteral("productID"), &ProductSchema::productID},
+        {QStringLiteral("productName"), &ProductSchema::productName},
+        {QStringLiteral("costPrice"), &ProductSchema::costPrice},
+        {QStringLiteral("sellingPrice"), &ProductSchema::sellingPrice},
+        {QStringLiteral("employeeID"), &ProductSchema::employeeID},
+        {QStringLiteral("genInvoiceID"), &ProductSchema::genInvoiceID},
+        {QStringLiteral("tax"), &ProductSchema::tax},
+        {QStringLiteral("categoryID"), &ProductSchema::categoryID},
+        {QStringLiteral("categoryName"), &ProductSchema::categoryName},
+        {QStringLiteral("description"), &ProductSchema::description},
+        {QStringLiteral("image"), &ProductSchema::image},
+        {QStringLiteral("imageTwo"), &ProductSchema::imageTwo},
+        {QStringLiteral("imageThree"), &ProductSchema::imageThree},
+        {QStringLiteral("imageFour"), &ProductSchema::imageFour},
+        {QStringLiteral("storeID"), &ProductSchema::storeID},
+        {QStringLiteral("barcode"), &ProductSchema::barcode},
+        {QStringLiteral("oldItemsLeft"), &ProductSchema::oldItemsLeft},
+        {QStringLiteral("itemsLeft"), &ProductSchema::itemsLeft},
+        {QStringLiteral("itemsSelected"), &ProductSchema::itemsSelected},
+        {QStringLiteral("alertQuantity"), &ProductSchema::alertQuantity},
+        {QStringLiteral("invoiceProductID"), &ProductSchema::invoiceProductID},
+        {QStringLiteral("invoiceID"), &ProductSchema::invoiceID},
+        {QStringLiteral("unit"), &ProductSchema::unit},
+        {QStringLiteral("expiryDate"), &ProductSchema::expiryDate},
+        {QStringLiteral("dateRecord"), &ProductSchema::dateRecord},
+        {QStringLiteral("createdAt"), &ProductSchema::createdAt},
+        {QStringLiteral("updatedAt"), &ProductSchema::updatedAt},
+    };
+    return fields;
+}
+} // namespace
 
 ProductSchema ProductSchema::fromMap(const QVariantMap &map)
 {
+    // One walk over the map, each key found by its hash: a search converts
+    // thousands of rows, and a lookup of every field by name cost about as
+    // much as the query that read them.
     ProductSchema r;
-    r.productID = readText(map, QStringLiteral("productID"));
-    r.productName = readText(map, QStringLiteral("productName"));
-    r.costPrice = readText(map, QStringLiteral("costPrice"));
-    r.sellingPrice = readText(map, QStringLiteral("sellingPrice"));
-    r.employeeID = readText(map, QStringLiteral("employeeID"));
-    r.genInvoiceID = readText(map, QStringLiteral("genInvoiceID"));
-    r.tax = readText(map, QStringLiteral("tax"));
-    r.categoryID = readText(map, QStringLiteral("categoryID"));
-    r.categoryName = readText(map, QStringLiteral("categoryName"));
-    r.description = readText(map, QStringLiteral("description"));
-    r.image = readText(map, QStringLiteral("image"));
-    r.imageTwo = readText(map, QStringLiteral("imageTwo"));
-    r.imageThree = readText(map, QStringLiteral("imageThree"));
-    r.imageFour = readText(map, QStringLiteral("imageFour"));
-    r.storeID = readText(map, QStringLiteral("storeID"));
-    r.barcode = readText(map, QStringLiteral("barcode"));
-    r.oldItemsLeft = readText(map, QStringLiteral("oldItemsLeft"));
-    r.itemsLeft = readText(map, QStringLiteral("itemsLeft"));
-    r.itemsSelected = readText(map, QStringLiteral("itemsSelected"));
-    r.alertQuantity = readText(map, QStringLiteral("alertQuantity"));
-    r.invoiceProductID = readText(map, QStringLiteral("invoiceProductID"));
-    r.invoiceID = readText(map, QStringLiteral("invoiceID"));
-    r.unit = readText(map, QStringLiteral("unit"));
-    r.expiryDate = readText(map, QStringLiteral("expiryDate"));
-    r.views = readInt(map, QStringLiteral("views"));
-    r.dateRecord = readText(map, QStringLiteral("dateRecord"));
-    r.createdAt = readText(map, QStringLiteral("createdAt"));
-    r.updatedAt = readText(map, QStringLiteral("updatedAt"));
-    r.url = readBool(map, QStringLiteral("url"));
+    const QHash<QString, TextField> &texts = textFields();
+    for (auto it = map.cbegin(), end = map.cend(); it != end; ++it) {
+        const QString &key = it.key();
+        if (const auto text = texts.constFind(key); text != texts.cend())
+            r.*text.value() = textOf(it.value());
+        else if (key == QLatin1String("views"))
+            r.views = intOf(it.value());
+        else if (key == QLatin1String("url"))
+            r.url = boolOf(it.value());
+    }
     return r;
 }
 

@@ -14,15 +14,28 @@ bool isAbsent(const QVariant &v)
 
 std::optional<QString> readText(const QVariantMap &map, const QString &key)
 {
-    const QVariant v = map.value(key);
+    return textOf(map.value(key));
+}
+
+std::optional<qint64> readInt(const QVariantMap &map, const QString &key)
+{
+    return intOf(map.value(key));
+}
+
+std::optional<bool> readBool(const QVariantMap &map, const QString &key)
+{
+    return boolOf(map.value(key));
+}
+
+std::optional<QString> textOf(const QVariant &v)
+{
     if (isAbsent(v))
         return std::nullopt;
     return textform::of(v);
 }
 
-std::optional<qint64> readInt(const QVariantMap &map, const QString &key)
+std::optional<qint64> intOf(const QVariant &v)
 {
-    const QVariant v = map.value(key);
     if (isAbsent(v))
         return std::nullopt;
     if (v.typeId() == QMetaType::Bool)
@@ -54,9 +67,8 @@ std::optional<StoredAmount> readAmount(const QVariantMap &map, const QString &ke
     return StoredAmount::read(map.value(key));
 }
 
-std::optional<bool> readBool(const QVariantMap &map, const QString &key)
+std::optional<bool> boolOf(const QVariant &v)
 {
-    const QVariant v = map.value(key);
     if (isAbsent(v))
         return std::nullopt;
     if (v.typeId() == QMetaType::QString) {

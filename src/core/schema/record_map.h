@@ -16,6 +16,10 @@ std::optional<QString> readText(const QVariantMap &map, const QString &key);
 std::optional<qint64> readInt(const QVariantMap &map, const QString &key);
 std::optional<double> readReal(const QVariantMap &map, const QString &key);
 std::optional<bool> readBool(const QVariantMap &map, const QString &key);
+// The same readings of one value, for a reader that walks a map once.
+std::optional<QString> textOf(const QVariant &value);
+std::optional<qint64> intOf(const QVariant &value);
+std::optional<bool> boolOf(const QVariant &value);
 // An amount to its last digit (a number by its shortest text), held as
 // money where money holds it; none when it is absent or no number.
 std::optional<StoredAmount> readAmount(const QVariantMap &map, const QString &key);
