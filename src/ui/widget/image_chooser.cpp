@@ -54,6 +54,7 @@ QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString titl
                                                   QString filter, QString objectName)
 {
     QWidget *over = context ? context->window() : nullptr;
+    const QPointer<QWidget> opener = keyHolder(hostWindow(over));
     QPointer<QFileDialog> dialog = new QFileDialog(dialogParent(over), title, folder, filter);
     closeWithContext(dialog, over);
     dialog->setObjectName(objectName);
@@ -64,6 +65,7 @@ QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString titl
     // Deleted once answered, not on close: the answer reaches this coroutine
     // through the dialog after it has closed.
     const int result = co_await dialogAnswer(dialog.data());
+    giveFocusBack(opener);
     if (!dialog)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();
