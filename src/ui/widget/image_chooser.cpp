@@ -61,6 +61,9 @@ QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString titl
     dialog->setAccessibleName(title);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // Its own size may be wider than a narrow window: it fits into it.
+    if (QWidget *window = hostWindow(over))
+        dialog->resize(dialog->sizeHint().boundedTo(window->size()));
     dialog->open();
     // Deleted once answered, not on close: the answer reaches this coroutine
     // through the dialog after it has closed.
