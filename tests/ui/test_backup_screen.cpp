@@ -18,11 +18,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using vantro_test::await;
 using vantro_test::waitUntil;
@@ -250,6 +253,65 @@ private slots:
         QVERIFY(await(DBHelper::rawQuery("SELECT * FROM customers")).isEmpty());
     }
 
+    // The restore's file chooser, opened by keyboard, has the keys: it is
+    // the only dialog while the file is chosen (the progress shows only
+    // while the restore runs), and the keys come back to the chip however
+    // it ends.
+    void restoreChoosesTheFileFirst_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("file typed") << true;
+        QTest::newRow("escape") << false;
+    }
+    void restoreChoosesTheFileFirst()
+    {
+        QFETCH(bool, chosen);
+        BackupTile::setFilePicker({}); // the desktop chooser
+        await(DBHelper::insert("units", {{"unitID", "u1"}, {"storeID", kStore}, {"unit", "Box"}}));
+        open();
+        QCOMPARE(clickChip("unit", "backupChip"), QStringLiteral("Unit backup successful"));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QPushButton *chip = tile("unit")->findChild<QPushButton *>("restoreChip");
+        chip->setFocus(Qt::TabFocusReason);
+        truthy_snackbar::clearMessages();
+        m_dialogs.shown.clear();
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+
+        QPointer<QFileDialog> chooser;
+        QVERIFY(waitUntil([&] {
+            chooser = m_window->findChild<QFileDialog *>("backupFileDialog");
+            return chooser && chooser->isVisible() && chooser->isActiveWindow() &&
+                   chooser->isAncestorOf(QApplication::focusWidget());
+        }));
+        QVERIFY(!dialogOpen());
+        QVERIFY(m_dialogs.shown.isEmpty());
+        QWindow *keys = chooser->windowHandle();
+        if (chosen) {
+            const QString name = "vantro_backup/" + QDate::currentDate().toString("yyyy-MM-dd") +
+                                 "-Corner_Shop_unit.csv";
+            for (const QChar c : name)
+                QTest::keyClick(keys, c.toLatin1());
+            QTest::keyClick(keys, Qt::Key_Return);
+        } else {
+            QTest::keyClick(keys, Qt::Key_Escape);
+        }
+        QVERIFY(waitUntil([] { return !lastMessage().isEmpty(); }, 15000));
+        QCOMPARE(lastMessage(), chosen ? QStringLiteral("Unit restore successful")
+                                       : QStringLiteral("Wrong backup file"));
+        QCOMPARE(m_dialogs.shown,
+                 chosen ? QStringList{"Product Unit data restore in progress..."} : QStringList());
+        QVERIFY2(waitUntil([&] { return QApplication::focusWidget() == chip; }),
+                 QApplication::focusWidget()
+                     ? QApplication::focusWidget()->metaObject()->className()
+                     : "nothing");
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Tab);
+        QVERIFY(waitUntil([&] {
+            QWidget *now = QApplication::focusWidget();
+            return now && now != chip && m_window->isAncestorOf(now);
+        }));
+    }
+
     // A products restore empties a cart begun before it (its lines hold the
     // products as they were) and says so; a categories restore leaves it.
     void aProductsRestoreEmptiesTheCart_data()
@@ -314,7 +376,8 @@ private slots:
             QCOMPARE(clickChip(action, "restoreChip"),
                      allowed ? QStringLiteral("Wrong backup file")
                              : QStringLiteral("You do not have permission to restore"));
-            QCOMPARE(m_dialogs.shown.size(), allowed ? 1 : 0);
+            // No file chosen: no progress either.
+            QVERIFY(m_dialogs.shown.isEmpty());
         }
         QCOMPARE(await(DBHelper::rawQuery("SELECT * FROM employees")).size(), 1);
     }

@@ -20,9 +20,18 @@
 #include "widget/truthy_snackbar.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QWindow>
 
 using vantro_test::typeInto;
 using vantro_test::waitUntil;
@@ -148,6 +157,78 @@ private slots:
         QCOMPARE(stored.size(), QSize(3000, 3000));
         QVERIFY(shown(form.get(), picker) != nothingShown);
         QCOMPARE(vantro_test::messages().size(), refusals);
+    }
+
+    // The desktop chooser, opened by keyboard, gives the keys back to the
+    // button that opened it however it ends, and the form goes on by
+    // keyboard: Enter on a name the completion offers, Escape, a click on
+    // Cancel.
+    void chooserGivesTheFocusBack_data()
+    {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("ending");
+        for (const QString picker : {"product", "purchase receipt"})
+            for (const QString ending : {"completion", "escape", "cancel"})
+                QTest::newRow(qPrintable(picker + ", " + ending)) << picker << ending;
+    }
+    void chooserGivesTheFocusBack()
+    {
+        QFETCH(QString, picker);
+        QFETCH(QString, ending);
+        delay::ScopedMode pauses(delay::Mode::Immediate);
+        const QDir folder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+        QVERIFY(folder.mkpath("."));
+        QFile notes(folder.filePath("notes.png"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("milk, bread, eggs\n");
+        notes.close();
+        const auto form = openForm(picker);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QAbstractButton *button = pickButton(form.get(), picker);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Space);
+
+        QPointer<QFileDialog> dialog;
+        QVERIFY(waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                    dialog = d;
+            return dialog && dialog->isActiveWindow();
+        }));
+        QWindow *keys = dialog->windowHandle();
+        if (ending == "completion") {
+            for (const char c : QByteArray("not"))
+                QTest::keyClick(keys, c);
+            auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(name && dialog->isAncestorOf(name) && name->completer());
+            QVERIFY(waitUntil([&] { return name->completer()->popup()->isVisible(); }, 10000));
+            QTest::keyClick(keys, Qt::Key_Down);
+            QTest::keyClick(keys, Qt::Key_Return);
+        } else if (ending == "escape") {
+            QTest::keyClick(keys, Qt::Key_Escape);
+        } else {
+            QPushButton *cancel = nullptr;
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text().remove('&') == "Cancel")
+                    cancel = b;
+            QVERIFY(cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        if (ending == "completion") {
+            QVERIFY(waitUntil([] { return !vantro_test::messages().isEmpty(); }, 10000));
+            QCOMPARE(vantro_test::messages().last(), picked_picture::kNotAPicture);
+        }
+        QVERIFY2(waitUntil([&] { return QApplication::focusWidget() == button; }),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QString("nothing")));
+        QVERIFY(form->isActiveWindow());
+        QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+        QVERIFY(waitUntil([&] {
+            QWidget *now = QApplication::focusWidget();
+            return now && now != button && form->isAncestorOf(now);
+        }));
     }
 
     // A slow read (a large picture) and a quick one picked after it: the

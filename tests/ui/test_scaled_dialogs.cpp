@@ -257,6 +257,47 @@ private slots:
         }
     }
 
+    // In a window narrower than the file choosers' own size they fit into
+    // it, whole, and still show the name field and the buttons.
+    void choosersFitANarrowWindow_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("picture") << "Choose a picture";
+        QTest::newRow("backup") << "Choose a backup file";
+    }
+    void choosersFitANarrowWindow()
+    {
+        QFETCH(QString, title);
+        AppFixture f(QSize(600, 900));
+        QVERIFY(openGalleryShell(f));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        auto choosing =
+            title == "Choose a picture"
+                ? FileDialogImageChooser().choose(f.home(), ImageChooser::Source::Gallery)
+                : chooseOneFile(f.home(), title, QDir::tempPath(), "Backup files (*.csv)",
+                                "backupFileDialog");
+        QPointer<QDialog> dialog = shownDialog(title);
+        QVERIFY(dialog);
+        const QRect window = f.window().frameGeometry();
+        QVERIFY2(window.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                .arg(dialog->frameGeometry().width())
+                                .arg(dialog->frameGeometry().height())
+                                .arg(dialog->frameGeometry().x() - window.x())
+                                .arg(dialog->frameGeometry().y() - window.y())));
+        for (QWidget *part : dialog->findChildren<QWidget *>()) {
+            if (!part->isVisibleTo(dialog) ||
+                !(qobject_cast<QLineEdit *>(part) || qobject_cast<QPushButton *>(part)))
+                continue;
+            const QRect at(part->mapTo(dialog, QPoint(0, 0)), part->size());
+            QVERIFY2(dialog->rect().contains(at), qPrintable(nameOf(part)));
+        }
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        QVERIFY(!await(std::move(choosing)));
+    }
+
     // A dialog opened at 1280 stays over the real window when the window is
     // narrowed into the scaled layout (it once went into the scene with its
     // parent, in Qt's own frame, painted twice and heard twice), keeps the

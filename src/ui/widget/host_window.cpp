@@ -1,5 +1,8 @@
 #include "widget/host_window.h"
 
+#include "widget/scaling_view.h"
+
+#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -36,4 +39,30 @@ void closeWithContext(QWidget *dialog, QWidget *context)
         dialog->hide();
         dialog->deleteLater();
     });
+}
+
+QWidget *keyHolder(QWidget *window)
+{
+    QWidget *focus = scaling_view::focusedControl();
+    if (focus && focus->isVisible())
+        return focus;
+    return window ? window->focusWidget() : nullptr;
+}
+
+void giveFocusBack(QWidget *opener)
+{
+    // A popup left open (a name completion whose Enter closed the dialog)
+    // goes first: while it is open Qt takes no window's activation.
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    if (!opener || !opener->isVisible())
+        return;
+    QWidget *window = hostWindow(opener);
+    window->activateWindow();
+    // Made active by the platform while the popup was open: the widgets are
+    // told now.
+    if (QGuiApplication::focusWindow() == window->windowHandle() &&
+        QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+    opener->setFocus(Qt::OtherFocusReason);
 }

@@ -16,3 +16,14 @@ QWidget *dialogParent(QWidget *context);
 // it, as it goes with a parent: it is hidden and deleted once `context` is
 // destroyed.
 void closeWithContext(QWidget *dialog, QWidget *context);
+
+// The control that has the keys now, also inside a scaled scene: the one to
+// give them back to once a dialog opened over it ends. Where the keys are in
+// no shown window (the window that had them has just closed), the control
+// `window` gives them to once it is active again.
+QWidget *keyHolder(QWidget *window);
+// Gives the keys back to `opener` once a dialog opened over it has ended,
+// however it ended: the platform may leave no window active, or make the
+// window active while a popup of the dialog is still open (Qt then ignores
+// it, and the window would stay without keys for the rest of the run).
+void giveFocusBack(QWidget *opener);

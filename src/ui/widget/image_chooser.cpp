@@ -54,16 +54,21 @@ QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString titl
                                                   QString filter, QString objectName)
 {
     QWidget *over = context ? context->window() : nullptr;
+    const QPointer<QWidget> opener = keyHolder(hostWindow(over));
     QPointer<QFileDialog> dialog = new QFileDialog(dialogParent(over), title, folder, filter);
     closeWithContext(dialog, over);
     dialog->setObjectName(objectName);
     dialog->setAccessibleName(title);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // Its own size may be wider than a narrow window: it fits into it.
+    if (QWidget *window = hostWindow(over))
+        dialog->resize(dialog->sizeHint().boundedTo(window->size()));
     dialog->open();
     // Deleted once answered, not on close: the answer reaches this coroutine
     // through the dialog after it has closed.
     const int result = co_await dialogAnswer(dialog.data());
+    giveFocusBack(opener);
     if (!dialog)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();

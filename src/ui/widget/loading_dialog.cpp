@@ -6,6 +6,7 @@
 #include "widget/host_window.h"
 #include "widget/my_circular_progress_indicator.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,7 @@ LoadingDialog::LoadingDialog(QWidget *host, const ThemeProvider &theme, const QS
     : QDialog(host, Qt::Dialog | Qt::FramelessWindowHint)
     , m_panel(new QWidget(this))
     , m_text(text)
+    , m_opener(keyHolder(host))
 {
     setObjectName(QStringLiteral("loadingDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -87,9 +89,14 @@ void LoadingDialog::setDetail(const QString &detail)
 
 void LoadingDialog::finish()
 {
+    // The keys go back where they were when it had them (not when another
+    // window, or another program, took them meanwhile).
+    const bool hadKeys = QApplication::activeWindow() == this;
     m_finishing = true;
     done(QDialog::Accepted);
     close();
+    if (hadKeys)
+        giveFocusBack(m_opener);
 }
 
 void LoadingDialog::reject()

@@ -39,6 +39,8 @@ private:
     QWidget *m_panel;
     QLabel *m_detail;
     QString m_text;
+    // The control that had the keys when it opened.
+    QPointer<QWidget> m_opener;
     bool m_finishing = false;
 };
 

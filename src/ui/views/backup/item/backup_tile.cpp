@@ -233,6 +233,13 @@ QCoro::Task<bool> BackupTile::restoreData(std::function<void(backup::RestoreProg
     co_return co_await backup::restoreSet(providers, set, storeID, *path, progress);
 }
 
+QCoro::Task<bool> BackupTile::restoreFrom(QString path,
+                                          std::function<void(backup::RestoreProgress)> progress)
+{
+    co_return co_await backup::restoreSet(m_providers, m_set, m_store->storeID.value_or(QString()),
+                                          path, progress);
+}
+
 namespace {
 
 // "12,000 records read (3.2 MB of 96.0 MB)".
@@ -289,6 +296,16 @@ QCoro::Task<> BackupTile::onRestore()
                               false);
         co_return;
     }
+    // The file is chosen before the progress shows: the chooser has the keys
+    // alone, and the progress stands only while the restore runs.
+    const FilePicker picker = filePicker();
+    const std::optional<QString> path = co_await picker(this);
+    if (!self)
+        co_return;
+    if (!path) {
+        truthy_snackbar::show(this, theme, QStringLiteral("Wrong backup file"), false);
+        co_return;
+    }
     loading_dialog::Handle dialog = loading_dialog::showMDialog(this, theme, info.restoreProgress);
     QPointer<loading_dialog::LoadingDialog> shown = dialog.dialog();
     const auto progress = [shown](backup::RestoreProgress at) {
@@ -302,7 +319,7 @@ QCoro::Task<> BackupTile::onRestore()
     const ProductProvider &cart = m_providers.productProvider();
     const int emptiedBefore = cart.cartsEmptiedByRestore();
     try {
-        done = co_await restoreData(progress);
+        done = co_await restoreFrom(*path, progress);
     } catch (const std::exception &error) {
         qWarning("The restore of %s failed: %s", qPrintable(info.action), error.what());
         // A file that is not a regular file, another store's, or one with an

@@ -44,6 +44,9 @@ public:
     // to export" or "nothing restored". A failure throws.
     QCoro::Task<bool> exportData();
     QCoro::Task<bool> restoreData(std::function<void(backup::RestoreProgress)> progress = {});
+    // The restore of a file already chosen.
+    QCoro::Task<bool> restoreFrom(QString path,
+                                  std::function<void(backup::RestoreProgress)> progress = {});
     // Reloads the history of the set and the store, then the history line.
     QCoro::Task<> updateLastBackupDate();
 
