@@ -555,11 +555,14 @@ private slots:
     // A payment on a held invoice that has not reached the service when an
     // invoices restore removes the invoice's row (a file without it) still
     // reaches the service's invoice, and counts once on both sides: queued
-    // before the restore, or out while it ran and then taken or refused.
+    // before the restore (sent by a pass after it, or by one out while it
+    // ran), or out while it ran and then taken or refused. Nothing of it is
+    // kept once the service has it.
     void aPaymentOnARemovedRowStillReachesTheService_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::newRow("queued before the restore") << "queued";
+        QTest::newRow("queued, a pass's send out during it") << "pass";
         QTest::newRow("out during the restore, taken") << "taken";
         QTest::newRow("out during the restore, busy") << "busy";
     }
@@ -590,7 +593,7 @@ private slots:
         InvoiceProvider invoices;
         const auto payment = std::make_shared<Started>();
         const auto restore = std::make_shared<Started>();
-        if (answer == "queued") {
+        if (answer == "queued" || answer == "pass") {
             m_service->faultFor = [](const ServiceDouble::Request &r) {
                 return r.path == "update" ? ServiceDouble::Fault::Busy503
                                           : ServiceDouble::Fault::None;
@@ -598,10 +601,20 @@ private slots:
             watch(invoices.update(storedInvoice(), Money::fromInt(2), nullptr), payment);
             vantro_test::detail::spinUntil(payment->done, 20000);
             QVERIFY(vantro_test::syncQueue().contains("invoices/I1/update"));
+            if (answer == "pass") {
+                m_service->setMode(ServiceDouble::Mode::Hold, "update");
+                m_service->faultFor = nullptr;
+                fireAndForget(func_helper::syncData(kStore), "test pass");
+                QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+            }
             watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file),
                   restore);
             vantro_test::detail::spinUntil(restore->done, 20000);
             m_service->faultFor = nullptr;
+            if (answer == "pass") {
+                QCOMPARE(m_service->releaseHeld(), 1);
+                m_service->resetMode();
+            }
         } else {
             m_service->setMode(ServiceDouble::Mode::Hold, "update");
             watch(invoices.update(storedInvoice(), Money::fromInt(2), nullptr), payment);
