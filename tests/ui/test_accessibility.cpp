@@ -353,6 +353,54 @@ private slots:
         qApp->removeEventFilter(&focusIns);
     }
 
+    // A page opened by the program while a dialog of the page under it has
+    // the keys: the dialog keeps them, the new page's first stop has the
+    // focus once the dialog is gone, and closed, the page gives the focus
+    // back to the field the page under it held, not to its first stop.
+    void pageOpenedUnderADialog_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("600x900") << QSize(600, 900);
+        QTest::newRow("1000x700") << QSize(1000, 700); // the dialog in the scaled scene
+    }
+    void pageOpenedUnderADialog()
+    {
+        QFETCH(QSize, size);
+        AppFixture f(size);
+        QVERIFY(f.waitForState(State::Entry));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        QWidget *login = f.pages().pushNamed("login_form", {{"type", "store"}});
+        finishLayout();
+        auto *email = login->findChild<QWidget *>("emailField");
+        QVERIFY(email);
+        if (auto *view = f.window().findChild<QGraphicsView *>("scaleView");
+            view && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+        email->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == email; }));
+
+        auto *dialog = new QDialog(login);
+        auto *edit = new QLineEdit(dialog);
+        dialog->open();
+        dialog->activateWindow();
+        edit->setFocus(Qt::OtherFocusReason);
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == edit; }));
+        QWidget *forgot = f.pages().pushNamed("forgot_password_form");
+        QVERIFY(forgot);
+        QCOMPARE(scaling_view::focusedControl(), edit);
+
+        dialog->reject();
+        // Offscreen, no window manager activates the window again.
+        f.window().activateWindow();
+        auto *back = forgot->findChild<QWidget *>("backButton");
+        QVERIFY(back);
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == back; }));
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return f.pages().top() == login; }));
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == email; }));
+    }
+
     // A refused sign-in is heard, then the right password signs in: by
     // keyboard alone, from the entry screen on.
     void signInByKeyboard()

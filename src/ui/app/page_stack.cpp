@@ -29,7 +29,9 @@ QWidget *PageStack::pushNamed(const QString &name, const QVariantMap &args)
     }
     QWidget *widget = (*factory)(args);
     widget->setProperty("pageName", name);
-    QWidget *opener = scaling_view::focusedControl();
+    // The page's own focused control, which a dialog over the page that
+    // holds the keys meanwhile leaves in place.
+    QWidget *opener = window()->focusWidget();
     const bool hadFocus = releaseFocus(this);
     if (hadFocus && !m_pages.isEmpty())
         m_pages.last().opener = opener;

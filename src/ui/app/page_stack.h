@@ -27,8 +27,8 @@ public:
     // page's first stop takes it, so a screen reader follows to the page.
     QWidget *pushNamed(const QString &name, const QVariantMap &args = {});
     // Closes the top page; the first page stays. When the closed page held
-    // the focus, it goes back to the control that opened the page (else to
-    // the first stop of the page shown again).
+    // the focus, it goes back to the control of the page shown again that
+    // held it when the page was opened (else to that page's first stop).
     bool pop();
     // Removes every page and opens the named one.
     QWidget *removeAllAndPushNamed(const QString &name, const QVariantMap &args = {});
