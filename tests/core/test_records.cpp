@@ -390,6 +390,8 @@ private slots:
             << QVariantMap{{"views", "abc"}, {"url", "0"}} << QVariant() << QVariant(false);
         QTest::newRow("empty flag")
             << QVariantMap{{"views", "-2"}, {"url", ""}} << QVariant(qint64(-2)) << QVariant(false);
+        QTest::newRow("count out of range")
+            << QVariantMap{{"views", 1e30}, {"url", "false"}} << QVariant() << QVariant(false);
         QTest::newRow("nulls") << QVariantMap{{"views", nullWhole},
                                               {"url", QVariant::fromValue(nullptr)}}
                                << QVariant() << QVariant();
