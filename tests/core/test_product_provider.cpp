@@ -121,9 +121,17 @@ private slots:
              {"itemsLeft", "4"},
              {"categoryName", "Food"},
              {"category", "Other"}},
+            // The service's nulls read as the row lacking the key.
+            {{"productID", "C"},
+             {"costPrice", QVariant::fromValue(nullptr)},
+             {"itemsLeft", QVariant::fromValue(nullptr)},
+             {"categoryName", QVariant::fromValue(nullptr)},
+             {"category", "Snacks"},
+             {"views", QVariant::fromValue(nullptr)},
+             {"url", "1"}},
         };
         const ProductList records = ProductProvider::setProduct(rows);
-        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.size(), 3);
         const ProductSchema &a = *records[0];
         QCOMPARE(*a.productName, QString("Cola"));
         QCOMPARE(*a.costPrice, QString("5"));
@@ -144,6 +152,12 @@ private slots:
         QCOMPARE(*b.categoryName, QString("Food"));
         QCOMPARE(*b.views, 0);
         QCOMPARE(*b.url, false);
+        const ProductSchema &c = *records[2];
+        QCOMPARE(*c.costPrice + "/" + *c.itemsLeft + "/" + *c.oldItemsLeft,
+                 QString("null/null/null"));
+        QCOMPARE(*c.categoryName, QString("Snacks"));
+        QCOMPARE(*c.views, 0);
+        QCOMPARE(*c.url, true);
     }
 
     void categoryListIsReadOnce_data() { addModes(); }

@@ -12,6 +12,7 @@
 #include "schema/product_schema.h"
 #include "schema/purchase_product_schema.h"
 #include "schema/purchase_schema.h"
+#include "schema/record_map.h"
 #include "schema/store_schema.h"
 #include "schema/supplier_schema.h"
 #include "schema/unit_schema.h"
@@ -49,6 +50,38 @@ QVariantMap fromJson(const char *json)
 {
     return QJsonDocument::fromJson(json).toVariant().toMap();
 }
+
+// The text fields of a product by their keys: the reading by name.
+using ProductText = std::optional<QString> ProductSchema::*;
+const QList<std::pair<QString, ProductText>> kProductTexts{
+    {"productID", &ProductSchema::productID},
+    {"productName", &ProductSchema::productName},
+    {"costPrice", &ProductSchema::costPrice},
+    {"sellingPrice", &ProductSchema::sellingPrice},
+    {"employeeID", &ProductSchema::employeeID},
+    {"genInvoiceID", &ProductSchema::genInvoiceID},
+    {"tax", &ProductSchema::tax},
+    {"categoryID", &ProductSchema::categoryID},
+    {"categoryName", &ProductSchema::categoryName},
+    {"description", &ProductSchema::description},
+    {"image", &ProductSchema::image},
+    {"imageTwo", &ProductSchema::imageTwo},
+    {"imageThree", &ProductSchema::imageThree},
+    {"imageFour", &ProductSchema::imageFour},
+    {"storeID", &ProductSchema::storeID},
+    {"barcode", &ProductSchema::barcode},
+    {"oldItemsLeft", &ProductSchema::oldItemsLeft},
+    {"itemsLeft", &ProductSchema::itemsLeft},
+    {"itemsSelected", &ProductSchema::itemsSelected},
+    {"alertQuantity", &ProductSchema::alertQuantity},
+    {"invoiceProductID", &ProductSchema::invoiceProductID},
+    {"invoiceID", &ProductSchema::invoiceID},
+    {"unit", &ProductSchema::unit},
+    {"expiryDate", &ProductSchema::expiryDate},
+    {"dateRecord", &ProductSchema::dateRecord},
+    {"createdAt", &ProductSchema::createdAt},
+    {"updatedAt", &ProductSchema::updatedAt},
+};
 
 QStringList sortedKeys(const QVariantMap &map)
 {
@@ -319,6 +352,65 @@ private slots:
         const StoreSchema s = StoreSchema::fromMap(fromJson(R"({"count": 10, "version": 2.1})"));
         QCOMPARE(s.updateCount, std::optional<qint64>(10));
         QCOMPARE(s.version, std::optional<QString>("2.1"));
+    }
+
+    // A product row is read in one walk over its keys: every field comes out
+    // as its own key read by name does, whatever form the value takes, and
+    // the count and the flag read as the service and the table give them.
+    void productReadsEachKeyAsByName_data()
+    {
+        const QVariant nullText{QMetaType::fromType<QString>()};
+        const QVariant nullWhole{QMetaType::fromType<qlonglong>()};
+        QTest::addColumn<QVariantMap>("row");
+        QTest::addColumn<QVariant>("views"); // none: absent
+        QTest::addColumn<QVariant>("url");
+        QTest::newRow("table row")
+            << QVariantMap{{"productID", "p1"},          {"productName", ""},
+                           {"costPrice", "12.50"},       {"itemsLeft", qlonglong(-3)},
+                           {"alertQuantity", nullWhole}, {"description", nullText},
+                           {"views", qlonglong(4)},      {"imageFive", "x"},
+                           {"isSynced", "false"}}
+            << QVariant(qint64(4)) << QVariant();
+        QTest::newRow("service record")
+            << fromJson(R"({"productID": 42, "costPrice": 2.50, "sellingPrice": 1e21,
+                "tax": -0.0, "itemsLeft": "7", "alertQuantity": null, "storeID": true,
+                "description": {"en": "x"}, "image": [1, 2], "categoryName": null,
+                "category": "Grains", "views": 12.0, "url": 1, "ProductName": "case",
+                "URL": false, "Views": 5, "unit": "", "extra": "x"})")
+            << QVariant(qint64(12)) << QVariant(true);
+        QTest::newRow("text forms") << QVariantMap{{"views", "5.0"}, {"url", " TRUE "}}
+                                    << QVariant(qint64(5)) << QVariant(true);
+        QTest::newRow("one as text")
+            << QVariantMap{{"views", " 8 "}, {"url", "1"}} << QVariant(qint64(8)) << QVariant(true);
+        QTest::newRow("zero and no word") << QVariantMap{{"views", qlonglong(0)}, {"url", "yes"}}
+                                          << QVariant(qint64(0)) << QVariant(false);
+        QTest::newRow("flag as number")
+            << QVariantMap{{"views", true}, {"url", 0}} << QVariant(qint64(1)) << QVariant(false);
+        QTest::newRow("unreadable count")
+            << QVariantMap{{"views", "abc"}, {"url", "0"}} << QVariant() << QVariant(false);
+        QTest::newRow("empty flag")
+            << QVariantMap{{"views", "-2"}, {"url", ""}} << QVariant(qint64(-2)) << QVariant(false);
+        QTest::newRow("count out of range")
+            << QVariantMap{{"views", 1e30}, {"url", "false"}} << QVariant() << QVariant(false);
+        QTest::newRow("nulls") << QVariantMap{{"views", nullWhole},
+                                              {"url", QVariant::fromValue(nullptr)}}
+                               << QVariant() << QVariant();
+        QTest::newRow("empty") << QVariantMap() << QVariant() << QVariant();
+    }
+    void productReadsEachKeyAsByName()
+    {
+        QFETCH(QVariantMap, row);
+        QFETCH(QVariant, views);
+        QFETCH(QVariant, url);
+        using namespace record_map;
+        const ProductSchema p = ProductSchema::fromMap(row);
+        for (const auto &[key, field] : kProductTexts)
+            QVERIFY2(p.*field == readText(row, key), qPrintable(key));
+        QCOMPARE(p.views, readInt(row, "views"));
+        QCOMPARE(p.url, readBool(row, "url"));
+        QCOMPARE(p.views ? QVariant(*p.views) : QVariant(), views);
+        QCOMPARE(p.url ? QVariant(*p.url) : QVariant(), url);
+        QVERIFY(!p.imageFile && !p.imageFileTwo && !p.imageFileThree && !p.imageFileFour);
     }
 };
 

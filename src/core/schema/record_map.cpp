@@ -40,6 +40,12 @@ std::optional<qint64> intOf(const QVariant &v)
         return std::nullopt;
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        // A number beyond the 64-bit range converts "successfully" to a wrong whole.
+        const double real = v.toDouble();
+        if (!std::isfinite(real) || std::abs(real) >= 9.2e18)
+            return std::nullopt;
+    }
     bool ok = false;
     const qint64 whole = v.toLongLong(&ok);
     if (ok)
