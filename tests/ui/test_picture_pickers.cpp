@@ -167,14 +167,20 @@ private slots:
     {
         QTest::addColumn<QString>("picker");
         QTest::addColumn<QString>("ending");
-        for (const QString picker : {"product", "purchase receipt"})
+        QTest::addColumn<bool>("openerGone");
+        for (const QString picker : {"product", "purchase receipt"}) {
             for (const QString ending : {"completion", "escape", "cancel"})
-                QTest::newRow(qPrintable(picker + ", " + ending)) << picker << ending;
+                QTest::newRow(qPrintable(picker + ", " + ending)) << picker << ending << false;
+            // The keys then stay in the window, on whatever it gives them to.
+            QTest::newRow(qPrintable(picker + ", completion, opener gone"))
+                << picker << "completion" << true;
+        }
     }
     void chooserGivesTheFocusBack()
     {
         QFETCH(QString, picker);
         QFETCH(QString, ending);
+        QFETCH(bool, openerGone);
         delay::ScopedMode pauses(delay::Mode::Immediate);
         const QDir folder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
         QVERIFY(folder.mkpath("."));
@@ -197,6 +203,8 @@ private slots:
             return dialog && dialog->isActiveWindow();
         }));
         QWindow *keys = dialog->windowHandle();
+        if (openerGone)
+            button->hide();
         if (ending == "completion") {
             for (const char c : QByteArray("not"))
                 QTest::keyClick(keys, c);
@@ -220,10 +228,12 @@ private slots:
             QVERIFY(waitUntil([] { return !vantro_test::messages().isEmpty(); }, 10000));
             QCOMPARE(vantro_test::messages().last(), picked_picture::kNotAPicture);
         }
-        QVERIFY2(waitUntil([&] { return QApplication::focusWidget() == button; }),
-                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
-                                                        : QString("nothing")));
-        QVERIFY(form->isActiveWindow());
+        if (!openerGone)
+            QVERIFY2(waitUntil([&] { return QApplication::focusWidget() == button; }),
+                     qPrintable(QApplication::focusWidget()
+                                    ? QApplication::focusWidget()->objectName()
+                                    : QString("nothing")));
+        QVERIFY(waitUntil([&] { return form->isActiveWindow(); }));
         QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
         QVERIFY(waitUntil([&] {
             QWidget *now = QApplication::focusWidget();

@@ -220,6 +220,37 @@ private slots:
         QTRY_VERIFY(!openDialog());
     }
 
+    // The progress text and the count under it are shown whole, also once
+    // the count grows wider than the text (the restore's).
+    void loadingDialogShowsItsTextWhole()
+    {
+        ThemeProvider theme;
+        QWidget window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto handle =
+            loading_dialog::showMDialog(&window, theme, "Product data restore in progress...");
+        auto *dialog = openDialog();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        for (const QString detail : {"4,753 records read (2.1 MB of 13.7 MB)",
+                                     "124,753 records read (212.1 MB of 913.7 MB)"}) {
+            dialog->setDetail(detail);
+            QTRY_VERIFY(dialog->findChild<QLabel *>("loadingDetail")->isVisible());
+            for (const char *name : {"loadingText", "loadingDetail"}) {
+                auto *label = dialog->findChild<QLabel *>(name);
+                QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()) &&
+                                 label->width() >= label->minimumSizeHint().width(),
+                             qPrintable(QStringLiteral("%1: %2x%3, needs %4")
+                                            .arg(name)
+                                            .arg(label->width())
+                                            .arg(label->height())
+                                            .arg(label->heightForWidth(label->width()))));
+            }
+        }
+    }
+
     void storeLogo_data()
     {
         QTest::addColumn<std::optional<QString>>("logo");

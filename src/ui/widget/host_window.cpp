@@ -49,20 +49,24 @@ QWidget *keyHolder(QWidget *window)
     return window ? window->focusWidget() : nullptr;
 }
 
-void giveFocusBack(QWidget *opener)
+void giveFocusBack(QWidget *opener, QWidget *window)
 {
     // A popup left open (a name completion whose Enter closed the dialog)
     // goes first: while it is open Qt takes no window's activation.
     for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
         QApplication::activePopupWidget()->close();
-    if (!opener || !opener->isVisible())
+    if (opener && !opener->isVisible())
+        opener = nullptr;
+    if (opener)
+        window = hostWindow(opener);
+    if (!window || !window->isVisible())
         return;
-    QWidget *window = hostWindow(opener);
     window->activateWindow();
     // Made active by the platform while the popup was open: the widgets are
     // told now.
     if (QGuiApplication::focusWindow() == window->windowHandle() &&
         QApplication::activeWindow() != window)
         QApplication::setActiveWindow(window);
-    opener->setFocus(Qt::OtherFocusReason);
+    if (opener)
+        opener->setFocus(Qt::OtherFocusReason);
 }

@@ -26,4 +26,6 @@ QWidget *keyHolder(QWidget *window);
 // however it ended: the platform may leave no window active, or make the
 // window active while a popup of the dialog is still open (Qt then ignores
 // it, and the window would stay without keys for the rest of the run).
-void giveFocusBack(QWidget *opener);
+// Where `opener` is gone or hidden by then, `window` (the one the dialog
+// stood over; none where the dialog went without the user) takes them.
+void giveFocusBack(QWidget *opener, QWidget *window = nullptr);

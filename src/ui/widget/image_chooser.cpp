@@ -54,7 +54,8 @@ QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString titl
                                                   QString filter, QString objectName)
 {
     QWidget *over = context ? context->window() : nullptr;
-    const QPointer<QWidget> opener = keyHolder(hostWindow(over));
+    const QPointer<QWidget> host = hostWindow(over);
+    const QPointer<QWidget> opener = keyHolder(host);
     QPointer<QFileDialog> dialog = new QFileDialog(dialogParent(over), title, folder, filter);
     closeWithContext(dialog, over);
     dialog->setObjectName(objectName);
@@ -62,13 +63,16 @@ QCoro::Task<std::optional<QString>> chooseOneFile(QWidget *context, QString titl
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // Its own size may be wider than a narrow window: it fits into it.
-    if (QWidget *window = hostWindow(over))
-        dialog->resize(dialog->sizeHint().boundedTo(window->size()));
+    if (host)
+        dialog->resize(dialog->sizeHint().boundedTo(host->size()));
     dialog->open();
     // Deleted once answered, not on close: the answer reaches this coroutine
     // through the dialog after it has closed.
     const int result = co_await dialogAnswer(dialog.data());
-    giveFocusBack(opener);
+    // The keys go back to the opener, or to the window where the opener has
+    // gone; not where the chooser went with its page (the user may be
+    // elsewhere).
+    giveFocusBack(opener, dialog ? host : nullptr);
     if (!dialog)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();

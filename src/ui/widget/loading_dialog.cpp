@@ -58,9 +58,16 @@ LoadingDialog::LoadingDialog(QWidget *host, const ThemeProvider &theme, const QS
     row->addWidget(ring, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
 
+    // Centred by stretches, not by alignment: the panel's height then follows
+    // the width it is given (an aligned panel is measured at the dialog's width
+    // and its wrapped text cut to one line).
+    auto *centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(m_panel);
+    centre->addStretch(1);
     auto *outer = new QVBoxLayout(this);
     outer->addStretch(1);
-    outer->addWidget(m_panel, 0, Qt::AlignHCenter);
+    outer->addLayout(centre);
     outer->addStretch(1);
     m_panel->setMinimumWidth(280);
     m_panel->setMaximumWidth(480);
