@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 
 #include <cstdio>
@@ -40,31 +41,53 @@ constexpr char kVantroCounter[] = "vantro_ms";
 constexpr char kBaselineCounter[] = "baseline_ms";
 
 // Collects the mean time per operation of every run; prints nothing itself.
+// With repetitions each name has several runs: the table shows their median.
+// Google Benchmark's own summaries (mean, median, deviation, variation) come
+// as runs of the same name and are not all times: only its median is kept,
+// for when it reports summaries alone (--benchmark_report_aggregates_only).
 class RatioReporter : public benchmark::BenchmarkReporter
 {
 public:
-    QMap<QString, double> millis;
     bool ReportContext(const Context &) override { return true; }
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
+            const bool summary = run.run_type != Run::RT_Iteration;
+            if (summary && run.aggregate_name != "median")
+                continue;
+            auto &kept = summary ? m_medians : m_runs;
             const QString name = QString::fromStdString(run.run_name.function_name);
             const auto vantro = run.counters.find(kVantroCounter);
             const auto baseline = run.counters.find(kBaselineCounter);
             if (name.endsWith(QLatin1String("/pair")) && vantro != run.counters.end() &&
                 baseline != run.counters.end()) {
                 const QString group = name.chopped(5);
-                millis.insert(group + QStringLiteral("/vantro"), vantro->second.value);
-                millis.insert(group + QStringLiteral("/baseline"), baseline->second.value);
+                kept[group + QStringLiteral("/vantro")].append(vantro->second.value);
+                kept[group + QStringLiteral("/baseline")].append(baseline->second.value);
                 continue;
             }
             const double seconds =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            millis.insert(QString::fromStdString(run.run_name.function_name), seconds * 1000.0);
+            kept[name].append(seconds * 1000.0);
         }
     }
+    // The median of the name's runs in milliseconds, or `missing` without any.
+    double millis(const QString &name, double missing) const
+    {
+        QList<double> values = m_runs.value(name, m_medians.value(name));
+        if (values.isEmpty())
+            return missing;
+        std::sort(values.begin(), values.end());
+        const qsizetype middle = values.size() / 2;
+        return values.size() % 2 ? values.at(middle)
+                                 : (values.at(middle - 1) + values.at(middle)) / 2.0;
+    }
+
+private:
+    QMap<QString, QList<double>> m_runs;
+    QMap<QString, QList<double>> m_medians;
 };
 } // namespace
 
@@ -197,8 +220,8 @@ int main(int argc, char *argv[])
                 "target");
     bool allMet = true;
     for (const QString &group : std::as_const(bench::g_groups)) {
-        const double mine = reporter.millis.value(group + QStringLiteral("/vantro"), -1);
-        const double base = reporter.millis.value(group + QStringLiteral("/baseline"), -1);
+        const double mine = reporter.millis(group + QStringLiteral("/vantro"), -1);
+        const double base = reporter.millis(group + QStringLiteral("/baseline"), -1);
         if (mine < 0 || base < 0)
             continue;
         const double ratio = base > 0 ? mine / base : 0.0;

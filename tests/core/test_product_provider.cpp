@@ -12,6 +12,7 @@
 #include "helper/errors.h"
 #include "helper/khttp.h"
 #include "models/login_model.h"
+#include "models/product_model.h"
 
 #include <QSignalSpy>
 
@@ -158,6 +159,38 @@ private slots:
         QCOMPARE(*c.categoryName, QString("Snacks"));
         QCOMPARE(*c.views, 0);
         QCOMPARE(*c.url, true);
+    }
+
+    // The search converts each local row as it is read: its records are
+    // those of the rows read whole, field for field (missing stock and
+    // price included), in the same order.
+    void searchGivesTheRecordsOfItsRows_data() { addModes(); }
+    void searchGivesTheRecordsOfItsRows()
+    {
+        QFETCH(QString, mode);
+        seed();
+        setMode(mode);
+        const auto fields = [](const ProductList &list) {
+            QList<QVariantMap> all;
+            for (const ProductPtr &p : list) {
+                QVariantMap m = p->toMap();
+                m.insert(p->toLineMap());
+                m.insert("categoryName", p->categoryName.value_or("-"));
+                m.insert("url", p->url.value_or(false));
+                all.append(m);
+            }
+            return all;
+        };
+        for (const QString &text : QStringList{"a", "WATER", QString(QChar(u'\0'))}) {
+            const ProductList read = ProductProvider::setProduct(
+                await(ProductModel::searchProductByName(kProductStore, text)));
+            const ProductList found = await(m_provider->search(kProductStore, text));
+            QCOMPARE(fields(found), fields(read));
+            QStringList ids = idsOf(found);
+            ids.sort();
+            if (text == "a")
+                QCOMPARE(ids, QStringList({"P1", "P2", "P3", "P5", "P6"}));
+        }
     }
 
     void categoryListIsReadOnce_data() { addModes(); }

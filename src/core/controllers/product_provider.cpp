@@ -1,6 +1,7 @@
 #include "controllers/product_provider.h"
 
 #include "controllers/session_guard.h"
+#include "helper/db_helper.h"
 #include "helper/errors.h"
 #include "helper/restore_marks.h"
 #include "helper/uuid.h"
@@ -279,10 +280,20 @@ QCoro::Task<ProductList> ProductProvider::fetchAllProducts(QString storeID)
 QCoro::Task<ProductList> ProductProvider::search(QString storeID, QString text)
 {
     const session_guard::Guard session = session_guard::take(this);
-    const QList<QVariantMap> rows = co_await ProductModel::searchProductByName(storeID, text);
+    const record_access::TableSource source =
+        co_await ProductModel::searchSourceByName(storeID, text);
+    ProductList found;
+    if (source.serviceRows) {
+        found = setProduct(*source.serviceRows);
+    } else {
+        // Each local row becomes its record as it is read, while it is still
+        // in the cache, and is not kept: a search may read thousands, and
+        // walking them again once all were read cost a third of the screen.
+        co_await DBHelper::visitRows(source.sql, source.arguments,
+                                     [&found](QVariantMap &row) { found.append(toRecord(row)); });
+    }
     if (!session)
         co_return ProductList{};
-    const ProductList found = setProduct(rows);
     notifyListeners();
     co_return found;
 }

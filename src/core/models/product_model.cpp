@@ -283,15 +283,25 @@ QCoro::Task<QList<QVariantMap>> ProductModel::fetchByIDsLocal(QString storeID, Q
 
 QCoro::Task<QList<QVariantMap>> ProductModel::searchProductByName(QString storeID, QString text)
 {
+    const TableSource source = co_await searchSourceByName(storeID, text);
+    if (source.serviceRows)
+        co_return *source.serviceRows;
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(source.sql, source.arguments);
+    co_return rows;
+}
+
+QCoro::Task<record_access::TableSource> ProductModel::searchSourceByName(QString storeID,
+                                                                         QString text)
+{
     // A text no name can hold finds nothing, and is not sent either.
     const std::optional<QString> pattern = containsPattern(text);
     if (!pattern)
-        co_return QList<QVariantMap>();
+        co_return TableSource{QList<QVariantMap>(), {}, {}};
     const QVariantList params{text};
     const LocalQuery local = localNameSearch(storeID, text, *pattern);
-    const QList<QVariantMap> rows =
-        co_await productRows(QStringLiteral("product/name"), params, local.sql, local.arguments);
-    co_return rows;
+    const TableSource source = co_await serviceOrLocalSource(QStringLiteral("product/name"), params,
+                                                             local.sql, local.arguments);
+    co_return source;
 }
 
 QCoro::Task<QList<QVariantMap>> ProductModel::selectExpiryProducts(QString storeID, QString date)

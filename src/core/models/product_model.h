@@ -40,6 +40,10 @@ public:
     // As selectWhereInDB, from the local table only; a failing read gives none.
     static QCoro::Task<QList<QVariantMap>> fetchByIDsLocal(QString storeID, QString ids);
     static QCoro::Task<QList<QVariantMap>> searchProductByName(QString storeID, QString text);
+    // Where searchProductByName's rows come from, for reading them one at a
+    // time (DBHelper::visitRows): a text no name can hold gives no rows.
+    static QCoro::Task<record_access::TableSource> searchSourceByName(QString storeID,
+                                                                      QString text);
     // Products expiring before `date` ("yyyy-MM-dd") or at or below their
     // alert quantity, each with its `category` name.
     static QCoro::Task<QList<QVariantMap>> selectExpiryProducts(QString storeID, QString date);
