@@ -235,6 +235,18 @@ FormPage *openByKeyboard(AppFixture &f, const QString &button)
     return topForm(f);
 }
 
+// The widgets that heard FocusIn, while installed as the application's filter.
+struct FocusIns : QObject
+{
+    QList<QPointer<QObject>> heard;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            heard << watched;
+        return false;
+    }
+};
+
 // Types into each field in turn, moving on with Tab, and checks that Tab
 // follows the reading order; the last field keeps the focus.
 void typeInOrder(AppFixture &f, const QList<QPair<QString, QString>> &fields)
@@ -302,17 +314,7 @@ private slots:
         f.window().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.window()));
         finishLayout();
-        // The widgets that heard FocusIn.
-        struct FocusIns : QObject
-        {
-            QList<QPointer<QObject>> heard;
-            bool eventFilter(QObject *watched, QEvent *event) override
-            {
-                if (event->type() == QEvent::FocusIn)
-                    heard << watched;
-                return false;
-            }
-        } focusIns;
+        FocusIns focusIns;
         qApp->installEventFilter(&focusIns);
         const auto pressReturn = [&] {
             focusIns.heard.clear();
@@ -351,6 +353,81 @@ private slots:
         QVERIFY(waitUntil([&] { return f.pages().pageNames().last() != page; }));
         QCOMPARE(focusOn(opener), QString());
         qApp->removeEventFilter(&focusIns);
+    }
+
+    // A signed-out form refused by its own check, submitted by Enter on its
+    // button or in a field, gives the focus to the first field that failed:
+    // it hears FocusIn, so a screen reader reads it, with its message as its
+    // description. The focus was taken away (or left on the button), and
+    // the next Tab went to "Back".
+    void refusedSubmitFocusesTheFirstFailedField_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("typedIn"); // a field filled first, Enter pressed in it
+        QTest::addColumn<QString>("failed");
+        for (const QSize size : {QSize(600, 900), QSize(1000, 700)}) {
+            const QString at = QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("owner" + at)) << size << "login_form"
+                                                    << "store" << QString() << "emailField";
+            QTest::newRow(qPrintable("employee" + at)) << size << "login_form"
+                                                       << "employee" << QString() << "emailField";
+            QTest::newRow(qPrintable("owner, e-mail typed" + at)) << size << "login_form"
+                                                                  << "store"
+                                                                  << "emailField"
+                                                                  << "passwordField";
+            QTest::newRow(qPrintable("forgot" + at))
+                << size << "forgot_password_form" << QString() << QString() << "emailField";
+            QTest::newRow(qPrintable("reset" + at))
+                << size << "reset_password_form" << QString() << QString() << "resetCodeField";
+            QTest::newRow(qPrintable("registration" + at))
+                << size << "store_registration_form"
+                << "store" << QString() << "storeNameField";
+        }
+    }
+    void refusedSubmitFocusesTheFirstFailedField()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, page);
+        QFETCH(QString, type);
+        QFETCH(QString, typedIn);
+        QFETCH(QString, failed);
+        AppFixture f(size);
+        QVERIFY(f.waitForState(State::Entry));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        auto *form = qobject_cast<FormPage *>(f.pages().pushNamed(page, {{"type", type}}));
+        QVERIFY(form);
+        finishLayout();
+        QWidget *start = form->submitButton();
+        if (!typedIn.isEmpty())
+            start = form->findChild<QLineEdit *>(typedIn);
+        auto *expected = form->findChild<QLineEdit *>(failed);
+        QVERIFY(start && expected);
+        if (auto *view = f.window().findChild<QGraphicsView *>("scaleView");
+            view && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+        start->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == start; }));
+        if (auto *typed = qobject_cast<QLineEdit *>(start))
+            typed->setText("ada@shop.test");
+        FocusIns focusIns;
+        qApp->installEventFilter(&focusIns);
+        QTest::keyClick(f.window().windowHandle(), Qt::Key_Return);
+        QString at = "nothing";
+        const bool moved = waitUntil([&] {
+            if (QWidget *now = scaling_view::focusedControl())
+                at = now->objectName();
+            return scaling_view::focusedControl() == expected;
+        });
+        qApp->removeEventFilter(&focusIns);
+        QVERIFY2(moved, qPrintable("focus on " + at));
+        QVERIFY(focusIns.heard.contains(expected));
+        auto *field = qobject_cast<FormField *>(expected->parentWidget()->parentWidget());
+        QVERIFY(field && !field->errorText().isEmpty());
+        QCOMPARE(QAccessible::queryAccessibleInterface(expected)->text(QAccessible::Description),
+                 field->errorText());
     }
 
     // A page opened by the program while a dialog of the page under it has

@@ -229,6 +229,15 @@ private slots:
     {
         EmployeeEditScreen form(*f.providers, f.recorder(), {});
         showActive(form);
+        // Refused by its check, the save gives the focus to the first field
+        // that failed, where it is heard and put right.
+        auto *save = form.findChild<QPushButton *>("submitButton");
+        QVERIFY(save);
+        save->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return save->hasFocus(); }));
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([] { return focusedName() == "employeeNameField"; }));
+        QCOMPARE(f.switched.count, 0);
         tabThrough(form,
                    {{"employeeNameField", "Eve New"},
                     {"mobileField", "0700"},

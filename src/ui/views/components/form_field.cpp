@@ -2,6 +2,7 @@
 
 #include "constants/theme_style.h"
 #include "widget/controls.h"
+#include "widget/scaling_view.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -97,7 +98,24 @@ bool FormField::validate()
     const QString message = m_validator ? m_validator(m_edit->text()) : QString();
     m_error->setText(message);
     m_error->setVisible(!message.isEmpty());
+    m_edit->setAccessibleDescription(message);
     return message.isEmpty();
+}
+
+bool FormField::validateAll(const QList<FormField *> &fields)
+{
+    bool valid = true;
+    FormField *firstFailed = nullptr;
+    for (FormField *field : fields) {
+        if (field->validate())
+            continue;
+        valid = false;
+        if (!firstFailed && scaling_view::isStop(field->edit()))
+            firstFailed = field;
+    }
+    if (firstFailed)
+        firstFailed->edit()->setFocus(Qt::OtherFocusReason);
+    return valid;
 }
 
 QString FormField::errorText() const
@@ -111,6 +129,7 @@ void FormField::clear()
     m_edit->setText(QString());
     m_error->clear();
     m_error->hide();
+    m_edit->setAccessibleDescription(QString());
 }
 
 void FormField::setErrorColor(const QColor &color)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -34,8 +35,13 @@ public:
     void setValidator(Validator validator) { m_validator = std::move(validator); }
     // Shows the starting text, then hands every change of the text to onChange.
     void bind(const QString &text, std::function<void(const QString &)> onChange);
-    // Runs the validator and shows or hides its message.
+    // Runs the validator and shows or hides its message; a screen reader
+    // hears the message as the input's description.
     bool validate();
+    // Validates every field, each showing its message, and gives the first
+    // that failed the keyboard focus, so that it is heard with its message
+    // and can be put right at once. True when all pass.
+    static bool validateAll(const QList<FormField *> &fields);
     // The message shown under the field; empty when none.
     QString errorText() const;
     // Forgets the text and the message (a typed password is not kept).

@@ -193,10 +193,7 @@ void FormPage::addSubmitButton(const QString &caption, const QString &busyCaptio
 
 bool FormPage::validateForm()
 {
-    bool valid = true;
-    for (FormField *field : std::as_const(m_fields))
-        valid = field->validate() && valid;
-    return valid;
+    return FormField::validateAll(m_fields);
 }
 
 void FormPage::dismissKeyboard()

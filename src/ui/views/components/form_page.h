@@ -64,9 +64,11 @@ protected:
     // Colours of the subclass's own elements.
     virtual void applyTheme(const ThemeData &theme) { Q_UNUSED(theme); }
 
-    // Validates every field, each showing its message; true when all pass.
+    // Validates every field, each showing its message; true when all pass,
+    // else the first field that failed has the focus (FormField::validateAll).
     bool validateForm();
-    // Takes the input focus away (the on-screen keyboard goes with it).
+    // Takes the input focus away (the on-screen keyboard goes with it), for
+    // a form that passed and is being sent.
     void dismissKeyboard();
     // Empties the password fields, so a typed password outlives no request.
     void forgetPasswords();

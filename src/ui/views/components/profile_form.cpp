@@ -216,10 +216,7 @@ FormField::Validator ProfileForm::passwordRule(bool requiredWhenEmpty, const QSt
 
 bool ProfileForm::validateForm()
 {
-    bool valid = true;
-    for (FormField *field : std::as_const(m_fields))
-        valid = field->validate() && valid;
-    return valid;
+    return FormField::validateAll(m_fields);
 }
 
 void ProfileForm::goBack()

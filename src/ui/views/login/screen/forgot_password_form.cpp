@@ -29,9 +29,9 @@ void ForgotPasswordForm::submit()
 
 QCoro::Task<> ForgotPasswordForm::sendEmailAddress()
 {
-    dismissKeyboard();
     if (!validateForm())
         co_return;
+    dismissKeyboard();
     const QString email = m_email->text();
     StoreProvider &stores = m_providers.storeProvider();
     const auto send = [&stores, email] { return stores.sendEmailAddress(email); };

@@ -83,9 +83,9 @@ void LoginForm::submit()
 
 bool LoginForm::readFields(QString *email, QString *password)
 {
-    dismissKeyboard();
     if (!validateForm())
         return false;
+    dismissKeyboard();
     *email = m_email->text().trimmed();
     *password = m_password->text(); // as typed, blanks included
     return true;

@@ -39,9 +39,9 @@ void ResetPasswordForm::submit()
 
 QCoro::Task<> ResetPasswordForm::resetPassword()
 {
-    dismissKeyboard();
     if (!validateForm())
         co_return;
+    dismissKeyboard();
     const QString resetCode = m_code->text();
     QString password = m_confirm->text(); // equal to the first field once valid
     StoreProvider &stores = m_providers.storeProvider();
