@@ -182,15 +182,20 @@ private slots:
             }
             return all;
         };
-        for (const QString &text : QStringList{"a", "WATER", QString(QChar(u'\0'))}) {
+        // A name holds no NUL: that text finds nothing rather than every name.
+        const QList<std::pair<QString, QStringList>> cases{
+            {"a", {"P1", "P2", "P3", "P5", "P6"}},
+            {"WATER", {"P2"}},
+            {QString(QChar(u'\0')), {}},
+        };
+        for (const auto &[text, expected] : cases) {
             const ProductList read = ProductProvider::setProduct(
                 await(ProductModel::searchProductByName(kProductStore, text)));
             const ProductList found = await(m_provider->search(kProductStore, text));
             QCOMPARE(fields(found), fields(read));
             QStringList ids = idsOf(found);
             ids.sort();
-            if (text == "a")
-                QCOMPARE(ids, QStringList({"P1", "P2", "P3", "P5", "P6"}));
+            QCOMPARE(ids, expected);
         }
     }
 
