@@ -4,6 +4,7 @@
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
+#include "ui_actions.h"
 
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
@@ -181,16 +182,51 @@ private slots:
             }
             return all;
         };
-        for (const QString &text : QStringList{"a", "WATER", QString(QChar(u'\0'))}) {
+        // A name holds no NUL: that text finds nothing rather than every name.
+        const QList<std::pair<QString, QStringList>> cases{
+            {"a", {"P1", "P2", "P3", "P5", "P6"}},
+            {"WATER", {"P2"}},
+            {QString(QChar(u'\0')), {}},
+        };
+        for (const auto &[text, expected] : cases) {
             const ProductList read = ProductProvider::setProduct(
                 await(ProductModel::searchProductByName(kProductStore, text)));
             const ProductList found = await(m_provider->search(kProductStore, text));
             QCOMPARE(fields(found), fields(read));
             QStringList ids = idsOf(found);
             ids.sort();
-            if (text == "a")
-                QCOMPARE(ids, QStringList({"P1", "P2", "P3", "P5", "P6"}));
+            QCOMPARE(ids, expected);
         }
+    }
+
+    // A search answered after the sign-out shows nothing and tells no
+    // listener: neither the service's rows nor the local ones it falls
+    // back to when the service fails.
+    void searchAnsweredAfterSignOutFindsNothing_data()
+    {
+        QTest::addColumn<bool>("serviceFails");
+        QTest::newRow("service rows") << false;
+        QTest::newRow("local rows") << true;
+    }
+    void searchAnsweredAfterSignOutFindsNothing()
+    {
+        QFETCH(bool, serviceFails);
+        seed();
+        Providers providers;
+        ProductProvider &shared = providers.productProvider();
+        m_service->setMode(ServiceDouble::Mode::Hold);
+        QCoro::Task<ProductList> started = shared.search(kProductStore, "Water");
+        QVERIFY(vantro_test::waitUntil([&] { return m_service->heldCount() == 1; }, 10000));
+        providers.clearSession(); // the sign-out
+        QSignalSpy told(&shared, &ChangeNotifier::changed);
+        m_service->resetMode();
+        QCOMPARE(serviceFails ? m_service->failHeld(ServiceDouble::Mode::Refuse)
+                              : m_service->releaseHeld(),
+                 1);
+        QCOMPARE(idsOf(await(std::move(started))), QStringList());
+        QCOMPARE(told.count(), 0);
+        // The next search of the session that follows finds the product.
+        QCOMPARE(idsOf(await(shared.search(kProductStore, "Water"))), QStringList({"P2"}));
     }
 
     void categoryListIsReadOnce_data() { addModes(); }
