@@ -10,6 +10,7 @@
 #include "views/components/edit_form_header.h"
 #include "widget/app_icons.h"
 #include "widget/controls.h"
+#include "widget/flat_button.h"
 #include "widget/focus_into_view.h"
 #include "widget/scaling_view.h"
 #include "widget/swipe_to_delete_card.h"
@@ -425,13 +426,18 @@ private slots:
     // A focused filled button (and a ticked outlined one) shows its ring in
     // both themes: the ring's outer line stands 3:1 from the page and a ring
     // pixel 3:1 from the fill. In dark an ink ring once vanished on the page.
+    // So do the self-painted buttons of the entry screen on its dark page
+    // (blue 900, black): a light fill there was ringed in black.
     void focusRingShowsAroundFills_data() { buttonsReadInBothThemes_data(); }
     void focusRingShowsAroundFills()
     {
         QFETCH(bool, dark);
+        const ThemeData &theme = dark ? ThemeData::darkTheme() : ThemeData::lightTheme();
         auto page = themedPage(dark);
-        page->resize(420, 160);
-        auto *row = new QHBoxLayout(page.get());
+        page->resize(420, 260);
+        auto *rows = new QVBoxLayout(page.get());
+        auto *row = new QHBoxLayout;
+        rows->addLayout(row);
         QList<QPushButton *> buttons{
             controls::button(ButtonKind::Primary, QStringLiteral("Submit"), page.get()),
             controls::button(ButtonKind::Destructive, QStringLiteral("Delete"), page.get()),
@@ -441,19 +447,38 @@ private slots:
         buttons.last()->setChecked(true);
         for (QPushButton *b : std::as_const(buttons))
             row->addWidget(b);
+        auto *entryPage = new QWidget(page.get());
+        theme_style::setBackground(entryPage, theme.primaryColorDark);
+        auto *entryRow = new QHBoxLayout(entryPage);
+        rows->addWidget(entryPage);
+        const QColor focus = theme_style::color(theme_style::Role::FocusBorder);
+        const QColor action = theme_style::color(theme_style::Role::Action, true);
+        auto *filled = new FlatButton(QStringLiteral("Create"), entryPage);
+        filled->setColors(action, theme_style::readableInk(action), focus);
+        auto *outlined = new FlatButton(QStringLiteral("Login"), entryPage);
+        outlined->setColors(Qt::transparent, action, focus, action);
+        for (FlatButton *b : {filled, outlined}) {
+            b->setMinimumHeight(44);
+            entryRow->addWidget(b);
+            buttons << b;
+        }
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         page->activateWindow();
-        const QColor ground = mostFrequent(page->grab().toImage());
         for (QPushButton *b : std::as_const(buttons)) {
             const QColor fill = mostFrequent(b->grab().toImage());
             b->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(b->hasFocus());
-            const QImage look = page->grab(b->geometry()).toImage();
+            // From 3 pixels left of the button: the page round it, then the ring.
+            const QRect place(b->mapTo(page.get(), QPoint(-3, 0)), b->size() + QSize(3, 0));
+            const QImage look = page->grab(place).toImage();
             const int middle = look.height() / 2;
-            const double outer = contrastRatio(look.pixelColor(0, middle), ground);
+            const QColor ground = look.pixelColor(0, middle);
+            // The outer line is 2 pixels wide: its first falls half on the page.
+            const double outer = std::max(contrastRatio(look.pixelColor(3, middle), ground),
+                                          contrastRatio(look.pixelColor(4, middle), ground));
             double inner = 1;
-            for (int x = 0; x < 8; ++x)
+            for (int x = 3; x < 11; ++x)
                 inner = std::max(inner, contrastRatio(look.pixelColor(x, middle), fill));
             QVERIFY2(outer >= 3.0 && inner >= 3.0,
                      qPrintable(QStringLiteral("%1: %2:1 on the page, %3:1 on the fill")
