@@ -50,10 +50,12 @@ void FlatButton::paintEvent(QPaintEvent *)
     const bool ringApart =
         focused && m_fill.alpha() > 0 &&
         (theme_style::contrast(border, face) < 3 || theme_style::contrast(border, ground) < 3);
-    const qreal faceInset = ringApart ? 2 * kFocusWidth : 0;
+    // Whole pixels: the ring's two, then the page's two.
+    const QRectF faceBox = ringApart ? QRectF(rect()).adjusted(2 * kFocusWidth, 2 * kFocusWidth,
+                                                               -2 * kFocusWidth, -2 * kFocusWidth)
+                                     : box;
     QPainterPath shape;
-    shape.addRoundedRect(box.adjusted(faceInset, faceInset, -faceInset, -faceInset), kRadius,
-                         kRadius);
+    shape.addRoundedRect(faceBox, kRadius, kRadius);
     QColor fill = m_fill;
     if (underMouse() && isEnabled()) {
         // An outlined button takes a tint of its outline, a filled one a lighter fill.
@@ -66,10 +68,13 @@ void FlatButton::paintEvent(QPaintEvent *)
     // its outline and takes the focus ring just inside it, where the ground
     // showed (a ring in the outline's place alone could hardly differ from it).
     const bool ringInside = focused && m_outline.isValid() && m_fill.alpha() == 0;
-    QColor edge = focused && !ringInside ? m_focusBorder : m_outline;
-    if (ringApart)
-        edge = theme_style::readableInk(ground);
-    if (edge.isValid()) {
+    const QColor edge = focused && !ringInside ? m_focusBorder : m_outline;
+    if (ringApart) {
+        const qreal inset = kFocusWidth / 2.0;
+        painter.setPen(QPen(theme_style::readableInk(ground), kFocusWidth));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius,
+                                kRadius);
+    } else if (edge.isValid()) {
         const qreal inset = kFocusWidth / 2.0;
         painter.setPen(QPen(edge, kFocusWidth));
         painter.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
