@@ -18,6 +18,7 @@
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
@@ -25,6 +26,7 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QSize>
@@ -160,13 +162,19 @@ void saveAndCheck(const QImage &image, const QString &name, QWidget *root, const
 } // namespace
 
 namespace {
-// The open lists of the drop-downs under `root`: windows of their own.
+// The open lists of the drop-downs and the name completions of the fields
+// under `root`: windows of their own.
 QList<QWidget *> openLists(QWidget *root)
 {
     QList<QWidget *> lists;
     for (QComboBox *dropDown : root->findChildren<QComboBox *>()) {
         if (dropDown->view() && dropDown->view()->isVisible())
             lists << dropDown->view()->window();
+    }
+    for (QLineEdit *field : root->findChildren<QLineEdit *>()) {
+        QCompleter *completion = field->completer();
+        if (completion && completion->popup()->isVisible())
+            lists << completion->popup()->window();
     }
     return lists;
 }
@@ -230,7 +238,7 @@ QImage renderGalleryWithDialog(AppFixture &f, QWidget *dialog, const QString &na
         const QPoint at = dialog->mapToGlobal(QPoint()) - f.window().mapToGlobal(QPoint());
         painter.fillRect(image.rect(), QColor(0, 0, 0, 0x60));
         painter.drawPixmap(at, dialog->grab());
-        // A drop-down list open over the dialog, where it stands.
+        // A drop-down list or a name completion open over the dialog, where it stands.
         for (QWidget *list : openLists(dialog))
             painter.drawPixmap(list->mapToGlobal(QPoint()) - f.window().mapToGlobal(QPoint()),
                                list->grab());

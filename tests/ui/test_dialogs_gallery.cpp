@@ -13,18 +13,27 @@
 #include "views/pos/item/product_sell_button.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QtTest>
+
+#include <functional>
 
 using namespace vantro_test;
 
 // Dialogs over the window, light and dark, wide, narrow and in the scaled
 // layout: the payment dialog with its customer list open, the feedback form,
-// the product form's expiry date and its description's Markdown hints.
+// the product form's expiry date and its description's Markdown hints, and
+// the file chooser.
 class TestDialogsGallery : public QObject
 {
     Q_OBJECT
@@ -96,19 +105,46 @@ private slots:
         productFormDialog("markdownHintsButton", "markdownHintsDialog", "markdown_hints_");
     }
 
+    // The file chooser of the product form's "Pick from file", a name begun
+    // in it: the completion offers the pictures it may be, the one picked in
+    // the completion is selected in the list. In the dark theme it kept Qt's
+    // own light look, under the dark theme's scroll bars.
+    void fileChooser_data() { addGalleryRows(); }
+    void fileChooser()
+    {
+        const QDir folder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+        QVERIFY(folder.mkpath("."));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        for (const char *name : {"receipt.png", "shelf.png", "shop front.png", "stock.png"})
+            QVERIFY(picture.save(folder.filePath(name)));
+        productFormDialog(
+            "pickFromFileButton", "imageChooserDialog", "file_chooser_", [](QDialog *dialog) {
+                QVERIFY(waitUntil([&] { return dialog->isActiveWindow(); }));
+                auto *name = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                QVERIFY(name && dialog->isAncestorOf(name) && name->completer());
+                QTest::keyClick(dialog->windowHandle(), 's');
+                QVERIFY(waitUntil([&] { return name->completer()->popup()->isVisible(); }, 10000));
+                QTest::keyClick(dialog->windowHandle(), Qt::Key_Down);
+                QCOMPARE(name->text(), "shelf.png");
+            });
+    }
+
 private:
-    // Opens the product form, presses its button and renders the dialog it opens.
+    // Opens the product form, presses its button and renders the dialog it
+    // opens, once `prepare` has set it up.
     void productFormDialog(const QString &buttonName, const QString &dialogName,
-                           const QString &picture)
+                           const QString &picture,
+                           const std::function<void(QDialog *)> &prepare = {})
     {
         QFETCH(QSize, size);
         QFETCH(bool, dark);
         AppFixture f(size, dark);
         QVERIFY(openGalleryShell(f));
         f.home()->changeRoute("/product_edit_screen", {{"page", "product"}});
-        QPushButton *button = nullptr;
+        QAbstractButton *button = nullptr;
         QVERIFY(waitUntil([&] {
-            button = f.find<QPushButton>(buttonName);
+            button = f.find<QAbstractButton>(buttonName);
             return button && button->isVisible();
         }));
         QTest::mouseClick(button, Qt::LeftButton);
@@ -117,6 +153,10 @@ private:
             dialog = f.window().findChild<QDialog *>(dialogName);
             return dialog && dialog->isVisible();
         }));
+        if (prepare)
+            prepare(dialog);
+        if (QTest::currentTestFailed())
+            return;
         const QString name = picture + QString(QTest::currentDataTag());
         QCOMPARE(renderGalleryWithDialog(f, dialog, name).size(), size);
         dialog->reject();

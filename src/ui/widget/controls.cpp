@@ -4,6 +4,7 @@
 #include "controllers/theme_provider.h"
 #include "widget/focus_ring.h"
 #include "widget/form_drop_down.h"
+#include "widget/theme_in_force.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -371,6 +372,7 @@ void reapplyStyle(QWidget *widget)
 
 void useTheme(const ThemeData &theme)
 {
+    theme_in_force::set(theme);
     ThemeHook::instance().setSheet(theme_style::styleSheet(theme));
 }
 
