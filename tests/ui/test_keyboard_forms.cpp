@@ -103,6 +103,19 @@ void tabThrough(QWidget &screen, const QList<Stop> &stops, const QString &submit
     QCOMPARE(focusedName(), submitFrom);
 }
 
+// Enter on the empty form's save: refused by its check, it gives the focus
+// to the first field that failed, where it is heard and put right.
+void refusedSaveFocuses(QWidget &screen, const QString &save, const QString &firstField)
+{
+    auto *button = screen.findChild<QWidget *>(save);
+    QVERIFY2(button, qPrintable(save));
+    button->setFocus(Qt::TabFocusReason);
+    QVERIFY(waitUntil([&] { return button->hasFocus(); }));
+    press(Qt::Key_Return);
+    QVERIFY2(waitUntil([&] { return focusedName() == firstField; }),
+             qPrintable("focus on " + focusedName()));
+}
+
 // Moves on with Tab; the name of where the focus lands.
 QString tab()
 {
@@ -166,6 +179,7 @@ private slots:
         UnitEditScreen form(*f.providers, f.recorder(),
                             {{"product", QVariant::fromValue(std::make_shared<ProductSchema>())}});
         showActive(form);
+        refusedSaveFocuses(form, "saveUnitButton", "unitNameField");
         tabThrough(form,
                    {{"unitNameField", "Box"},
                     {"unitDescriptionField", "Twelve bottles"},
@@ -184,6 +198,7 @@ private slots:
     {
         CustomerEditScreen form(*f.providers, f.recorder(), {{"type", 0}});
         showActive(form);
+        refusedSaveFocuses(form, "submit", "customerName");
         tabThrough(form,
                    {{"customerName", "Ann Lee"},
                     {"mobile", "0801"},
@@ -207,6 +222,7 @@ private slots:
     {
         SupplierEditScreen form(*f.providers, f.recorder(), {{"page", "supplier"}});
         showActive(form);
+        refusedSaveFocuses(form, "submit", "supplierName");
         tabThrough(form,
                    {{"supplierName", "Acme"},
                     {"mobile", "0802"},
@@ -229,14 +245,7 @@ private slots:
     {
         EmployeeEditScreen form(*f.providers, f.recorder(), {});
         showActive(form);
-        // Refused by its check, the save gives the focus to the first field
-        // that failed, where it is heard and put right.
-        auto *save = form.findChild<QPushButton *>("submitButton");
-        QVERIFY(save);
-        save->setFocus(Qt::TabFocusReason);
-        QVERIFY(waitUntil([&] { return save->hasFocus(); }));
-        press(Qt::Key_Return);
-        QVERIFY(waitUntil([] { return focusedName() == "employeeNameField"; }));
+        refusedSaveFocuses(form, "submitButton", "employeeNameField");
         QCOMPARE(f.switched.count, 0);
         tabThrough(form,
                    {{"employeeNameField", "Eve New"},

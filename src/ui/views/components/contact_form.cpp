@@ -60,10 +60,7 @@ void ContactForm::fill(const std::optional<QString> &nameText,
 
 bool ContactForm::validate() const
 {
-    bool valid = true;
-    for (FormField *field : fields())
-        valid = field->validate() && valid;
-    return valid;
+    return FormField::validateAll(fields());
 }
 
 void ContactForm::layOut(QWidget *screen, const QList<QWidget *> &extra,

@@ -269,9 +269,7 @@ QCoro::Task<> UnitEditScreen::submitForm()
 {
     if (isBusy())
         co_return;
-    const bool nameOk = m_name->validate();
-    const bool descriptionOk = m_description->validate();
-    if (!nameOk || !descriptionOk)
+    if (!FormField::validateAll({m_name, m_description}))
         co_return;
     QPointer<UnitEditScreen> self(this);
     Providers &providers = m_providers;
