@@ -97,6 +97,44 @@ private slots:
                      expected.at(i));
     }
 
+    // A currency code keeps its own decimals in whatever case the store typed
+    // it, and the text shows as typed: amounts, report lines and typed prices.
+    void codeInAnyCase_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typedError"); // the amount typed as it is
+        QTest::newRow("kwd") << "0.125"
+                             << "kwd"
+                             << "kwd0.125" << QString();
+        QTest::newRow("one fils") << "0.004"
+                                  << "kwd"
+                                  << "kwd0.004" << QString();
+        QTest::newRow("Bhd") << "2.675"
+                             << "Bhd"
+                             << "Bhd2.675" << QString();
+        QTest::newRow("jpy") << "1234.5"
+                             << "jpy"
+                             << "jpy1,235"
+                             << "Enter a whole amount";
+        QTest::newRow("KWD") << "0.125"
+                             << "KWD"
+                             << "KWD0.125" << QString();
+    }
+    void codeInAnyCase()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, currency);
+        QFETCH(QString, shown);
+        QFETCH(QString, typedError);
+        const Money money = Money::parse(amount);
+        QCOMPARE(money_format::format(money, currency), shown);
+        QCOMPARE(money_format::formatOrDash(money, currency), shown);
+        compareRead(money_format::readTakenAmount(amount, currency),
+                    typedError.isEmpty() ? amount : QString(), typedError);
+    }
+
     // What a money field shows reads back as the amount; typed text stays as typed.
     void plainAmount_data()
     {

@@ -448,6 +448,37 @@ private slots:
         QCOMPARE(outcome.stored, stored);
     }
 
+    // A cell's price to the decimals of the store's currency code, in
+    // whatever case the code was typed.
+    void tillPriceInTheStoresCurrency_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: taken without a word
+        QTest::addColumn<QString>("total");   // of two, after one more
+        QTest::newRow("kwd") << "kwd"
+                             << "0.125" << QString() << "kwd0.250";
+        QTest::newRow("KWD") << "KWD"
+                             << "0.125" << QString() << "KWD0.250";
+        QTest::newRow("Bhd") << "Bhd"
+                             << "2.675" << QString() << "Bhd5.350";
+        QTest::newRow("jpy") << "jpy"
+                             << "12.5"
+                             << "Enter a whole amount"
+                             << "jpy20";
+    }
+    void tillPriceInTheStoresCurrency()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, total);
+        f.providers->storeProvider().store->currency = currency;
+        const Outcome outcome = tillPrice(typed);
+        QCOMPARE(outcome.message, message);
+        QCOMPARE(outcome.stored, total);
+    }
+
     // Every money field of the purchase form reads its text as the till does,
     // in the store's currency: refused under the field with why, or stored as
     // the amount's own text. A cost alone may keep fractions of a cent.

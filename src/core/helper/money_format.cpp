@@ -18,9 +18,11 @@ int decimalsFor(const QString &currency)
     static const QSet<QString> threeDecimals{
         QStringLiteral("BHD"), QStringLiteral("IQD"), QStringLiteral("JOD"), QStringLiteral("KWD"),
         QStringLiteral("LYD"), QStringLiteral("OMR"), QStringLiteral("TND")};
-    if (noDecimals.contains(currency))
+    // The store keeps its currency text as typed: "kwd" is still dinars.
+    const QString code = currency.toUpper();
+    if (noDecimals.contains(code))
         return 0;
-    if (threeDecimals.contains(currency))
+    if (threeDecimals.contains(code))
         return 3;
     return 2;
 }

@@ -15,7 +15,8 @@
 namespace money_format {
 
 // Decimals shown for a currency text: the ISO 4217 minor unit of a currency
-// code ("JPY" 0, "KWD" 3), 2 for every other text ("$", "₦", "GHS").
+// code in any case ("JPY" 0, "KWD" and "kwd" 3), 2 for every other text
+// ("$", "₦", "GHS"). The text itself is shown as the store typed it.
 int decimalsFor(const QString &currency);
 
 // An empty currency is shown as "$", the store form's default. The amount
