@@ -556,13 +556,15 @@ private slots:
     // invoices restore removes the invoice's row (a file without it) still
     // reaches the service's invoice, and counts once on both sides: queued
     // before the restore (sent by a pass after it, or by one out while it
-    // ran), or out while it ran and then taken or refused. Nothing of it is
-    // kept once the service has it.
+    // ran, or one that had read the queue and was out with an earlier entry),
+    // or out while it ran and then taken or refused. Nothing of it is kept
+    // once the service has it.
     void aPaymentOnARemovedRowStillReachesTheService_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::newRow("queued before the restore") << "queued";
         QTest::newRow("queued, a pass's send out during it") << "pass";
+        QTest::newRow("queued, a pass out with an earlier entry") << "earlier";
         QTest::newRow("out during the restore, taken") << "taken";
         QTest::newRow("out during the restore, busy") << "busy";
     }
@@ -593,16 +595,27 @@ private slots:
         InvoiceProvider invoices;
         const auto payment = std::make_shared<Started>();
         const auto restore = std::make_shared<Started>();
-        if (answer == "queued" || answer == "pass") {
-            m_service->faultFor = [](const ServiceDouble::Request &r) {
-                return r.path == "update" ? ServiceDouble::Fault::Busy503
-                                          : ServiceDouble::Fault::None;
+        if (answer == "queued" || answer == "pass" || answer == "earlier") {
+            if (answer == "earlier") {
+                // Queued before the payment: the pass waits on its answer.
+                const QVariantMap bob = vantro_test::customerRow("C2", kStore, "Bob");
+                vantro_test::seedLocalCustomers({bob});
+                vantro_test::seedServiceCustomers(*m_service, {bob});
+                QVERIFY(await(func_helper::setSync("customers", "C2", "update", kStore)));
+            }
+            m_service->faultFor = [answer](const ServiceDouble::Request &r) {
+                const bool busy =
+                    r.path == "update" || (answer == "earlier" && r.path == "update_customer");
+                return busy ? ServiceDouble::Fault::Busy503 : ServiceDouble::Fault::None;
             };
             watch(invoices.update(storedInvoice(), Money::fromInt(2), nullptr), payment);
             vantro_test::detail::spinUntil(payment->done, 20000);
             QVERIFY(vantro_test::syncQueue().contains("invoices/I1/update"));
-            if (answer == "pass") {
-                m_service->setMode(ServiceDouble::Mode::Hold, "update");
+            // The payment's own pass is over: the next reads the whole queue.
+            QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+            if (answer != "queued") {
+                m_service->setMode(ServiceDouble::Mode::Hold,
+                                   answer == "pass" ? "update" : "update_customer");
                 m_service->faultFor = nullptr;
                 fireAndForget(func_helper::syncData(kStore), "test pass");
                 QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
@@ -611,7 +624,7 @@ private slots:
                   restore);
             vantro_test::detail::spinUntil(restore->done, 20000);
             m_service->faultFor = nullptr;
-            if (answer == "pass") {
+            if (answer != "queued") {
                 QCOMPARE(m_service->releaseHeld(), 1);
                 m_service->resetMode();
             }
