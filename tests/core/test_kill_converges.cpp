@@ -7,6 +7,7 @@
 #include "service_fixture.h"
 #include "test_env.h"
 
+#include "controllers/backup_sets.h"
 #include "controllers/category_provider.h"
 #include "controllers/customer_provider.h"
 #include "controllers/employee_provider.h"
@@ -22,6 +23,7 @@
 #include "helper/khttp.h"
 #include "models/invoice_model.h"
 
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -286,6 +288,18 @@ struct Writer
         co_await providers.employeeProvider().insert(employee);
     }
 
+    // A newer backup of the set, made as the tile makes it (from the
+    // service), restored while a pass is out.
+    QCoro::Task<> restoreOverAPass(backup::DataSet set)
+    {
+        const std::optional<QString> file =
+            co_await backup::exportSet(providers, set, kStore, "Corner", QDate::currentDate());
+        if (!file)
+            co_return;
+        fireAndForget(func_helper::syncData(kStore), "pass over a restore");
+        co_await backup::restoreSet(providers, set, kStore, *file);
+    }
+
     QCoro::Task<> write(const QString &kind)
     {
         if (kind == "sale" || kind == "sale's stock")
@@ -316,6 +330,10 @@ struct Writer
             co_await unitAdd();
         else if (kind == "employee add")
             co_await employeeAdd();
+        else if (kind == "invoices restore")
+            co_await restoreOverAPass(backup::DataSet::Invoices);
+        else if (kind == "customers restore")
+            co_await restoreOverAPass(backup::DataSet::Customers);
     }
 };
 
@@ -323,6 +341,11 @@ const QStringList kKinds{"sale",          "sale's stock",  "payment",           
                          "sale deletion", "purchase",      "purchase deletion", "product edit",
                          "customer add",  "customer edit", "supplier add",      "supplier edit",
                          "category add",  "unit add",      "employee add"};
+// Rounds with restores draw these: a restore puts back the file's rows, so
+// sales, deletions and purchases, whose counts a restore of their set alone
+// would leave apart from their lines, stay out.
+const QStringList kRestoreKinds{"payment",       "listed payment",   "customer add",
+                                "customer edit", "invoices restore", "customers restore"};
 
 // A write that fails is the program's own business (it tells the user);
 // what both sides hold afterwards is what the test looks at.
@@ -345,7 +368,8 @@ QCoro::Task<> pass()
 }
 
 // "write <kind>", "pass" (one replay of the queue) or "random <seed>
-// <round>": a dozen random writes with a pass after every fourth.
+// <round> [restores]": a dozen random writes with a pass after every fourth
+// (with "restores", of kRestoreKinds).
 QCoro::Task<> childWork(QStringList args)
 {
     Writer writer;
@@ -364,8 +388,14 @@ QCoro::Task<> childWork(QStringList args)
         QRandomGenerator random(args.value(1).toUInt() * 7919u + args.value(2).toUInt());
         writer.random = &random;
         writer.made = 100 * args.value(2).toInt();
+        const QStringList &kinds = args.value(3) == "restores" ? kRestoreKinds : kKinds;
+        // The steps drawn, for a failure's report: the child may die at any one.
+        QFile steps(qEnvironmentVariable("VANTRO_KILL_STEPS"));
+        steps.open(QIODevice::Append | QIODevice::Unbuffered);
         for (int step = 1; step <= 12; ++step) {
-            co_await tryWrite(writer, kKinds.at(int(random.bounded(quint32(kKinds.size())))));
+            const QString kind = kinds.at(int(random.bounded(quint32(kinds.size()))));
+            steps.write(kind.toUtf8() + (step % 4 == 0 ? ", pass; " : "; "));
+            co_await tryWrite(writer, kind);
             if (step % 4 == 0)
                 co_await pass();
         }
@@ -502,6 +532,7 @@ class TestKillConverges : public QObject
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VANTRO_CHILD_APP", QCoreApplication::applicationName());
         env.insert("VANTRO_SERVICE_URL", m_service->baseUrl());
+        env.insert("VANTRO_KILL_STEPS", stepsPath());
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         m_child = &child;
@@ -538,6 +569,7 @@ class TestKillConverges : public QObject
         return ended;
     }
     QString m_lastExit;
+    static QString stepsPath() { return vantro_test::homePath() + "/steps.txt"; }
 
     // Healthy passes, here, until nothing is queued (a few at most).
     void heal()
@@ -550,20 +582,41 @@ class TestKillConverges : public QObject
 
     // Every record the same on both sides, nothing queued, and each count
     // its start less what was sold plus what was bought, on each side.
-    void verifyConverged(const QString &what)
+    // `restored`: restores of invoices and customers ran, each putting back
+    // a file made a moment before while a pass was out. The invoices still
+    // agree and no payment is left kept, but a customers restore puts back
+    // totals from before the payments made since (on both sides, through
+    // the queue): the device holds no customer the service lacks, and their
+    // debts are not checked.
+    void verifyConverged(const QString &what, bool restored = false)
     {
         QStringList differences;
         const QStringList queued = vantro_test::queuedEntries();
         if (!queued.isEmpty())
             differences.append("still queued: " + queued.join(", "));
+        if (!rows("SELECT * FROM listed_payments").isEmpty())
+            differences.append("a payment is still kept");
         for (const vantro_test::ComparedKind &kind : kCompared) {
-            const QStringList kept = vantro_test::describedRecords(
-                rows("SELECT * FROM " + kind.table + " WHERE storeID = ?", {kStore}), kind,
-                kNumbers);
+            const QList<QVariantMap> local =
+                rows("SELECT * FROM " + kind.table + " WHERE storeID = ?", {kStore});
+            const bool restoredCustomers = restored && kind.table == "customers";
             QList<QVariantMap> served = m_service->records[kind.table].values();
-            if (kind.table == "invoices") // the one the device only lists
-                served.removeIf([](const QVariantMap &row) {
-                    return row.value("invoiceID").toString() == kListedInvoice;
+            QSet<QString> onDevice;
+            for (const QVariantMap &row : local)
+                onDevice.insert(row.value(kind.key).toString());
+            if (restoredCustomers) {
+                // Which of them the service holds, not how they stand.
+                for (const QString &id : std::as_const(onDevice)) {
+                    if (!m_service->records[kind.table].contains(id))
+                        differences.append(kind.table + ": " + id + " on the device only");
+                }
+                continue;
+            }
+            const QStringList kept = vantro_test::describedRecords(local, kind, kNumbers);
+            if (kind.table == "invoices") // those the device only lists
+                served.removeIf([&onDevice](const QVariantMap &row) {
+                    const QString id = row.value("invoiceID").toString();
+                    return id == kListedInvoice && !onDevice.contains(id);
                 });
             const QStringList held = vantro_test::describedRecords(served, kind, kNumbers);
             if (held != kept)
@@ -599,6 +652,8 @@ class TestKillConverges : public QObject
         // service (where every invoice is) and so on the device, whose
         // customers are the same: no payment or sale counted on one side only.
         for (const QVariantMap &customer : m_service->records["customers"]) {
+            if (restored)
+                break;
             const QString id = customer.value("customerID").toString();
             Money owed;
             for (const QVariantMap &invoice : m_service->records["invoices"]) {
@@ -780,17 +835,27 @@ private slots:
     // failing a third of the writes; each child is stopped at a random write
     // at a random moment (a pass runs after every fourth write: some land
     // in it).
+    // With restores: payments, listed payments and customer changes, and
+    // restores of invoices or customers while a pass is out.
     void randomWritesStoppedAtRandomConverge_data()
     {
+        // CTest runs this one as a test of its own, beside the rest.
+        if (qEnvironmentVariableIsSet("VANTRO_KILL_WITHOUT_RANDOM"))
+            QSKIP("run as core/test_kill_random");
         QTest::addColumn<quint32>("seed");
-        for (const quint32 seed : seeds())
-            QTest::addRow("seed %u", seed) << seed;
+        QTest::addColumn<bool>("restores");
+        for (const quint32 seed : seeds()) {
+            QTest::addRow("seed %u", seed) << seed << false;
+            QTest::addRow("seed %u, restores", seed) << seed << true;
+        }
     }
     void randomWritesStoppedAtRandomConverge()
     {
         QFETCH(quint32, seed);
+        QFETCH(bool, restores);
         QRandomGenerator random(seed);
         QStringList story;
+        QFile::remove(stepsPath());
         for (int round = 0; round < 3; ++round) {
             m_service->faultFor = [this](const ServiceDouble::Request &r) { return strike(r); };
             const quint32 salt = seed * 131u + quint32(round);
@@ -802,18 +867,24 @@ private slots:
             m_path = "-";
             m_nth = 1 + int(random.bounded(24u));
             m_moment = Moment(1 + int(random.bounded(4u)));
-            QVERIFY2(runChild({"random", QString::number(seed), QString::number(round)}),
-                     "the child did not end");
+            QStringList args{"random", QString::number(seed), QString::number(round)};
+            if (restores)
+                args.append("restores");
+            QVERIFY2(runChild(args), "the child did not end");
             // A child that made fewer writes ended by itself ("exit 0").
-            story.append(QStringLiteral("round %1: write %2, %3, %4")
+            QFile steps(stepsPath());
+            steps.open(QIODevice::ReadOnly);
+            story.append(QStringLiteral("round %1: write %2, %3, %4; steps: %5")
                              .arg(round)
                              .arg(m_nth)
-                             .arg(kMomentNames[int(m_moment)], m_lastExit));
+                             .arg(kMomentNames[int(m_moment)], m_lastExit,
+                                  QString::fromUtf8(steps.readAll())));
+            steps.remove();
         }
         m_otherwise = nullptr;
         heal();
-        m_lastExit = story.join("; ");
-        verifyConverged(QStringLiteral("seed %1").arg(seed));
+        m_lastExit = story.join("\n    ");
+        verifyConverged(QString::fromLatin1(QTest::currentDataTag()), restores);
     }
 };
 

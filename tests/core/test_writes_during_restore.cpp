@@ -204,6 +204,43 @@ class TestWritesDuringRestore : public QObject
         await(DBHelper::transaction(batch));
     }
 
+    // I1 (1.0 paid, 4.0 left) in an invoices file made of the local rows;
+    // then only the service holds it, and `shown` is it as listed from it.
+    // The file.
+    std::optional<QString> keepOnTheServiceOnly(InvoicePtr *shown, const QString &customerID = {},
+                                                const QString &customerName = {})
+    {
+        if (customerID.isEmpty())
+            storePartPaidInvoice();
+        else
+            storePartPaidInvoice(customerID, customerName);
+        qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
+        const std::optional<QString> file = await(backup::exportSet(
+            *m_providers, backup::DataSet::Invoices, kStore, "Shop", QDate::currentDate()));
+        m_service->install();
+        DbBatch gone;
+        gone.delete_("invoices", "invoiceID = ?", {"I1"});
+        gone.delete_("invoice_products", "invoiceID = ?", {"I1"});
+        await(DBHelper::transaction(gone));
+        QVariantMap served{
+            {"invoiceID", "I1"}, {"storeID", kStore}, {"totalPaid", "1.0"}, {"balanceLeft", "4.0"}};
+        *shown = std::make_shared<InvoiceSchema>();
+        (*shown)->invoiceID = "I1";
+        (*shown)->storeID = kStore;
+        (*shown)->amount = Money::fromInt(5);
+        (*shown)->totalPaid = Money::fromInt(1);
+        (*shown)->balanceLeft = Money::fromInt(4);
+        if (!customerID.isEmpty()) {
+            served.insert("customerID", customerID);
+            CustomerSchema customer;
+            customer.customerID = customerID;
+            customer.name = customerName;
+            (*shown)->customer = customer;
+        }
+        m_service->records["invoices"].insert("I1", served);
+        return file;
+    }
+
     // Product A under another name and price, on the device and the service,
     // before the restore puts back the file's; the service's record.
     QVariantMap &renameApples()
@@ -485,27 +522,9 @@ private slots:
     {
         QFETCH(QString, around);
         QFETCH(bool, goneThere);
-        storePartPaidInvoice();          // I1: 1.0 paid, 4.0 left
-        qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
-        const std::optional<QString> file = await(backup::exportSet(
-            *m_providers, backup::DataSet::Invoices, kStore, "Shop", QDate::currentDate()));
-        m_service->install();
+        InvoicePtr shown;
+        const std::optional<QString> file = keepOnTheServiceOnly(&shown);
         QVERIFY(file);
-        // Only the service holds it now, as listed from it.
-        DbBatch gone;
-        gone.delete_("invoices", "invoiceID = ?", {"I1"});
-        gone.delete_("invoice_products", "invoiceID = ?", {"I1"});
-        await(DBHelper::transaction(gone));
-        m_service->records["invoices"].insert("I1", {{"invoiceID", "I1"},
-                                                     {"storeID", kStore},
-                                                     {"totalPaid", "1.0"},
-                                                     {"balanceLeft", "4.0"}});
-        auto shown = std::make_shared<InvoiceSchema>();
-        shown->invoiceID = "I1";
-        shown->storeID = kStore;
-        shown->amount = Money::fromInt(5);
-        shown->totalPaid = Money::fromInt(1);
-        shown->balanceLeft = Money::fromInt(4);
         if (around == "before") {
             m_service->faultFor = [](const ServiceDouble::Request &r) {
                 return r.path == "update" ? ServiceDouble::Fault::Busy503
@@ -552,17 +571,70 @@ private slots:
             QCOMPARE(answer.value("response").toString(), QString());
     }
 
+    // A kept payment that a pass sends again is taken while a restore brings
+    // the invoice's row back from a file made before it: the payment counts
+    // on the row once, on both sides.
+    void aKeptPaymentAPassSendsDuringARestoreCountsOnce()
+    {
+        QVariantMap ann = vantro_test::customerRow("C1", kStore, "Ann");
+        ann.insert("debt", "4.0"); // I1's balance
+        vantro_test::seedLocalCustomers({ann});
+        vantro_test::seedServiceCustomers(*m_service, {ann});
+        InvoicePtr shown;
+        const std::optional<QString> file = keepOnTheServiceOnly(&shown, "C1", "Ann");
+        QVERIFY(file);
+        // Its answer lost: the payment waits, kept.
+        m_service->faultFor = [](const ServiceDouble::Request &r) {
+            return r.path == "update" ? ServiceDouble::Fault::Dropped : ServiceDouble::Fault::None;
+        };
+        QVERIFY(await(InvoiceModel::update(shown, Money::fromInt(1), nullptr))
+                    .value("status")
+                    .toBool());
+        m_service->faultFor = nullptr;
+        QVERIFY(vantro_test::syncQueue().contains("listed_payments/I1/update"));
+
+        m_service->setMode(ServiceDouble::Mode::Hold, "update");
+        fireAndForget(func_helper::syncData(kStore), "test pass");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        const auto restore = std::make_shared<Started>();
+        watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file), restore);
+        vantro_test::detail::spinUntil(restore->done, 20000);
+        QVERIFY(!restore->error);
+        QCOMPARE(m_service->releaseHeld(), 1);
+        m_service->resetMode();
+        const auto passed = [] {
+            fireAndForget(func_helper::syncData(kStore), "test pass");
+            return vantro_test::syncQueue().isEmpty() && !func_helper::syncPassRunning();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+        QVERIFY(rowsOf("SELECT * FROM listed_payments").isEmpty());
+        const auto totals = [](const QVariantMap &invoice) {
+            return Money::parse(invoice.value("totalPaid")).text() + "/" +
+                   Money::parse(invoice.value("balanceLeft")).text();
+        };
+        const QString paid = Money::fromInt(2).text() + "/" + Money::fromInt(3).text();
+        QCOMPARE(totals(rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").value(0)), paid);
+        QCOMPARE(totals(m_service->records["invoices"]["I1"]), paid);
+        const QVariantMap held =
+            rowsOf("SELECT debt FROM customers WHERE customerID = 'C1'").value(0);
+        QCOMPARE(Money::parse(held.value("debt")), Money::fromInt(3));
+        QCOMPARE(Money::parse(m_service->records["customers"]["C1"].value("debt")),
+                 Money::fromInt(3));
+    }
+
     // A payment on a held invoice that has not reached the service when an
     // invoices restore removes the invoice's row (a file without it) still
     // reaches the service's invoice, and counts once on both sides: queued
     // before the restore (sent by a pass after it, or by one out while it
-    // ran), or out while it ran and then taken or refused. Nothing of it is
-    // kept once the service has it.
+    // ran, or one that had read the queue and was out with an earlier entry),
+    // or out while it ran and then taken or refused. Nothing of it is kept
+    // once the service has it.
     void aPaymentOnARemovedRowStillReachesTheService_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::newRow("queued before the restore") << "queued";
         QTest::newRow("queued, a pass's send out during it") << "pass";
+        QTest::newRow("queued, a pass out with an earlier entry") << "earlier";
         QTest::newRow("out during the restore, taken") << "taken";
         QTest::newRow("out during the restore, busy") << "busy";
     }
@@ -593,16 +665,27 @@ private slots:
         InvoiceProvider invoices;
         const auto payment = std::make_shared<Started>();
         const auto restore = std::make_shared<Started>();
-        if (answer == "queued" || answer == "pass") {
-            m_service->faultFor = [](const ServiceDouble::Request &r) {
-                return r.path == "update" ? ServiceDouble::Fault::Busy503
-                                          : ServiceDouble::Fault::None;
+        if (answer == "queued" || answer == "pass" || answer == "earlier") {
+            if (answer == "earlier") {
+                // Queued before the payment: the pass waits on its answer.
+                const QVariantMap bob = vantro_test::customerRow("C2", kStore, "Bob");
+                vantro_test::seedLocalCustomers({bob});
+                vantro_test::seedServiceCustomers(*m_service, {bob});
+                QVERIFY(await(func_helper::setSync("customers", "C2", "update", kStore)));
+            }
+            m_service->faultFor = [answer](const ServiceDouble::Request &r) {
+                const bool busy =
+                    r.path == "update" || (answer == "earlier" && r.path == "update_customer");
+                return busy ? ServiceDouble::Fault::Busy503 : ServiceDouble::Fault::None;
             };
             watch(invoices.update(storedInvoice(), Money::fromInt(2), nullptr), payment);
             vantro_test::detail::spinUntil(payment->done, 20000);
             QVERIFY(vantro_test::syncQueue().contains("invoices/I1/update"));
-            if (answer == "pass") {
-                m_service->setMode(ServiceDouble::Mode::Hold, "update");
+            // The payment's own pass is over: the next reads the whole queue.
+            QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+            if (answer != "queued") {
+                m_service->setMode(ServiceDouble::Mode::Hold,
+                                   answer == "pass" ? "update" : "update_customer");
                 m_service->faultFor = nullptr;
                 fireAndForget(func_helper::syncData(kStore), "test pass");
                 QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
@@ -611,7 +694,7 @@ private slots:
                   restore);
             vantro_test::detail::spinUntil(restore->done, 20000);
             m_service->faultFor = nullptr;
-            if (answer == "pass") {
+            if (answer != "queued") {
                 QCOMPARE(m_service->releaseHeld(), 1);
                 m_service->resetMode();
             }

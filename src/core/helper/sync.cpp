@@ -44,32 +44,48 @@ PassState &passState()
     return state;
 }
 
-// Changes the service accepted whose arrival is not recorded yet (the write
-// failed), by record, with the syncID of their entry: no pass sends them
-// again until that is recorded.
-QHash<QString, QVariant> &delivered()
+// A queue entry as it was sent. A pass's entry (its table named) ends only
+// while it is still what the pass read: a restore may hand it over in place
+// meanwhile (to a payment kept for the service, say), and what it became was
+// not sent. A live write's entry ends by its syncID alone.
+struct SentEntry
 {
-    static QHash<QString, QVariant> syncIDs;
-    return syncIDs;
+    QVariant syncID;
+    QString tableName;
+    QString action;
+};
+
+// Changes the service accepted whose arrival is not recorded yet (the write
+// failed), by record, with their entry: no pass sends them again until that
+// is recorded.
+QHash<QString, SentEntry> &delivered()
+{
+    static QHash<QString, SentEntry> entries;
+    return entries;
 }
 
-// Adds to the batch the end of the record's entry `syncID` (gone already
-// when a newer change replaced it): entries that waited for it wait no
-// longer, since a later change of the same record must not hold them again.
+// Adds to the batch the end of the record's entry (gone already when a
+// newer change replaced it, or, for a pass's, changed in place): entries
+// that waited for it wait no longer, since a later change of the same record
+// must not hold them again.
 // While a newer change of it is queued (a sale deleted while its add was on
 // its way) they wait for that one: it may be the one that moves the
 // service's stock.
 // `unlessWaiting`: an entry that still waits for another record's change
 // stays (a live write's count taken before a queued move of its product
 // arrived: it goes again once the move has).
-void addArrival(DbBatch &batch, const QString &dataID, const QVariant &syncID,
+void addArrival(DbBatch &batch, const QString &dataID, const SentEntry &entry,
                 bool unlessWaiting = false)
 {
-    batch.delete_(QStringLiteral("sync_history"),
-                  unlessWaiting
-                      ? QStringLiteral("syncID = ? AND (waitsFor IS NULL OR waitsFor = '')")
-                      : QStringLiteral("syncID = ?"),
-                  {syncID});
+    QString ends = QStringLiteral("syncID = ?");
+    QVariantList args{entry.syncID};
+    if (!entry.tableName.isEmpty()) {
+        ends += QStringLiteral(" AND tableName = ? AND action = ? AND dataID = ?");
+        args += QVariantList{entry.tableName, entry.action, dataID};
+    }
+    if (unlessWaiting)
+        ends += QStringLiteral(" AND (waitsFor IS NULL OR waitsFor = '')");
+    batch.delete_(QStringLiteral("sync_history"), ends, args);
     batch.raw(QStringLiteral("UPDATE sync_history SET waitsFor = NULLIF(SUBSTR(REPLACE(', ' || "
                              "waitsFor || ', ', ', ' || ? || ', ', ', '), 3, MAX(LENGTH(waitsFor) "
                              "- LENGTH(?) - 2, 0)), '') WHERE INSTR(', ' || waitsFor || ', ', "
@@ -80,12 +96,16 @@ void addArrival(DbBatch &batch, const QString &dataID, const QVariant &syncID,
 
 // Records that the record's queued change arrived: its entry goes. A change
 // queued while it was in flight replaced that entry and stays, to be sent.
-QCoro::Task<> recordArrival(QString dataID)
+// True when the entry stays as another change (handed over in place).
+QCoro::Task<bool> recordArrival(QString dataID)
 {
+    const SentEntry entry = delivered().value(dataID);
     DbBatch batch;
-    addArrival(batch, dataID, delivered().value(dataID));
-    co_await DBHelper::transaction(batch);
+    addArrival(batch, dataID, entry);
+    batch.raw(QStringLiteral("SELECT COUNT(*) FROM sync_history WHERE syncID = ?"), {entry.syncID});
+    const QVariantList results = co_await DBHelper::transaction(batch);
     delivered().remove(dataID);
+    co_return results.constLast().toInt() > 0;
 }
 
 // The sends of the session under way: a sign-in starts afresh, so that a
@@ -116,17 +136,18 @@ QCoro::Task<QVariant> newestEntry(QString dataID)
     co_return rows.isEmpty() ? QVariant() : rows.first().value(QStringLiteral("syncID"));
 }
 
-// Whether the arrival is recorded now; if not, the next pass tries again.
-QCoro::Task<bool> tryRecordArrival(QString dataID)
+// Records the arrival; should that fail, the next pass tries again. An entry
+// handed over in place while it was out goes as what it is now, with one
+// more pass.
+QCoro::Task<> tryRecordArrival(QString dataID)
 {
     try {
-        co_await recordArrival(dataID);
-        co_return true;
+        if (co_await recordArrival(dataID))
+            passState().again = true;
     } catch (const std::exception &e) {
         qWarning().noquote() << "the delivered change of" << dataID
                              << "stays to be recorded:" << e.what();
     }
-    co_return false;
 }
 
 // Records that the add of a record whose entry waits arrived: the entry
@@ -256,7 +277,7 @@ QCoro::Task<> replayQueue(QString storeID)
             continue;
         }
         undelivered.remove(dataID);
-        delivered().insert(dataID, row.value(QStringLiteral("syncID")));
+        delivered().insert(dataID, {row.value(QStringLiteral("syncID")), tableName, action});
         co_await tryRecordArrival(dataID);
         if (stock)
             co_await stock->end();
@@ -415,7 +436,7 @@ QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries, Db
     DbBatch batch;
     for (const auto &[dataID, syncID] : std::as_const(entries)) {
         if (!syncID.isNull())
-            addArrival(batch, dataID, syncID, true);
+            addArrival(batch, dataID, {syncID, {}, {}}, true);
     }
     batch.append(also);
     if (batch.isEmpty())
