@@ -61,15 +61,20 @@ QHash<QString, QVariant> &delivered()
 // service's stock.
 // `unlessWaiting`: an entry that still waits for another record's change
 // stays (a live write's count taken before a queued move of its product
-// arrived: it goes again once the move has).
+// arrived: it goes again once the move has). `action`, when given: the entry
+// goes only while it is still that change.
 void addArrival(DbBatch &batch, const QString &dataID, const QVariant &syncID,
-                bool unlessWaiting = false)
+                bool unlessWaiting = false, const QString &action = {})
 {
-    batch.delete_(QStringLiteral("sync_history"),
-                  unlessWaiting
-                      ? QStringLiteral("syncID = ? AND (waitsFor IS NULL OR waitsFor = '')")
-                      : QStringLiteral("syncID = ?"),
-                  {syncID});
+    QString entry = unlessWaiting
+                        ? QStringLiteral("syncID = ? AND (waitsFor IS NULL OR waitsFor = '')")
+                        : QStringLiteral("syncID = ?");
+    QVariantList entryArgs{syncID};
+    if (!action.isEmpty()) {
+        entry += QStringLiteral(" AND action = ?");
+        entryArgs.append(action);
+    }
+    batch.delete_(QStringLiteral("sync_history"), entry, entryArgs);
     batch.raw(QStringLiteral("UPDATE sync_history SET waitsFor = NULLIF(SUBSTR(REPLACE(', ' || "
                              "waitsFor || ', ', ', ' || ? || ', ', ', '), 3, MAX(LENGTH(waitsFor) "
                              "- LENGTH(?) - 2, 0)), '') WHERE INSTR(', ' || waitsFor || ', ', "
@@ -410,12 +415,14 @@ QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries)
     return endEntries(std::move(entries), DbBatch());
 }
 
-QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries, DbBatch also)
+QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries, DbBatch also,
+                                     QString firstAction)
 {
     DbBatch batch;
-    for (const auto &[dataID, syncID] : std::as_const(entries)) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const auto &[dataID, syncID] = entries.at(i);
         if (!syncID.isNull())
-            addArrival(batch, dataID, syncID, true);
+            addArrival(batch, dataID, syncID, true, i == 0 ? firstAction : QString());
     }
     batch.append(also);
     if (batch.isEmpty())
