@@ -658,19 +658,20 @@ private slots:
     // had not taken: the delete, waiting in the queue (the service busy) or
     // out while the restore ran, becomes the change that sends the record.
     // The restored customer is sold to, the restored invoice paid, the
-    // restored purchase edited, and both sides end with the device's records
-    // and stock, nothing queued.
+    // restored purchase edited (also once the service took its delete: the
+    // add that stands in for the edit moves the service's count), and both
+    // sides end with the device's records and stock, nothing queued.
     void aRestoredRecordWinsOverItsDelete_data()
     {
         QTest::addColumn<QString>("kind");
-        // "queued", or "out" while the restore runs
+        // "queued", "out" while the restore runs, or "taken" before it
         QTest::addColumn<QString>("moment");
-        for (const char *kind : {"customer", "invoice"}) {
+        for (const char *kind : {"customer", "invoice", "purchase"}) {
             for (const char *moment : {"queued", "out"})
                 QTest::addRow("%s, delete %s", kind, moment) << QString(kind) << QString(moment);
         }
-        QTest::newRow("purchase, delete queued") << "purchase"
-                                                 << "queued";
+        QTest::newRow("purchase, delete taken") << "purchase"
+                                                << "taken";
     }
     void aRestoredRecordWinsOverItsDelete()
     {
