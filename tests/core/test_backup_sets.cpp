@@ -418,6 +418,43 @@ private slots:
         QCOMPARE(rowsOf("backup_history").size(), 1);
     }
 
+    void aRestoredRecordsQueuedDeleteSendsIt_data()
+    {
+        QTest::addColumn<DataSet>("set");
+        for (DataSet set : backup::allSets()) {
+            if (set != DataSet::Store) // never deleted
+                QTest::newRow(qPrintable(backup::info(set).action)) << set;
+        }
+    }
+    // A record of the file whose delete is still queued comes back as no
+    // longer deleted here, and its delete becomes the change that sends it
+    // (an employee's add; a purchase's delete, kept under its genID, then
+    // names the purchase). The delete of a record the file lacks stays.
+    void aRestoredRecordsQueuedDeleteSendsIt()
+    {
+        QFETCH(DataSet, set);
+        goOffline();
+        for (const QString &table : tablesOf(set))
+            seed(table, kStore, 1, 2);
+        const std::optional<QString> path = exportSet(set);
+        QVERIFY(path);
+        const QString table = tablesOf(set).first();
+        const QString key = db_schema::table(table)->keyColumn();
+        const QString restored = key + " 1"; // as seedRow names it
+        const QString deleted = table == "purchases" ? "genID 1" : restored;
+        await(DBHelper::delete_(table, key + " = ?", {restored}));
+        for (const QString &id : {deleted, QStringLiteral("gone")})
+            QVERIFY(await(func_helper::setSync(table, id, "delete", kStore)));
+        QVERIFY(await(func_helper::deletedHere({deleted})));
+
+        QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *path)));
+        const QString sent = set == DataSet::Employees ? "insert" : "update";
+        QCOMPARE(vantro_test::queuedEntries(),
+                 QStringList({table + "/" + restored + "/" + sent, table + "/gone/delete"}));
+        QVERIFY(!await(func_helper::deletedHere({deleted, restored})));
+        QVERIFY(await(func_helper::deletedHere({"gone"})));
+    }
+
     void everySetRestoresWhatItExported_data()
     {
         QTest::addColumn<DataSet>("set");

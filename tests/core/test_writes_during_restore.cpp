@@ -1,6 +1,7 @@
 #include "await.h"
 #include "customer_fixture.h"
 #include "product_fixture.h"
+#include "purchase_fixture.h"
 #include "service_double.h"
 #include "service_fixture.h"
 #include "test_env.h"
@@ -10,14 +11,19 @@
 #include "controllers/invoice_provider.h"
 #include "controllers/product_provider.h"
 #include "controllers/providers.h"
+#include "controllers/purchase_provider.h"
 #include "controllers/store_provider.h"
 #include "helper/backup_file.h"
 #include "helper/db_helper.h"
+#include "helper/errors.h"
 #include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/restore_marks.h"
 #include "helper/settings.h"
+#include "helper/text_forms.h"
+#include "models/customer_model.h"
 #include "models/product_model.h"
+#include "models/purchase_model.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -729,6 +735,160 @@ private slots:
         QCOMPARE(Money::parse(customer.value("debt")), Money::fromInt(3));
         QCOMPARE(Money::parse(m_service->records["customers"]["C1"].value("debt")),
                  Money::fromInt(3));
+    }
+
+    // A record a restore brings back wins over its delete that the service
+    // had not taken: the delete, waiting in the queue (the service busy) or
+    // out while the restore ran, becomes the change that sends the record.
+    // The restored customer is sold to, the restored invoice paid, the
+    // restored purchase edited (also once the service took its delete: the
+    // add that stands in for the edit moves the service's count), and both
+    // sides end with the device's records and stock, nothing queued.
+    void aRestoredRecordWinsOverItsDelete_data()
+    {
+        QTest::addColumn<QString>("kind");
+        // "queued", "out" while the restore runs, or "taken" before it
+        QTest::addColumn<QString>("moment");
+        for (const char *kind : {"customer", "invoice", "purchase"}) {
+            for (const char *moment : {"queued", "out"})
+                QTest::addRow("%s, delete %s", kind, moment) << QString(kind) << QString(moment);
+        }
+        QTest::newRow("purchase, delete taken") << "purchase"
+                                                << "taken";
+    }
+    void aRestoredRecordWinsOverItsDelete()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, moment);
+        const QVariantMap ann = vantro_test::customerRow("C1", kStore, "Ann"); // owes 5
+        QString id = "C1";
+        backup::DataSet set = backup::DataSet::Customers;
+        QString deletePath = "delete_customer";
+        QString table = "customers";
+        QString key = "customerID";
+        if (kind == "customer") {
+            vantro_test::seedLocalCustomers({ann});
+            vantro_test::seedServiceCustomers(*m_service, {ann});
+        } else if (kind == "invoice") {
+            storePartPaidInvoice(); // I1: 2 apples, 1.0 paid, 4.0 left
+            m_service->records["invoices"].insert("I1", rowsOf("SELECT * FROM invoices").first());
+            m_service->records["invoice_products"].insert(
+                "I1-0", rowsOf("SELECT * FROM invoice_products").first());
+            id = "I1";
+            set = backup::DataSet::Invoices;
+            deletePath = "invoice/delete";
+            table = "invoices";
+            key = "invoiceID";
+        } else {
+            // One apple bought: 11 on both sides.
+            PurchaseProvider purchases;
+            QCOMPARE(await(purchases.insert(kStore, "emp-1", "sup-1", "INV-7", "2024-03-01",
+                                            {vantro_test::purchaseItem("A", "10", "1", "1")}, "",
+                                            std::nullopt, "a note")),
+                     1);
+            id = rowsOf("SELECT purchaseID FROM purchases").first().value("purchaseID").toString();
+            set = backup::DataSet::Purchases;
+            deletePath = "delete_store_purchase";
+            table = "purchases";
+            key = "purchaseID";
+        }
+        const QString genID =
+            rowsOf("SELECT genID FROM purchases").value(0).value("genID").toString();
+        qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
+        const std::optional<QString> file =
+            await(backup::exportSet(*m_providers, set, kStore, "Shop", QDate::currentDate()));
+        m_service->install();
+        QVERIFY(file);
+        QCOMPARE(vantro_test::syncQueue(), QStringList{});
+
+        const auto deleted = std::make_shared<Started>();
+        if (moment == "queued") {
+            m_service->faultFor = [deletePath](const ServiceDouble::Request &r) {
+                return r.path == deletePath ? ServiceDouble::Fault::Busy503
+                                            : ServiceDouble::Fault::None;
+            };
+        } else if (moment == "out") {
+            m_service->setMode(ServiceDouble::Mode::Hold, deletePath);
+        }
+        if (kind == "customer")
+            watch(CustomerModel::deleteDB(kStore, id), deleted);
+        else if (kind == "invoice")
+            watch(InvoiceModel::deleteDB(kStore, *storedInvoice()), deleted);
+        else
+            watch(PurchaseModel::deleteDB(kStore, genID), deleted);
+        if (moment == "out")
+            QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        else
+            vantro_test::detail::spinUntil(deleted->done, 20000);
+        QVERIFY(rowsOf("SELECT * FROM " + table).isEmpty());
+
+        QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *file)));
+        if (moment == "out") {
+            QCOMPARE(m_service->releaseHeld(), 1);
+            m_service->resetMode();
+        }
+        vantro_test::detail::spinUntil(deleted->done, 20000);
+        QVERIFY(!deleted->error);
+        m_service->faultFor = nullptr;
+
+        // What the owner does next with the record shown again.
+        if (moment != "out") {
+            if (kind == "customer") {
+                InvoicePtr sale = partPaidSale();
+                sale->customer = CustomerSchema::fromMap(ann);
+                InvoiceProvider invoices;
+                QString refusal;
+                try {
+                    await(invoices.insert(sale));
+                } catch (const DeletedHereError &e) {
+                    refusal = e.message();
+                }
+                QCOMPARE(refusal, QString());
+            } else if (kind == "invoice") {
+                InvoiceProvider invoices;
+                QVERIFY(await(invoices.update(storedInvoice(), Money::fromInt(2), nullptr)));
+            } else {
+                PurchaseProvider purchases;
+                QVERIFY(await(purchases.update(kStore, "emp-1", id, genID, "INV-8", QString("1.0"),
+                                               "0", "changed", "sup-1", "2024-03-02", std::nullopt,
+                                               std::nullopt))
+                            .value("status")
+                            .toBool());
+            }
+        }
+        const auto passed = [] {
+            fireAndForget(func_helper::syncData(kStore), "test pass");
+            return vantro_test::syncQueue().isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+
+        const QVariantMap here =
+            rowsOf("SELECT * FROM " + table + " WHERE " + key + " = ?", {id}).value(0);
+        QVERIFY(!here.isEmpty());
+        QVERIFY(m_service->records[table].contains(id));
+        const QVariantMap &there = m_service->records[table][id];
+        const bool written = moment != "out";
+        const auto both = [&here, &there](const char *field) {
+            return here.value(field).toString() + " / " + there.value(field).toString();
+        };
+        const auto amounts = [&here, &there](const char *field) {
+            return Money::parse(here.value(field)).text() + " / " +
+                   Money::parse(there.value(field)).text();
+        };
+        const auto expected = [](int amount) {
+            return Money::fromInt(amount).text() + " / " + Money::fromInt(amount).text();
+        };
+        if (kind == "customer") {
+            QCOMPARE(amounts("debt"), expected(written ? 9 : 5)); // the sale left 4 due
+        } else if (kind == "invoice") {
+            QCOMPARE(amounts("totalPaid"), expected(written ? 3 : 1));
+            QCOMPARE(amounts("balanceLeft"), expected(written ? 2 : 4));
+        } else {
+            QCOMPARE(both("note"), written ? "changed / changed" : "a note / a note");
+        }
+        // A restore moves no stock: the service ends at the device's count.
+        QCOMPARE(textform::toInt(m_service->records["products"]["A"].value("itemsLeft")),
+                 vantro_test::localProduct("A").value("itemsLeft").toLongLong());
     }
 
     // A deletion issued while an invoices restore runs takes the customer's

@@ -890,6 +890,36 @@ public:
             bind(keep.statement, 2, storeID);
         if (sqlite3_step(keep.statement) != SQLITE_DONE)
             fail();
+        // The record brought back wins over its delete still queued, which
+        // would take it from the service while the device shows it: the entry
+        // becomes the change that sends the row (an update, replayed as an add
+        // where the service lacks it; an account's add, as an account's update
+        // is never replayed as one). It keeps its syncID, so that a send of
+        // the delete out meanwhile does not end it. A purchase's delete names
+        // its genID; the change names the purchase.
+        const bool isPurchase = !also.isEmpty();
+        const QString sent =
+            isPurchase ? QStringLiteral("COALESCE((SELECT purchaseID FROM purchases WHERE genID = "
+                                        "sync_history.dataID AND storeID = ? LIMIT 1), dataID)")
+                       : QStringLiteral("dataID");
+        OwnStatement send(
+            m_db, QStringLiteral("UPDATE sync_history SET action = ?, dataID = %1, storeID = ?, "
+                                 "notHeldBy = NULL WHERE tableName = ? AND action = 'delete' AND "
+                                 "(storeID = ? OR storeID IS NULL OR storeID = '') AND dataID IN "
+                                 "(SELECT %2 FROM %3 WHERE storeID = ?%4)")
+                      .arg(sent, key, table, also));
+        int at = 0;
+        bind(send.statement, ++at,
+             table == QLatin1String("employees") ? QStringLiteral("insert")
+                                                 : QStringLiteral("update"));
+        if (isPurchase)
+            bind(send.statement, ++at, storeID);
+        for (const QString &value : {storeID, table, storeID, storeID})
+            bind(send.statement, ++at, value);
+        if (isPurchase)
+            bind(send.statement, ++at, storeID);
+        if (sqlite3_step(send.statement) != SQLITE_DONE)
+            fail();
     }
 
     void insert(const QString &table, const QStringList &columns,

@@ -116,10 +116,14 @@ void liveEntrySending(const QVariant &syncID, bool sending);
 // record replaced it, and that one still has to go) and waits for no other
 // record's change (a count sent before a queued move of its product arrived
 // goes again after it). Entries that waited for them wait no longer. `also`
-// runs in the same transaction, after them. The answers of its statements:
-// the first, how many entries of the first record went.
+// runs in the same transaction, after them. `firstAction`, when given: the
+// first entry goes only while it is still that change (a restore that brought
+// a record back makes its queued delete the change that sends it). The
+// answers of its statements: the first, how many entries of the first record
+// went.
 QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries);
-QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries, DbBatch also);
+QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries, DbBatch also,
+                                     QString firstAction = {});
 // Whether a change of any of the records is queued now.
 QCoro::Task<bool> syncQueued(QStringList dataIDs);
 // Whether any of the records was deleted on this device: its delete is

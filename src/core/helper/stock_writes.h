@@ -27,9 +27,10 @@ public:
     // A write that ends without end() (it failed) queues what it must in
     // the background.
     ~StockWrite();
-    // A restore stored the products' rows while the write was out: the count
-    // it sent may not be the one the device holds now, so its products go
-    // again once their writes have ended, as after an overlap.
+    // The service's count may not be the one the device holds now (a restore
+    // stored the products' rows while the write was out, or the service's
+    // add of a purchase moved its own count): the products go again once
+    // their writes have ended, as after an overlap.
     void overtaken();
     // Ends the write; queues again each product it overlapped with, once
     // none of that product's writes is under way any more. Never fails: the

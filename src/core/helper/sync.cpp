@@ -73,7 +73,9 @@ QHash<QString, SentEntry> &delivered()
 // service's stock.
 // `unlessWaiting`: an entry that still waits for another record's change
 // stays (a live write's count taken before a queued move of its product
-// arrived: it goes again once the move has).
+// arrived: it goes again once the move has). An entry with a table ends only
+// while it is still that change of that record; one with just an action, only
+// while it is still that action.
 void addArrival(DbBatch &batch, const QString &dataID, const SentEntry &entry,
                 bool unlessWaiting = false)
 {
@@ -82,6 +84,9 @@ void addArrival(DbBatch &batch, const QString &dataID, const SentEntry &entry,
     if (!entry.tableName.isEmpty()) {
         ends += QStringLiteral(" AND tableName = ? AND action = ? AND dataID = ?");
         args += QVariantList{entry.tableName, entry.action, dataID};
+    } else if (!entry.action.isEmpty()) {
+        ends += QStringLiteral(" AND action = ?");
+        args.append(entry.action);
     }
     if (unlessWaiting)
         ends += QStringLiteral(" AND (waitsFor IS NULL OR waitsFor = '')");
@@ -431,12 +436,14 @@ QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries)
     return endEntries(std::move(entries), DbBatch());
 }
 
-QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries, DbBatch also)
+QCoro::Task<QVariantList> endEntries(QList<QPair<QString, QVariant>> entries, DbBatch also,
+                                     QString firstAction)
 {
     DbBatch batch;
-    for (const auto &[dataID, syncID] : std::as_const(entries)) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const auto &[dataID, syncID] = entries.at(i);
         if (!syncID.isNull())
-            addArrival(batch, dataID, {syncID, {}, {}}, true);
+            addArrival(batch, dataID, {syncID, {}, i == 0 ? firstAction : QString()}, true);
     }
     batch.append(also);
     if (batch.isEmpty())

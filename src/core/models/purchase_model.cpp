@@ -625,16 +625,26 @@ QCoro::Task<record_access::Sent> PurchaseModel::syncInsert(PurchaseProductSchema
         QStringLiteral("SELECT * FROM purchase_products WHERE storeID = ? AND genID = ?"),
         arguments);
     QList<QStringList> serviceLines;
+    QStringList productIDs;
     for (const QVariantMap &line : lines) {
         QStringList values;
         for (const QString &key : kLineKeys)
             values.append(text(record_map::readText(line, key)));
         serviceLines.append(values);
+        productIDs.append(line.value(QStringLiteral("productID")).toString());
     }
     fields.insert(QStringLiteral("products"), serviceLinesText(serviceLines));
+    // The service's add moves its own count, which the device's may not hold
+    // (a purchase a restore brought back moved no stock here): once taken,
+    // the device's count of its products goes after it.
+    stock_writes::StockWrite moved(productIDs, text(record.storeID));
     const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/add"), fields,
                                                      QVariantMap(), record.file, std::nullopt);
-    co_return record_access::sentOf(result, u"Purchase");
+    const record_access::Sent sent = record_access::sentOf(result, u"Purchase");
+    if (sent.taken)
+        moved.overtaken();
+    co_await moved.end();
+    co_return sent;
 }
 
 QCoro::Task<record_access::Sent> PurchaseModel::syncUpdate(PurchaseProductSchema record)

@@ -269,7 +269,10 @@ QCoro::Task<bool> StoredWrite::settle(QVariantMap result, Pictures pictures)
         DbBatch also;
         if (taken && m_endWith)
             also = *m_endWith;
-        const QVariantList results = co_await func_helper::endEntries(ended, also);
+        // A delete's entry a restore turned into the change that sends the
+        // record brought back stays for the pass.
+        const QVariantList results = co_await func_helper::endEntries(
+            ended, also, m_isDelete ? QStringLiteral("delete") : QString());
         m_ended = m_entry.after.isNull() || results.value(0).toInt() > 0;
     } catch (const std::exception &e) {
         // The entry stays: the next pass sends it again, and the service
