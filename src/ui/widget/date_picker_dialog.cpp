@@ -206,7 +206,16 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
             " selection-background-color: %6; selection-color: %7; outline: 0;"
             " border: 2px solid transparent; }"
             " #qt_calendar_calendarview:focus { border-color: %3; }"
-            " #qt_calendar_calendarview:disabled { color: %5; }")
+            " #qt_calendar_calendarview:disabled { color: %5; }"
+            // The month's menu and the year's field on the dialog's card, as its days.
+            " #qt_calendar_navigationbar QMenu { background: %4; color: %3; border: 1px solid %3;"
+            " padding: 4px 0px; }"
+            " #qt_calendar_navigationbar QMenu::item { padding: 6px 24px; font-size: 15px; }"
+            " #qt_calendar_navigationbar QMenu::item:selected { background: %6; color: %7; }"
+            " #qt_calendar_navigationbar QMenu::item:disabled { color: %5; }"
+            " #qt_calendar_yearedit { background: %4; color: %3; border: 2px solid %2;"
+            " border-radius: 4px; font-size: 15px; font-weight: 600;"
+            " selection-background-color: %6; selection-color: %7; }")
             .arg(theme_style::css(bar), theme_style::css(barInk), theme_style::css(ink),
                  theme_style::css(field), theme_style::css(muted))
             // The picked day in the action colour, so that it stands out in both themes.
