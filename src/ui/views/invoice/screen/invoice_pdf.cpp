@@ -8,12 +8,10 @@
 #include "views/invoice/item/line_totals.h"
 #include "widget/controls.h"
 #include "widget/dialog_answer.h"
-#include "widget/dialog_frame.h"
 #include "widget/host_window.h"
 #include "widget/qt_dialog_theme.h"
 #include "widget/theme_in_force.h"
 
-#include <QAbstractSpinBox>
 #include <QBuffer>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -242,11 +240,15 @@ void useTheme(QDialog *dialog, const ThemeData &theme)
             " QRadioButton { color: %1; spacing: 10px; border: 2px solid transparent;"
             " border-radius: 4px; padding: 2px 4px; }"
             " QRadioButton:focus { border-color: %1; }"
-            " QRadioButton:disabled, QCheckBox:disabled, QLabel:disabled { color: %4; }\n")
-            .arg(css(text), css(line), css(panel),
-                 css(theme_style::color(Role::DisabledInk, dark))));
-    for (QAbstractSpinBox *field : dialog->findChildren<QAbstractSpinBox *>())
-        DialogFrame::styleField(field);
+            " QRadioButton:disabled, QCheckBox:disabled, QLabel:disabled { color: %4; }"
+            // The number fields keep the small room Qt's layout gives them.
+            " QAbstractSpinBox { background: %5; color: %6; border: 1px solid %7;"
+            " border-radius: 4px; padding: 2px 4px; }"
+            " QAbstractSpinBox:focus { border: 2px solid %1; padding: 1px 3px; }"
+            " QAbstractSpinBox:disabled { color: %4; }\n")
+            .arg(css(text), css(line), css(panel), css(theme_style::color(Role::DisabledInk, dark)),
+                 css(theme_style::color(Role::Field)), css(theme_style::color(Role::FieldText)),
+                 css(theme_style::color(Role::FieldEdge))));
     const auto *box = dialog->findChild<QDialogButtonBox *>();
     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
         if (!box || !box->buttons().contains(button))
