@@ -6,6 +6,7 @@
 #include "widget/dialog_frame.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
@@ -41,6 +42,9 @@ void apply(QDialog *dialog, const ThemeData &theme, const QString &ownRules)
     for (QComboBox *dropDown : dialog->findChildren<QComboBox *>())
         DialogFrame::styleField(dropDown);
     for (QLineEdit *field : dialog->findChildren<QLineEdit *>()) {
+        // A number field's own text is drawn by the number field.
+        if (qobject_cast<QAbstractSpinBox *>(field->parentWidget()))
+            continue;
         DialogFrame::styleField(field);
         if (QCompleter *completion = field->completer()) {
             // Its rows are drawn from the palette, not the style sheet.

@@ -241,14 +241,22 @@ void useTheme(QDialog *dialog, const ThemeData &theme)
             " border-radius: 4px; padding: 2px 4px; }"
             " QRadioButton:focus { border-color: %1; }"
             " QRadioButton:disabled, QCheckBox:disabled, QLabel:disabled { color: %4; }"
+            // Its choices drawn as the check boxes are: Qt's own sank into the dark panel.
+            " QRadioButton::indicator { width: 14px; height: 14px; border: 2px solid %2;"
+            " border-radius: 9px; background: transparent; }"
+            " QRadioButton::indicator:checked { border-color: %8; background: qradialgradient("
+            "cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %8, stop: 0.55 %8,"
+            " stop: 0.65 transparent); }"
+            " QRadioButton::indicator:disabled { border-color: %4; }"
             // The number fields keep the small room Qt's layout gives them.
-            " QAbstractSpinBox { background: %5; color: %6; border: 1px solid %7;"
-            " border-radius: 4px; padding: 2px 4px; }"
-            " QAbstractSpinBox:focus { border: 2px solid %1; padding: 1px 3px; }"
+            " QAbstractSpinBox { background: %5; color: %6; border: 2px solid %7;"
+            " border-radius: 4px; padding: 0px 2px; font-size: 14px; }"
+            " QAbstractSpinBox:focus { border-color: %1; }"
             " QAbstractSpinBox:disabled { color: %4; }\n")
             .arg(css(text), css(line), css(panel), css(theme_style::color(Role::DisabledInk, dark)),
                  css(theme_style::color(Role::Field)), css(theme_style::color(Role::FieldText)),
-                 css(theme_style::color(Role::FieldEdge))));
+                 css(theme_style::color(Role::FieldEdge)),
+                 css(theme_style::color(theme, Role::Action))));
     const auto *box = dialog->findChild<QDialogButtonBox *>();
     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
         if (!box || !box->buttons().contains(button))
