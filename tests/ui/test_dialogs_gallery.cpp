@@ -13,6 +13,7 @@
 #include "views/pos/item/product_sell_button.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -128,6 +129,36 @@ private slots:
                 QTest::keyClick(dialog->windowHandle(), Qt::Key_Down);
                 QCOMPARE(name->text(), "shelf.png");
             });
+    }
+
+    // The print dialog of the profit and loss page: in the dark theme it kept
+    // Qt's own light look, its focus hardly showed at any stop, and its name
+    // read out every label in it.
+    void printDialog_data() { addGalleryRows(); }
+    void printDialog()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, dark);
+        AppFixture f(size, dark);
+        QVERIFY(openGalleryShell(f));
+        f.home()->changeRoute("/statistics/profit_loss", {});
+        QAbstractButton *print = nullptr;
+        QVERIFY(waitUntil([&] {
+            print = f.find<QAbstractButton>("printReportButton");
+            return print && print->isVisible() && print->isEnabled();
+        }));
+        QTest::mouseClick(print, Qt::LeftButton);
+        QPointer<QDialog> dialog;
+        QVERIFY(waitUntil([&] {
+            dialog = f.window().findChild<QDialog *>("printDialog");
+            return dialog && dialog->isVisible();
+        }));
+        QCOMPARE(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name),
+                 QString("Print"));
+        const QString name = "print_dialog_" + QString(QTest::currentDataTag());
+        QCOMPARE(renderGalleryWithDialog(f, dialog, name).size(), size);
+        dialog->reject();
+        QVERIFY(waitUntil([&] { return !dialog; }));
     }
 
 private:

@@ -166,6 +166,7 @@ private slots:
     {
         CategoryEditScreen form(*f.providers, f.recorder(), {{"page", "category"}});
         showActive(form);
+        refusedSaveFocuses(form, "saveCategoryButton", "categoryNameField");
         tabThrough(form, {{"categoryNameField", "Snacks"}, {"saveCategoryButton", {}}},
                    "categoryNameField");
         press(Qt::Key_Return);
@@ -342,6 +343,8 @@ private slots:
             return form.imagesLoaded() && form.unitDropDown()->count() == 1 &&
                    form.categoryList()->dropDown()->count() == 1;
         }));
+        // Refused for want of a unit, the snack bar's pick has the focus.
+        refusedSaveFocuses(form, "saveProductButton", "unitDropDown");
         tabThrough(form, {{"productName", "Cola"}, {"alertQuantity", "5"}}, "alertQuantity");
         QCOMPARE(tab(), QString("descriptionInputTab"));
         QCOMPARE(tab(), QString("descriptionPreviewTab"));

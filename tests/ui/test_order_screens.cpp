@@ -211,11 +211,18 @@ private slots:
         QCOMPARE(list->state(), OrderScreen::State::Loading);
         QVERIFY(list->findChild<QWidget *>("ordersLoading")->isVisible());
 
-        m_service->setMode(ServiceDouble::Mode::Refuse, "order/store");
-        list->reload();
-        QVERIFY(waitForList(list, OrderScreen::State::Failed));
-        QVERIFY(list->findChild<QWidget *>("ordersLoading")->isVisible());
-        QCOMPARE(lastError(), QString("Refused"));
+        // A failed read ends the ring: what failed stays in the list's place.
+        for (const auto &[mode, failure] :
+             {std::pair{ServiceDouble::Mode::Refuse, QString("Refused")},
+              std::pair{ServiceDouble::Mode::NotJson, QString("Network does not exist")}}) {
+            m_service->setMode(mode, "order/store");
+            list->reload();
+            QVERIFY(waitForList(list, OrderScreen::State::Failed));
+            QCOMPARE(lastError(), failure);
+            QVERIFY(!list->findChild<QWidget *>("ordersLoading")->isVisible());
+            QVERIFY(list->findChild<QLabel *>("emptyOrders")->isVisible());
+            QCOMPARE(list->findChild<QLabel *>("emptyOrders")->text(), failure);
+        }
 
         m_service->resetMode();
         list->reload();

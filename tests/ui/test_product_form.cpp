@@ -103,7 +103,9 @@ private slots:
     void cleanup() { f.stop(); }
 
     // A message about the form leaves the control the keys are on in view:
-    // with "Add Product" at the foot of the page it shows at the top.
+    // with that control at the foot of the page it shows at the top. Refused
+    // for want of a picture, the keys go from "Add Product" to the picture's
+    // "Pick from file".
     void messageLeavesTheFocusedButtonInView()
     {
         auto form = openForm({{"page", "product"}, {"product", QVariant()}});
@@ -119,7 +121,10 @@ private slots:
         QCOMPARE(messages().last(), QString("Select an image"));
         auto *bar = form->findChild<QWidget *>("snackBar");
         QVERIFY(bar && bar->isVisible());
-        const QRect button(save->mapTo(form.get(), QPoint(0, 0)), save->size());
+        QWidget *keys = form->focusWidget();
+        QVERIFY(keys && form->slot(0)->isAncestorOf(keys));
+        QCOMPARE(keys->objectName(), QString("pickFromFileButton"));
+        const QRect button(keys->mapTo(form.get(), QPoint(0, 0)), keys->size());
         QVERIFY(form->rect().contains(button));
         QVERIFY2(!bar->geometry().intersects(button),
                  qPrintable(QStringLiteral("the message at y %1, the button at y %2")

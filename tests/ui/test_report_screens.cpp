@@ -25,8 +25,10 @@
 #include "widget/date_picker_dialog.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPrinter>
@@ -36,6 +38,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace vantro_test;
@@ -380,6 +383,69 @@ private slots:
         QVERIFY(waitUntil([screen] { return !screen->findChild<DatePickerDialog *>(); }));
         QCOMPARE(screen->from(), "2024-03-08");
         QCOMPARE(screen->findChild<QPushButton *>("fromDateButton")->text(), "2024-03-08");
+    }
+
+    // The month and the year stand between the arrows in the Tab order and
+    // open their choice by key: the month's menu by Enter, its pick landing
+    // as the shown month; the year's field by Enter, whose Enter sets the
+    // year and gives the keys back to its button, the dialog still open.
+    void monthAndYearByKeyboard()
+    {
+        auto *screen = open<ProfitAndLossScreen>();
+        QVERIFY(waitUntil([screen] { return screen->hasReport(); }));
+        QTest::mouseClick(screen->findChild<QPushButton *>("fromDateButton"), Qt::LeftButton);
+        QPointer<DatePickerDialog> dialog = screen->findChild<DatePickerDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        // The dialog's own focus: the window that holds it need not be active.
+        const auto focused = [&] {
+            QWidget *w = dialog ? dialog->focusWidget() : nullptr;
+            return w ? w->objectName() : QString("<nothing>");
+        };
+        const auto press = [&](Qt::Key key) { QTest::keyClick(dialog->focusWidget(), key); };
+        dialog->findChild<QToolButton *>("datePickerPrevious")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focused(), "datePickerPrevious");
+        QStringList stops;
+        for (int i = 0; i < 3; ++i) {
+            press(Qt::Key_Tab);
+            stops << focused();
+        }
+        QCOMPARE(stops, (QStringList{"qt_calendar_monthbutton", "qt_calendar_yearbutton",
+                                     "datePickerNext"}));
+
+        // The menu runs its own loop: it is worked from inside it.
+        int picked = 0;
+        QTimer menuKeys;
+        connect(&menuKeys, &QTimer::timeout, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            menuKeys.stop();
+            QTest::keyClick(menu, Qt::Key_Down);
+            picked = int(menu->actions().indexOf(menu->activeAction())) + 1;
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        menuKeys.start(20);
+        press(Qt::Key_Backtab);
+        press(Qt::Key_Backtab);
+        QCOMPARE(focused(), "qt_calendar_monthbutton");
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return picked > 0 && !QApplication::activePopupWidget(); }));
+        QCOMPARE(dialog->calendar()->monthShown(), picked);
+        QCOMPARE(dialog->selectedDate(), QDate(2024, picked, 2));
+        QVERIFY(waitUntil([&] { return focused() == "qt_calendar_monthbutton"; }));
+
+        press(Qt::Key_Tab);
+        QCOMPARE(focused(), "qt_calendar_yearbutton");
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return focused() == "qt_calendar_yearedit"; }));
+        QTest::keyClicks(dialog->focusWidget(), "2023");
+        press(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return focused() == "qt_calendar_yearbutton"; }));
+        QCOMPARE(dialog->calendar()->yearShown(), 2023);
+        QCOMPARE(dialog->selectedDate(), QDate(2023, picked, 2));
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->reject();
+        QVERIFY(waitUntil([screen] { return !screen->findChild<DatePickerDialog *>(); }));
     }
 
     // Two "View" presses while the service answers slowly: the later range alone.

@@ -3,6 +3,7 @@
 #include "customer_fixture.h"
 #include "product_fixture.h"
 #include "purchase_fixture.h"
+#include "service_double.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
@@ -12,6 +13,7 @@
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
 #include "helper/db_helper.h"
+#include "models/login_model.h"
 #include "views/components/form_page.h"
 #include "views/components/record_grid_view.h"
 #include "views/components/screen.h"
@@ -323,6 +325,86 @@ private slots:
             return;
         QCOMPARE(grid->model()->rowCount(), list.records);
         walk(false, 0);
+    }
+
+    // The web shop's orders and the chat's conversations: Tab from "Back"
+    // walks every card and comes round to the first card again, each stop
+    // named. After one round it went back and forth between "Back" and the
+    // last card visited, and in the scaled layout the first Tab stopped on a
+    // nameless panel.
+    void serviceListTabComesRound_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("grid");
+        for (const QSize size : {QSize(600, 900), QSize(1000, 700), QSize(1280, 800)}) {
+            for (const auto &[route, grid] :
+                 {std::pair{"/order", "orderGrid"}, std::pair{"/message", "grid"}}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3")
+                                             .arg(QString(route).mid(1))
+                                             .arg(size.width())
+                                             .arg(size.height())))
+                    << size << QString(route) << QString(grid);
+            }
+        }
+    }
+    void serviceListTabComesRound()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, route);
+        QFETCH(QString, grid);
+        ServiceDouble service;
+        service.install();
+        for (const QString name : {"Ada", "Bola", "Chidi"}) {
+            const QString id = name.toLower();
+            service.records["orders"].insert(id,
+                                             {{"invoiceID", id},
+                                              {"amount", "12"},
+                                              {"createdAt", "March 1, 2024 9:15 AM"},
+                                              {"paid", 0},
+                                              {"seen", 0},
+                                              {"store", QVariantMap{{"storeID", kProductStore}}},
+                                              {"customer", QVariantMap{{"name", name}}},
+                                              {"products", QVariantList{}}});
+            addChatMessage(service, {{"senderType", "customer"},
+                                     {"storeID", kProductStore},
+                                     {"storeName", "Corner Shop"},
+                                     {"customerID", "cust-" + id},
+                                     {"customerName", name},
+                                     {"uniqueID", "chat-" + id},
+                                     {"message", "Is the rice in?"}});
+        }
+        await(LoginModel::insertDB("store", kProductStore, service.issueToken(kProductStore)));
+        AppFixture f(size);
+        QVERIFY(openShell(f));
+        f.home()->changeRoute(route, {});
+        RecordGridView *list = nullptr;
+        QVERIFY(waitUntil([&] {
+            list = f.find<RecordGridView>(grid);
+            return list && list->isVisible() && list->model() && list->model()->rowCount() == 3 &&
+                   list->cardFor(list->model()->index(2, 0));
+        }));
+        finishLayout();
+        QWidget *window = &f.window();
+        if (auto *view = window->findChild<QGraphicsView *>("scaleView"); view && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+        // From where the opened page leaves the keys, round twice.
+        QList<int> rows;
+        QStringList stops;
+        for (int pressed = 0; pressed < 80 && rows.size() < 6; ++pressed) {
+            press(window, Qt::Key_Tab);
+            finishLayout();
+            QWidget *at = scaling_view::focusedControl();
+            QVERIFY2(at, "Tab left nothing with the focus");
+            QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(at);
+            QVERIFY2(heard && !heard->text(QAccessible::Name).isEmpty(),
+                     qPrintable("a nameless stop: " + describe(at)));
+            stops << describe(at);
+            if (const int row = focusedRow(list);
+                row >= 0 && (rows.isEmpty() || rows.last() != row))
+                rows << row;
+        }
+        QVERIFY2(rows == (QList<int>{0, 1, 2, 0, 1, 2}), qPrintable(stops.join('\n')));
     }
 
     // A page stays in the layout its window's size chose, whatever it does:

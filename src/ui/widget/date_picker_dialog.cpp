@@ -8,8 +8,10 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -60,6 +62,63 @@ void nameMonthButton(QCalendarWidget *calendar, const char *qtName, const QStrin
     button->installEventFilter(focusMark);
 }
 
+// The calendar's month and year buttons open their choice by the pointer
+// only: Enter and Alt+Down open it too (Space does already). The year's
+// field, closed by Enter or Escape, gives the keys back to its button, and
+// its Enter goes no further: the dialog's OK would take it.
+class ChoiceKeys : public QObject
+{
+public:
+    ChoiceKeys(QCalendarWidget *calendar, QToolButton *month, QToolButton *year,
+               QSpinBox *yearField)
+        : QObject(calendar)
+        , m_calendar(calendar)
+        , m_month(month)
+        , m_year(year)
+        , m_yearField(yearField)
+    {
+        for (QObject *watched : {static_cast<QObject *>(month), static_cast<QObject *>(year),
+                                 static_cast<QObject *>(yearField)})
+            watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool altDown = key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier;
+        if (watched == m_month && (enter || altDown)) {
+            m_month->showMenu();
+            return true;
+        }
+        if (watched == m_year && (enter || altDown)) {
+            m_year->click();
+            return true;
+        }
+        if (watched == m_yearField && (enter || key->key() == Qt::Key_Escape)) {
+            if (key->key() == Qt::Key_Escape)
+                m_yearField->setValue(m_calendar->yearShown());
+            else
+                m_yearField->interpretText();
+            // The end of its edit, as the calendar hears it when the field
+            // loses the focus: the year and its button show again.
+            emit m_yearField->editingFinished();
+            m_year->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QCalendarWidget *m_calendar;
+    QToolButton *m_month;
+    QToolButton *m_year;
+    QSpinBox *m_yearField;
+};
+
 } // namespace
 
 DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent,
@@ -89,6 +148,35 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
                     QStringLiteral("Previous month"), back, focusMark);
     nameMonthButton(m_calendar, "qt_calendar_nextmonth", QStringLiteral("datePickerNext"),
                     QStringLiteral("Next month"), mirrored(back, 20), focusMark);
+    // The month and the year are Tab stops too, in reading order between
+    // the arrows, and open their choice by key.
+    auto *previous = m_calendar->findChild<QToolButton *>(QStringLiteral("datePickerPrevious"));
+    auto *next = m_calendar->findChild<QToolButton *>(QStringLiteral("datePickerNext"));
+    auto *month = m_calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    auto *year = m_calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+    auto *yearField = m_calendar->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+    if (previous && next && month && year && yearField) {
+        for (QToolButton *button : {month, year}) {
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->installEventFilter(focusMark);
+        }
+        setTabOrder(previous, month);
+        setTabOrder(month, year);
+        setTabOrder(year, next);
+        yearField->setAccessibleName(QStringLiteral("Year"));
+        new ChoiceKeys(m_calendar, month, year, yearField);
+    }
+    // A month or a year chosen, or a month's arrow: the picked day goes with
+    // the page, so that the day highlighted is still the day returned.
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
+        const QDate picked = m_calendar->selectedDate();
+        if (picked.year() == year && picked.month() == month)
+            return;
+        const QDate first(year, month, 1);
+        const QDate day = first.addDays(qMin(picked.day(), first.daysInMonth()) - 1);
+        m_calendar->setSelectedDate(
+            qBound(m_calendar->minimumDate(), day, m_calendar->maximumDate()));
+    });
     m_days = m_calendar->findChild<QTableView *>();
     if (m_days) {
         m_days->setAccessibleName(QStringLiteral("Days"));
@@ -118,7 +206,16 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
             " selection-background-color: %6; selection-color: %7; outline: 0;"
             " border: 2px solid transparent; }"
             " #qt_calendar_calendarview:focus { border-color: %3; }"
-            " #qt_calendar_calendarview:disabled { color: %5; }")
+            " #qt_calendar_calendarview:disabled { color: %5; }"
+            // The month's menu and the year's field on the dialog's card, as its days.
+            " #qt_calendar_navigationbar QMenu { background: %4; color: %3; border: 1px solid %3;"
+            " padding: 4px 0px; }"
+            " #qt_calendar_navigationbar QMenu::item { padding: 6px 24px; font-size: 15px; }"
+            " #qt_calendar_navigationbar QMenu::item:selected { background: %6; color: %7; }"
+            " #qt_calendar_navigationbar QMenu::item:disabled { color: %5; }"
+            " #qt_calendar_yearedit { background: %4; color: %3; border: 2px solid %2;"
+            " border-radius: 4px; font-size: 15px; font-weight: 600;"
+            " selection-background-color: %6; selection-color: %7; }")
             .arg(theme_style::css(bar), theme_style::css(barInk), theme_style::css(ink),
                  theme_style::css(field), theme_style::css(muted))
             // The picked day in the action colour, so that it stands out in both themes.

@@ -2,91 +2,50 @@
 
 #include "constants/theme_style.h"
 #include "controllers/theme_provider.h"
-#include "widget/controls.h"
 #include "widget/dialog_answer.h"
-#include "widget/dialog_frame.h"
 #include "widget/host_window.h"
+#include "widget/qt_dialog_theme.h"
 #include "widget/theme_in_force.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
-#include <QCompleter>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImageReader>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QToolButton>
 
 namespace {
 using theme_style::Role;
 
-// Qt's own dialog in the theme's colours, as the program's dialogs are
-// (DialogFrame): its panel and text, the shared buttons and fields, and
-// its lists, the name completion's too, with the edge and the focus ring
-// of the program's lists.
+// The file chooser's own lists, the name completion's too, with the edge
+// and the focus ring of the program's lists (qt_dialog_theme does the rest).
 void useTheme(QFileDialog *dialog, const ThemeData &theme)
 {
-    const QColor panel = theme_style::color(theme, Role::DialogPanel);
-    const QColor text = theme_style::inkOn(panel, theme_style::color(theme, Role::DialogText));
+    const QColor text = theme_style::inkOn(theme_style::color(theme, Role::DialogPanel),
+                                           theme_style::color(theme, Role::DialogText));
     const QColor list = theme_style::color(theme, Role::Card);
     const QColor action = theme_style::color(theme, Role::Action);
     const QColor paper = theme_style::color(Role::Paper);
     using theme_style::css;
-    dialog->setAttribute(Qt::WA_StyledBackground, true);
-    dialog->setStyleSheet(
-        theme_style::styleSheet(theme) +
+    qt_dialog_theme::apply(
+        dialog, theme,
         QStringLiteral(
-            "QFileDialog { background: %1; } QFileDialog QLabel { color: %2; }"
-            " #sidebar, #listView, #treeView { background: %3; color: %2; outline: 0px;"
-            " border: 1px solid %4; padding: 1px; selection-background-color: %5;"
-            " selection-color: %6; }"
-            " #sidebar:focus, #listView:focus, #treeView:focus { border: 2px solid %2;"
+            " #sidebar, #listView, #treeView { background: %2; color: %1; outline: 0px;"
+            " border: 1px solid %3; padding: 1px; selection-background-color: %4;"
+            " selection-color: %5; }"
+            " #sidebar:focus, #listView:focus, #treeView:focus { border: 2px solid %1;"
             " padding: 0px; }"
             " #sidebar::item:selected, #listView::item:selected, #treeView::item:selected"
-            " { background: %5; color: %6; }"
-            " #treeView QHeaderView { background: %3; }"
-            " #treeView QHeaderView::section { background: %3; color: %2; border: none;"
-            " border-bottom: 1px solid %4; padding: 4px 8px; }"
+            " { background: %4; color: %5; }"
+            " #treeView QHeaderView { background: %2; }"
+            " #treeView QHeaderView::section { background: %2; color: %1; border: none;"
+            " border-bottom: 1px solid %3; padding: 4px 8px; }"
             // The name completion is an open list as a drop-down's: white in both themes.
-            " #fileNameCompletion { background: %7; color: %8; border: 1px solid %9;"
+            " #fileNameCompletion { background: %6; color: %7; border: 1px solid %8;"
             " outline: 0px; }"
-            " #fileNameCompletion QScrollBar::handle { background: %10; }\n")
-            .arg(css(panel), css(text), css(list),
-                 css(theme_style::color(theme, Role::ControlLine)), css(action),
-                 css(theme_style::readableInk(action)), css(paper),
+            " #fileNameCompletion QScrollBar::handle { background: %9; }\n")
+            .arg(css(text), css(list), css(theme_style::color(theme, Role::ControlLine)),
+                 css(action), css(theme_style::readableInk(action)), css(paper),
                  css(theme_style::color(Role::FieldText)), css(theme_style::color(Role::FieldEdge)),
                  css(theme_style::color(Role::TableText))));
-    for (QToolButton *button : dialog->findChildren<QToolButton *>()) {
-        const QString name =
-            button->toolTip().isEmpty() ? button->accessibleName() : button->toolTip();
-        controls::setIconKind(button, button->icon(), name);
-    }
-    if (auto *buttons = dialog->findChild<QDialogButtonBox *>()) {
-        for (QAbstractButton *button : buttons->buttons()) {
-            const bool answer = buttons->buttonRole(button) == QDialogButtonBox::AcceptRole;
-            controls::setKind(button, answer ? ButtonKind::Primary : ButtonKind::Secondary);
-        }
-    }
-    for (QComboBox *dropDown : dialog->findChildren<QComboBox *>())
-        DialogFrame::styleField(dropDown);
-    for (QLineEdit *field : dialog->findChildren<QLineEdit *>()) {
-        DialogFrame::styleField(field);
-        if (QCompleter *completion = field->completer()) {
-            // Its rows are drawn from the palette, not the style sheet.
-            QAbstractItemView *popup = completion->popup();
-            popup->setObjectName(QStringLiteral("fileNameCompletion"));
-            QPalette p = popup->palette();
-            const QColor chosen = theme_style::color(Role::Action, false);
-            for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-                p.setColor(group, QPalette::Highlight, chosen);
-                p.setColor(group, QPalette::HighlightedText, theme_style::readableInk(chosen));
-            }
-            popup->setPalette(p);
-        }
-    }
 }
 
 std::unique_ptr<ImageChooser> &installed()

@@ -20,11 +20,12 @@ struct PrinterHolder : QObject
 };
 } // namespace
 
-// Opens the dialog (open(), never exec()) for a job and returns it; the
-// caller deletes it once it has answered. When it is accepted, render draws
-// the pages on the chosen printer before finished() reaches anyone else.
+// Makes the dialog for a job and returns it unshown: the caller gives it
+// the theme, opens it (open(), never exec()) and deletes it once it has
+// answered. When it is accepted, render draws the pages on the chosen
+// printer before finished() reaches anyone else.
 extern "C" __attribute__((visibility("default"))) QDialog *
-vantro_open_print_dialog(QWidget *parent, const QString &jobName, const QPageLayout &layout,
+vantro_make_print_dialog(QWidget *parent, const QString &jobName, const QPageLayout &layout,
                          const std::function<void(QPagedPaintDevice &)> &render)
 {
     auto *holder = new PrinterHolder;
@@ -38,6 +39,5 @@ vantro_open_print_dialog(QWidget *parent, const QString &jobName, const QPageLay
         if (result == QDialog::Accepted && render)
             render(*printer);
     });
-    dialog->open();
     return dialog;
 }

@@ -540,21 +540,18 @@ void RecordGridView::showFocusedCard(QWidget *, QWidget *now)
 void RecordGridView::focusInEvent(QFocusEvent *event)
 {
     QAbstractItemView::focusInEvent(event);
-    // Tabbing into a card grid lands on the current card (the first shown
-    // when there is none), which Enter opens; Tab then goes on card by card.
-    if (!usesCards() || event->reason() != Qt::TabFocusReason)
+    // Tabbing into a card grid lands on the first record's card (Shift+Tab on
+    // the last loaded one), which Enter opens; Tab then goes on card by card.
+    // Not on the card last visited: Tab would then go back and forth between
+    // it and the stop before the grid, and never reach the cards above it.
+    const bool next = event->reason() == Qt::TabFocusReason;
+    if (!usesCards() || !model() || (!next && event->reason() != Qt::BacktabFocusReason))
         return;
-    QWidget *target = currentIndex().isValid() ? cardFor(currentIndex()) : nullptr;
-    if (!target) {
-        const int first = firstVisibleRow();
-        if (model() && first <= lastVisibleRow())
-            target = cardFor(model()->index(first, 0, rootIndex()));
-    }
-    if (target && target->focusPolicy() & Qt::TabFocus) {
-        target->setFocus(Qt::TabFocusReason);
-        accessibility::focusHandedOn(target,
-                                     [target] { return scaling_view::focusedControl() == target; });
-    }
+    if (!focusCardAfter(next ? -1 : count(), next))
+        return;
+    QWidget *target = scaling_view::focusedControl();
+    accessibility::focusHandedOn(target,
+                                 [target] { return scaling_view::focusedControl() == target; });
 }
 
 QPersistentModelIndex RecordGridView::cardRowOf(const QWidget *widget) const

@@ -164,7 +164,7 @@ void CategoryEditScreen::showPicture()
 
 QCoro::Task<> CategoryEditScreen::submitForm()
 {
-    if (isBusy() || !m_name->validate())
+    if (isBusy() || !FormField::validateAll({m_name}))
         co_return;
     QPointer<CategoryEditScreen> self(this);
     m_categoryName = m_name->text();

@@ -1,18 +1,25 @@
 #include "views/invoice/screen/invoice_pdf.h"
 
+#include "constants/theme_style.h"
+#include "controllers/theme_provider.h"
 #include "helper/config.h"
 #include "helper/modules.h"
 #include "helper/money_format.h"
 #include "views/invoice/item/line_totals.h"
+#include "widget/controls.h"
 #include "widget/dialog_answer.h"
 #include "widget/host_window.h"
+#include "widget/qt_dialog_theme.h"
+#include "widget/theme_in_force.h"
 
 #include <QBuffer>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFont>
 #include <QPdfWriter>
 #include <QPointer>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -207,25 +214,74 @@ namespace {
 
 // Qt's print dialog comes from a module loaded on first use
 // (widget/print_dialog_module.cpp).
-using OpenPrintDialog = QDialog *(*)(QWidget *parent, const QString &jobName,
+using MakePrintDialog = QDialog *(*)(QWidget *parent, const QString &jobName,
                                      const QPageLayout &layout,
                                      const std::function<void(QPagedPaintDevice &)> &render);
+
+// The print dialog in the theme's colours, as the file chooser is: besides
+// the shared controls, its groups, choices and number fields, and a name
+// of its own (Qt's would read out every label in it).
+void useTheme(QDialog *dialog, const ThemeData &theme)
+{
+    using theme_style::css;
+    using theme_style::Role;
+    const bool dark = theme.dark;
+    const QColor panel = theme_style::color(theme, Role::DialogPanel);
+    const QColor text = theme_style::inkOn(panel, theme_style::color(theme, Role::DialogText));
+    const QColor line = theme_style::color(theme, Role::ControlLine);
+    qt_dialog_theme::apply(
+        dialog, theme,
+        QStringLiteral(
+            "QGroupBox { color: %1; border: 1px solid %2; border-radius: 4px; margin-top: 12px;"
+            " padding-top: 8px; }"
+            " QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0px 4px; }"
+            " QTabWidget::pane { background: %3; border: 1px solid %2; }"
+            " QTabWidget > QWidget, QTabWidget QStackedWidget > QWidget { background: %3; }"
+            " QRadioButton { color: %1; spacing: 10px; border: 2px solid transparent;"
+            " border-radius: 4px; padding: 2px 4px; }"
+            " QRadioButton:focus { border-color: %1; }"
+            " QRadioButton:disabled, QCheckBox:disabled, QLabel:disabled { color: %4; }"
+            // Its choices drawn as the check boxes are: Qt's own sank into the dark panel.
+            " QRadioButton::indicator { width: 14px; height: 14px; border: 2px solid %2;"
+            " border-radius: 9px; background: transparent; }"
+            " QRadioButton::indicator:checked { border-color: %8; background: qradialgradient("
+            "cx: 0.5, cy: 0.5, radius: 0.5, fx: 0.5, fy: 0.5, stop: 0 %8, stop: 0.55 %8,"
+            " stop: 0.65 transparent); }"
+            " QRadioButton::indicator:disabled { border-color: %4; }"
+            // The number fields keep the small room Qt's layout gives them.
+            " QAbstractSpinBox { background: %5; color: %6; border: 2px solid %7;"
+            " border-radius: 4px; padding: 0px 2px; font-size: 14px; }"
+            " QAbstractSpinBox:focus { border-color: %1; }"
+            " QAbstractSpinBox:disabled { color: %4; }\n")
+            .arg(css(text), css(line), css(panel), css(theme_style::color(Role::DisabledInk, dark)),
+                 css(theme_style::color(Role::Field)), css(theme_style::color(Role::FieldText)),
+                 css(theme_style::color(Role::FieldEdge)),
+                 css(theme_style::color(theme, Role::Action))));
+    const auto *box = dialog->findChild<QDialogButtonBox *>();
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (!box || !box->buttons().contains(button))
+            controls::setKind(button, ButtonKind::Secondary);
+    }
+    dialog->setAccessibleName(QStringLiteral("Print"));
+}
 
 class SystemPrinter : public Printer
 {
 public:
     QCoro::Task<bool> print(QWidget *parent, PrintJob job) override
     {
-        static const auto open =
-            modules::function<OpenPrintDialog>("print_dialog", "vantro_open_print_dialog");
-        if (!open)
+        static const auto make =
+            modules::function<MakePrintDialog>("print_dialog", "vantro_make_print_dialog");
+        if (!make)
             co_return false;
         // The dialog renders the job itself when accepted, before it answers
         // here. It is deleted only after answering: a dialog that deleted
         // itself on closing would be gone before its answer arrived.
         QPointer<QDialog> dialog =
-            open(dialogParent(parent), job.jobName, job.suggestedLayout, job.render);
+            make(dialogParent(parent), job.jobName, job.suggestedLayout, job.render);
         closeWithContext(dialog, parent);
+        useTheme(dialog, theme_in_force::get());
+        dialog->open();
         const int result = co_await dialogAnswer(dialog.data());
         if (dialog)
             dialog->deleteLater();

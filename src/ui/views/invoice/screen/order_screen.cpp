@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -109,15 +110,21 @@ void OrderScreen::reload()
     fireAndForget(load(), "order list");
 }
 
-void OrderScreen::setState(State state)
+void OrderScreen::setState(State state, const QString &failure)
 {
     m_state = state;
     switch (state) {
     case State::Loading:
-    case State::Failed:
         m_body->setCurrentWidget(m_ring);
         break;
+    case State::Failed:
+        // A ring would turn on for ever: the failure stays in the list's
+        // place until the next read.
+        m_empty->setText(failure);
+        m_body->setCurrentWidget(m_empty);
+        break;
     case State::Empty:
+        m_empty->setText(QStringLiteral("Empty Order list"));
         m_body->setCurrentWidget(m_empty);
         break;
     case State::Listed:
@@ -139,6 +146,7 @@ QCoro::Task<OrderScreen::Answer> OrderScreen::fetch(OrderProvider *orders, QStri
 
 QCoro::Task<> OrderScreen::load()
 {
+    QPointer<OrderScreen> self(this);
     const quint64 generation = ++m_generation;
     setState(State::Loading);
     OrderProvider *orders = &m_providers.orderProvider();
@@ -147,10 +155,14 @@ QCoro::Task<> OrderScreen::load()
     const auto send = [orders, storeID] { return fetch(orders, storeID); };
     auto request = guardedRequest("reading the orders", send);
     const std::optional<Answer> answer = co_await request;
-    if (!answer || generation != m_generation)
-        co_return; // closed, failed with its message shown, or a later read is on its way
+    if (!self || generation != m_generation)
+        co_return; // closed, or a later read is on its way
+    if (!answer) {
+        setState(State::Failed, QStringLiteral("An error occurred")); // its message shown
+        co_return;
+    }
     if (answer->error) {
-        setState(State::Failed);
+        setState(State::Failed, *answer->error);
         showMessage(*answer->error, false);
         co_return;
     }

@@ -14,8 +14,9 @@ class RecordGridView;
 
 // "Customer Orders": the web shop's orders as the service lists them, read
 // anew each time the list is shown, one card per order. While the list is
-// on its way, and after a failed read, a progress ring shows. The back arrow
-// to "/" stands at every width: the side bar does not list the orders.
+// on its way a progress ring shows; after a failed read, what failed. The
+// back arrow to "/" stands at every width: the side bar does not list the
+// orders.
 class OrderScreen : public Screen
 {
     Q_OBJECT
@@ -43,7 +44,8 @@ private:
     };
     static QCoro::Task<Answer> fetch(OrderProvider *orders, QString storeID);
     QCoro::Task<> load();
-    void setState(State state);
+    // failure: the text shown in the Failed state.
+    void setState(State state, const QString &failure = {});
 
     TitleBar *m_titleBar;
     QStackedWidget *m_body;

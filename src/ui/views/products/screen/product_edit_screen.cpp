@@ -25,6 +25,7 @@
 #include "widget/form_drop_down.h"
 #include "widget/image_chooser.h"
 #include "widget/record_picture.h"
+#include "widget/scaling_view.h"
 
 #include <QDialog>
 #include <QFile>
@@ -512,25 +513,36 @@ QCoro::Task<> ProductEditScreen::submitForm()
     if (isBusy())
         co_return;
     const auto fail = [this](const QString &text) { showMessage(text, false); };
+    // A pick the snack bar asks for: its control takes the focus, so that the
+    // keyboard is where the form needs the user (as a refused field does).
+    const auto refuse = [&fail](const QString &text, std::initializer_list<QWidget *> controls) {
+        fail(text);
+        for (QWidget *control : controls) {
+            if (scaling_view::isStop(control)) {
+                control->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    };
     if (!m_product->unit) {
-        fail(QStringLiteral("Pick a unit"));
+        refuse(QStringLiteral("Pick a unit"), {m_unitList->dropDown(), m_unitList->addButton()});
         co_return;
     }
     if (!m_product->categoryID) {
-        fail(QStringLiteral("Pick a category"));
+        refuse(QStringLiteral("Pick a category"),
+               {m_categoryList->dropDown(), m_categoryList->addButton()});
         co_return;
     }
     if (!m_product->expiryDate) {
-        fail(QStringLiteral("Select expiry date"));
+        refuse(QStringLiteral("Select expiry date"), {m_date->button()});
         co_return;
     }
     if (!m_product->image) {
-        fail(QStringLiteral("Select an image"));
+        refuse(QStringLiteral("Select an image"),
+               {m_slots.at(0)->findChild<QWidget *>(QStringLiteral("pickFromFileButton"))});
         co_return;
     }
-    const bool nameValid = m_name->validate();
-    const bool alertValid = m_alert->validate();
-    if (!nameValid || !alertValid)
+    if (!FormField::validateAll({m_name, m_alert}))
         co_return;
     QPointer<ProductEditScreen> self(this);
     m_product->productName = m_name->text();
