@@ -1,15 +1,18 @@
 #include "app_fixture.h"
 #include "await.h"
+#include "edge_check.h"
 #include "employee_fixture.h"
 #include "service_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "constants/theme_style.h"
 #include "controllers/employee_provider.h"
 #include "controllers/invoice_provider.h"
 #include "controllers/order_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
 #include "helper/settings.h"
 #include "models/employee_model.h"
 #include "views/invoice/item/order_action_widget_one.h"
@@ -185,6 +188,35 @@ private slots:
         QCOMPARE(lastError(), QString("Network does not exist"));
         QCOMPARE(m_order->dispatched, 1);
         QCOMPARE(button("dispatchButton")->text(), QString("Reverse Dispatch"));
+    }
+
+    // A done step's green button shows the keyboard focus, 3:1 apart from
+    // its look without it, in light and dark: it showed no change at all.
+    void doneStepShowsItsFocus_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void doneStepShowsItsFocus()
+    {
+        QFETCH(bool, dark);
+        m_providers->themeProvider().setMode(dark);
+        open(orderObject(1, 1, 1));
+        theme_style::setBackground(m_host.get(),
+                                   theme_style::pageColor(m_providers->themeProvider().getTheme()));
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        for (const QString &name : {"dispatchButton", "deliveryButton", "paymentButton"}) {
+            QPushButton *done = button(name);
+            QCOMPARE(look(done), kGreen);
+            done->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(done->hasFocus());
+            const vantro_test::FocusLook focus = vantro_test::focusLook(done);
+            QVERIFY2(focus.judged, qPrintable(name));
+            QVERIFY2(focus.contrast >= 3,
+                     qPrintable(name + ": " + QString::number(focus.contrast)));
+        }
     }
 
     void deliverySendsTheNewValue()

@@ -34,7 +34,7 @@ QString customerName(const InvoiceSchema &order)
 // A status button. A step still to do is a working secondary button like
 // any other; a step done is green (pressing it reverses the step). The
 // green is the button's own: it takes no kind of the shared controls.
-void showStep(QPushButton *button, bool done, const QColor &text)
+void showStep(QPushButton *button, bool done, const ThemeData &theme)
 {
     if (!done) {
         button->setProperty("tint", QVariant());
@@ -46,11 +46,14 @@ void showStep(QPushButton *button, bool done, const QColor &text)
     button->setProperty("tint", tint.name());
     button->setFixedHeight(controls::kButtonHeight);
     theme_style::setFont(button, 16, 500);
+    // The focus shows as on every themed button: the green alone did not change.
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %1;"
                        " border-radius: 4px; padding: 0 12px; }"
+                       " QPushButton:focus { %3 }"
                        " QPushButton:disabled { color: %2; }")
-            .arg(tint.name(), theme_style::inkOn(tint, text).name()));
+            .arg(tint.name(), theme_style::inkOn(tint, theme.mediumTitleColor).name(),
+                 theme_style::focusRule(tint, theme.dark)));
 }
 
 } // namespace
@@ -125,9 +128,9 @@ void OrderActionWidgetOne::refresh()
         face.button->setAccessibleName(face.button->text());
         face.button->setEnabled(!m_busy);
     }
-    showStep(m_dispatch, dispatched, theme.mediumTitleColor);
-    showStep(m_delivery, delivered, theme.mediumTitleColor);
-    showStep(m_payment, paid, theme.mediumTitleColor);
+    showStep(m_dispatch, dispatched, theme);
+    showStep(m_delivery, delivered, theme);
+    showStep(m_payment, paid, theme);
     // Only an order that is not yet paid for (paid below 0) can be cancelled.
     m_cancel->setVisible(order.paid.value_or(0) < 0);
 }
