@@ -190,6 +190,33 @@ private slots:
         QCOMPARE(button("dispatchButton")->text(), QString("Reverse Dispatch"));
     }
 
+    // Space on a step by keyboard: while its request runs every button is
+    // disabled, and the row holds the focus; then the same button has it,
+    // telling its new step. The focus went on down the page (to "Cancel
+    // Order", then out of the bar), and the next Enter left the page.
+    void statusActionKeepsTheFocus()
+    {
+        open(orderObject(0, 0, -1));
+        auto *back = new QPushButton("Back", m_host.get()); // the page's next stop
+        back->move(0, 250);
+        back->show();
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        QPushButton *dispatch = button("dispatchButton");
+        dispatch->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(dispatch->hasFocus());
+        m_service->setMode(ServiceDouble::Mode::Hold, "order/dispatched");
+        QTest::keyClick(dispatch, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->heldCount() == 1, 10000);
+        QVERIFY(!dispatch->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), m_bar);
+        QCOMPARE(m_bar->accessibleName(), QString("Please wait..."));
+        m_service->releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_bar->isBusy(), 10000);
+        QCOMPARE(dispatch->text(), QString("Reverse Dispatch"));
+        QCOMPARE(QApplication::focusWidget(), dispatch);
+    }
+
     // A done step's green button shows the keyboard focus, 3:1 apart from
     // its look without it, in light and dark: it showed no change at all.
     void doneStepShowsItsFocus_data()

@@ -8,6 +8,7 @@
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
 #include "widget/controls.h"
+#include "widget/scaling_view.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QDialog>
@@ -137,8 +138,21 @@ void OrderActionWidgetOne::refresh()
 
 void OrderActionWidgetOne::setBusy(bool busy)
 {
+    // Disabled, the pressed action would pass the focus on down the page (to
+    // its "Back" at last): the row holds it meanwhile and gives it back to
+    // the same action, which then tells its new step.
+    QWidget *focused = scaling_view::focusedControl();
+    if (busy && focused && isAncestorOf(focused)) {
+        m_heldFor = focused;
+        setFocus(Qt::OtherFocusReason);
+    }
+    setAccessibleName(busy ? kWait : QString());
     m_busy = busy;
     refresh();
+    if (!busy && m_heldFor && scaling_view::focusedControl() == this)
+        m_heldFor->setFocus(Qt::OtherFocusReason);
+    if (!busy)
+        m_heldFor = nullptr;
 }
 
 void OrderActionWidgetOne::showError(const QString &text)

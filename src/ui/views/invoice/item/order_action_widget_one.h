@@ -54,6 +54,8 @@ private:
     QPushButton *m_payment;
     QPushButton *m_cancel;
     QPointer<QDialog> m_dialog;
+    // The action that had the focus as its request started.
+    QPointer<QWidget> m_heldFor;
     bool m_busy = false;
     bool m_checking = false; // a permission check runs: further taps wait for it
 };
