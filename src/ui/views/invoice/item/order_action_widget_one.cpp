@@ -12,15 +12,19 @@
 #include "widget/truthy_snackbar.h"
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace {
 
 const QString kWait = QStringLiteral("Please wait...");
 const QString kOrderArea = QStringLiteral("order");
+constexpr int kGap = 10;
 
 bool isSet(const std::optional<qint64> &flag)
 {
@@ -70,19 +74,15 @@ OrderActionWidgetOne::OrderActionWidgetOne(Providers &providers, OrderPtr order,
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 16);
     row->setSpacing(0);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(kGap);
+    row->addLayout(m_grid);
+    row->addStretch(1);
     m_dispatch = makeButton(QStringLiteral("dispatchButton"));
     m_delivery = makeButton(QStringLiteral("deliveryButton"));
     m_payment = makeButton(QStringLiteral("paymentButton"));
     m_cancel = makeButton(QStringLiteral("cancelOrderButton"));
     controls::setKind(m_cancel, ButtonKind::Destructive);
-    row->addWidget(m_dispatch);
-    row->addSpacing(10);
-    row->addWidget(m_delivery);
-    row->addSpacing(10);
-    row->addWidget(m_payment);
-    row->addSpacing(20);
-    row->addWidget(m_cancel);
-    row->addStretch(1);
 
     connect(m_dispatch, &QPushButton::clicked, this,
             [this] { fireAndForget(changeStep(Step::Dispatch), "order dispatch"); });
@@ -134,6 +134,42 @@ void OrderActionWidgetOne::refresh()
     showStep(m_payment, paid, theme);
     // Only an order that is not yet paid for (paid below 0) can be cancelled.
     m_cancel->setVisible(order.paid.value_or(0) < 0);
+    arrange();
+}
+
+void OrderActionWidgetOne::arrange()
+{
+    // One row where the buttons fit, else two or one a row: the bar never
+    // makes the page wider than the window.
+    QList<QPushButton *> shown;
+    for (QPushButton *button : {m_dispatch, m_delivery, m_payment, m_cancel}) {
+        if (!button->isHidden())
+            shown.append(button);
+    }
+    const auto widthIn = [&shown](int columns) {
+        QList<int> widths(columns, 0);
+        for (int i = 0; i < shown.size(); ++i)
+            widths[i % columns] = qMax(widths[i % columns], shown.at(i)->sizeHint().width());
+        return std::accumulate(widths.begin(), widths.end(), 0) + kGap * (columns - 1);
+    };
+    const int room = contentsRect().width();
+    int columns = qMax(1, int(shown.size()));
+    while (columns > 1 && widthIn(columns) > room)
+        columns = columns > 2 ? 2 : 1;
+    setMinimumWidth(widthIn(1));
+    if (columns == m_columns && m_grid->count() == shown.size())
+        return;
+    m_columns = columns;
+    for (QPushButton *button : {m_dispatch, m_delivery, m_payment, m_cancel})
+        m_grid->removeWidget(button);
+    for (int i = 0; i < shown.size(); ++i)
+        m_grid->addWidget(shown.at(i), i / columns, i % columns);
+}
+
+void OrderActionWidgetOne::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
 }
 
 void OrderActionWidgetOne::setBusy(bool busy)
