@@ -246,6 +246,17 @@ private slots:
         }
     }
 
+    // A step reversed on an order opened with it done looks open again: its
+    // green stayed, and "Mark as Dispatched" looked done.
+    void reversedStepLooksOpen()
+    {
+        open(orderObject(1, 0, 0));
+        clickAndWaitForIdle("dispatchButton");
+        QCOMPARE(button("dispatchButton")->text(), QString("Mark as Dispatched"));
+        QCOMPARE(look(button("dispatchButton")), kOpen);
+        QVERIFY(!button("dispatchButton")->styleSheet().contains(kGreen));
+    }
+
     void deliverySendsTheNewValue()
     {
         open(orderObject(0, 0, 0));

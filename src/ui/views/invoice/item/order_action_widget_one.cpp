@@ -43,6 +43,8 @@ void showStep(QPushButton *button, bool done, const ThemeData &theme)
 {
     if (!done) {
         button->setProperty("tint", QVariant());
+        // The green sheet goes, or it would keep the shared look away.
+        button->setStyleSheet(QString());
         controls::setKind(button, ButtonKind::Secondary);
         return;
     }
