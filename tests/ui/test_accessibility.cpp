@@ -9,6 +9,7 @@
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "app/home.h"
 #include "app/page_stack.h"
 #include "app/start_screen.h"
 #include "controllers/invoice_provider.h"
@@ -352,6 +353,130 @@ private slots:
         pressReturn();
         QVERIFY(waitUntil([&] { return f.pages().pageNames().last() != page; }));
         QCOMPARE(focusOn(opener), QString());
+        qApp->removeEventFilter(&focusIns);
+    }
+
+    // The shell's routes follow the same rule: Enter on the control that
+    // opens a page gives the page's first stop the focus (it hears FocusIn),
+    // and going back by keyboard gives it to the control that stands for the
+    // opener on the list built anew: the same button, the same card by its
+    // record (the second one here, not the list's first). The focus was left
+    // on nothing both ways, and the next Tab went to the list's "Back".
+    void shellPageTakesAndGivesBackTheFocus_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("opener"); // object name
+        QTest::addColumn<QString>("name");   // as a screen reader says it
+        QTest::addColumn<QString>("page");
+        for (const QSize size : {QSize(600, 900), QSize(1000, 700), QSize(1280, 800)}) {
+            const QString at = QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable("permissions" + at)) << size << "/employees"
+                                                          << "permissionButton"
+                                                          << "Permissions Eve Second"
+                                                          << "/employee_permission_screen";
+            QTest::newRow(qPrintable("order" + at)) << size << "/order"
+                                                    << "orderItem"
+                                                    << "Ben Eze, $20.00"
+                                                    << "/order_detail";
+            QTest::newRow(qPrintable("conversation" + at)) << size << "/message"
+                                                           << "messageTile"
+                                                           << "Ben Eze"
+                                                           << "/chatbox";
+        }
+    }
+    void shellPageTakesAndGivesBackTheFocus()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, list);
+        QFETCH(QString, opener);
+        QFETCH(QString, name);
+        QFETCH(QString, page);
+        const QString store = kProductStore;
+        await(LoginModel::insertDB("store", store, m_service->issueToken(store)));
+        auto employee = [&](const QString &id, const QString &who) {
+            return EmployeeSchema::fromMap(
+                {{"employeeID", id}, {"storeID", store}, {"employee", who}});
+        };
+        storeEmployees({employee("e-1", "Ada First"), employee("e-2", "Eve Second")});
+        m_service->records["stores"].insert(store, {{"storeID", store}});
+        for (const auto &[id, who] :
+             {std::pair{"e-1", "Ada First"}, std::pair{"e-2", "Eve Second"}})
+            m_service->records["employees"].insert(
+                id, {{"employeeID", id}, {"storeID", store}, {"employee", who}});
+        for (const auto &[id, who] : {std::pair{"o-1", "Ada Obi"}, std::pair{"o-2", "Ben Eze"}}) {
+            m_service->records["orders"].insert(id, {{"invoiceID", id},
+                                                     {"amount", "20"},
+                                                     {"createdAt", "March 1, 2024 9:15 AM"},
+                                                     {"paid", 0},
+                                                     {"seen", 1},
+                                                     {"store", QVariantMap{{"storeID", store}}},
+                                                     {"customer", QVariantMap{{"name", who}}}});
+            addChatMessage(*m_service, {{"senderType", "customer"},
+                                        {"storeID", store},
+                                        {"customerID", QString("c-") + id},
+                                        {"customerName", who},
+                                        {"uniqueID", QString("u-") + id},
+                                        {"message", "Hello"},
+                                        {"createdAt", "2024-03-01 09:15:00"}});
+        }
+        AppFixture f(size);
+        // The saved session signs the owner in.
+        QVERIFY(f.waitForState(State::Shell, 10000));
+        f.setStore(store, "Corner Shop");
+        f.providers().storeProvider().store->currency = QStringLiteral("$");
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        const auto find = [&] {
+            QWidget *found = nullptr;
+            for (QWidget *w : shown<QWidget>(f, opener)) {
+                if (nameOf(w) == name)
+                    found = w;
+            }
+            return found;
+        };
+        FocusIns focusIns;
+        qApp->installEventFilter(&focusIns);
+        const auto focusOn = [&](const std::function<QWidget *()> &target) {
+            QString at = "nothing";
+            const bool moved = waitUntil([&] {
+                QWidget *now = scaling_view::focusedControl();
+                at = now ? now->objectName() + " " + nameOf(now) : QString("nothing");
+                return now && now == target();
+            });
+            finishLayout();
+            if (!moved)
+                return "focus on " + at;
+            return focusIns.heard.contains(target()) ? QString()
+                                                     : QStringLiteral("no FocusIn heard");
+        };
+        const auto pressKey = [&](Qt::Key key) {
+            focusIns.heard.clear();
+            QTest::keyClick(f.window().windowHandle(), key);
+        };
+        const auto firstStop = [&]() -> QWidget * {
+            QWidget *screen = f.home()->screen();
+            return screen ? scaling_view::nextStop(
+                                screen, true,
+                                [screen](const QWidget *w) { return screen->isAncestorOf(w); })
+                          : nullptr;
+        };
+
+        f.home()->changeRoute(list, {});
+        QVERIFY(waitUntil([&] { return find() != nullptr; }, 10000));
+        finishLayout();
+        if (auto *view = f.window().findChild<QGraphicsView *>("scaleView");
+            view && view->isVisible())
+            view->setFocus(Qt::OtherFocusReason);
+        find()->setFocus(Qt::TabFocusReason);
+        QVERIFY(waitUntil([&] { return scaling_view::focusedControl() == find(); }));
+        pressKey(Qt::Key_Return);
+        QVERIFY(waitUntil([&] { return f.home()->route() == page; }));
+        QCOMPARE(focusOn(firstStop), QString());
+
+        pressKey(Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return f.home()->route() == list; }));
+        QCOMPARE(focusOn(find), QString());
         qApp->removeEventFilter(&focusIns);
     }
 

@@ -1,15 +1,18 @@
 #include "app_fixture.h"
 #include "await.h"
+#include "edge_check.h"
 #include "employee_fixture.h"
 #include "service_fixture.h"
 #include "test_env.h"
 #include "ui_actions.h"
 
+#include "constants/theme_style.h"
 #include "controllers/employee_provider.h"
 #include "controllers/invoice_provider.h"
 #include "controllers/order_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
+#include "controllers/theme_provider.h"
 #include "helper/settings.h"
 #include "models/employee_model.h"
 #include "views/invoice/item/order_action_widget_one.h"
@@ -185,6 +188,73 @@ private slots:
         QCOMPARE(lastError(), QString("Network does not exist"));
         QCOMPARE(m_order->dispatched, 1);
         QCOMPARE(button("dispatchButton")->text(), QString("Reverse Dispatch"));
+    }
+
+    // Space on a step by keyboard: while its request runs every button is
+    // disabled, and the row holds the focus; then the same button has it,
+    // telling its new step. The focus went on down the page (to "Cancel
+    // Order", then out of the bar), and the next Enter left the page.
+    void statusActionKeepsTheFocus()
+    {
+        open(orderObject(0, 0, -1));
+        auto *back = new QPushButton("Back", m_host.get()); // the page's next stop
+        back->move(0, 250);
+        back->show();
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        QPushButton *dispatch = button("dispatchButton");
+        dispatch->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(dispatch->hasFocus());
+        m_service->setMode(ServiceDouble::Mode::Hold, "order/dispatched");
+        QTest::keyClick(dispatch, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->heldCount() == 1, 10000);
+        QVERIFY(!dispatch->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), m_bar);
+        QCOMPARE(m_bar->accessibleName(), QString("Please wait..."));
+        m_service->releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_bar->isBusy(), 10000);
+        QCOMPARE(dispatch->text(), QString("Reverse Dispatch"));
+        QCOMPARE(QApplication::focusWidget(), dispatch);
+    }
+
+    // A done step's green button shows the keyboard focus, 3:1 apart from
+    // its look without it, in light and dark: it showed no change at all.
+    void doneStepShowsItsFocus_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void doneStepShowsItsFocus()
+    {
+        QFETCH(bool, dark);
+        m_providers->themeProvider().setMode(dark);
+        open(orderObject(1, 1, 1));
+        theme_style::setBackground(m_host.get(),
+                                   theme_style::pageColor(m_providers->themeProvider().getTheme()));
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        for (const QString &name : {"dispatchButton", "deliveryButton", "paymentButton"}) {
+            QPushButton *done = button(name);
+            QCOMPARE(look(done), kGreen);
+            done->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(done->hasFocus());
+            const vantro_test::FocusLook focus = vantro_test::focusLook(done);
+            QVERIFY2(focus.judged, qPrintable(name));
+            QVERIFY2(focus.contrast >= 3,
+                     qPrintable(name + ": " + QString::number(focus.contrast)));
+        }
+    }
+
+    // A step reversed on an order opened with it done looks open again: its
+    // green stayed, and "Mark as Dispatched" looked done.
+    void reversedStepLooksOpen()
+    {
+        open(orderObject(1, 0, 0));
+        clickAndWaitForIdle("dispatchButton");
+        QCOMPARE(button("dispatchButton")->text(), QString("Mark as Dispatched"));
+        QCOMPARE(look(button("dispatchButton")), kOpen);
+        QVERIFY(!button("dispatchButton")->styleSheet().contains(kGreen));
     }
 
     void deliverySendsTheNewValue()

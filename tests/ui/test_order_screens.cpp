@@ -23,6 +23,8 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace vantro_test;
@@ -353,6 +355,56 @@ private slots:
         QVERIFY(onSheet<QWidget>("headerRow"));
         for (const char *row : {"subTotalRow", "taxRow", "totalRow"})
             QCOMPARE(cells(onSheet<invoice::InvoiceTableRow>(row)).at(3), QString("₦0.00"));
+    }
+
+    // In a narrow window the sheet and its status buttons fit, as the
+    // invoice does: nothing scrolls sideways and every text and button lies
+    // within the view ("Cancel Order" stood at 547 to 680 of 600, and the
+    // sheet's date, number and prices were cut).
+    void detailFitsANarrowWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("600x900") << QSize(600, 900);
+        QTest::newRow("480x800") << QSize(480, 800);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void detailFitsANarrowWindow()
+    {
+        QFETCH(QSize, size);
+        QVariantMap object =
+            orderObject("ord-1", "Ada Obi",
+                        {line("Rice 5kg", "2", "10.0", "1.5"), line("Salt", "1", "4.0", "0")});
+        object.insert("paid", -1); // open: "Cancel Order" shows too
+        object.insert("genInvoiceID", "W7K2M9Q4X1B3");
+        addOrder(object);
+        start(size);
+        OrderDetailScreen *detail = openDetail(readOrder(0));
+        QVERIFY(detail);
+        QVERIFY(m_app->waitIdle());
+        finishLayout();
+        auto *scroll = detail->findChild<QScrollArea *>("orderSheetScroll");
+        QVERIFY(scroll);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+        QWidget *view = scroll->viewport();
+        QVERIFY(onSheet<QWidget>("cancelOrderButton")->isVisible());
+        QStringList outside;
+        for (QWidget *w : scroll->widget()->findChildren<QWidget *>()) {
+            auto *row = qobject_cast<invoice::InvoiceTableRow *>(w);
+            auto *label = qobject_cast<QLabel *>(w);
+            auto *button = qobject_cast<QAbstractButton *>(w);
+            if (!w->isVisibleTo(scroll->widget()) || !(row || label || button))
+                continue;
+            const QRect at(w->mapTo(view, QPoint(0, 0)), w->size());
+            if (at.left() < 0 || at.right() > view->width() - 1)
+                outside << QStringLiteral("%1 \"%2\" at x %3 to %4 of %5")
+                               .arg(w->objectName(), row     ? row->text(3)
+                                                     : label ? label->text()
+                                                             : button->text())
+                               .arg(at.left())
+                               .arg(at.right() + 1)
+                               .arg(view->width());
+        }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join("; ")));
     }
 
     void missingNumbersCountAsZero()

@@ -1,5 +1,6 @@
 #include "app/home.h"
 
+#include "app/opener_mark.h"
 #include "app/page_stack.h"
 #include "app/platform_services.h"
 #include "app/route.h"
@@ -196,7 +197,19 @@ void Home::rebuild()
         m_sideBar->setCurrentRoute(m_route);
         if (!m_scope || m_builtGeneration != m_routeGeneration) {
             // A new screen for every route switch; the old one leaves nothing behind.
+            bool hadFocus = false;
+            OpenerMark back;
             if (m_scope) {
+                // As in the page stack: the screen opened takes the focus its
+                // opener had, and going back gives it to the same control
+                // of the screen built anew.
+                const QWidget *opener = m_scope->window()->focusWidget();
+                hadFocus = PageStack::releaseFocus(m_scope);
+                m_openers.remove(m_builtRoute);
+                if (hadFocus)
+                    m_openers.insert(m_builtRoute, OpenerMark::of(opener));
+                if (m_scope->backTarget().route == m_route)
+                    back = m_openers.take(m_route);
                 m_scope->hide();
                 m_scope->deleteLater();
             }
@@ -204,6 +217,14 @@ void Home::rebuild()
                                         m_contentArea);
             m_contentArea->layout()->addWidget(m_scope);
             m_builtGeneration = m_routeGeneration;
+            m_builtRoute = m_route;
+            if (hadFocus) {
+                m_scope->show();
+                // A screen that focuses a control of its own as it shows (a
+                // search's field) keeps it.
+                if (!m_scope->isAncestorOf(m_scope->window()->focusWidget()))
+                    back.focusIn(m_scope);
+            }
         }
         applyShellLayout();
     }

@@ -3,9 +3,11 @@
 #include "constants/constants.h"
 
 #include "app/back_action.h"
+#include "app/opener_mark.h"
 #include "helper/change_route.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
@@ -81,6 +83,9 @@ private:
     QVariantMap m_routeData;
     quint64 m_routeGeneration = 0;
     quint64 m_builtGeneration = 0;
+    QString m_builtRoute;
+    // The control of each route's screen that opened the next one.
+    QHash<QString, OpenerMark> m_openers;
     int m_syncRequests = 0;
     State m_state = State::Checking;
     QTimer m_rebuildTimer;

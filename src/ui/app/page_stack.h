@@ -55,6 +55,10 @@ public:
     // The page stack that shows a widget, or null.
     static PageStack *of(const QWidget *widget);
 
+    // Gives the focus to `control`, else to the first stop of `page` (a page
+    // shown in place of one that held the focus; the shell's routes too).
+    static void focusIn(QWidget *page, QWidget *control = nullptr);
+
 signals:
     void topChanged(QWidget *top);
 
@@ -70,8 +74,6 @@ private:
         QPointer<QWidget> opener;
     };
     void discard(QWidget *widget);
-    // Gives the focus to `control`, else to the first stop of `page`.
-    static void focusIn(QWidget *page, QWidget *control = nullptr);
 
     QStackedLayout *m_layout;
     QHash<QString, PageFactory> m_factories;

@@ -228,6 +228,11 @@ QString buttonRules(bool dark, const QString &ground)
 }
 } // namespace
 
+QString focusRule(const QColor &fill, bool dark, int padding)
+{
+    return focusRing(focusColor(dark), fill, padding);
+}
+
 QString styleSheet(const ThemeData &theme)
 {
     const bool dark = theme.dark;

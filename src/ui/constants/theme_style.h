@@ -84,6 +84,10 @@ enum class Role {
 // widgets inside it take the application's palette instead of their page's.
 QString styleSheet(const ThemeData &theme);
 
+// The body of the shared controls' :focus rule for a button of its own fill
+// and horizontal padding (a done step's green): the ring stands 3:1 from the
+// fill and the page alike.
+QString focusRule(const QColor &fill, bool dark, int padding = 12);
 // The role's colour in light or dark mode.
 QColor color(Role role, bool dark = false);
 QColor color(const ThemeData &theme, Role role);

@@ -8,18 +8,23 @@
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
 #include "widget/controls.h"
+#include "widget/scaling_view.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace {
 
 const QString kWait = QStringLiteral("Please wait...");
 const QString kOrderArea = QStringLiteral("order");
+constexpr int kGap = 10;
 
 bool isSet(const std::optional<qint64> &flag)
 {
@@ -34,10 +39,12 @@ QString customerName(const InvoiceSchema &order)
 // A status button. A step still to do is a working secondary button like
 // any other; a step done is green (pressing it reverses the step). The
 // green is the button's own: it takes no kind of the shared controls.
-void showStep(QPushButton *button, bool done, const QColor &text)
+void showStep(QPushButton *button, bool done, const ThemeData &theme)
 {
     if (!done) {
         button->setProperty("tint", QVariant());
+        // The green sheet goes, or it would keep the shared look away.
+        button->setStyleSheet(QString());
         controls::setKind(button, ButtonKind::Secondary);
         return;
     }
@@ -46,11 +53,14 @@ void showStep(QPushButton *button, bool done, const QColor &text)
     button->setProperty("tint", tint.name());
     button->setFixedHeight(controls::kButtonHeight);
     theme_style::setFont(button, 16, 500);
+    // The focus shows as on every themed button: the green alone did not change.
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %1;"
                        " border-radius: 4px; padding: 0 12px; }"
+                       " QPushButton:focus { %3 }"
                        " QPushButton:disabled { color: %2; }")
-            .arg(tint.name(), theme_style::inkOn(tint, text).name()));
+            .arg(tint.name(), theme_style::inkOn(tint, theme.mediumTitleColor).name(),
+                 theme_style::focusRule(tint, theme.dark)));
 }
 
 } // namespace
@@ -66,19 +76,15 @@ OrderActionWidgetOne::OrderActionWidgetOne(Providers &providers, OrderPtr order,
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 16);
     row->setSpacing(0);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(kGap);
+    row->addLayout(m_grid);
+    row->addStretch(1);
     m_dispatch = makeButton(QStringLiteral("dispatchButton"));
     m_delivery = makeButton(QStringLiteral("deliveryButton"));
     m_payment = makeButton(QStringLiteral("paymentButton"));
     m_cancel = makeButton(QStringLiteral("cancelOrderButton"));
     controls::setKind(m_cancel, ButtonKind::Destructive);
-    row->addWidget(m_dispatch);
-    row->addSpacing(10);
-    row->addWidget(m_delivery);
-    row->addSpacing(10);
-    row->addWidget(m_payment);
-    row->addSpacing(20);
-    row->addWidget(m_cancel);
-    row->addStretch(1);
 
     connect(m_dispatch, &QPushButton::clicked, this,
             [this] { fireAndForget(changeStep(Step::Dispatch), "order dispatch"); });
@@ -125,17 +131,66 @@ void OrderActionWidgetOne::refresh()
         face.button->setAccessibleName(face.button->text());
         face.button->setEnabled(!m_busy);
     }
-    showStep(m_dispatch, dispatched, theme.mediumTitleColor);
-    showStep(m_delivery, delivered, theme.mediumTitleColor);
-    showStep(m_payment, paid, theme.mediumTitleColor);
+    showStep(m_dispatch, dispatched, theme);
+    showStep(m_delivery, delivered, theme);
+    showStep(m_payment, paid, theme);
     // Only an order that is not yet paid for (paid below 0) can be cancelled.
     m_cancel->setVisible(order.paid.value_or(0) < 0);
+    arrange();
+}
+
+void OrderActionWidgetOne::arrange()
+{
+    // One row where the buttons fit, else two or one a row: the bar never
+    // makes the page wider than the window.
+    QList<QPushButton *> shown;
+    for (QPushButton *button : {m_dispatch, m_delivery, m_payment, m_cancel}) {
+        if (!button->isHidden())
+            shown.append(button);
+    }
+    const auto widthIn = [&shown](int columns) {
+        QList<int> widths(columns, 0);
+        for (int i = 0; i < shown.size(); ++i)
+            widths[i % columns] = qMax(widths[i % columns], shown.at(i)->sizeHint().width());
+        return std::accumulate(widths.begin(), widths.end(), 0) + kGap * (columns - 1);
+    };
+    const int room = contentsRect().width();
+    int columns = qMax(1, int(shown.size()));
+    while (columns > 1 && widthIn(columns) > room)
+        columns = columns > 2 ? 2 : 1;
+    setMinimumWidth(widthIn(1));
+    if (columns == m_columns && m_grid->count() == shown.size())
+        return;
+    m_columns = columns;
+    for (QPushButton *button : {m_dispatch, m_delivery, m_payment, m_cancel})
+        m_grid->removeWidget(button);
+    for (int i = 0; i < shown.size(); ++i)
+        m_grid->addWidget(shown.at(i), i / columns, i % columns);
+}
+
+void OrderActionWidgetOne::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
 }
 
 void OrderActionWidgetOne::setBusy(bool busy)
 {
+    // Disabled, the pressed action would pass the focus on down the page (to
+    // its "Back" at last): the row holds it meanwhile and gives it back to
+    // the same action, which then tells its new step.
+    QWidget *focused = scaling_view::focusedControl();
+    if (busy && focused && isAncestorOf(focused)) {
+        m_heldFor = focused;
+        setFocus(Qt::OtherFocusReason);
+    }
+    setAccessibleName(busy ? kWait : QString());
     m_busy = busy;
     refresh();
+    if (!busy && m_heldFor && scaling_view::focusedControl() == this)
+        m_heldFor->setFocus(Qt::OtherFocusReason);
+    if (!busy)
+        m_heldFor = nullptr;
 }
 
 void OrderActionWidgetOne::showError(const QString &text)

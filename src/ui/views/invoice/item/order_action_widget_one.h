@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class Providers;
+class QGridLayout;
 class QPushButton;
 
 // The status bar above an order's sheet: dispatch, delivery and payment,
@@ -31,10 +32,15 @@ public:
     // Labels and colours from the order's flags and the busy flag.
     void refresh();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     enum class Step { Dispatch, Delivery };
 
     QPushButton *makeButton(const QString &objectName);
+    // The buttons in as many columns as the width holds.
+    void arrange();
     QCoro::Task<> changeStep(Step step);
     QCoro::Task<> askPayment();
     QCoro::Task<> askCancel();
@@ -53,7 +59,11 @@ private:
     QPushButton *m_delivery;
     QPushButton *m_payment;
     QPushButton *m_cancel;
+    QGridLayout *m_grid;
+    int m_columns = 0;
     QPointer<QDialog> m_dialog;
+    // The action that had the focus as its request started.
+    QPointer<QWidget> m_heldFor;
     bool m_busy = false;
     bool m_checking = false; // a permission check runs: further taps wait for it
 };
