@@ -8,6 +8,7 @@
 #include "controllers/product_provider.h"
 #include "helper/db_helper.h"
 #include "helper/errors.h"
+#include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/text_forms.h"
 #include "models/login_model.h"
@@ -368,6 +369,64 @@ private slots:
         QCOMPARE(cartText(*m_provider), QString());
         m_provider->addToCart(3, chips);
         QCOMPARE(cartText(*m_provider), QString("P4:3:0"));
+    }
+
+    // The owner edits Cola while the service is busy for it: the till's record
+    // (read from the service) keeps the old fields. Its sale writes only the
+    // stock onto the stored product (and a price typed at the till), and the
+    // edit reaches the service, whether a pass took it before the sale or not.
+    void writeBackKeepsAnEditTheTillPredates_data()
+    {
+        QTest::addColumn<bool>("takenFirst");
+        QTest::addColumn<QString>("tillPrice");
+        QTest::newRow("edit queued") << false << QString();
+        QTest::newRow("edit taken by a pass") << true << QString();
+        QTest::newRow("price typed at the till") << false << QString("4");
+    }
+    void writeBackKeepsAnEditTheTillPredates()
+    {
+        QFETCH(bool, takenFirst);
+        QFETCH(QString, tillPrice);
+        await(m_provider->fetchProductsByCategory(kProductStore, "c1"));
+        auto edited = std::make_shared<ProductSchema>(ProductSchema::fromMap(localProduct("P1")));
+        edited->productName = "Cola Zero";
+        edited->sellingPrice = "3";
+        edited->description = "sugar free";
+        edited->image = "b3duZXI=";
+        m_service->setMode(ServiceDouble::Mode::Busy503, "update_product");
+        QVERIFY(await(m_provider->update(edited, *m_provider, "c1")).value("status").toBool());
+        m_service->resetMode();
+        QCOMPARE(vantro_test::syncQueue(), QStringList{"products/P1/update"});
+        if (takenFirst) {
+            await(func_helper::syncData(kProductStore));
+            QCOMPARE(m_service->records["products"]["P1"].value("productName").toString(),
+                     QString("Cola Zero"));
+        }
+        const ProductPtr cola = cached(*m_provider, "c1", "P1");
+        QCOMPARE(*cola->productName, QString("Cola")); // as the service gave it
+        if (!tillPrice.isEmpty())
+            m_provider->changePrice(tillPrice, "P1", "c1");
+        m_provider->addToCart(2, cola);
+        recordSale();
+        await(m_provider->resetProducts(*m_provider));
+
+        const QString price = tillPrice.isEmpty() ? QString("3") : tillPrice;
+        const QVariantMap stored = localProduct("P1");
+        QCOMPARE(stored.value("productName").toString(), QString("Cola Zero"));
+        QCOMPARE(Money::parse(stored.value("sellingPrice")), Money::parse(price));
+        QCOMPARE(stored.value("description").toString(), QString("sugar free"));
+        QCOMPARE(stored.value("image").toString(), QString("b3duZXI="));
+        QCOMPARE(storedStock("P1"), QString("3/3/0"));
+        QCOMPARE(*cola->productName, QString("Cola Zero")); // the till shows it now
+        QCOMPARE(stock(cola), QString("3/3/0"));
+
+        await(func_helper::syncData(kProductStore));
+        const QVariantMap served = m_service->records["products"]["P1"];
+        QCOMPARE(served.value("productName").toString(), QString("Cola Zero"));
+        QCOMPARE(Money::parse(served.value("sellingPrice")), Money::parse(price));
+        QCOMPARE(served.value("description").toString(), QString("sugar free"));
+        QCOMPARE(served.value("itemsLeft").toString(), QString("3"));
+        QCOMPARE(vantro_test::syncQueue(), QStringList());
     }
 
     void resetProductsKeepsWhatWasNotStored()

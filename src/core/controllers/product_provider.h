@@ -155,9 +155,9 @@ private:
     // As writeBackLines; `heldOnly`: a product the device does not hold is
     // not written at all.
     QCoro::Task<> writeStored(ProductList lines, bool heldOnly);
-    // The stored stock of the lines' products, by identifier (products not held
-    // locally are left out).
-    static QCoro::Task<QHash<QString, QString>> storedStock(ProductList lines);
+    // The lines' products as stored, by identifier (products not held locally
+    // are left out).
+    static QCoro::Task<QHash<QString, ProductPtr>> storedRecords(ProductList lines);
     ProductPtr cachedRecord(const QString &categoryID, const QString &productID) const;
     ProductPtr stepRecord(const ProductPtr &product) const;
     void applyStep(qint64 quantity, const ProductPtr &product, bool removing);
@@ -174,6 +174,9 @@ private:
     int m_cartsEmptied = 0;
     // Searched records that stood in for a product not cached, by identifier.
     QHash<QString, std::weak_ptr<ProductSchema>> m_standIns;
+    // Cached records whose price was typed at the till, by identifier: the
+    // sale writes that price, and the stored one of any other product.
+    QHash<QString, std::weak_ptr<ProductSchema>> m_pricedAtTill;
     QMap<QString, ProductList> m_productsByCategory;
     // Categories whose last page has been read (see isCategoryComplete).
     QSet<QString> m_completeCategories;
