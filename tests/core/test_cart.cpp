@@ -378,15 +378,18 @@ private slots:
     void writeBackKeepsAnEditTheTillPredates_data()
     {
         QTest::addColumn<bool>("takenFirst");
-        QTest::addColumn<QString>("tillPrice");
-        QTest::newRow("edit queued") << false << QString();
-        QTest::newRow("edit taken by a pass") << true << QString();
-        QTest::newRow("price typed at the till") << false << QString("4");
+        QTest::addColumn<QStringList>("typed"); // prices typed at the till, in turn
+        QTest::addColumn<QString>("price");     // the price the sale writes
+        QTest::newRow("edit queued") << false << QStringList() << "3";
+        QTest::newRow("edit taken by a pass") << true << QStringList() << "3";
+        QTest::newRow("price typed at the till") << false << QStringList{"4"} << "4";
+        QTest::newRow("price typed back") << false << QStringList{"4", "2.5"} << "3";
     }
     void writeBackKeepsAnEditTheTillPredates()
     {
         QFETCH(bool, takenFirst);
-        QFETCH(QString, tillPrice);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, price);
         await(m_provider->fetchProductsByCategory(kProductStore, "c1"));
         auto edited = std::make_shared<ProductSchema>(ProductSchema::fromMap(localProduct("P1")));
         edited->productName = "Cola Zero";
@@ -404,13 +407,12 @@ private slots:
         }
         const ProductPtr cola = cached(*m_provider, "c1", "P1");
         QCOMPARE(*cola->productName, QString("Cola")); // as the service gave it
-        if (!tillPrice.isEmpty())
-            m_provider->changePrice(tillPrice, "P1", "c1");
+        for (const QString &text : typed)
+            m_provider->changePrice(text, "P1", "c1");
         m_provider->addToCart(2, cola);
         recordSale();
         await(m_provider->resetProducts(*m_provider));
 
-        const QString price = tillPrice.isEmpty() ? QString("3") : tillPrice;
         const QVariantMap stored = localProduct("P1");
         QCOMPARE(stored.value("productName").toString(), QString("Cola Zero"));
         QCOMPARE(Money::parse(stored.value("sellingPrice")), Money::parse(price));

@@ -598,9 +598,23 @@ void ProductProvider::changePrice(const QString &price, const QString &productID
     (void)(cartAmountWithout(productID) +
            amount *
                qMax<qint64>(0, wholeNumber(record->itemsSelected, QStringLiteral("Quantity"))));
+    // The price as read is kept once per record: one typed back to it is no change.
+    TillPrice &typed = m_pricedAtTill[productID];
+    if (typed.record.lock() != record)
+        typed = {record, record->sellingPrice.value_or(QString())};
     record->sellingPrice = text;
-    m_pricedAtTill.insert(productID, record);
     notifyListeners();
+}
+
+std::optional<QString> ProductProvider::tillPrice(const ProductPtr &cached) const
+{
+    const auto typed = m_pricedAtTill.constFind(cached->productID.value_or(QString()));
+    if (typed == m_pricedAtTill.cend() || typed->record.lock() != cached)
+        return std::nullopt;
+    const QString price = cached->sellingPrice.value_or(QString());
+    if (Money::parse(price) == Money::parse(typed->read))
+        return std::nullopt;
+    return price;
 }
 
 QVariantMap ProductProvider::getSalesDetails()
@@ -699,8 +713,10 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
                 cached = it->at(index);
         }
         auto record = std::make_shared<ProductSchema>(held ? *held : cached ? *cached : *line);
-        if (held && cached && productProvider.m_pricedAtTill.value(productID).lock() == cached)
-            record->sellingPrice = cached->sellingPrice;
+        if (held && cached) {
+            if (const std::optional<QString> price = productProvider.tillPrice(cached))
+                record->sellingPrice = *price;
+        }
         record->itemsLeft = line->itemsLeft;
         record->oldItemsLeft = line->itemsLeft;
         record->itemsSelected = QStringLiteral("0");
