@@ -378,24 +378,30 @@ private slots:
     void writeBackKeepsAnEditTheTillPredates_data()
     {
         QTest::addColumn<bool>("takenFirst");
-        QTest::addColumn<QStringList>("typed"); // prices typed at the till, in turn
-        QTest::addColumn<QString>("price");     // the price the sale writes
-        QTest::newRow("edit queued") << false << QStringList() << "3";
-        QTest::newRow("edit taken by a pass") << true << QStringList() << "3";
-        QTest::newRow("price typed at the till") << false << QStringList{"4"} << "4";
-        QTest::newRow("price typed back") << false << QStringList{"4", "2.5"} << "3";
+        QTest::addColumn<QStringList>("typed");  // prices typed at the till, in turn
+        QTest::addColumn<QString>("price");      // the price the sale writes
+        QTest::addColumn<QByteArray>("picture"); // the picture the edit picks, if any
+        QTest::newRow("edit queued") << false << QStringList() << "3" << QByteArray();
+        QTest::newRow("edit taken by a pass") << true << QStringList() << "3" << QByteArray();
+        QTest::newRow("price typed at the till")
+            << false << QStringList{"4"} << "4" << QByteArray();
+        QTest::newRow("price typed back")
+            << false << QStringList{"4", "2.5"} << "3" << QByteArray();
+        QTest::newRow("picture changed") << false << QStringList() << "3" << QByteArray("owner");
     }
     void writeBackKeepsAnEditTheTillPredates()
     {
         QFETCH(bool, takenFirst);
         QFETCH(QStringList, typed);
         QFETCH(QString, price);
+        QFETCH(QByteArray, picture);
         await(m_provider->fetchProductsByCategory(kProductStore, "c1"));
         auto edited = std::make_shared<ProductSchema>(ProductSchema::fromMap(localProduct("P1")));
         edited->productName = "Cola Zero";
         edited->sellingPrice = "3";
         edited->description = "sugar free";
-        edited->image = "b3duZXI=";
+        if (!picture.isEmpty())
+            edited->image = QString::fromLatin1(picture.toBase64());
         m_service->setMode(ServiceDouble::Mode::Busy503, "update_product");
         QVERIFY(await(m_provider->update(edited, *m_provider, "c1")).value("status").toBool());
         m_service->resetMode();
@@ -417,7 +423,7 @@ private slots:
         QCOMPARE(stored.value("productName").toString(), QString("Cola Zero"));
         QCOMPARE(Money::parse(stored.value("sellingPrice")), Money::parse(price));
         QCOMPARE(stored.value("description").toString(), QString("sugar free"));
-        QCOMPARE(stored.value("image").toString(), QString("b3duZXI="));
+        QCOMPARE(stored.value("image").toString(), QString::fromLatin1(picture.toBase64()));
         QCOMPARE(storedStock("P1"), QString("3/3/0"));
         QCOMPARE(*cola->productName, QString("Cola Zero")); // the till shows it now
         QCOMPARE(stock(cola), QString("3/3/0"));
@@ -429,6 +435,18 @@ private slots:
         QCOMPARE(served.value("description").toString(), QString("sugar free"));
         QCOMPARE(served.value("itemsLeft").toString(), QString("3"));
         QCOMPARE(vantro_test::syncQueue(), QStringList());
+        if (!picture.isEmpty()) {
+            // The service holds the picture of the last write that carried one.
+            const QList<ServiceDouble::Request> updates = m_service->requestsTo("update_product");
+            const ServiceDouble::Part *sent = nullptr;
+            for (const ServiceDouble::Request &request : updates) {
+                if (request.part("imageFile"))
+                    sent = request.part("imageFile");
+            }
+            QVERIFY(sent);
+            QCOMPARE(sent->data, picture);
+            QVERIFY(served.value("image").toString().endsWith("image-" + sent->fileName));
+        }
     }
 
     void resetProductsKeepsWhatWasNotStored()
