@@ -8,6 +8,7 @@
 #include "controllers/product_provider.h"
 #include "helper/db_helper.h"
 #include "helper/errors.h"
+#include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/text_forms.h"
 #include "models/login_model.h"
@@ -368,6 +369,84 @@ private slots:
         QCOMPARE(cartText(*m_provider), QString());
         m_provider->addToCart(3, chips);
         QCOMPARE(cartText(*m_provider), QString("P4:3:0"));
+    }
+
+    // The owner edits Cola while the service is busy for it: the till's record
+    // (read from the service) keeps the old fields. Its sale writes only the
+    // stock onto the stored product (and a price typed at the till), and the
+    // edit reaches the service, whether a pass took it before the sale or not.
+    void writeBackKeepsAnEditTheTillPredates_data()
+    {
+        QTest::addColumn<bool>("takenFirst");
+        QTest::addColumn<QStringList>("typed");  // prices typed at the till, in turn
+        QTest::addColumn<QString>("price");      // the price the sale writes
+        QTest::addColumn<QByteArray>("picture"); // the picture the edit picks, if any
+        QTest::newRow("edit queued") << false << QStringList() << "3" << QByteArray();
+        QTest::newRow("edit taken by a pass") << true << QStringList() << "3" << QByteArray();
+        QTest::newRow("price typed at the till")
+            << false << QStringList{"4"} << "4" << QByteArray();
+        QTest::newRow("price typed back")
+            << false << QStringList{"4", "2.5"} << "3" << QByteArray();
+        QTest::newRow("picture changed") << false << QStringList() << "3" << QByteArray("owner");
+    }
+    void writeBackKeepsAnEditTheTillPredates()
+    {
+        QFETCH(bool, takenFirst);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, price);
+        QFETCH(QByteArray, picture);
+        await(m_provider->fetchProductsByCategory(kProductStore, "c1"));
+        auto edited = std::make_shared<ProductSchema>(ProductSchema::fromMap(localProduct("P1")));
+        edited->productName = "Cola Zero";
+        edited->sellingPrice = "3";
+        edited->description = "sugar free";
+        if (!picture.isEmpty())
+            edited->image = QString::fromLatin1(picture.toBase64());
+        m_service->setMode(ServiceDouble::Mode::Busy503, "update_product");
+        QVERIFY(await(m_provider->update(edited, *m_provider, "c1")).value("status").toBool());
+        m_service->resetMode();
+        QCOMPARE(vantro_test::syncQueue(), QStringList{"products/P1/update"});
+        if (takenFirst) {
+            await(func_helper::syncData(kProductStore));
+            QCOMPARE(m_service->records["products"]["P1"].value("productName").toString(),
+                     QString("Cola Zero"));
+        }
+        const ProductPtr cola = cached(*m_provider, "c1", "P1");
+        QCOMPARE(*cola->productName, QString("Cola")); // as the service gave it
+        for (const QString &text : typed)
+            m_provider->changePrice(text, "P1", "c1");
+        m_provider->addToCart(2, cola);
+        recordSale();
+        await(m_provider->resetProducts(*m_provider));
+
+        const QVariantMap stored = localProduct("P1");
+        QCOMPARE(stored.value("productName").toString(), QString("Cola Zero"));
+        QCOMPARE(Money::parse(stored.value("sellingPrice")), Money::parse(price));
+        QCOMPARE(stored.value("description").toString(), QString("sugar free"));
+        QCOMPARE(stored.value("image").toString(), QString::fromLatin1(picture.toBase64()));
+        QCOMPARE(storedStock("P1"), QString("3/3/0"));
+        QCOMPARE(*cola->productName, QString("Cola Zero")); // the till shows it now
+        QCOMPARE(stock(cola), QString("3/3/0"));
+
+        await(func_helper::syncData(kProductStore));
+        const QVariantMap served = m_service->records["products"]["P1"];
+        QCOMPARE(served.value("productName").toString(), QString("Cola Zero"));
+        QCOMPARE(Money::parse(served.value("sellingPrice")), Money::parse(price));
+        QCOMPARE(served.value("description").toString(), QString("sugar free"));
+        QCOMPARE(served.value("itemsLeft").toString(), QString("3"));
+        QCOMPARE(vantro_test::syncQueue(), QStringList());
+        if (!picture.isEmpty()) {
+            // The service holds the picture of the last write that carried one.
+            const QList<ServiceDouble::Request> updates = m_service->requestsTo("update_product");
+            const ServiceDouble::Part *sent = nullptr;
+            for (const ServiceDouble::Request &request : updates) {
+                if (request.part("imageFile"))
+                    sent = request.part("imageFile");
+            }
+            QVERIFY(sent);
+            QCOMPARE(sent->data, picture);
+            QVERIFY(served.value("image").toString().endsWith("image-" + sent->fileName));
+        }
     }
 
     void resetProductsKeepsWhatWasNotStored()

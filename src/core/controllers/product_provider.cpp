@@ -201,6 +201,7 @@ void ProductProvider::clearSession()
     m_cart.clear();
     m_summedCart.clear();
     m_standIns.clear();
+    m_pricedAtTill.clear();
     m_totalPrice = Money();
     m_amountPaid = Money();
     m_isCleared = false;
@@ -597,8 +598,23 @@ void ProductProvider::changePrice(const QString &price, const QString &productID
     (void)(cartAmountWithout(productID) +
            amount *
                qMax<qint64>(0, wholeNumber(record->itemsSelected, QStringLiteral("Quantity"))));
+    // The price as read is kept once per record: one typed back to it is no change.
+    TillPrice &typed = m_pricedAtTill[productID];
+    if (typed.record.lock() != record)
+        typed = {record, record->sellingPrice.value_or(QString())};
     record->sellingPrice = text;
     notifyListeners();
+}
+
+std::optional<QString> ProductProvider::tillPrice(const ProductPtr &cached) const
+{
+    const auto typed = m_pricedAtTill.constFind(cached->productID.value_or(QString()));
+    if (typed == m_pricedAtTill.cend() || typed->record.lock() != cached)
+        return std::nullopt;
+    const QString price = cached->sellingPrice.value_or(QString());
+    if (Money::parse(price) == Money::parse(typed->read))
+        return std::nullopt;
+    return price;
 }
 
 QVariantMap ProductProvider::getSalesDetails()
@@ -610,22 +626,19 @@ QVariantMap ProductProvider::getSalesDetails()
     return {{QStringLiteral("totalPrice"), total.toDouble()}};
 }
 
-QCoro::Task<QHash<QString, QString>> ProductProvider::storedStock(ProductList lines)
+QCoro::Task<QHash<QString, ProductPtr>> ProductProvider::storedRecords(ProductList lines)
 {
     QHash<QString, QStringList> idsByStore;
     for (const ProductPtr &line : lines)
         idsByStore[line->storeID.value_or(QString())].append(line->productID.value_or(QString()));
-    QHash<QString, QString> stock;
+    QHash<QString, ProductPtr> stored;
     for (auto it = idsByStore.cbegin(); it != idsByStore.cend(); ++it) {
         const QList<QVariantMap> rows =
             co_await ProductModel::fetchByIDsLocal(it.key(), it.value().join(QStringLiteral(", ")));
-        for (const QVariantMap &row : rows) {
-            const QVariant left = row.value(QStringLiteral("itemsLeft"));
-            if (!left.isNull())
-                stock.insert(row.value(QStringLiteral("productID")).toString(), textform::of(left));
-        }
+        for (const QVariantMap &row : rows)
+            stored.insert(row.value(QStringLiteral("productID")).toString(), toRecord(row));
     }
-    co_return stock;
+    co_return stored;
 }
 
 QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
@@ -662,15 +675,17 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
             fromStored.append(line);
     }
     // Every sold line is written, whether or not its product is still cached:
-    // the product as the catalogue holds it (the price changed for the sale
-    // included), else the line, with the line's new stock.
+    // the product as stored (an edit the till's records predate stays, and goes
+    // with it), with the price typed at the till for the sale, else the
+    // product as the catalogue holds it, else the line; with the line's new stock.
     ProductList soldLines;
+    QList<QPair<ProductPtr, ProductPtr>> cachedAndSent; // each sold line's cached record, if any
     QList<qint64> keptQuantities; // what each sold line keeps in the cart beyond the sale
     std::vector<QCoro::Task<QVariantMap>> writes;
     const ProductList lines = cartRestored ? ProductList() : m_cart;
     // The recorded sale has lowered the stored stock already: that figure is
     // written and shown, so that a retry neither undoes nor repeats the sale.
-    const QHash<QString, QString> stored = co_await storedStock(lines);
+    const QHash<QString, ProductPtr> stored = co_await storedRecords(lines);
     // Signed out meanwhile: nothing is written under the next session; the
     // caller keeps the write-back for its store.
     if (!session)
@@ -683,8 +698,9 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
         if (!wholeCart && !sold.contains(productID))
             continue; // added after the sale was recorded: not part of it
         const qint64 kept = wholeCart ? 0 : qMax<qint64>(0, quantity - sold.value(productID));
-        if (const auto it = stored.constFind(productID); it != stored.cend())
-            line->itemsLeft = *it;
+        const ProductPtr held = stored.value(productID);
+        if (held && !isMissing(held->itemsLeft))
+            line->itemsLeft = held->itemsLeft;
         else if (kept > 0)
             line->itemsLeft =
                 QString::number(wholeNumber(line->itemsLeft, QStringLiteral("Stock")) + kept);
@@ -696,11 +712,16 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
             if (index >= 0)
                 cached = it->at(index);
         }
-        auto record = std::make_shared<ProductSchema>(cached ? *cached : *line);
+        auto record = std::make_shared<ProductSchema>(held ? *held : cached ? *cached : *line);
+        if (held && cached) {
+            if (const std::optional<QString> price = productProvider.tillPrice(cached))
+                record->sellingPrice = *price;
+        }
         record->itemsLeft = line->itemsLeft;
         record->oldItemsLeft = line->itemsLeft;
         record->itemsSelected = QStringLiteral("0");
         soldLines.append(line);
+        cachedAndSent.append({cached, record});
         keptQuantities.append(kept);
         // Started together: the sale waits for the slowest, not for their sum.
         writes.push_back(update(record, productProvider, kPos, readAt));
@@ -726,6 +747,14 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
                 standIn->itemsLeft = line->itemsLeft;
                 standIn->itemsSelected = QStringLiteral("0");
             }
+            // Its cached record too, should the product have moved to another
+            // category since the till read it (the write brings in step only
+            // the record of the category stored).
+            if (const auto &[cached, sent] = cachedAndSent.at(qsizetype(i)); cached) {
+                cached->oldItemsLeft = cached->itemsLeft = sent->itemsLeft;
+                cached->itemsSelected = QStringLiteral("0");
+            }
+            productProvider.m_pricedAtTill.remove(productID);
             const int at = indexOf(m_cart, productID);
             const qint64 kept = keptQuantities.at(qsizetype(i));
             if (kept > 0 && at >= 0) {
@@ -822,17 +851,7 @@ QCoro::Task<> ProductProvider::writeStored(ProductList lines, bool heldOnly)
         if (DBHelper::restoreRunning())
             co_await DBHelper::restoreEnded();
         const quint64 readAt = restore_marks::of(kProducts);
-        QHash<QString, QStringList> idsByStore;
-        for (const ProductPtr &line : std::as_const(lines))
-            idsByStore[line->storeID.value_or(QString())].append(
-                line->productID.value_or(QString()));
-        QHash<QString, ProductPtr> stored;
-        for (auto it = idsByStore.cbegin(); it != idsByStore.cend(); ++it) {
-            const QList<QVariantMap> rows = co_await ProductModel::fetchByIDsLocal(
-                it.key(), it.value().join(QStringLiteral(", ")));
-            for (const QVariantMap &row : rows)
-                stored.insert(row.value(QStringLiteral("productID")).toString(), toRecord(row));
-        }
+        const QHash<QString, ProductPtr> stored = co_await storedRecords(lines);
         ProductList sent;
         std::vector<QCoro::Task<QVariantMap>> writes;
         for (const ProductPtr &line : std::as_const(lines)) {

@@ -155,10 +155,13 @@ private:
     // As writeBackLines; `heldOnly`: a product the device does not hold is
     // not written at all.
     QCoro::Task<> writeStored(ProductList lines, bool heldOnly);
-    // The stored stock of the lines' products, by identifier (products not held
-    // locally are left out).
-    static QCoro::Task<QHash<QString, QString>> storedStock(ProductList lines);
+    // The lines' products as stored, by identifier (products not held locally
+    // are left out).
+    static QCoro::Task<QHash<QString, ProductPtr>> storedRecords(ProductList lines);
     ProductPtr cachedRecord(const QString &categoryID, const QString &productID) const;
+    // The price typed at the till for the cached record, when it differs from
+    // the one the record was read with.
+    std::optional<QString> tillPrice(const ProductPtr &cached) const;
     ProductPtr stepRecord(const ProductPtr &product) const;
     void applyStep(qint64 quantity, const ProductPtr &product, bool removing);
     // The cart's amount without the product's line; AmountError beyond what money holds.
@@ -174,6 +177,15 @@ private:
     int m_cartsEmptied = 0;
     // Searched records that stood in for a product not cached, by identifier.
     QHash<QString, std::weak_ptr<ProductSchema>> m_standIns;
+    // Cached records whose price was typed at the till, with the price they
+    // were read with, by identifier: a sale writes such a price (see
+    // tillPrice), and the stored one of any other product.
+    struct TillPrice
+    {
+        std::weak_ptr<ProductSchema> record;
+        QString read;
+    };
+    QHash<QString, TillPrice> m_pricedAtTill;
     QMap<QString, ProductList> m_productsByCategory;
     // Categories whose last page has been read (see isCategoryComplete).
     QSet<QString> m_completeCategories;

@@ -17,6 +17,8 @@ using namespace record_access;
 namespace {
 
 const QString kTable = QStringLiteral("products");
+// The source of the till's writes.
+const QString kPos = QStringLiteral("pos");
 const QString kRestoredMeanwhile = QStringLiteral(
     "The products were restored from a backup meanwhile, so the product was not saved");
 
@@ -353,7 +355,6 @@ QCoro::Task<QVariantMap> ProductModel::insertDB(ProductSchema product)
 QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString source,
                                                 std::optional<quint64> readAt)
 {
-    Q_UNUSED(source);
     stock_writes::StockWrite stock({product.productID.value_or(QString())},
                                    product.storeID.value_or(QString()));
     QList<restore_marks::Check> checks;
@@ -406,8 +407,17 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
         row.insert(QStringLiteral("oldItemsLeft"), *held);
     }
     const QVariantMap ids = identifiers(product);
-    const QVariantMap result = co_await KHTTP::postWithFiles(QStringLiteral("update_product"), row,
-                                                             ids, pickedFiles(product));
+    // The till writes the product as stored, with no picture picked: its
+    // stored pictures go as a replay sends them, since a picture changed by an
+    // edit still queued would otherwise not reach the service once this write
+    // ends the entry the edit merged into.
+    QVariantMap result;
+    if (source == kPos)
+        result = co_await postWithStoredPictures(QStringLiteral("update_product"), row, ids,
+                                                 imageTexts(product));
+    else
+        result = co_await KHTTP::postWithFiles(QStringLiteral("update_product"), row, ids,
+                                               pickedFiles(product));
     const bool delivered = co_await entry.settle(result, Pictures::Yes);
     // A restore that stored the products while the request was out may hold
     // another count than the one sent: the product goes again.

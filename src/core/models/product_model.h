@@ -52,8 +52,9 @@ public:
     // {"status": bool, "response": text}
     static QCoro::Task<QVariantMap> insertDB(ProductSchema product);
     // {"status": bool, "imageName": text, "response": text, "itemsLeft": text}.
-    // `source` is for the caller ("pos" after a sale); it does not change the
-    // write. The stock is not the caller's to set: the count sent is the one
+    // `source` is for the caller; "pos" (the till's write of a product as
+    // stored, which picks no picture) sends the stored pictures, as a replay
+    // does. The stock is not the caller's to set: the count sent is the one
     // the device holds once the write is stored, the stored count is left to the
     // stock moves, and "itemsLeft" is the count held once the write is stored
     // (absent when the device holds no such row).
