@@ -746,6 +746,15 @@ private slots:
         QVERIFY(rowsOf("SELECT * FROM " + table).isEmpty());
 
         QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *file)));
+        if (kind == "purchase" && moment == "queued") {
+            // The count its delete queued waits for the change that now
+            // names the purchase.
+            QCOMPARE(rowsOf("SELECT waitsFor FROM sync_history WHERE dataID = 'A'")
+                         .value(0)
+                         .value("waitsFor")
+                         .toString(),
+                     id);
+        }
         if (moment == "out") {
             QCOMPARE(m_service->releaseHeld(), 1);
             m_service->resetMode();
