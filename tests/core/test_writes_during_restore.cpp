@@ -32,6 +32,8 @@
 
 #include <atomic>
 #include <exception>
+#include <memory>
+#include <utility>
 
 using vantro_test::await;
 
@@ -742,8 +744,9 @@ private slots:
     // out while the restore ran, becomes the change that sends the record.
     // The restored customer is sold to, the restored invoice paid, the
     // restored purchase edited (also once the service took its delete: the
-    // add that stands in for the edit moves the service's count), and both
-    // sides end with the device's records and stock, nothing queued.
+    // add that stands in for the edit moves the service's count, whether its
+    // answer arrives or not), and both sides end with the device's records
+    // and stock, nothing queued.
     void aRestoredRecordWinsOverItsDelete_data()
     {
         QTest::addColumn<QString>("kind");
@@ -755,6 +758,9 @@ private slots:
         }
         QTest::newRow("purchase, delete taken") << "purchase"
                                                 << "taken";
+        // The add that stands in for the edit is taken, its answer lost.
+        QTest::newRow("purchase, delete taken, add unanswered") << "purchase"
+                                                                << "taken, add unanswered";
     }
     void aRestoredRecordWinsOverItsDelete()
     {
@@ -823,6 +829,15 @@ private slots:
         QVERIFY(rowsOf("SELECT * FROM " + table).isEmpty());
 
         QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *file)));
+        if (kind == "purchase" && moment == "queued") {
+            // The count its delete queued waits for the change that now
+            // names the purchase.
+            QCOMPARE(rowsOf("SELECT waitsFor FROM sync_history WHERE dataID = 'A'")
+                         .value(0)
+                         .value("waitsFor")
+                         .toString(),
+                     id);
+        }
         if (moment == "out") {
             QCOMPARE(m_service->releaseHeld(), 1);
             m_service->resetMode();
@@ -855,6 +870,14 @@ private slots:
                             .value("status")
                             .toBool());
             }
+        }
+        if (moment.endsWith("add unanswered")) {
+            const auto lost = std::make_shared<bool>(false);
+            m_service->faultFor = [lost](const ServiceDouble::Request &r) {
+                if (r.path != "purchase/add" || std::exchange(*lost, true))
+                    return ServiceDouble::Fault::None;
+                return ServiceDouble::Fault::TakenUnanswered;
+            };
         }
         const auto passed = [] {
             fireAndForget(func_helper::syncData(kStore), "test pass");

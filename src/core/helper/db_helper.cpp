@@ -870,6 +870,46 @@ public:
             fail();
     }
 
+    // Counts queued behind a purchase's delete wait for its genID. Once a
+    // restore brings the purchase back, keepRestored makes that delete the
+    // change that names the purchase: they wait for that change instead (a
+    // wait for a genID no entry names would never end, and a later delete of
+    // the purchase would hold them again).
+    void waitForRestoredPurchases(const QString &storeID)
+    {
+        OwnStatement read(m_db, QStringLiteral("SELECT genID, purchaseID FROM purchases WHERE "
+                                               "storeID = ? AND genID IN (SELECT dataID FROM "
+                                               "sync_history WHERE tableName = 'purchases' AND "
+                                               "action = 'delete' AND (storeID = ? OR storeID IS "
+                                               "NULL OR storeID = ''))"));
+        bind(read.statement, 1, storeID);
+        bind(read.statement, 2, storeID);
+        QList<QPair<QString, QString>> renamed;
+        int step = sqlite3_step(read.statement);
+        for (; step == SQLITE_ROW; step = sqlite3_step(read.statement))
+            renamed.append({columnText(read.statement, 0), columnText(read.statement, 1)});
+        if (step != SQLITE_DONE)
+            fail();
+        // `waitsFor` is "id, id"; one that waits for the purchase already
+        // only loses the genID.
+        OwnStatement rename(
+            m_db, QStringLiteral(
+                      "UPDATE sync_history SET waitsFor = CASE WHEN INSTR(', ' || waitsFor || "
+                      "', ', ', ' || ?2 || ', ') > 0 THEN NULLIF(SUBSTR(REPLACE(', ' || waitsFor "
+                      "|| ', ', ', ' || ?1 || ', ', ', '), 3, MAX(LENGTH(waitsFor) - LENGTH(?1) "
+                      "- 2, 0)), '') ELSE SUBSTR(REPLACE(', ' || waitsFor || ', ', ', ' || ?1 || "
+                      "', ', ', ' || ?2 || ', '), 3, LENGTH(waitsFor) - LENGTH(?1) + "
+                      "LENGTH(?2)) END WHERE INSTR(', ' || waitsFor || ', ', ', ' || ?1 || ', ') "
+                      "> 0"));
+        for (const auto &[genID, purchaseID] : std::as_const(renamed)) {
+            sqlite3_reset(rename.statement);
+            bind(rename.statement, 1, genID);
+            bind(rename.statement, 2, purchaseID);
+            if (sqlite3_step(rename.statement) != SQLITE_DONE)
+                fail();
+        }
+    }
+
     // The store's restored records of the table are held here again: no
     // longer deleted on this device.
     void keepRestored(const QString &table, const QString &storeID)
@@ -898,6 +938,8 @@ public:
         // the delete out meanwhile does not end it. A purchase's delete names
         // its genID; the change names the purchase.
         const bool isPurchase = !also.isEmpty();
+        if (isPurchase)
+            waitForRestoredPurchases(storeID);
         const QString sent =
             isPurchase ? QStringLiteral("COALESCE((SELECT purchaseID FROM purchases WHERE genID = "
                                         "sync_history.dataID AND storeID = ? LIMIT 1), dataID)")

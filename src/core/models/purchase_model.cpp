@@ -635,8 +635,30 @@ QCoro::Task<record_access::Sent> PurchaseModel::syncInsert(PurchaseProductSchema
     }
     fields.insert(QStringLiteral("products"), serviceLinesText(serviceLines));
     // The service's add moves its own count, which the device's may not hold
-    // (a purchase a restore brought back moved no stock here): once taken,
-    // the device's count of its products goes after it.
+    // (a purchase a restore brought back moved no stock here): the device's
+    // count of its products is queued behind the purchase's entry before the
+    // add goes, so that it follows the purchase however the add's answer
+    // goes (an add taken whose answer was lost leaves the entry for an
+    // update the service takes). Once taken, it goes in the pass asked for.
+    // A count waiting for the purchase already is left as it is: queued
+    // again, it would move behind the pass reading it, at every add refused.
+    const QVariantList purchase{text(record.purchaseID)};
+    QStringList waiting;
+    for (const QVariantMap &entry : co_await DBHelper::rawQuery(
+             QStringLiteral("SELECT dataID FROM sync_history WHERE tableName = 'products' AND "
+                            "INSTR(', ' || waitsFor || ', ', ', ' || ? || ', ') > 0"),
+             purchase))
+        waiting.append(entry.value(QStringLiteral("dataID")).toString());
+    productIDs.removeDuplicates();
+    DbBatch stock;
+    for (const QString &productID : std::as_const(productIDs)) {
+        if (!waiting.contains(productID))
+            func_helper::setSyncIfQueued(stock, QStringLiteral("products"), productID,
+                                         QStringLiteral("update"), text(record.storeID),
+                                         text(record.purchaseID));
+    }
+    if (!stock.isEmpty())
+        co_await DBHelper::transaction(stock);
     stock_writes::StockWrite moved(productIDs, text(record.storeID));
     const QVariantMap result = co_await postPurchase(QStringLiteral("purchase/add"), fields,
                                                      QVariantMap(), record.file, std::nullopt);
