@@ -436,19 +436,27 @@ private slots:
 
     // A later payment builds on the invoice as the restore left it: issued
     // while the restore runs, it waits and reads the restored row; overtaken
-    // by the restore after it was sent, it is added to the restored row and
-    // the service is brought to the device's totals.
+    // by the restore after it was sent, it is added to the restored row (once:
+    // a file exported after the payment was stored holds it already) and the
+    // service is brought to the device's totals.
     void aLaterPaymentBuildsOnTheRestoredInvoice_data()
     {
         QTest::addColumn<bool>("overtaken");
-        QTest::newRow("issued while the restore runs") << false;
-        QTest::newRow("overtaken by the restore") << true;
+        QTest::addColumn<bool>("fileHoldsIt");
+        QTest::newRow("issued while the restore runs") << false << false;
+        QTest::newRow("overtaken by the restore") << true << false;
+        QTest::newRow("overtaken by a file holding it") << true << true;
     }
     void aLaterPaymentBuildsOnTheRestoredInvoice()
     {
         QFETCH(bool, overtaken);
-        // The backup holds I1 at 1.0 paid; 2.0 more was paid since.
+        QFETCH(bool, fileHoldsIt);
+        // The backup holds I1 at 1.0 paid; 2.0 more was paid since. Or it was
+        // made once the payment of 1.0 below was stored: 4.0 paid.
         storePartPaidInvoice();
+        if (fileHoldsIt)
+            await(DBHelper::update("invoices", {{"totalPaid", "4.0"}, {"balanceLeft", "1.0"}},
+                                   "invoiceID = ?", {"I1"}));
         qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
         const std::optional<QString> file = await(backup::exportSet(
             *m_providers, backup::DataSet::Invoices, kStore, "Shop", QDate::currentDate()));
@@ -486,15 +494,17 @@ private slots:
         const QVariantMap row = rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").value(0);
         if (overtaken) {
             // The service took the totals built on the rows from before; the
-            // payment is added to the restored row and the service brought to it.
+            // payment is added to the restored row unless it holds it, and the
+            // service brought to it.
             QVERIFY(!payment->error);
-            QCOMPARE(Money::parse(row.value("totalPaid")), Money::parse("2.0"));
-            QCOMPARE(Money::parse(row.value("balanceLeft")), Money::parse("3.0"));
-            QCOMPARE(shown->balanceLeft, Money::fromInt(3));
+            const int paid = fileHoldsIt ? 4 : 2;
+            QCOMPARE(Money::parse(row.value("totalPaid")), Money::fromInt(paid));
+            QCOMPARE(Money::parse(row.value("balanceLeft")), Money::fromInt(5 - paid));
+            QCOMPARE(shown->balanceLeft, Money::fromInt(5 - paid));
             const QVariantMap &served = m_service->records["invoices"]["I1"];
-            const auto agrees = [&served] {
-                return Money::parse(served.value("totalPaid")) == Money::parse("2.0") &&
-                       Money::parse(served.value("balanceLeft")) == Money::parse("3.0");
+            const auto agrees = [&served, paid] {
+                return Money::parse(served.value("totalPaid")) == Money::fromInt(paid) &&
+                       Money::parse(served.value("balanceLeft")) == Money::fromInt(5 - paid);
             };
             QTRY_VERIFY_WITH_TIMEOUT(
                 agrees() || vantro_test::syncQueue().contains("invoices/I1/update"), 20000);
