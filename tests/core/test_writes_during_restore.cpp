@@ -436,21 +436,25 @@ private slots:
 
     // A later payment builds on the invoice as the restore left it: issued
     // while the restore runs, it waits and reads the restored row; overtaken
-    // by the restore after it was sent, it is added to the restored row (once:
-    // a file exported after the payment was stored holds it already) and the
+    // by the restore after it was sent (its answer, busy here, may come while
+    // the restore still runs), it is added to the restored row (once: a file
+    // exported after the payment was stored holds it already) and the
     // service is brought to the device's totals.
     void aLaterPaymentBuildsOnTheRestoredInvoice_data()
     {
         QTest::addColumn<bool>("overtaken");
         QTest::addColumn<bool>("fileHoldsIt");
-        QTest::newRow("issued while the restore runs") << false << false;
-        QTest::newRow("overtaken by the restore") << true << false;
-        QTest::newRow("overtaken by a file holding it") << true << true;
+        QTest::addColumn<bool>("busyDuring"); // answered busy while the restore runs
+        QTest::newRow("issued while the restore runs") << false << false << false;
+        QTest::newRow("overtaken by the restore") << true << false << false;
+        QTest::newRow("overtaken by a file holding it") << true << true << false;
+        QTest::newRow("overtaken, answered busy while it runs") << true << false << true;
     }
     void aLaterPaymentBuildsOnTheRestoredInvoice()
     {
         QFETCH(bool, overtaken);
         QFETCH(bool, fileHoldsIt);
+        QFETCH(bool, busyDuring);
         // The backup holds I1 at 1.0 paid; 2.0 more was paid since. Or it was
         // made once the payment of 1.0 below was stored: 4.0 paid.
         storePartPaidInvoice();
@@ -476,10 +480,20 @@ private slots:
             m_service->setMode(ServiceDouble::Mode::Hold, "update");
             watch(invoices.update(shown, Money::fromInt(1), nullptr), payment);
             QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
-            watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file),
-                  restore);
-            vantro_test::detail::spinUntil(restore->done, 20000);
-            m_service->releaseHeld();
+            if (busyDuring) {
+                startHeldRestore(restore, backup::DataSet::Invoices, *file);
+                if (QTest::currentTestFailed())
+                    return;
+                QCOMPARE(m_service->failHeld(ServiceDouble::Mode::Busy503), 1);
+                QTRY_VERIFY_WITH_TIMEOUT(payment->done || DBHelper::waitingForRestore() > 0, 20000);
+                m_goOn.release();
+            } else {
+                watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file),
+                      restore);
+                vantro_test::detail::spinUntil(restore->done, 20000);
+                m_service->releaseHeld();
+            }
+            m_service->resetMode();
         } else {
             startHeldRestore(restore, backup::DataSet::Invoices, *file);
             if (QTest::currentTestFailed())
@@ -501,13 +515,14 @@ private slots:
             QCOMPARE(Money::parse(row.value("totalPaid")), Money::fromInt(paid));
             QCOMPARE(Money::parse(row.value("balanceLeft")), Money::fromInt(5 - paid));
             QCOMPARE(shown->balanceLeft, Money::fromInt(5 - paid));
-            const QVariantMap &served = m_service->records["invoices"]["I1"];
-            const auto agrees = [&served, paid] {
-                return Money::parse(served.value("totalPaid")) == Money::fromInt(paid) &&
-                       Money::parse(served.value("balanceLeft")) == Money::fromInt(5 - paid);
+            const auto passed = [] {
+                fireAndForget(func_helper::syncData(kStore), "test pass");
+                return vantro_test::syncQueue().isEmpty() && !func_helper::syncPassRunning();
             };
-            QTRY_VERIFY_WITH_TIMEOUT(
-                agrees() || vantro_test::syncQueue().contains("invoices/I1/update"), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+            const QVariantMap &served = m_service->records["invoices"]["I1"];
+            QCOMPARE(Money::parse(served.value("totalPaid")), Money::fromInt(paid));
+            QCOMPARE(Money::parse(served.value("balanceLeft")), Money::fromInt(5 - paid));
         } else {
             QVERIFY(!payment->error);
             QCOMPARE(Money::parse(row.value("totalPaid")), Money::parse("2.0"));
@@ -528,6 +543,7 @@ private slots:
         QTest::addColumn<QString>("around");
         QTest::addColumn<bool>("goneThere");
         QTest::newRow("paid again meanwhile") << "after" << false;
+        QTest::newRow("answered while the restore runs") << "during" << false;
         QTest::newRow("an earlier payment kept") << "before" << false;
         QTest::newRow("gone on the service") << "" << true;
         QTest::newRow("gone on the service, paid again meanwhile") << "after" << true;
@@ -563,7 +579,18 @@ private slots:
                          .toBool());
         }
         const auto restore = std::make_shared<Started>();
-        watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file), restore);
+        if (around == "during") {
+            // The service takes it while the restore holds the file.
+            startHeldRestore(restore, backup::DataSet::Invoices, *file);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(m_service->releaseHeld(), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(first.isReady() || DBHelper::waitingForRestore() > 0, 20000);
+            m_goOn.release();
+        } else {
+            watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file),
+                  restore);
+        }
         vantro_test::detail::spinUntil(restore->done, 20000);
         QVERIFY(!restore->error);
         m_service->resetMode();
@@ -573,11 +600,12 @@ private slots:
             QVERIFY(await(InvoiceModel::update(storedInvoice(), Money::fromInt(1), nullptr))
                         .value("status")
                         .toBool());
-        QCOMPARE(m_service->releaseHeld(), 1);
+        if (around != "during")
+            QCOMPARE(m_service->releaseHeld(), 1);
         const QVariantMap answer = await(std::move(first));
         // 1.0 as listed, then a payment of 1.0 each the row holds.
         const bool undone = around == "undone";
-        const int paid = undone ? 1 : around.isEmpty() ? 2 : 3;
+        const int paid = undone ? 1 : around.isEmpty() || around == "during" ? 2 : 3;
         const QVariantMap row = rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").value(0);
         QCOMPARE(Money::parse(row.value("totalPaid")).text() + "/" +
                      Money::parse(row.value("balanceLeft")).text(),
