@@ -776,8 +776,9 @@ private slots:
     }
 
     // A record a restore brings back wins over its delete that the service
-    // had not taken: the delete, waiting in the queue (the service busy) or
-    // out while the restore ran, becomes the change that sends the record.
+    // had not taken: the delete, waiting in the queue (the service busy), out
+    // while the restore ran, or queued and sent by a pass that is out while
+    // it runs, becomes the change that sends the record.
     // The restored customer is sold to, the restored invoice paid, the
     // restored purchase edited (also once the service took its delete: the
     // add that stands in for the edit moves the service's count), and both
@@ -785,10 +786,11 @@ private slots:
     void aRestoredRecordWinsOverItsDelete_data()
     {
         QTest::addColumn<QString>("kind");
-        // "queued", "out" while the restore runs, or "taken" before it
+        // "queued", "out" while the restore runs, queued and sent by a "pass"
+        // out while it runs, or "taken" before it
         QTest::addColumn<QString>("moment");
         for (const char *kind : {"customer", "invoice", "purchase"}) {
-            for (const char *moment : {"queued", "out"})
+            for (const char *moment : {"queued", "out", "pass"})
                 QTest::addRow("%s, delete %s", kind, moment) << QString(kind) << QString(moment);
         }
         QTest::newRow("purchase, delete taken") << "purchase"
@@ -840,7 +842,7 @@ private slots:
         QCOMPARE(vantro_test::syncQueue(), QStringList{});
 
         const auto deleted = std::make_shared<Started>();
-        if (moment == "queued") {
+        if (moment == "queued" || moment == "pass") {
             m_service->faultFor = [deletePath](const ServiceDouble::Request &r) {
                 return r.path == deletePath ? ServiceDouble::Fault::Busy503
                                             : ServiceDouble::Fault::None;
@@ -859,11 +861,25 @@ private slots:
         else
             vantro_test::detail::spinUntil(deleted->done, 20000);
         QVERIFY(rowsOf("SELECT * FROM " + table).isEmpty());
+        if (moment == "pass") {
+            QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+            m_service->faultFor = nullptr;
+            m_service->setMode(ServiceDouble::Mode::Hold, deletePath);
+            fireAndForget(func_helper::syncData(kStore), "test pass");
+            QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        }
 
         QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *file)));
-        if (moment == "out") {
+        if (moment == "out" || moment == "pass") {
             QCOMPARE(m_service->releaseHeld(), 1);
             m_service->resetMode();
+        }
+        if (moment == "pass") {
+            // The service took the delete; the entry it became was not ended
+            // with it: queued still, or sent by the pass's next round.
+            QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+            QVERIFY(m_service->records[table].contains(id) ||
+                    vantro_test::syncQueue().contains(table + "/" + id + "/update"));
         }
         vantro_test::detail::spinUntil(deleted->done, 20000);
         QVERIFY(!deleted->error);
