@@ -1132,6 +1132,67 @@ private slots:
         QCOMPARE(vantro_test::localProduct("A").value("productName").toString(), "Third");
     }
 
+    // A change a pass is sending when a restore of its set puts the file's
+    // row in place of the one sent: the entry stays, and the next pass sends
+    // the restored row, so both sides end with it.
+    void aPassOvertakenByARestoreSendsTheRestoredRow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("customer") << "customer";
+        QTest::newRow("invoice") << "invoice";
+    }
+    void aPassOvertakenByARestoreSendsTheRestoredRow()
+    {
+        QFETCH(QString, kind);
+        const bool customer = kind == "customer";
+        const QString table = customer ? "customers" : "invoices";
+        const QString id = customer ? "C1" : "I1";
+        const QString field = customer ? "name" : "totalPaid";
+        if (customer) {
+            const QVariantMap ann = vantro_test::customerRow("C1", kStore, "Ann");
+            vantro_test::seedLocalCustomers({ann});
+            vantro_test::seedServiceCustomers(*m_service, {ann});
+        } else {
+            storePartPaidInvoice(); // 1.0 paid
+            m_service->records["invoices"].insert("I1", rowsOf("SELECT * FROM invoices").first());
+        }
+        qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
+        const backup::DataSet set =
+            customer ? backup::DataSet::Customers : backup::DataSet::Invoices;
+        const std::optional<QString> file =
+            await(backup::exportSet(*m_providers, set, kStore, "Shop", QDate::currentDate()));
+        m_service->install();
+        QVERIFY(file);
+        // Changed since, and queued.
+        const QVariantMap changed = customer
+                                        ? QVariantMap{{"name", "Ann Bell"}}
+                                        : QVariantMap{{"totalPaid", "3.0"}, {"balanceLeft", "2.0"}};
+        await(DBHelper::update(table, changed,
+                               (customer ? "customerID" : "invoiceID") + QStringLiteral(" = ?"),
+                               {id}));
+        QVERIFY(await(func_helper::setSync(table, id, "update", kStore)));
+
+        m_service->setMode(ServiceDouble::Mode::Hold, customer ? "update_customer" : "update");
+        fireAndForget(func_helper::syncData(kStore), "test pass");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *file)));
+        QCOMPARE(m_service->releaseHeld(), 1);
+        m_service->resetMode();
+        const auto passed = [] {
+            fireAndForget(func_helper::syncData(kStore), "test pass");
+            return vantro_test::syncQueue().isEmpty() && !func_helper::syncPassRunning();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+        const QVariantMap here = rowsOf("SELECT * FROM " + table).value(0);
+        const QVariant there = m_service->records[table][id].value(field);
+        const QString restored = customer ? "Ann" : Money::fromInt(1).text();
+        const auto shown = [customer](const QVariant &value) {
+            return customer ? value.toString() : Money::parse(value).text();
+        };
+        QCOMPARE(shown(here.value(field)), restored);
+        QCOMPARE(shown(there), restored);
+    }
+
     // A sign-out that waits (here behind a restore) ends only its own session:
     // a second press meanwhile does nothing, and a session ended and started
     // again by another path meanwhile is left alone.
