@@ -134,6 +134,13 @@ QList<QVariantMap> rowsOf(const QString &sql, const QVariantList &args = {})
     return await(DBHelper::rawQuery(sql, args));
 }
 
+// Asks for a pass; true once nothing is queued and no pass runs.
+bool drained()
+{
+    fireAndForget(func_helper::syncData(kStore), "test pass");
+    return vantro_test::syncQueue().isEmpty() && !func_helper::syncPassRunning();
+}
+
 } // namespace
 
 class TestWritesDuringRestore : public QObject
@@ -515,11 +522,7 @@ private slots:
             QCOMPARE(Money::parse(row.value("totalPaid")), Money::fromInt(paid));
             QCOMPARE(Money::parse(row.value("balanceLeft")), Money::fromInt(5 - paid));
             QCOMPARE(shown->balanceLeft, Money::fromInt(5 - paid));
-            const auto passed = [] {
-                fireAndForget(func_helper::syncData(kStore), "test pass");
-                return vantro_test::syncQueue().isEmpty() && !func_helper::syncPassRunning();
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
             const QVariantMap &served = m_service->records["invoices"]["I1"];
             QCOMPARE(Money::parse(served.value("totalPaid")), Money::fromInt(paid));
             QCOMPARE(Money::parse(served.value("balanceLeft")), Money::fromInt(5 - paid));
@@ -646,11 +649,7 @@ private slots:
         QVERIFY(!restore->error);
         QCOMPARE(m_service->releaseHeld(), 1);
         m_service->resetMode();
-        const auto passed = [] {
-            fireAndForget(func_helper::syncData(kStore), "test pass");
-            return vantro_test::syncQueue().isEmpty() && !func_helper::syncPassRunning();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
         QVERIFY(rowsOf("SELECT * FROM listed_payments").isEmpty());
         const auto totals = [](const QVariantMap &invoice) {
             return Money::parse(invoice.value("totalPaid")).text() + "/" +
@@ -759,11 +758,7 @@ private slots:
         QVERIFY(!restore->error);
         QVERIFY(!payment->error);
         QVERIFY(rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").isEmpty());
-        const auto passed = [] {
-            fireAndForget(func_helper::syncData(kStore), "test pass");
-            return vantro_test::syncQueue().isEmpty();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
         const QVariantMap &served = m_service->records["invoices"]["I1"];
         QCOMPARE(Money::parse(served.value("totalPaid")), Money::fromInt(3));
         QCOMPARE(Money::parse(served.value("balanceLeft")), Money::fromInt(2));
@@ -910,11 +905,7 @@ private slots:
                             .toBool());
             }
         }
-        const auto passed = [] {
-            fireAndForget(func_helper::syncData(kStore), "test pass");
-            return vantro_test::syncQueue().isEmpty();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
 
         const QVariantMap here =
             rowsOf("SELECT * FROM " + table + " WHERE " + key + " = ?", {id}).value(0);
@@ -1178,11 +1169,7 @@ private slots:
         QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *file)));
         QCOMPARE(m_service->releaseHeld(), 1);
         m_service->resetMode();
-        const auto passed = [] {
-            fireAndForget(func_helper::syncData(kStore), "test pass");
-            return vantro_test::syncQueue().isEmpty() && !func_helper::syncPassRunning();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
         const QVariantMap here = rowsOf("SELECT * FROM " + table).value(0);
         const QVariant there = m_service->records[table][id].value(field);
         const QString restored = customer ? "Ann" : Money::fromInt(1).text();
