@@ -289,7 +289,10 @@ struct Writer
     }
 
     // A newer backup of the set, made as the tile makes it (from the
-    // service), restored while a pass is out.
+    // service), restored while a pass is out. The restore starts once a
+    // request made after the pass began has come back: by then the pass
+    // has read the queue and sends its first change, so that the restore
+    // lands while changes the pass sends are out, not before it has begun.
     QCoro::Task<> restoreOverAPass(backup::DataSet set)
     {
         const std::optional<QString> file =
@@ -297,6 +300,7 @@ struct Writer
         if (!file)
             co_return;
         fireAndForget(func_helper::syncData(kStore), "pass over a restore");
+        co_await KHTTP::checkStatus();
         co_await backup::restoreSet(providers, set, kStore, *file);
     }
 

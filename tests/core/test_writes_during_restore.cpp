@@ -136,6 +136,13 @@ QList<QVariantMap> rowsOf(const QString &sql, const QVariantList &args = {})
     return await(DBHelper::rawQuery(sql, args));
 }
 
+// Asks for a pass; true once nothing is queued and no pass runs.
+bool drained()
+{
+    fireAndForget(func_helper::syncData(kStore), "test pass");
+    return vantro_test::syncQueue().isEmpty() && !func_helper::syncPassRunning();
+}
+
 } // namespace
 
 class TestWritesDuringRestore : public QObject
@@ -438,19 +445,31 @@ private slots:
 
     // A later payment builds on the invoice as the restore left it: issued
     // while the restore runs, it waits and reads the restored row; overtaken
-    // by the restore after it was sent, it is added to the restored row and
-    // the service is brought to the device's totals.
+    // by the restore after it was sent (its answer, busy here, may come while
+    // the restore still runs), it is added to the restored row (once: a file
+    // exported after the payment was stored holds it already) and the
+    // service is brought to the device's totals.
     void aLaterPaymentBuildsOnTheRestoredInvoice_data()
     {
         QTest::addColumn<bool>("overtaken");
-        QTest::newRow("issued while the restore runs") << false;
-        QTest::newRow("overtaken by the restore") << true;
+        QTest::addColumn<bool>("fileHoldsIt");
+        QTest::addColumn<bool>("busyDuring"); // answered busy while the restore runs
+        QTest::newRow("issued while the restore runs") << false << false << false;
+        QTest::newRow("overtaken by the restore") << true << false << false;
+        QTest::newRow("overtaken by a file holding it") << true << true << false;
+        QTest::newRow("overtaken, answered busy while it runs") << true << false << true;
     }
     void aLaterPaymentBuildsOnTheRestoredInvoice()
     {
         QFETCH(bool, overtaken);
-        // The backup holds I1 at 1.0 paid; 2.0 more was paid since.
+        QFETCH(bool, fileHoldsIt);
+        QFETCH(bool, busyDuring);
+        // The backup holds I1 at 1.0 paid; 2.0 more was paid since. Or it was
+        // made once the payment of 1.0 below was stored: 4.0 paid.
         storePartPaidInvoice();
+        if (fileHoldsIt)
+            await(DBHelper::update("invoices", {{"totalPaid", "4.0"}, {"balanceLeft", "1.0"}},
+                                   "invoiceID = ?", {"I1"}));
         qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
         const std::optional<QString> file = await(backup::exportSet(
             *m_providers, backup::DataSet::Invoices, kStore, "Shop", QDate::currentDate()));
@@ -470,10 +489,20 @@ private slots:
             m_service->setMode(ServiceDouble::Mode::Hold, "update");
             watch(invoices.update(shown, Money::fromInt(1), nullptr), payment);
             QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
-            watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file),
-                  restore);
-            vantro_test::detail::spinUntil(restore->done, 20000);
-            m_service->releaseHeld();
+            if (busyDuring) {
+                startHeldRestore(restore, backup::DataSet::Invoices, *file);
+                if (QTest::currentTestFailed())
+                    return;
+                QCOMPARE(m_service->failHeld(ServiceDouble::Mode::Busy503), 1);
+                QTRY_VERIFY_WITH_TIMEOUT(payment->done || DBHelper::waitingForRestore() > 0, 20000);
+                m_goOn.release();
+            } else {
+                watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file),
+                      restore);
+                vantro_test::detail::spinUntil(restore->done, 20000);
+                m_service->releaseHeld();
+            }
+            m_service->resetMode();
         } else {
             startHeldRestore(restore, backup::DataSet::Invoices, *file);
             if (QTest::currentTestFailed())
@@ -488,18 +517,17 @@ private slots:
         const QVariantMap row = rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").value(0);
         if (overtaken) {
             // The service took the totals built on the rows from before; the
-            // payment is added to the restored row and the service brought to it.
+            // payment is added to the restored row unless it holds it, and the
+            // service brought to it.
             QVERIFY(!payment->error);
-            QCOMPARE(Money::parse(row.value("totalPaid")), Money::parse("2.0"));
-            QCOMPARE(Money::parse(row.value("balanceLeft")), Money::parse("3.0"));
-            QCOMPARE(shown->balanceLeft, Money::fromInt(3));
+            const int paid = fileHoldsIt ? 4 : 2;
+            QCOMPARE(Money::parse(row.value("totalPaid")), Money::fromInt(paid));
+            QCOMPARE(Money::parse(row.value("balanceLeft")), Money::fromInt(5 - paid));
+            QCOMPARE(shown->balanceLeft, Money::fromInt(5 - paid));
+            QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
             const QVariantMap &served = m_service->records["invoices"]["I1"];
-            const auto agrees = [&served] {
-                return Money::parse(served.value("totalPaid")) == Money::parse("2.0") &&
-                       Money::parse(served.value("balanceLeft")) == Money::parse("3.0");
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(
-                agrees() || vantro_test::syncQueue().contains("invoices/I1/update"), 20000);
+            QCOMPARE(Money::parse(served.value("totalPaid")), Money::fromInt(paid));
+            QCOMPARE(Money::parse(served.value("balanceLeft")), Money::fromInt(5 - paid));
         } else {
             QVERIFY(!payment->error);
             QCOMPARE(Money::parse(row.value("totalPaid")), Money::parse("2.0"));
@@ -520,6 +548,7 @@ private slots:
         QTest::addColumn<QString>("around");
         QTest::addColumn<bool>("goneThere");
         QTest::newRow("paid again meanwhile") << "after" << false;
+        QTest::newRow("answered while the restore runs") << "during" << false;
         QTest::newRow("an earlier payment kept") << "before" << false;
         QTest::newRow("gone on the service") << "" << true;
         QTest::newRow("gone on the service, paid again meanwhile") << "after" << true;
@@ -555,7 +584,18 @@ private slots:
                          .toBool());
         }
         const auto restore = std::make_shared<Started>();
-        watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file), restore);
+        if (around == "during") {
+            // The service takes it while the restore holds the file.
+            startHeldRestore(restore, backup::DataSet::Invoices, *file);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(m_service->releaseHeld(), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(first.isReady() || DBHelper::waitingForRestore() > 0, 20000);
+            m_goOn.release();
+        } else {
+            watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file),
+                  restore);
+        }
         vantro_test::detail::spinUntil(restore->done, 20000);
         QVERIFY(!restore->error);
         m_service->resetMode();
@@ -565,11 +605,12 @@ private slots:
             QVERIFY(await(InvoiceModel::update(storedInvoice(), Money::fromInt(1), nullptr))
                         .value("status")
                         .toBool());
-        QCOMPARE(m_service->releaseHeld(), 1);
+        if (around != "during")
+            QCOMPARE(m_service->releaseHeld(), 1);
         const QVariantMap answer = await(std::move(first));
         // 1.0 as listed, then a payment of 1.0 each the row holds.
         const bool undone = around == "undone";
-        const int paid = undone ? 1 : around.isEmpty() ? 2 : 3;
+        const int paid = undone ? 1 : around.isEmpty() || around == "during" ? 2 : 3;
         const QVariantMap row = rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").value(0);
         QCOMPARE(Money::parse(row.value("totalPaid")).text() + "/" +
                      Money::parse(row.value("balanceLeft")).text(),
@@ -610,11 +651,7 @@ private slots:
         QVERIFY(!restore->error);
         QCOMPARE(m_service->releaseHeld(), 1);
         m_service->resetMode();
-        const auto passed = [] {
-            fireAndForget(func_helper::syncData(kStore), "test pass");
-            return vantro_test::syncQueue().isEmpty() && !func_helper::syncPassRunning();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
         QVERIFY(rowsOf("SELECT * FROM listed_payments").isEmpty());
         const auto totals = [](const QVariantMap &invoice) {
             return Money::parse(invoice.value("totalPaid")).text() + "/" +
@@ -723,11 +760,7 @@ private slots:
         QVERIFY(!restore->error);
         QVERIFY(!payment->error);
         QVERIFY(rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").isEmpty());
-        const auto passed = [] {
-            fireAndForget(func_helper::syncData(kStore), "test pass");
-            return vantro_test::syncQueue().isEmpty();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
         const QVariantMap &served = m_service->records["invoices"]["I1"];
         QCOMPARE(Money::parse(served.value("totalPaid")), Money::fromInt(3));
         QCOMPARE(Money::parse(served.value("balanceLeft")), Money::fromInt(2));
@@ -740,8 +773,9 @@ private slots:
     }
 
     // A record a restore brings back wins over its delete that the service
-    // had not taken: the delete, waiting in the queue (the service busy) or
-    // out while the restore ran, becomes the change that sends the record.
+    // had not taken: the delete, waiting in the queue (the service busy), out
+    // while the restore ran, or queued and sent by a pass that is out while
+    // it runs, becomes the change that sends the record.
     // The restored customer is sold to, the restored invoice paid, the
     // restored purchase edited (also once the service took its delete: the
     // add that stands in for the edit moves the service's count, whether its
@@ -750,10 +784,11 @@ private slots:
     void aRestoredRecordWinsOverItsDelete_data()
     {
         QTest::addColumn<QString>("kind");
-        // "queued", "out" while the restore runs, or "taken" before it
+        // "queued", "out" while the restore runs, queued and sent by a "pass"
+        // out while it runs, or "taken" before it
         QTest::addColumn<QString>("moment");
         for (const char *kind : {"customer", "invoice", "purchase"}) {
-            for (const char *moment : {"queued", "out"})
+            for (const char *moment : {"queued", "out", "pass"})
                 QTest::addRow("%s, delete %s", kind, moment) << QString(kind) << QString(moment);
         }
         QTest::newRow("purchase, delete taken") << "purchase"
@@ -808,7 +843,7 @@ private slots:
         QCOMPARE(vantro_test::syncQueue(), QStringList{});
 
         const auto deleted = std::make_shared<Started>();
-        if (moment == "queued") {
+        if (moment == "queued" || moment == "pass") {
             m_service->faultFor = [deletePath](const ServiceDouble::Request &r) {
                 return r.path == deletePath ? ServiceDouble::Fault::Busy503
                                             : ServiceDouble::Fault::None;
@@ -827,6 +862,13 @@ private slots:
         else
             vantro_test::detail::spinUntil(deleted->done, 20000);
         QVERIFY(rowsOf("SELECT * FROM " + table).isEmpty());
+        if (moment == "pass") {
+            QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+            m_service->faultFor = nullptr;
+            m_service->setMode(ServiceDouble::Mode::Hold, deletePath);
+            fireAndForget(func_helper::syncData(kStore), "test pass");
+            QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        }
 
         QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *file)));
         if (kind == "purchase" && moment == "queued") {
@@ -838,9 +880,16 @@ private slots:
                          .toString(),
                      id);
         }
-        if (moment == "out") {
+        if (moment == "out" || moment == "pass") {
             QCOMPARE(m_service->releaseHeld(), 1);
             m_service->resetMode();
+        }
+        if (moment == "pass") {
+            // The service took the delete; the entry it became was not ended
+            // with it: queued still, or sent by the pass's next round.
+            QTRY_VERIFY_WITH_TIMEOUT(!func_helper::syncPassRunning(), 20000);
+            QVERIFY(m_service->records[table].contains(id) ||
+                    vantro_test::syncQueue().contains(table + "/" + id + "/update"));
         }
         vantro_test::detail::spinUntil(deleted->done, 20000);
         QVERIFY(!deleted->error);
@@ -879,11 +928,7 @@ private slots:
                 return ServiceDouble::Fault::TakenUnanswered;
             };
         }
-        const auto passed = [] {
-            fireAndForget(func_helper::syncData(kStore), "test pass");
-            return vantro_test::syncQueue().isEmpty();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(passed(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
 
         const QVariantMap here =
             rowsOf("SELECT * FROM " + table + " WHERE " + key + " = ?", {id}).value(0);
@@ -1099,6 +1144,63 @@ private slots:
         QVERIFY(second->done && restore->done);
         QVERIFY(!first->error && !second->error && !restore->error);
         QCOMPARE(vantro_test::localProduct("A").value("productName").toString(), "Third");
+    }
+
+    // A change a pass is sending when a restore of its set puts the file's
+    // row in place of the one sent: the entry stays, and the next pass sends
+    // the restored row, so both sides end with it.
+    void aPassOvertakenByARestoreSendsTheRestoredRow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("customer") << "customer";
+        QTest::newRow("invoice") << "invoice";
+    }
+    void aPassOvertakenByARestoreSendsTheRestoredRow()
+    {
+        QFETCH(QString, kind);
+        const bool customer = kind == "customer";
+        const QString table = customer ? "customers" : "invoices";
+        const QString id = customer ? "C1" : "I1";
+        const QString field = customer ? "name" : "totalPaid";
+        if (customer) {
+            const QVariantMap ann = vantro_test::customerRow("C1", kStore, "Ann");
+            vantro_test::seedLocalCustomers({ann});
+            vantro_test::seedServiceCustomers(*m_service, {ann});
+        } else {
+            storePartPaidInvoice(); // 1.0 paid
+            m_service->records["invoices"].insert("I1", rowsOf("SELECT * FROM invoices").first());
+        }
+        qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
+        const backup::DataSet set =
+            customer ? backup::DataSet::Customers : backup::DataSet::Invoices;
+        const std::optional<QString> file =
+            await(backup::exportSet(*m_providers, set, kStore, "Shop", QDate::currentDate()));
+        m_service->install();
+        QVERIFY(file);
+        // Changed since, and queued.
+        const QVariantMap changed = customer
+                                        ? QVariantMap{{"name", "Ann Bell"}}
+                                        : QVariantMap{{"totalPaid", "3.0"}, {"balanceLeft", "2.0"}};
+        await(DBHelper::update(table, changed,
+                               (customer ? "customerID" : "invoiceID") + QStringLiteral(" = ?"),
+                               {id}));
+        QVERIFY(await(func_helper::setSync(table, id, "update", kStore)));
+
+        m_service->setMode(ServiceDouble::Mode::Hold, customer ? "update_customer" : "update");
+        fireAndForget(func_helper::syncData(kStore), "test pass");
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *file)));
+        QCOMPARE(m_service->releaseHeld(), 1);
+        m_service->resetMode();
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
+        const QVariantMap here = rowsOf("SELECT * FROM " + table).value(0);
+        const QVariant there = m_service->records[table][id].value(field);
+        const QString restored = customer ? "Ann" : Money::fromInt(1).text();
+        const auto shown = [customer](const QVariant &value) {
+            return customer ? value.toString() : Money::parse(value).text();
+        };
+        QCOMPARE(shown(here.value(field)), restored);
+        QCOMPARE(shown(there), restored);
     }
 
     // A sign-out that waits (here behind a restore) ends only its own session:

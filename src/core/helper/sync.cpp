@@ -3,6 +3,7 @@
 #include "helper/db_helper.h"
 #include "helper/db_schema.h"
 #include "helper/khttp.h"
+#include "helper/restore_marks.h"
 #include "helper/stock_writes.h"
 #include "helper/sync_registry.h"
 
@@ -261,6 +262,7 @@ QCoro::Task<> replayQueue(QString storeID)
         std::optional<stock_writes::StockWrite> stock;
         if (tableName == QLatin1String("products"))
             stock.emplace(QStringList{dataID}, passState().entryStore);
+        const quint64 restoredAt = restore_marks::of(tableName);
         bool done = false;
         {
             const SendUnderWay send(dataID);
@@ -277,6 +279,18 @@ QCoro::Task<> replayQueue(QString storeID)
             co_return;
         if (!done)
             continue;
+        // A restore of the table that stored its rows while the change was
+        // out put the file's row in place of the one sent: the entry stays,
+        // and one more pass sends the device's row. A product's count is
+        // sent again by its stock write.
+        if (!stock) {
+            if (DBHelper::restoreRunning())
+                co_await DBHelper::restoreEnded();
+            if (restore_marks::of(tableName) != restoredAt) {
+                passState().again = true;
+                continue;
+            }
+        }
         if (waiting) {
             co_await recordAddArrival(dataID);
             continue;
