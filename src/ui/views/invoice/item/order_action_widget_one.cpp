@@ -55,7 +55,7 @@ void showStep(QPushButton *button, bool done, const ThemeData &theme)
     // The focus shows as on every themed button: the green alone did not change.
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %1;"
-                       " border-radius: 4px; padding: 0 12px; }"
+                       " border-radius: 4px; padding: 0 12px; outline: none; }"
                        " QPushButton:focus { %3 }"
                        " QPushButton:disabled { color: %2; }")
             .arg(tint.name(), theme_style::inkOn(tint, theme.mediumTitleColor).name(),
