@@ -338,6 +338,9 @@ private slots:
                                                       .arg(frame.x() - window.x())
                                                       .arg(frame.y() - window.y())
                                                       .toUtf8());
+            // Opened where Qt places it, centred over the window, not at its corner.
+            if (!shown)
+                QVERIFY2(qAbs(frame.center().x() - window.center().x()) <= 1, at);
             for (QWidget *part : dialog->findChildren<QWidget *>()) {
                 if (!part->isVisibleTo(dialog) || !(part->focusPolicy() & Qt::TabFocus))
                     continue;

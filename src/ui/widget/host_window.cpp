@@ -56,14 +56,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-            fit(static_cast<QWidget *>(watched));
+        auto *dialog = static_cast<QWidget *>(watched);
+        // Not before the dialog has placed itself as it shows (centred over
+        // its parent): a move would keep it where it was made, at the corner.
+        if (event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(
+                this, [this, dialog] { fit(dialog); }, Qt::QueuedConnection);
+        else if (event->type() == QEvent::Resize && dialog->isVisible())
+            fit(dialog);
         return QObject::eventFilter(watched, event);
     }
 
 private:
     void fit(QWidget *dialog) const
     {
+        if (!m_window || !dialog->isVisible())
+            return;
         const QRect room = m_window->geometry();
         const QSize frame = dialog->frameGeometry().size() - dialog->size();
         const QSize most = room.size() - frame;
