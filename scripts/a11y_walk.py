@@ -360,7 +360,11 @@ class Walk:
         nodes = self.scan_twice(screen)
         self.say(f"  {nodes} elements read")
         first = None
-        last = None
+        # A page opened from a control that had the focus gives its first
+        # stop the focus as it opens: the walk starts there, and where that
+        # stop is the page's only one, Tab moves nothing.
+        opened_on = self.focus_events[-1] if self.focus_events else None
+        last = opened_on if opened_on is not None and focused(opened_on) else None
         seen_keys = set()
         missing = 0
         shot_fault = False

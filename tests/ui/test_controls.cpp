@@ -488,6 +488,44 @@ private slots:
         }
     }
 
+    // A focused button shows its focus by its ring alone: inside the ring
+    // it is its fill, in both themes. Qt's own focus frame showed through
+    // there, a faint rectangle round the caption.
+    void focusedButtonsShowOnlyTheirRing_data() { buttonsReadInBothThemes_data(); }
+    void focusedButtonsShowOnlyTheirRing()
+    {
+        QFETCH(bool, dark);
+        auto page = themedPage(dark);
+        auto *row = new QHBoxLayout(page.get());
+        QList<QPushButton *> buttons;
+        for (const ButtonKind kind :
+             {ButtonKind::Primary, ButtonKind::Secondary, ButtonKind::Destructive}) {
+            // No caption: whatever else is drawn inside shows on the bare fill.
+            QPushButton *b = controls::button(kind, QString(), page.get());
+            b->setAccessibleName(QStringLiteral("kind %1").arg(int(kind)));
+            b->setFixedWidth(120);
+            row->addWidget(b);
+            buttons << b;
+        }
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        buttons.last()->setFocus();
+        for (QPushButton *b : std::as_const(buttons)) {
+            // By Tab: Qt draws its frame only for a focus the keyboard moved.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_VERIFY(b->hasFocus());
+            // Inside the widest ring (4 px) and its rounded corners.
+            const QImage inside = b->grab(b->rect().adjusted(6, 6, -6, -6)).toImage();
+            const QColor fill = inside.pixelColor(inside.width() / 2, inside.height() / 2);
+            QVERIFY2(strongestContrast(inside, fill) < 1.05,
+                     qPrintable(QStringLiteral("%1: %2:1 inside the ring")
+                                    .arg(b->accessibleName())
+                                    .arg(strongestContrast(inside, fill))));
+        }
+    }
+
     // An icon button is a 44 px target named by its tool tip, and its icon
     // reads on the page in either theme, after a switch of theme too.
     // The ring follows the corners of what it rings: a square card shows no

@@ -227,7 +227,8 @@ private slots:
                  (QVariantMap{{"customerID", kCustomer}, {"uniqueID", kChat}}));
     }
 
-    // Every build asks again; without an answer the ring stays.
+    // Every build asks again. A build without an answer ends the ring and
+    // says so in the grid's place until the next (the ring turned for ever).
     void buildsAskAgain()
     {
         addChatMessage(*m_service, says("customer", "hi"));
@@ -241,10 +242,14 @@ private slots:
         QVERIFY(built.wait(5000));
         QCOMPARE(requests("all"), 2);
         QCOMPARE(built.first().first().toBool(), false);
-        QVERIFY(waitUntil([&] { return screen->showsRing(); }));
+        auto *failure = screen->findChild<QLabel *>("failedRead");
+        QVERIFY(waitUntil([&] { return failure && failure->isVisible(); }));
+        QVERIFY(!screen->showsRing());
+        QCOMPARE(failure->text(), QString("An error occurred"));
         m_service->resetMode();
         host.window.resize(900, 800);
-        QVERIFY(waitUntil([&] { return !screen->showsRing(); }));
+        QVERIFY(waitUntil([&] { return screen->grid()->isVisible(); }));
+        QVERIFY(!failure->isVisible());
         QCOMPARE(requests("all"), 3);
     }
 

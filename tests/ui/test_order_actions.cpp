@@ -352,6 +352,47 @@ private slots:
         QCOMPARE(button("paymentButton")->text(), QString("Mark as Paid"));
     }
 
+    // A question answered "YES" by keyboard whose request the service
+    // refuses: the keys come back to the action that asked, not to the
+    // page's next stop (its buttons, disabled under the question, passed the
+    // window's focus on down the page).
+    void refusedQuestionGivesTheFocusBack_data()
+    {
+        QTest::addColumn<int>("paid");
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("payment") << 0 << "paymentButton"
+                                 << "order/paid";
+        QTest::newRow("cancellation") << -1 << "cancelOrderButton"
+                                      << "order/cancel";
+    }
+    void refusedQuestionGivesTheFocusBack()
+    {
+        QFETCH(int, paid);
+        QFETCH(QString, buttonName);
+        QFETCH(QString, path);
+        open(orderObject(0, 0, paid));
+        auto *back = new QPushButton("Back", m_host.get()); // the page's next stop
+        back->move(0, 250);
+        back->show();
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        QPushButton *asking = button(buttonName);
+        asking->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(asking->hasFocus());
+        m_service->setMode(ServiceDouble::Mode::Refuse, path);
+        QTest::keyClick(asking, Qt::Key_Space);
+        waitForDialog();
+        auto *yes = dialog()->findChild<QPushButton *>("confirmYesButton");
+        yes->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(yes, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_bar->isBusy() && !dialog(), 10000);
+        QCOMPARE(lastError(), QString("Refused"));
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), asking);
+    }
+
     void employeeWithoutInvoicePermission_data()
     {
         QTest::addColumn<QString>("buttonName");

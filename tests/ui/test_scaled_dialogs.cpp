@@ -298,6 +298,61 @@ private slots:
         QVERIFY(!await(std::move(choosing)));
     }
 
+    // The print dialog fits the window as the choosers do, also with its
+    // options shown: "Options >>" made it run past the window's bottom.
+    void printDialogFitsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1000x700") << QSize(1000, 700);
+        QTest::newRow("600x900") << QSize(600, 900);
+    }
+    void printDialogFitsTheWindow()
+    {
+        QFETCH(QSize, size);
+        AppFixture f(size);
+        QVERIFY(openGalleryShell(f));
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+        invoice_print::PrintJob job;
+        job.jobName = QStringLiteral("Invoice c847SpU97301");
+        job.suggestedLayout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {});
+        auto printing = invoice_print::printer().print(f.home(), job);
+        QPointer<QDialog> dialog = shownDialog("Print");
+        QVERIFY(dialog);
+        QPushButton *options = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text().contains("Options"))
+                options = button;
+        }
+        QVERIFY(options);
+        for (const bool shown : {false, true}) {
+            if (shown)
+                QTest::mouseClick(options, Qt::LeftButton);
+            finishLayout();
+            const QByteArray at = shown ? "options shown" : "options hidden";
+            const QRect window = f.window().frameGeometry();
+            const QRect frame = dialog->frameGeometry();
+            QVERIFY2(window.contains(frame), at + QStringLiteral(": %1x%2 at %3,%4")
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(frame.x() - window.x())
+                                                      .arg(frame.y() - window.y())
+                                                      .toUtf8());
+            // Opened where Qt places it, centred over the window, not at its corner.
+            if (!shown)
+                QVERIFY2(qAbs(frame.center().x() - window.center().x()) <= 1, at);
+            for (QWidget *part : dialog->findChildren<QWidget *>()) {
+                if (!part->isVisibleTo(dialog) || !(part->focusPolicy() & Qt::TabFocus))
+                    continue;
+                const QRect place(part->mapTo(dialog, QPoint(0, 0)), part->size());
+                QVERIFY2(dialog->rect().contains(place), at + " " + nameOf(part).toUtf8());
+            }
+        }
+        dialog->reject();
+        QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        QVERIFY(!await(std::move(printing)));
+    }
+
     // A dialog opened at 1280 stays over the real window when the window is
     // narrowed into the scaled layout (it once went into the scene with its
     // parent, in Qt's own frame, painted twice and heard twice), keeps the

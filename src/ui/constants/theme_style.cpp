@@ -168,14 +168,17 @@ QString focusRing(const QColor &focus, const QColor &fill, int padding)
 }
 
 // The rules of a filled button of one kind; `ground` narrows them to the
-// buttons that stand on that ground (see buttonRules).
+// buttons that stand on that ground (see buttonRules). Every kind shows its
+// focus by a rule of its own, so none takes Qt's focus frame ("outline"),
+// a faint rectangle inside the button.
 QString filledButton(const QString &kind, const QColor &fill, const QColor &focus, bool dark,
                      const QString &ground = QString())
 {
     QString rules;
     for (const char *type : {"QPushButton", "QToolButton"}) {
         rules += QStringLiteral("%8[control=\"%1\"]%9 { background: %2; color: %3;"
-                                " border: 2px solid %2; border-radius: 4px; padding: 0px 12px; }"
+                                " border: 2px solid %2; border-radius: 4px; padding: 0px 12px;"
+                                " outline: none; }"
                                 " %8[control=\"%1\"]%9:hover { background: %4; border-color: %4; }"
                                 " %8[control=\"%1\"]%9:focus { %5 }"
                                 " %8[control=\"%1\"]%9:disabled { background: %6; color: %7;"
@@ -213,7 +216,8 @@ QString buttonRules(bool dark, const QString &ground)
         const QString selector =
             QStringLiteral("%1[control=\"secondary\"]%2").arg(QLatin1String(type), ground);
         rules += QStringLiteral("%1 { background: transparent; color: %2;"
-                                " border: 2px solid %2; border-radius: 4px; padding: 0px 12px; }"
+                                " border: 2px solid %2; border-radius: 4px; padding: 0px 12px;"
+                                " outline: none; }"
                                 " %1:hover { background: %3; }"
                                 " %1:checked { background: %2; color: %6; }"
                                 " %1:focus { border: 4px solid %4; padding: 0px 10px; }"
@@ -249,18 +253,18 @@ QString styleSheet(const ThemeData &theme)
     // over the page's.
     sheet += buttonRules(false, QStringLiteral("[ground=\"light\"]"));
     for (const char *type : {"QPushButton", "QToolButton"}) {
-        sheet +=
-            QStringLiteral("%1[control=\"icon\"] { background: transparent; color: %4;"
-                           " border: 2px solid transparent; border-radius: 22px; padding: 0px; }"
-                           " %1[control=\"icon\"]:hover { background: %2; }"
-                           " %1[control=\"icon\"]:focus { border-color: %3; }\n")
-                .arg(QLatin1String(type), css(hover), css(focus), css(text));
+        sheet += QStringLiteral("%1[control=\"icon\"] { background: transparent; color: %4;"
+                                " border: 2px solid transparent; border-radius: 22px; padding: 0px;"
+                                " outline: none; }"
+                                " %1[control=\"icon\"]:hover { background: %2; }"
+                                " %1[control=\"icon\"]:focus { border-color: %3; }\n")
+                     .arg(QLatin1String(type), css(hover), css(focus), css(text));
     }
     // A link: a caption in the link colour, underlined, that rings its focus.
     const QColor link = color(Role::Link, dark);
     sheet += QStringLiteral("QPushButton[control=\"link\"] { background: transparent; color: %1;"
                             " border: 2px solid transparent; border-radius: 3px;"
-                            " padding: 2px 6px; }"
+                            " padding: 2px 6px; outline: none; }"
                             " QPushButton[control=\"link\"]:hover { background: %2; }"
                             " QPushButton[control=\"link\"]:focus { border-color: %1; }\n")
                  .arg(css(link), css(hover));

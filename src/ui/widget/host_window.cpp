@@ -3,6 +3,7 @@
 #include "widget/scaling_view.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -39,6 +40,58 @@ void closeWithContext(QWidget *dialog, QWidget *context)
         dialog->hide();
         dialog->deleteLater();
     });
+}
+
+namespace {
+class KeepWithin : public QObject
+{
+public:
+    KeepWithin(QWidget *dialog, QWidget *window)
+        : QObject(dialog)
+        , m_window(window)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = static_cast<QWidget *>(watched);
+        // Not before the dialog has placed itself as it shows (centred over
+        // its parent): a move would keep it where it was made, at the corner.
+        if (event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(
+                this, [this, dialog] { fit(dialog); }, Qt::QueuedConnection);
+        else if (event->type() == QEvent::Resize && dialog->isVisible())
+            fit(dialog);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit(QWidget *dialog) const
+    {
+        if (!m_window || !dialog->isVisible())
+            return;
+        const QRect room = m_window->geometry();
+        const QSize frame = dialog->frameGeometry().size() - dialog->size();
+        const QSize most = room.size() - frame;
+        if (dialog->width() > most.width() || dialog->height() > most.height())
+            dialog->resize(dialog->size().boundedTo(most));
+        const QRect at = dialog->frameGeometry();
+        const QPoint inside(qBound(room.left(), at.left(), room.right() + 1 - at.width()),
+                            qBound(room.top(), at.top(), room.bottom() + 1 - at.height()));
+        if (inside != at.topLeft())
+            dialog->move(inside);
+    }
+
+    QPointer<QWidget> m_window;
+};
+} // namespace
+
+void keepWithin(QWidget *dialog, QWidget *window)
+{
+    if (dialog && window)
+        new KeepWithin(dialog, window);
 }
 
 QWidget *keyHolder(QWidget *window)

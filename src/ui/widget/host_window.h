@@ -17,6 +17,10 @@ QWidget *dialogParent(QWidget *context);
 // destroyed.
 void closeWithContext(QWidget *dialog, QWidget *context);
 
+// Keeps `dialog` whole over `window` for as long as it is shown: at most as
+// large as the window and, whenever it grows (Qt's print dialog showing its
+// options) or shows, moved back inside it.
+void keepWithin(QWidget *dialog, QWidget *window);
 // The control that has the keys now, also inside a scaled scene: the one to
 // give them back to once a dialog opened over it ends. Where the keys are in
 // no shown window (the window that had them has just closed), the control

@@ -23,6 +23,7 @@ GridScreen::GridScreen(Providers &providers, ChangeRoute changeRoute, const QStr
     , m_title(new QLabel(title, this))
     , m_body(new QStackedWidget(this))
     , m_ring(new MyCircularProgressIndicator(m_body))
+    , m_failure(new QLabel(m_body))
     , m_grid(new RecordGridView(m_body))
 {
     m_back->setObjectName(QStringLiteral("backButton"));
@@ -40,7 +41,13 @@ GridScreen::GridScreen(Providers &providers, ChangeRoute changeRoute, const QStr
     m_grid->setRule(rule);
     m_grid->setFrameShape(QFrame::NoFrame);
     m_grid->viewport()->setAutoFillBackground(false);
+    m_failure->setObjectName(QStringLiteral("failedRead"));
+    m_failure->setTextFormat(Qt::PlainText);
+    m_failure->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_failure->setMargin(controls::kTitleGap);
+    theme_style::setFont(m_failure, 22);
     m_body->addWidget(m_ring);
+    m_body->addWidget(m_failure);
     m_body->addWidget(m_grid);
 
     auto *titleRow = new QHBoxLayout;
@@ -74,9 +81,17 @@ void GridScreen::showGrid()
     m_body->setCurrentWidget(m_grid);
 }
 
+void GridScreen::showFailure(const QString &text)
+{
+    m_failure->setText(text);
+    m_body->setCurrentWidget(m_failure);
+}
+
 void GridScreen::applyTheme()
 {
     const ThemeData &theme = m_providers.themeProvider().getTheme();
+    m_failure->setStyleSheet(
+        QStringLiteral("color: %1;").arg(theme_style::pageTextColor(theme).name()));
     m_back->setIcon(app_icons::icon(app_icons::Role::ArrowBack, theme_style::pageTextColor(theme)));
     m_ring->setColor(theme.dark ? theme.mediumTitleColor : theme.primaryColor);
 }

@@ -8,7 +8,6 @@
 #include "helper/fire_and_forget.h"
 #include "helper/permission_helper.h"
 #include "widget/controls.h"
-#include "widget/scaling_view.h"
 #include "widget/truthy_snackbar.h"
 
 #include <QDialog>
@@ -56,7 +55,7 @@ void showStep(QPushButton *button, bool done, const ThemeData &theme)
     // The focus shows as on every themed button: the green alone did not change.
     button->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %1;"
-                       " border-radius: 4px; padding: 0 12px; }"
+                       " border-radius: 4px; padding: 0 12px; outline: none; }"
                        " QPushButton:focus { %3 }"
                        " QPushButton:disabled { color: %2; }")
             .arg(tint.name(), theme_style::inkOn(tint, theme.mediumTitleColor).name(),
@@ -178,8 +177,10 @@ void OrderActionWidgetOne::setBusy(bool busy)
 {
     // Disabled, the pressed action would pass the focus on down the page (to
     // its "Back" at last): the row holds it meanwhile and gives it back to
-    // the same action, which then tells its new step.
-    QWidget *focused = scaling_view::focusedControl();
+    // the same action, which then tells its new step. The page's own focus,
+    // not the keys: under a question the window keeps it while the question
+    // has the keys, and gives it back as the question closes.
+    QWidget *focused = window()->focusWidget();
     if (busy && focused && isAncestorOf(focused)) {
         m_heldFor = focused;
         setFocus(Qt::OtherFocusReason);
@@ -187,7 +188,7 @@ void OrderActionWidgetOne::setBusy(bool busy)
     setAccessibleName(busy ? kWait : QString());
     m_busy = busy;
     refresh();
-    if (!busy && m_heldFor && scaling_view::focusedControl() == this)
+    if (!busy && m_heldFor && window()->focusWidget() == this)
         m_heldFor->setFocus(Qt::OtherFocusReason);
     if (!busy)
         m_heldFor = nullptr;

@@ -281,6 +281,8 @@ public:
             make(dialogParent(parent), job.jobName, job.suggestedLayout, job.render);
         closeWithContext(dialog, parent);
         useTheme(dialog, theme_in_force::get());
+        // As the file choosers: whole over a narrow window, its options shown too.
+        keepWithin(dialog, hostWindow(parent));
         dialog->open();
         const int result = co_await dialogAnswer(dialog.data());
         if (dialog)

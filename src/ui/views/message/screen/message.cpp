@@ -86,5 +86,5 @@ QCoro::Task<> Message::load()
     if (*shown)
         showGrid();
     else
-        showRing(); // no list: the ring stays until the next build asks again
+        showFailure(QStringLiteral("An error occurred")); // until the next build asks again
 }
