@@ -15,6 +15,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -98,8 +99,9 @@ class TestCart : public QObject
     }
 
     // Records the cart as a sale, as the sale completion does before it
-    // resets the cart: the stored stock drops by the sold quantities.
-    void recordSale()
+    // resets the cart: the stored stock drops by the sold quantities. The sold
+    // products that had a change queued, for the write-back.
+    QStringList recordSale()
     {
         auto invoice = std::make_shared<InvoiceSchema>();
         invoice->storeID = kProductStore;
@@ -110,6 +112,7 @@ class TestCart : public QObject
         invoice->balanceLeft = Money();
         InvoiceProvider invoices;
         await(invoices.insert(invoice));
+        return invoice->queuedProducts;
     }
 
 private slots:
@@ -388,6 +391,9 @@ private slots:
         QTest::newRow("price typed back")
             << false << QStringList{"4", "2.5"} << "3" << QByteArray();
         QTest::newRow("picture changed") << false << QStringList() << "3" << QByteArray("owner");
+        // The service holds the picture already: the sale sends none again.
+        QTest::newRow("picture taken by a pass")
+            << true << QStringList() << "3" << QByteArray("owner");
     }
     void writeBackKeepsAnEditTheTillPredates()
     {
@@ -416,8 +422,15 @@ private slots:
         for (const QString &text : typed)
             m_provider->changePrice(text, "P1", "c1");
         m_provider->addToCart(2, cola);
-        recordSale();
-        await(m_provider->resetProducts(*m_provider));
+        const QStringList queued = recordSale();
+        QCOMPARE(queued, takenFirst ? QStringList() : QStringList{"P1"});
+        await(m_provider->resetProducts(*m_provider, {}, {}, queued));
+        // The write-back carries the stored pictures only for an edit it ends.
+        const ServiceDouble::Request writeBack = m_service->requestsTo("update_product").last();
+        const bool pictureSent =
+            std::any_of(writeBack.parts.cbegin(), writeBack.parts.cend(),
+                        [](const ServiceDouble::Part &part) { return !part.fileName.isEmpty(); });
+        QCOMPARE(pictureSent, !picture.isEmpty() && !takenFirst);
 
         const QVariantMap stored = localProduct("P1");
         QCOMPARE(stored.value("productName").toString(), QString("Cola Zero"));

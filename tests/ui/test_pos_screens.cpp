@@ -17,6 +17,7 @@
 #include "controllers/theme_provider.h"
 #include "helper/db_helper.h"
 #include "helper/delay.h"
+#include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/settings.h"
 #include "models/customer_model.h"
@@ -1491,6 +1492,35 @@ private slots:
         QCOMPARE(vantro_test::localProduct("cola").value("itemsLeft").toString(), QString("6"));
         QCOMPARE(vantro_test::localProduct("tea").value("itemsLeft").toString(), QString("8"));
         QVERIFY(cart.cart().isEmpty());
+    }
+
+    // Cola and Tea both hold a picture picked here; only Cola has a change
+    // queued when the sale is recorded. Cola's write-back ends that change, so
+    // it carries the picture; Tea's sends none (the service has it already).
+    void writeBackSendsPicturesOnlyForAQueuedChange()
+    {
+        delay::ScopedMode immediate(delay::Mode::Immediate);
+        auto screen = openShop();
+        await(DBHelper::rawQuery("UPDATE products SET image = ?", {QString("b3duZXI=")}));
+        await(func_helper::setSync("products", "cola", "update", kProductStore));
+        typeOver(cell(screen->tab(0), "cola")->countInput()->field(), "1");
+        typeOver(cell(screen->tab(0), "tea")->countInput()->field(), "1");
+        QTest::mouseClick(openCheck(*screen)->paidButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return messages().size() == 1; }));
+        waitForSale();
+        QCOMPARE(messages().first(), QString("Sales successful! Check Invoice"));
+        QHash<QString, QByteArrayList> pictures; // product: the files its writes sent
+        for (const ServiceDouble::Request &request : m_service->requestsTo("update_product")) {
+            QByteArrayList &sent = pictures[request.form.value("productID").toString()];
+            for (const ServiceDouble::Part &part : request.parts) {
+                if (!part.fileName.isEmpty())
+                    sent.append(part.data);
+            }
+        }
+        QCOMPARE(pictures.value("cola"), QByteArrayList{"owner"});
+        QVERIFY(pictures.contains("tea"));
+        QCOMPARE(pictures.value("tea"), QByteArrayList());
+        QCOMPARE(vantro_test::syncQueue(), QStringList());
     }
 
     // A write-back left unfinished by one store's session is that store's:

@@ -400,11 +400,12 @@ QCoro::Task<QVariantMap> ProductProvider::insert(ProductPtr product,
 
 QCoro::Task<QVariantMap> ProductProvider::update(ProductPtr product,
                                                  ProductProvider &productProvider, QString source,
-                                                 std::optional<quint64> readAt)
+                                                 std::optional<quint64> readAt, bool storedPictures)
 {
     const ProductSchema record = *product;
     const session_guard::Guard session = session_guard::take(this);
-    const QVariantMap result = co_await ProductModel::updateDB(record, source, readAt);
+    const QVariantMap result =
+        co_await ProductModel::updateDB(record, source, readAt, storedPictures);
     // Stored; the caches it would have changed went with the session. One
     // not stored (deleted on this device) changes none.
     if (!session || !result.value(QStringLiteral("status")).toBool())
@@ -642,7 +643,8 @@ QCoro::Task<QHash<QString, ProductPtr>> ProductProvider::storedRecords(ProductLi
 }
 
 QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
-                                             QHash<QString, qint64> sold, ProductList recorded)
+                                             QHash<QString, qint64> sold, ProductList recorded,
+                                             QStringList queued)
 {
     const bool wholeCart = sold.isEmpty();
     const session_guard::Guard session = session_guard::take(this);
@@ -724,7 +726,7 @@ QCoro::Task<> ProductProvider::resetProducts(ProductProvider &productProvider,
         cachedAndSent.append({cached, record});
         keptQuantities.append(kept);
         // Started together: the sale waits for the slowest, not for their sum.
-        writes.push_back(update(record, productProvider, kPos, readAt));
+        writes.push_back(update(record, productProvider, kPos, readAt, queued.contains(productID)));
     }
 
     std::exception_ptr failure;

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -102,10 +103,11 @@ public:
     // `source`: "pos" for a sold product's write-back, else the category the
     // product had when the form opened it. {"status", "imageName", "response",
     // "itemsLeft"}. The product and the list's record take the count stored
-    // (ProductModel::updateDB), not the one they held. `readAt`: as
-    // ProductModel::updateDB.
+    // (ProductModel::updateDB), not the one they held. `readAt`,
+    // `storedPictures`: as ProductModel::updateDB.
     QCoro::Task<QVariantMap> update(ProductPtr product, ProductProvider &productProvider,
-                                    QString source, std::optional<quint64> readAt = std::nullopt);
+                                    QString source, std::optional<quint64> readAt = std::nullopt,
+                                    bool storedPictures = false);
     // Copies the product's catalogue fields into the list's record of the same
     // identifier, or appends the product when the list has none.
     static void setUpdate(ProductList &list, const ProductPtr &product);
@@ -137,12 +139,15 @@ public:
     // the cart; other lines, and what a line holds beyond its sold quantity,
     // stay as a sale not recorded (the cart then is not emptied). Empty: the
     // whole cart was sold. `recorded`: the sale's lines as recorded.
+    // `queued`: the sold products that had a change queued when the sale was
+    // recorded (InvoiceSchema::queuedProducts); their writes carry the stored
+    // pictures, which that change may have changed.
     // After a restore of the products since the cart began, no line of the
     // cart is written: each sold product (and any of `recorded` the cart no
     // longer holds) is written as stored now, the sale's stock included, and
     // the cart is emptied.
     QCoro::Task<> resetProducts(ProductProvider &productProvider, QHash<QString, qint64> sold = {},
-                                ProductList recorded = {});
+                                ProductList recorded = {}, QStringList queued = {});
     // The stock write-back of a recorded sale whose cart is gone (its session
     // ended first): each line's product is written with its stock as stored
     // (the line's own figure for a product not held locally). The cart is not

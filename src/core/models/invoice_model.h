@@ -38,10 +38,12 @@ public:
     // Records a sale under the given number and identifier: posts "add", then
     // stores the invoice, its lines, the sold stock, the customer's totals and
     // the queue entries together. The invoice's customer gets the stored totals
-    // back. Completes with 1; a line that does not parse fails with FormatError
-    // before anything is sent, a failed transaction with DbError (nothing stored),
-    // a customer deleted on this device with DeletedHereError (nothing stored
-    // or sent). A payment or a deletion never brings such a customer back.
+    // back, and its queuedProducts the sold products whose change was queued
+    // then (the sale's queue entry of each took it in). Completes with 1; a
+    // line that does not parse fails with FormatError before anything is
+    // sent, a failed transaction with DbError (nothing stored), a customer
+    // deleted on this device with DeletedHereError (nothing stored or sent).
+    // A payment or a deletion never brings such a customer back.
     static QCoro::Task<int> insertDB(InvoicePtr invoice, QString genInvoiceID, QString invoiceID);
 
     // Reads: invoice maps with "products" (line rows) and "customer".

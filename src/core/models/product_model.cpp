@@ -17,8 +17,6 @@ using namespace record_access;
 namespace {
 
 const QString kTable = QStringLiteral("products");
-// The source of the till's writes.
-const QString kPos = QStringLiteral("pos");
 const QString kRestoredMeanwhile = QStringLiteral(
     "The products were restored from a backup meanwhile, so the product was not saved");
 
@@ -353,8 +351,9 @@ QCoro::Task<QVariantMap> ProductModel::insertDB(ProductSchema product)
 }
 
 QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString source,
-                                                std::optional<quint64> readAt)
+                                                std::optional<quint64> readAt, bool storedPictures)
 {
+    Q_UNUSED(source);
     stock_writes::StockWrite stock({product.productID.value_or(QString())},
                                    product.storeID.value_or(QString()));
     QList<restore_marks::Check> checks;
@@ -407,12 +406,8 @@ QCoro::Task<QVariantMap> ProductModel::updateDB(ProductSchema product, QString s
         row.insert(QStringLiteral("oldItemsLeft"), *held);
     }
     const QVariantMap ids = identifiers(product);
-    // The till writes the product as stored, with no picture picked: its
-    // stored pictures go as a replay sends them, since a picture changed by an
-    // edit still queued would otherwise not reach the service once this write
-    // ends the entry the edit merged into.
     QVariantMap result;
-    if (source == kPos)
+    if (storedPictures)
         result = co_await postWithStoredPictures(QStringLiteral("update_product"), row, ids,
                                                  imageTexts(product));
     else

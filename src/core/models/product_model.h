@@ -52,9 +52,12 @@ public:
     // {"status": bool, "response": text}
     static QCoro::Task<QVariantMap> insertDB(ProductSchema product);
     // {"status": bool, "imageName": text, "response": text, "itemsLeft": text}.
-    // `source` is for the caller; "pos" (the till's write of a product as
-    // stored, which picks no picture) sends the stored pictures, as a replay
-    // does. The stock is not the caller's to set: the count sent is the one
+    // `source` is for the caller ("pos" after a sale); it does not change the
+    // write. `storedPictures`: the stored pictures go, as a replay sends them,
+    // in place of those the product picks (the till's write of a product
+    // whose change, queued before the sale, this write ends: a picture it
+    // changed reaches the service only so). The stock is not the caller's to
+    // set: the count sent is the one
     // the device holds once the write is stored, the stored count is left to the
     // stock moves, and "itemsLeft" is the count held once the write is stored
     // (absent when the device holds no such row).
@@ -66,7 +69,8 @@ public:
     static inline const QString kDeletedHere =
         QStringLiteral("This product was deleted on this device");
     static QCoro::Task<QVariantMap> updateDB(ProductSchema product, QString source,
-                                             std::optional<quint64> readAt = std::nullopt);
+                                             std::optional<quint64> readAt = std::nullopt,
+                                             bool storedPictures = false);
     static QCoro::Task<bool> deleteDB(QString storeID, QString productID);
 
     // Replay of a queued write; true when nothing more needs sending.

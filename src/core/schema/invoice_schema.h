@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
@@ -35,6 +36,10 @@ struct InvoiceSchema
     std::optional<QString> createdAt;
     std::optional<QString> orderStatusDate;
     std::optional<QString> dateRecord;
+    // Not a column: set as a sale is recorded, the sold products that had a
+    // change queued then (an edit the service had not taken), which the sale's
+    // queue entry of the product took in.
+    QStringList queuedProducts;
 
     static InvoiceSchema fromMap(const QVariantMap &map);
     QVariantMap toMap() const;

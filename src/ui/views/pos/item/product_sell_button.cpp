@@ -97,6 +97,7 @@ void SaleState::setRecorded(const QString &storeID, const InvoiceSchema &invoice
     m_storeID = storeID;
     m_recordedLines = quantitiesOf(invoice);
     m_soldLines = linesOf(invoice);
+    m_queuedProducts = invoice.queuedProducts;
     for (const ProductPtr &line : std::as_const(m_soldLines)) {
         if (!line->storeID || line->storeID->isEmpty())
             line->storeID = storeID;
@@ -108,6 +109,7 @@ void SaleState::clearRecorded()
     m_storeID.clear();
     m_recordedLines.clear();
     m_soldLines.clear();
+    m_queuedProducts.clear();
 }
 
 void SaleState::keep(const QString &storeID, const ProductList &lines)
@@ -163,7 +165,7 @@ QCoro::Task<bool> writeBack(Providers *providers, QPointer<QWidget> context, pos
     const ProductList lines = state->soldLines();
     bool written = true;
     try {
-        co_await cart.resetProducts(cart, state->recordedLines(), lines);
+        co_await cart.resetProducts(cart, state->recordedLines(), lines, state->queuedProducts());
     } catch (const std::exception &e) {
         qWarning().noquote() << "writing back the sold stock failed:" << e.what();
         written = false;

@@ -49,6 +49,10 @@ public:
     void setRecorded(const QString &storeID, const InvoiceSchema &invoice);
     const QString &recordedStoreID() const { return m_storeID; }
     const ProductList &soldLines() const { return m_soldLines; }
+    // Its products that had a change queued when it was recorded
+    // (InvoiceSchema::queuedProducts). A write-back kept across sessions
+    // does not carry it.
+    const QStringList &queuedProducts() const { return m_queuedProducts; }
     // Written back: nothing of the sale is left.
     void clearRecorded();
 
@@ -77,6 +81,7 @@ private:
     QString m_storeID;
     QHash<QString, qint64> m_recordedLines;
     ProductList m_soldLines;
+    QStringList m_queuedProducts;
     QHash<QString, ProductList> m_kept;
 };
 
