@@ -234,7 +234,7 @@ private slots:
                                    theme_style::pageColor(m_providers->themeProvider().getTheme()));
         m_host->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
-        for (const QString &name : {"dispatchButton", "deliveryButton", "paymentButton"}) {
+        for (const QString name : {"dispatchButton", "deliveryButton", "paymentButton"}) {
             QPushButton *done = button(name);
             QCOMPARE(look(done), kGreen);
             done->setFocus(Qt::TabFocusReason);
