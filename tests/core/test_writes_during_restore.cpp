@@ -1154,39 +1154,46 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("customer") << "customer";
         QTest::newRow("invoice") << "invoice";
+        QTest::newRow("product") << "product";
     }
     void aPassOvertakenByARestoreSendsTheRestoredRow()
     {
         QFETCH(QString, kind);
         const bool customer = kind == "customer";
-        const QString table = customer ? "customers" : "invoices";
-        const QString id = customer ? "C1" : "I1";
-        const QString field = customer ? "name" : "totalPaid";
+        const bool product = kind == "product";
+        const QString table = customer ? "customers" : product ? "products" : "invoices";
+        const QString id = customer ? "C1" : product ? "P1" : "I1";
+        const QString field = customer ? "name" : product ? "productName" : "totalPaid";
         if (customer) {
             const QVariantMap ann = vantro_test::customerRow("C1", kStore, "Ann");
             vantro_test::seedLocalCustomers({ann});
             vantro_test::seedServiceCustomers(*m_service, {ann});
+        } else if (product) {
+            vantro_test::seedProduct(m_service,
+                                     vantro_test::productRow("P1", "c1", "Ann", 5, "2.00"));
         } else {
             storePartPaidInvoice(); // 1.0 paid
             m_service->records["invoices"].insert("I1", rowsOf("SELECT * FROM invoices").first());
         }
         qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
-        const backup::DataSet set =
-            customer ? backup::DataSet::Customers : backup::DataSet::Invoices;
+        const backup::DataSet set = customer  ? backup::DataSet::Customers
+                                    : product ? backup::DataSet::Products
+                                              : backup::DataSet::Invoices;
         const std::optional<QString> file =
             await(backup::exportSet(*m_providers, set, kStore, "Shop", QDate::currentDate()));
         m_service->install();
         QVERIFY(file);
         // Changed since, and queued.
-        const QVariantMap changed = customer
-                                        ? QVariantMap{{"name", "Ann Bell"}}
+        const QVariantMap changed = customer || product
+                                        ? QVariantMap{{field, "Ann Bell"}}
                                         : QVariantMap{{"totalPaid", "3.0"}, {"balanceLeft", "2.0"}};
-        await(DBHelper::update(table, changed,
-                               (customer ? "customerID" : "invoiceID") + QStringLiteral(" = ?"),
-                               {id}));
+        const QString key = customer ? "customerID" : product ? "productID" : "invoiceID";
+        await(DBHelper::update(table, changed, key + QStringLiteral(" = ?"), {id}));
         QVERIFY(await(func_helper::setSync(table, id, "update", kStore)));
 
-        m_service->setMode(ServiceDouble::Mode::Hold, customer ? "update_customer" : "update");
+        m_service->setMode(ServiceDouble::Mode::Hold, customer  ? "update_customer"
+                                                      : product ? "update_product"
+                                                                : "update");
         fireAndForget(func_helper::syncData(kStore), "test pass");
         QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
         QVERIFY(await(backup::restoreSet(*m_providers, set, kStore, *file)));
@@ -1195,9 +1202,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
         const QVariantMap here = rowsOf("SELECT * FROM " + table).value(0);
         const QVariant there = m_service->records[table][id].value(field);
-        const QString restored = customer ? "Ann" : Money::fromInt(1).text();
-        const auto shown = [customer](const QVariant &value) {
-            return customer ? value.toString() : Money::parse(value).text();
+        const QString restored = customer || product ? "Ann" : Money::fromInt(1).text();
+        const auto shown = [customer, product](const QVariant &value) {
+            return customer || product ? value.toString() : Money::parse(value).text();
         };
         QCOMPARE(shown(here.value(field)), restored);
         QCOMPARE(shown(there), restored);

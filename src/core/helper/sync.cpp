@@ -281,15 +281,13 @@ QCoro::Task<> replayQueue(QString storeID)
             continue;
         // A restore of the table that stored its rows while the change was
         // out put the file's row in place of the one sent: the entry stays,
-        // and one more pass sends the device's row. A product's count is
-        // sent again by its stock write.
-        if (!stock) {
-            if (DBHelper::restoreRunning())
-                co_await DBHelper::restoreEnded();
-            if (restore_marks::of(tableName) != restoredAt) {
-                passState().again = true;
-                continue;
-            }
+        // and one more pass sends the device's row (a product's with the
+        // count it then holds).
+        if (DBHelper::restoreRunning())
+            co_await DBHelper::restoreEnded();
+        if (restore_marks::of(tableName) != restoredAt) {
+            passState().again = true;
+            continue;
         }
         if (waiting) {
             co_await recordAddArrival(dataID);
