@@ -536,6 +536,88 @@ private slots:
         }
     }
 
+    // A payment is out when a restore puts back the invoice's row, and a
+    // second payment is made on the restored row before the first's answer
+    // comes: each counts once and in full on both sides (20 sold, 3 paid,
+    // then 6, then 2: 11 paid, 9 left, the customer's debt down by 8), also
+    // when the file was made once the first payment was stored.
+    void aPaymentOnTheRestoredRowIsNotTheOvertakenOne_data()
+    {
+        QTest::addColumn<bool>("walkIn");
+        QTest::addColumn<bool>("fileHoldsIt");
+        QTest::newRow("customer, file before the payment") << false << false;
+        QTest::newRow("walk-in, file before the payment") << true << false;
+        QTest::newRow("customer, file holding the payment") << false << true;
+    }
+    void aPaymentOnTheRestoredRowIsNotTheOvertakenOne()
+    {
+        QFETCH(bool, walkIn);
+        QFETCH(bool, fileHoldsIt);
+        const QVariantMap totals{{"amount", "20.0"}, {"totalPaid", "3.0"}, {"balanceLeft", "17.0"}};
+        if (walkIn) {
+            storePartPaidInvoice();
+        } else {
+            QVariantMap ann = vantro_test::customerRow("C1", kStore, "Ann");
+            ann.insert("debt", "17");
+            vantro_test::seedLocalCustomers({ann});
+            vantro_test::seedServiceCustomers(*m_service, {ann});
+            storePartPaidInvoice("C1", "Ann");
+        }
+        await(DBHelper::update("invoices", totals, "invoiceID = ?", {"I1"}));
+        QVariantMap served = totals;
+        served.insert({{"invoiceID", "I1"},
+                       {"storeID", kStore},
+                       {"customerID", walkIn ? InvoiceModel::kWalkInID : "C1"}});
+        m_service->records["invoices"].insert("I1", served);
+        const auto exportFile = [this] {
+            qunsetenv("VANTRO_SERVICE_URL"); // the file is made of the local rows
+            const std::optional<QString> file = await(backup::exportSet(
+                *m_providers, backup::DataSet::Invoices, kStore, "Shop", QDate::currentDate()));
+            m_service->install();
+            return file;
+        };
+        std::optional<QString> file;
+        if (!fileHoldsIt)
+            file = exportFile();
+        InvoiceProvider invoices;
+        const auto first = std::make_shared<Started>();
+        const auto second = std::make_shared<Started>();
+        const auto restore = std::make_shared<Started>();
+        m_service->setMode(ServiceDouble::Mode::Hold, "update");
+        watch(invoices.update(storedInvoice(), Money::fromInt(6), nullptr), first);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        if (fileHoldsIt)
+            file = exportFile();
+        QVERIFY(file);
+        watch(backup::restoreSet(*m_providers, backup::DataSet::Invoices, kStore, *file), restore);
+        vantro_test::detail::spinUntil(restore->done, 20000);
+        QVERIFY(!restore->error);
+        const InvoicePtr restored = storedInvoice();
+        QCOMPARE(restored->totalPaid, Money::fromInt(fileHoldsIt ? 9 : 3));
+        watch(invoices.update(restored, Money::fromInt(2), nullptr), second);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 2, 20000);
+        QCOMPARE(m_service->releaseHeld(), 2);
+        m_service->resetMode();
+        vantro_test::detail::spinUntil(first->done, 20000);
+        vantro_test::detail::spinUntil(second->done, 20000);
+        QVERIFY(!first->error);
+        QVERIFY(!second->error);
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 30000);
+        const QVariantMap row = rowsOf("SELECT * FROM invoices WHERE invoiceID = 'I1'").value(0);
+        QCOMPARE(Money::parse(row.value("totalPaid")), Money::fromInt(11));
+        QCOMPARE(Money::parse(row.value("balanceLeft")), Money::fromInt(9));
+        const QVariantMap &onService = m_service->records["invoices"]["I1"];
+        QCOMPARE(Money::parse(onService.value("totalPaid")), Money::fromInt(11));
+        QCOMPARE(Money::parse(onService.value("balanceLeft")), Money::fromInt(9));
+        if (!walkIn) {
+            const QVariantMap customer =
+                rowsOf("SELECT debt FROM customers WHERE customerID = 'C1'").value(0);
+            QCOMPARE(Money::parse(customer.value("debt")), Money::fromInt(9));
+            QCOMPARE(Money::parse(m_service->records["customers"]["C1"].value("debt")),
+                     Money::fromInt(9));
+        }
+    }
+
     // A payment on an invoice only the service holds is out when a restore
     // brings the invoice's row: once the service answers, every payment made
     // here is on the row once, whether a second payment moved the kept one
