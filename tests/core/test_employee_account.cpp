@@ -627,6 +627,7 @@ private slots:
             QVERIFY(!onService.contains(kEmployeeID));
             QVERIFY(
                 await(backup::restoreSet(providers, backup::DataSet::Employees, kStoreID, *path)));
+            DBHelper::closeForTesting(); // what the restore learnt outlasts a restart
             QCOMPARE(employeeRow(kEmployeeID).value("employee").toString(), QString("Ann Clerk"));
         }
         if (story == "deleted after sent") {
