@@ -51,11 +51,11 @@ private slots:
         QStringList names;
         for (const auto &row : tables)
             names << row.value("name").toString();
-        QCOMPARE(names,
-                 QStringList({"stores", "suppliers", "customers", "categories", "invoices",
-                              "invoice_products", "units", "products", "purchases",
-                              "purchase_products", "employees", "backup_history", "sync_history",
-                              "login", "deleted_records", "listed_payments"}));
+        QCOMPARE(names, QStringList({"stores", "suppliers", "customers", "categories", "invoices",
+                                     "invoice_products", "units", "products", "purchases",
+                                     "purchase_products", "employees", "backup_history",
+                                     "sync_history", "login", "deleted_records", "listed_payments",
+                                     "restored_employees"}));
         // Columns and types as SQLite itself reports them.
         for (const auto &table : db_schema::tables()) {
             const auto info = await(DBHelper::rawQuery("PRAGMA table_info(" + table.name + ")"));

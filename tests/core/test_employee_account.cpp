@@ -4,6 +4,7 @@
 #include "service_fixture.h"
 #include "test_env.h"
 
+#include "controllers/backup_sets.h"
 #include "controllers/employee_provider.h"
 #include "controllers/login_provider.h"
 #include "controllers/providers.h"
@@ -567,6 +568,123 @@ private slots:
                  ofThisStore ? QStringList() : QStringList{"employee_profiles/e-1/update"});
         QVERIFY(m_service->requestsTo("employee/update").isEmpty());
         QCOMPARE(employeeRow(kEmployeeID).value("employee").toString(), QString("Ann Senior"));
+    }
+
+    // Pat is on both sides when an Employees backup is made. Pat is deleted
+    // here and the service takes the delete; the backup is restored. The
+    // owner's save of Pat then reaches the service as an add, with the saved
+    // name and rights and no password (the save says so), at once or at the
+    // pass, and a list read never takes the saved rights from this device.
+    // An employee the service lacks for any other reason was deleted on
+    // another device: the save is dropped and nothing brings them back.
+    void restoredEmployeeSaveReachesTheService_data()
+    {
+        QTest::addColumn<QString>("story");
+        QTest::addColumn<QString>("save"); // "rights" (the owner's edit) or "profile"
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("deleted here, restored, saved online") << "deleted here"
+                                                              << "rights" << true << true;
+        QTest::newRow("deleted here, restored, saved offline") << "deleted here"
+                                                               << "rights" << false << true;
+        QTest::newRow("deleted here, restored, profile saved online") << "deleted here"
+                                                                      << "profile" << true << true;
+        QTest::newRow("deleted here, restored, profile saved offline")
+            << "deleted here"
+            << "profile" << false << true;
+        QTest::newRow("deleted elsewhere, restored") << "deleted elsewhere"
+                                                     << "rights" << true << false;
+        QTest::newRow("deleted elsewhere, not restored") << "not restored"
+                                                         << "rights" << true << false;
+        // Once the service took the restored employee, a later delete on
+        // another device is like any other.
+        QTest::newRow("deleted here, restored, sent, then deleted elsewhere")
+            << "deleted after sent"
+            << "rights" << true << false;
+    }
+    void restoredEmployeeSaveReachesTheService()
+    {
+        QFETCH(QString, story);
+        QFETCH(QString, save);
+        QFETCH(bool, online);
+        QFETCH(bool, added);
+        Providers providers;
+        ownerSignedIn(providers);
+        EmployeeProvider &employees = providers.employeeProvider();
+        auto &onService = m_service->records["employees"];
+        onService[kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, kPassword);
+        localEmployee();
+        if (story == "not restored") {
+            onService.remove(kEmployeeID);
+        } else {
+            const std::optional<QString> path = await(backup::exportSet(
+                providers, backup::DataSet::Employees, kStoreID, "Corner Shop", QDate(2023, 7, 5)));
+            QVERIFY(path);
+            if (story == "deleted elsewhere")
+                onService.remove(kEmployeeID);
+            else
+                QVERIFY(await(employees.delete_(kStoreID, kEmployeeID)).accepted);
+            QVERIFY(!onService.contains(kEmployeeID));
+            QVERIFY(
+                await(backup::restoreSet(providers, backup::DataSet::Employees, kStoreID, *path)));
+            DBHelper::closeForTesting(); // what the restore learnt outlasts a restart
+            QCOMPARE(employeeRow(kEmployeeID).value("employee").toString(), QString("Ann Clerk"));
+        }
+        if (story == "deleted after sent") {
+            EmployeeSchema first = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
+            first.password = QString();
+            QVERIFY(await(employees.update(first)).value("status").toBool());
+            QVERIFY(onService.contains(kEmployeeID));
+            onService.remove(kEmployeeID);
+        }
+        m_service->clearLog();
+
+        EmployeeSchema edited = EmployeeSchema::fromMap(employeeRow(kEmployeeID));
+        edited.password = QString();
+        edited.employeeName = "Ann Senior";
+        edited.productPerm = 0;
+        edited.storePerm = 1;
+        // A profile save keeps the rights the device holds.
+        const int productPerm = save == "rights" ? 0 : 1;
+        const int storePerm = save == "rights" ? 1 : 0;
+        if (!online)
+            goOffline();
+        const QVariantMap result =
+            await(save == "rights" ? employees.update(edited) : employees.updateProfile(edited));
+        QVERIFY(result.value("status").toBool());
+        const QString response = result.value("response").toString();
+        QVERIFY2(response.startsWith("Update successful"), qPrintable(response));
+        QCOMPARE(response.contains("no password"), added);
+        QCOMPARE(result.value("notice").toBool(), added);
+        const auto keptHere = [&] {
+            const QVariantMap row = employeeRow(kEmployeeID);
+            return row.value("employee").toString() == "Ann Senior" &&
+                   row.value("productPerm").toInt() == productPerm &&
+                   row.value("storePerm").toInt() == storePerm;
+        };
+        if (!online) {
+            goOnline();
+            // Read while the change waits: the saved rights stay here.
+            QVERIFY(await(EmployeeModel::selectListingDB(kStoreID)).fromService);
+            QVERIFY(keptHere());
+        }
+        if (!added)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("employee e-1 is dropped"));
+        await(func_helper::syncData(kStoreID));
+        QCOMPARE(vantro_test::queuedEntries(), QStringList());
+        QCOMPARE(m_service->requestsTo("employee/add").size(), added ? 1 : 0);
+        QCOMPARE(onService.contains(kEmployeeID), added);
+        if (!added)
+            return;
+        const QVariantMap held = onService[kEmployeeID];
+        QCOMPARE(held.value("employee").toString(), QString("Ann Senior"));
+        QCOMPARE(held.value("email").toString(), kEmail);
+        QCOMPARE(held.value("productPerm").toInt(), productPerm);
+        QCOMPARE(held.value("storePerm").toInt(), storePerm);
+        QVERIFY(held.value("password").toString().isEmpty());
+        QVERIFY(!pending(kEmployeeID));
+        QVERIFY(await(EmployeeModel::selectListingDB(kStoreID)).fromService);
+        QVERIFY(keptHere());
     }
 
     // A queued change of rights is replayed with the flags as stored when it

@@ -8,6 +8,7 @@
 #include "ui_actions.h"
 
 #include "app/start_screen.h"
+#include "controllers/backup_sets.h"
 #include "controllers/employee_provider.h"
 #include "controllers/providers.h"
 #include "controllers/store_provider.h"
@@ -922,6 +923,63 @@ private slots:
         QCOMPARE(sent.value("storePerm").toString(), QString("0"));
         QVERIFY(!sent.contains("password"));
         QCOMPARE(providers().employeeProvider().getSeller("e-3")->categoryPerm.value_or(0), 1);
+    }
+
+    // Bea is deleted here (the service takes the delete) and an Employees
+    // backup made before is restored. The owner, with the list this device
+    // read, saves Bea on either form: she reaches the service as an add, and
+    // the form says she has no password there yet before it closes.
+    void restoredEmployeeSaveSaysTheServiceHasNoPassword_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("permission screen") << "/employee_permission_screen"
+                                           << "setPermissionButton";
+        QTest::newRow("employee form") << "/employee_edit_screen"
+                                       << "submitButton";
+    }
+    void restoredEmployeeSaveSaysTheServiceHasNoPassword()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, button);
+        start();
+        const std::optional<QString> path = await(backup::exportSet(
+            providers(), backup::DataSet::Employees, kStoreID, "Corner Shop", QDate(2023, 7, 5)));
+        QVERIFY(path);
+        QVERIFY(await(providers().employeeProvider().delete_(kStoreID, "e-1")).accepted);
+        QVERIFY(
+            await(backup::restoreSet(providers(), backup::DataSet::Employees, kStoreID, *path)));
+        qputenv("VANTRO_SERVICE_URL", "");
+        QCOMPARE(await(providers().employeeProvider().fetchSellers(kStoreID)).size(), 2);
+        m_service->install();
+
+        QWidget *screen = nullptr;
+        if (route == "/employee_permission_screen") {
+            auto *rights = open<EmployeePermissionScreen>(route, "employeePermissionScreen",
+                                                          {{"employeeID", "e-1"}});
+            QVERIFY(rights);
+            QVERIFY(waitUntil([&] { return rights->isReady(); }));
+            child<QCheckBox>(rights, "customerPermBox")->click();
+            screen = rights;
+        } else {
+            auto *form =
+                open<EmployeeEditScreen>(route, "employeeEditScreen", {{"employeeID", "e-1"}});
+            QVERIFY(form);
+            QVERIFY(waitUntil([&] { return form->isReady(); }));
+            setText(form, "employeeNameField", "Bea Senior");
+            screen = form;
+        }
+        pressButton(screen, button);
+        QVERIFY(routeIs("/employees"));
+        QCOMPARE(messages(), QStringList{"Update successful. This employee has no password on the "
+                                         "service yet: set one before they sign in online."});
+        const QVariantMap held = m_service->records["employees"].value("e-1");
+        QVERIFY(held.value("password").toString().isEmpty());
+        QCOMPARE(held.value("productPerm").toInt(), 1);
+        if (route == "/employee_permission_screen")
+            QCOMPARE(held.value("customerPerm").toInt(), 1);
+        else
+            QCOMPARE(held.value("employee").toString(), QString("Bea Senior"));
     }
 
     // However a tick is made, "Set permission" saves it, and a refused tick

@@ -917,6 +917,15 @@ public:
         const QString key = checkedTable(table).keyColumn();
         if (key.isEmpty())
             return;
+        // An employee deleted here comes back marked: the service lacks them
+        // for this device's delete, and their next change adds them there
+        // again. One the service lacks without such a delete was deleted on
+        // another device and stays apart.
+        if (table == QLatin1String("employees"))
+            runForStore(QStringLiteral("INSERT OR IGNORE INTO restored_employees (employeeID) "
+                                       "SELECT employeeID FROM employees WHERE storeID = ? AND "
+                                       "employeeID IN (SELECT dataID FROM deleted_records)"),
+                        storeID);
         // A purchase's delete is kept under its genID as well.
         const QString also =
             table == QLatin1String("purchases")
@@ -1226,7 +1235,7 @@ void createSchema(QSqlDatabase &db)
     if (current >= db_schema::kVersion)
         return;
     inTransaction(db, [&] {
-        // A file without a schema gets the sixteen tables as declared. An
+        // A file without a schema gets the seventeen tables as declared. An
         // older file keeps its tables and rows, gets any table it lacks (it
         // holds nothing to keep) and runs the steps it misses. One that
         // holds tables at version 0 lost its version (a copy through

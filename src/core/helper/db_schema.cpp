@@ -184,6 +184,11 @@ QList<Table> declare()
               {"totalPaid", T},
               {"balanceLeft", T},
               {"takenPaid", T}}),
+        // Employees a restore brought back after this device had deleted
+        // them, kept until the service is seen to hold them again: the
+        // service lacks them for that delete, not for one made on another
+        // device, so their next change goes to it as an add.
+        make("restored_employees", "employeeID", false, {{"employeeID", T}}),
     };
 }
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// The declared layout of the local database: sixteen tables, their columns
+// The declared layout of the local database: seventeen tables, their columns
 // in declared order. It is the one list that table creation, the name checks
 // of DBHelper and the backup files' column order are taken from.
 namespace db_schema {
@@ -39,7 +39,9 @@ struct Table
 // 8: the records deleted on this device are kept by id (deleted_records).
 // 9: payments on invoices only the service holds are kept until it takes
 // them (listed_payments).
-constexpr int kVersion = 9;
+// 10: the employees a restore brought back after their delete here are kept
+// by id until the service holds them again (restored_employees).
+constexpr int kVersion = 10;
 inline constexpr const char *kFileName = "kelvatrond_db7";
 
 const QList<Table> &tables();

@@ -123,13 +123,25 @@ UpgradeStep listedPaymentsAreKept()
     return {9, {}, {}, QStringLiteral("listed_payments")};
 }
 
+// Version 10: the employees a restore brought back after their delete here
+// are kept until the service holds them again (restored_employees, a table
+// the file gets as declared). A file of before kept none: an employee an
+// earlier restore brought back stays apart from the service, as before.
+UpgradeStep restoredEmployeesAreKept()
+{
+    return {10, {}, {}, QStringLiteral("restored_employees")};
+}
+
 } // namespace
 
 const QList<UpgradeStep> &upgradeSteps()
 {
     static const QList<UpgradeStep> steps{queueEntriesKnowTheirStore(),
-                                          queueEntriesKnowWhatTheyWaitFor(), oneRowPerStore(),
-                                          deletedRecordsAreKept(), listedPaymentsAreKept()};
+                                          queueEntriesKnowWhatTheyWaitFor(),
+                                          oneRowPerStore(),
+                                          deletedRecordsAreKept(),
+                                          listedPaymentsAreKept(),
+                                          restoredEmployeesAreKept()};
     return steps;
 }
 

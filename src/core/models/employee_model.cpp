@@ -132,13 +132,16 @@ QCoro::Task<QSet<QString>> waitingIDs()
 // `wholeStore`, the rows are that store's whole staff: a stored row of it
 // they do not list was deleted elsewhere and keeps no right. A row whose
 // own change (added, deleted, rights set on this device) still waits in the
-// queue keeps its flags: that change is newer than the service's copy.
-// Returns the IDs of those waiting rows.
+// queue keeps its flags: that change is newer than the service's copy. So
+// does an unlisted one a restore here brought back after this device's
+// delete: the service lacks them for that delete, and their rights here go
+// to it with their next change.
+// Returns the IDs of the rows kept so.
 QCoro::Task<QSet<QString>> keepServiceRights(QList<QVariantMap> rows,
                                              std::optional<QString> wholeStore = std::nullopt)
 {
     auto reading = waitingIDs();
-    const QSet<QString> pending = co_await reading;
+    QSet<QString> pending = co_await reading;
     DbBatch batch;
     QSet<QString> listed;
     for (const QVariantMap &row : rows) {
@@ -151,11 +154,17 @@ QCoro::Task<QSet<QString>> keepServiceRights(QList<QVariantMap> rows,
     if (wholeStore) {
         const QVariantList args{*wholeStore};
         const QList<QVariantMap> stored = co_await DBHelper::rawQuery(
-            QStringLiteral("SELECT employeeID FROM employees WHERE storeID = ?"), args);
+            QStringLiteral("SELECT employeeID, employeeID IN (SELECT employeeID FROM "
+                           "restored_employees) AS restored FROM employees WHERE storeID = ?"),
+            args);
         for (const QVariantMap &row : stored) {
             const QString employeeID = row.value(QStringLiteral("employeeID")).toString();
             if (listed.contains(employeeID) || pending.contains(employeeID))
                 continue;
+            if (row.value(QStringLiteral("restored")).toBool()) {
+                pending.insert(employeeID);
+                continue;
+            }
             batch.update(kTable, flagColumns({}), kWhere, {employeeID, *wholeStore});
         }
     }
@@ -205,6 +214,55 @@ QCoro::Task<QVariantMap> sendWithPicture(QString path, QVariantMap fields, QVari
 {
     const QList<QPair<QString, std::optional<QString>>> pictures{{kPicturePart, e.profileImage}};
     co_return co_await postWithStoredPictures(path, fields, args, pictures, pictureTexts(e));
+}
+
+// The add of an employee as the replay sends it, with the password a queued
+// write still has to send; the service's answer.
+QCoro::Task<QVariantMap> sendAdd(EmployeeSchema employee)
+{
+    const QString employeeID = text(employee.employeeID);
+    QVariantMap fields = accountFields(employee);
+    fields.insert(QStringLiteral("employeeID"), employeeID);
+    fields.insert(QStringLiteral("storeID"), text(employee.storeID));
+    fields.insert(QStringLiteral("createdAt"), text(employee.createdAt));
+    const std::optional<QString> password = co_await pendingPassword(kTable, employeeID);
+    if (password)
+        fields.insert(QStringLiteral("password"), *password);
+    const QVariantMap result =
+        co_await sendWithPicture(QStringLiteral("employee/add"), fields, QVariantMap(), employee);
+    if (KHTTP::isSuccess(result) && password)
+        co_await dropPendingPassword(kTable, employeeID);
+    co_return result;
+}
+
+// Whether a restore on this device brought the employee back after this
+// device had deleted them (restored_employees): the service lacks them for
+// that delete, and a change of them goes to it as an add. Any other employee
+// the service lacks was deleted on another device.
+QCoro::Task<bool> restoredHere(QString employeeID)
+{
+    const QVariantList args{employeeID};
+    const QList<QVariantMap> rows = co_await DBHelper::rawQuery(
+        QStringLiteral("SELECT 1 FROM restored_employees WHERE employeeID = ?"), args);
+    co_return !rows.isEmpty();
+}
+
+// The service holds the employee (it took a change of them) or they are
+// deleted here: a later "not held" means deleted on another device.
+DbBatch forgetRestored(const QString &employeeID)
+{
+    DbBatch batch;
+    batch.delete_(QStringLiteral("restored_employees"), QStringLiteral("employeeID = ?"),
+                  {employeeID});
+    return batch;
+}
+
+// A change of the employee the service took.
+QCoro::Task<bool> noteTaken(bool sent, QString employeeID)
+{
+    if (sent)
+        co_await DBHelper::transaction(forgetRestored(employeeID));
+    co_return sent;
 }
 
 } // namespace
@@ -292,18 +350,36 @@ QCoro::Task<QVariantMap> EmployeeModel::writeUpdate(EmployeeSchema employee, QSt
                                QStringLiteral("This employee was deleted on this device")}};
     }
     // A refused update stays queued even when it names the picture.
-    const QVariantMap answer = co_await KHTTP::postWithFiles(QStringLiteral("employee/update"),
-                                                             fields, args, files, webFiles);
+    QString refusal;
+    QVariantMap answer = co_await KHTTP::postWithFiles(QStringLiteral("employee/update"), fields,
+                                                       args, files, webFiles, &refusal);
+    if (!refusal.isEmpty())
+        answer.insert(QStringLiteral("refusal"), refusal);
+    // Brought back by a restore here after the service took this device's
+    // delete: the service holds them once the save has gone as an add (now,
+    // or with the pass), with no password unless one is set or waits.
+    bool withoutPassword = false;
+    if (!KHTTP::isSuccess(answer) && co_await restoredHere(employeeID)) {
+        withoutPassword = !hasPassword(employee) && !(co_await pendingPassword(kTable, employeeID));
+        const Rows rows = co_await syncSelectEmployee(employeeID);
+        if (rows && sentOf(answer, u"Employee").refusal == Sent::Refusal::NotHeld)
+            answer = co_await sendAdd(replayRecord(rows->first()));
+    }
+    entry.endWith(forgetRestored(employeeID));
     co_await entry.settle(answer, Pictures::No);
     // The service has the newest password: an older one waiting for a
     // replay must not overwrite it later.
     if (entry.ended() && hasPassword(employee))
         co_await dropPendingPassword(kTable, employeeID);
     const bool ran = results.first().toInt() >= 0;
+    QString response = ran ? QStringLiteral("Update successful")
+                           : QStringLiteral("An error occured while updating employee");
+    if (ran && withoutPassword)
+        response += QStringLiteral(". This employee has no password on the service yet: set one "
+                                   "before they sign in online.");
     co_return QVariantMap{{QStringLiteral("status"), ran},
-                          {QStringLiteral("response"),
-                           ran ? QStringLiteral("Update successful")
-                               : QStringLiteral("An error occured while updating employee")}};
+                          {QStringLiteral("response"), response},
+                          {QStringLiteral("notice"), ran && withoutPassword}};
 }
 
 QCoro::Task<record_access::DeleteOutcome> EmployeeModel::deleteDB(QString storeID,
@@ -313,6 +389,8 @@ QCoro::Task<record_access::DeleteOutcome> EmployeeModel::deleteDB(QString storeI
         co_await deleteRecord(kTable, QStringLiteral("delete_employee"),
                               QStringLiteral("employeeID"), storeID, employeeID);
     co_await dropPendingPassword(kTable, employeeID);
+    if (outcome.removed > 0)
+        co_await DBHelper::transaction(forgetRestored(employeeID));
     co_return outcome;
 }
 
@@ -432,18 +510,23 @@ QCoro::Task<bool> EmployeeModel::syncData(QString action, QString dataID)
     // An account the service no longer holds was deleted on another device
     // (the queue keeps an account's add until it has arrived): a change to it
     // must never bring it back, so an update goes as an update only, and one
-    // the service answers "Employee not found" can never be sent. An add the
-    // service already holds goes as an update.
+    // the service answers "Employee not found" can never be sent. Only one a
+    // restore here brought back after this device's delete goes as an add.
+    // An add the service already holds goes as an update.
     if (action == QLatin1String("update")) {
         const record_access::Sent sent = co_await syncUpdate(record);
-        if (sent.refusal == record_access::Sent::Refusal::NotHeld) {
+        if (sent.refusal != record_access::Sent::Refusal::NotHeld)
+            co_return co_await noteTaken(sent.taken, dataID);
+        if (!(co_await restoredHere(dataID))) {
             qWarning().noquote() << "sync: the change of employee" << dataID
                                  << "is dropped: the service has no such employee";
             co_return true;
         }
-        co_return sent.taken;
+        if (!func_helper::syncPassStore())
+            co_return false;
+        co_return co_await noteTaken((co_await syncInsert(record)).taken, dataID);
     }
-    co_return co_await replayWrite<EmployeeModel>(action, record);
+    co_return co_await noteTaken(co_await replayWrite<EmployeeModel>(action, record), dataID);
 }
 
 QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
@@ -469,6 +552,13 @@ QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
         const QString storeID = rows->first().value(QStringLiteral("storeID")).toString();
         if (storeID != *passStore)
             co_return false;
+        // Brought back by a restore here: added, with the rights as stored.
+        if (co_await restoredHere(dataID)) {
+            if (!func_helper::syncPassStore())
+                co_return false;
+            const record_access::Sent sent = co_await syncInsert(replayRecord(rows->first()));
+            co_return co_await noteTaken(sent.taken, dataID);
+        }
         // Deleted on another device: the save can never be sent, and waiting
         // would read the whole list again at every pass.
         qWarning().noquote() << "sync: the profile save of employee" << dataID
@@ -479,7 +569,7 @@ QCoro::Task<bool> EmployeeModel::syncProfile(QString action, QString dataID)
         co_return false; // the session ended while the rights were kept
     EmployeeSchema record = replayRecord(rows->first());
     takeFlags(record, *current);
-    co_return (co_await syncUpdate(record)).taken;
+    co_return co_await noteTaken((co_await syncUpdate(record)).taken, dataID);
 }
 
 QCoro::Task<EmployeeModel::Rows> EmployeeModel::syncSelectEmployee(QString employeeID)
@@ -491,20 +581,7 @@ QCoro::Task<EmployeeModel::Rows> EmployeeModel::syncSelectEmployee(QString emplo
 
 QCoro::Task<record_access::Sent> EmployeeModel::syncInsert(EmployeeSchema employee)
 {
-    const QString employeeID = text(employee.employeeID);
-    QVariantMap fields = accountFields(employee);
-    fields.insert(QStringLiteral("employeeID"), employeeID);
-    fields.insert(QStringLiteral("storeID"), text(employee.storeID));
-    fields.insert(QStringLiteral("createdAt"), text(employee.createdAt));
-    const std::optional<QString> password = co_await pendingPassword(kTable, employeeID);
-    if (password)
-        fields.insert(QStringLiteral("password"), *password);
-    const QVariantMap result =
-        co_await sendWithPicture(QStringLiteral("employee/add"), fields, QVariantMap(), employee);
-    const bool accepted = KHTTP::isSuccess(result);
-    if (accepted && password)
-        co_await dropPendingPassword(kTable, employeeID);
-    co_return record_access::sentOf(result, u"Employee");
+    co_return record_access::sentOf(co_await sendAdd(employee), u"Employee");
 }
 
 QCoro::Task<record_access::Sent> EmployeeModel::syncUpdate(EmployeeSchema employee)

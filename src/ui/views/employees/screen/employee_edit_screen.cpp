@@ -191,6 +191,8 @@ QCoro::Task<> EmployeeEditScreen::submitForm()
         showMessage(result->value(QStringLiteral("response")).toString(), false);
         co_return;
     }
+    if (const std::optional<QString> notice = employee_rights::noticeOf(*result))
+        showMessage(*notice, true);
     if (m_password)
         m_password->clear();
     EmployeeProvider &employees = m_providers.employeeProvider();

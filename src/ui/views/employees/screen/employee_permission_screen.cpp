@@ -127,6 +127,8 @@ QCoro::Task<> EmployeePermissionScreen::submitForm()
         showMessage(result->value(QStringLiteral("response")).toString(), false);
         co_return;
     }
+    if (const std::optional<QString> notice = employee_rights::noticeOf(*result))
+        showMessage(*notice, true);
     if (m_cached)
         employee_rights::applySaved(m_providers, *m_cached, saved, employee_rights::Save::Rights);
     leaveFor(kEmployees);

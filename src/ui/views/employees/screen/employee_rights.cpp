@@ -120,4 +120,11 @@ void applySaved(Providers &providers, EmployeeSchema &cached, const EmployeeSche
     providers.employeeProvider().notifyListeners();
 }
 
+std::optional<QString> noticeOf(const QVariantMap &result)
+{
+    if (!result.value(QStringLiteral("notice")).toBool())
+        return std::nullopt;
+    return result.value(QStringLiteral("response")).toString();
+}
+
 } // namespace employee_rights

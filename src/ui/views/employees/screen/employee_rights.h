@@ -60,5 +60,9 @@ QCoro::Task<QVariantMap> save(EmployeeSchema record, Save kind);
 // the cached flags: it wrote the ones it read, not the copy's.
 void applySaved(Providers &providers, EmployeeSchema &cached, const EmployeeSchema &saved,
                 Save kind);
+// What the owner must know of a save that went through, shown before the
+// form closes (an employee a restore brought back has no password on the
+// service yet); none for a plain success.
+std::optional<QString> noticeOf(const QVariantMap &result);
 
 } // namespace employee_rights
