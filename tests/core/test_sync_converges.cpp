@@ -445,6 +445,22 @@ class TestSyncConverges : public QObject
         }
         *done = true;
     }
+    // A write of P1 that does not mean to set its stock, started and not
+    // waited for: the till's write-back of the sale left unwritten, or a
+    // price edit to 12. `written` once it has ended.
+    void startProductWrite(const QString &write, bool *written)
+    {
+        if (write == "write-back") {
+            fireAndForget(writeBackAndMark(m_unwritten, written), "write-back");
+            return;
+        }
+        Edit edit;
+        edit.kind = "product";
+        edit.id = "P1";
+        edit.product = ProductSchema::fromMap(vantro_test::localProduct("P1"));
+        edit.product.sellingPrice = "12";
+        fireAndForget(editAndMark(edit, written), "price edit");
+    }
     InvoicePtr storedInvoice(const QString &invoiceID)
     {
         const auto map = await(InvoiceModel::selectLocal(invoiceID));
@@ -1235,16 +1251,7 @@ private slots:
         // The write's request is held at the service...
         m_service->setMode(ServiceDouble::Mode::Hold, "update_product");
         bool written = false;
-        if (write == "write-back") {
-            fireAndForget(writeBackAndMark(m_unwritten, &written), "write-back");
-        } else {
-            Edit edit;
-            edit.kind = "product";
-            edit.id = "P1";
-            edit.product = ProductSchema::fromMap(vantro_test::localProduct("P1"));
-            edit.product.sellingPrice = "12";
-            fireAndForget(editAndMark(edit, &written), "price edit");
-        }
+        startProductWrite(write, &written);
         QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
         m_service->resetMode();
         m_overlap = true; // the writes meanwhile wait for no pass
@@ -1275,6 +1282,90 @@ private slots:
                      move == "purchase"
                          ? number(vantro_test::localProduct("P1").value("sellingPrice"))
                          : QString("12.00"));
+    }
+
+    // A product's count waits in the queue behind a stock move the service
+    // was busy for, and a live write of the product (the till's write-back, a
+    // price edit) sends the count the device holds, which the service takes,
+    // its answer held. With the move delivered by a pass before that answer
+    // comes, the service moves the count it took once more: the count goes
+    // again after the move, in a pass the write asks for (nothing else asks
+    // for one). With the answer first, the count waits for the move still.
+    // Either way both sides end with the count the moves give.
+    void aCountTakenBeforeItsMoveGoesAgainAfterIt_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("answerFirst");
+        for (const char *move : {"sale deletion", "purchase", "purchase deletion"}) {
+            for (const char *write : {"write-back", "price edit"})
+                QTest::addRow("%s delivered, then the %s's answer", move, write)
+                    << QString(move) << QString(write) << false;
+        }
+        for (const char *move : {"sale deletion", "purchase"})
+            QTest::addRow("the write-back's answer, then the %s delivered", move)
+                << QString(move) << "write-back" << true;
+    }
+    void aCountTakenBeforeItsMoveGoesAgainAfterIt()
+    {
+        QFETCH(QString, move);
+        QFETCH(QString, write);
+        QFETCH(bool, answerFirst);
+        const QString supplierID = addSupplier("Acme");
+        const QString invoiceID = sell({"P1"}, 10);
+        const QString genID = move == "purchase deletion" ? buy(supplierID, {"P1"}) : QString();
+        const QString busy = move == "sale deletion" ? "invoice/delete"
+                             : move == "purchase"    ? "purchase/add"
+                                                     : "delete_store_purchase";
+        m_service->setMode(ServiceDouble::Mode::Busy503, busy);
+        QString moveEntry;
+        if (move == "sale deletion") {
+            deleteSale(invoiceID);
+            moveEntry = "invoices/" + invoiceID + "/delete";
+        } else if (move == "purchase") {
+            buy(supplierID, {"P1"});
+            moveEntry = "purchases/" + newest("purchases", "purchaseID") + "/insert";
+        } else {
+            deletePurchase(genID);
+            moveEntry = "purchases/" + genID + "/delete";
+        }
+        if (write == "write-back")
+            sell({"P1"}, 10, QString(), false);
+        settle();
+        const QStringList held{moveEntry, "products/P1/update"};
+        QCOMPARE(vantro_test::queuedEntries(), held);
+
+        // The write's count is taken, its answer held...
+        m_script.pending = {{"update_product", Fault::TakenAnswerHeld}};
+        bool written = false;
+        startProductWrite(write, &written);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->heldCount(), 1, 20000);
+        m_overlap = true; // the writes meanwhile wait for no pass
+        if (answerFirst) {
+            // ...and answered while the move is still queued: the count
+            // waits for it.
+            QCOMPARE(m_service->releaseHeld(), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(written && !func_helper::syncPassRunning(), 20000);
+            QCOMPARE(vantro_test::queuedEntries(), held);
+            m_service->resetMode();
+            QVERIFY(passUntil([] { return vantro_test::queuedEntries().isEmpty(); }));
+        } else {
+            // ...while a pass delivers the move, passing the count by as the
+            // write sends it; then the answer comes.
+            m_service->resetMode();
+            QVERIFY(passUntil([&] { return !vantro_test::queuedEntries().contains(moveEntry); }));
+            QCOMPARE(vantro_test::queuedEntries(), QStringList{"products/P1/update"});
+            QCOMPARE(m_service->releaseHeld(), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                vantro_test::queuedEntries().isEmpty() && !func_helper::syncPassRunning(), 20000);
+        }
+        verifyConverged();
+        verifyStockFromMoves();
+        // The edit, stored after the move, sets the price on both sides.
+        if (write == "price edit")
+            QCOMPARE(number(m_service->records["products"].value("P1").value("sellingPrice")),
+                     QString("12.00"));
     }
 
     // A product form opened before a purchase (its count 1000) is saved

@@ -4,6 +4,7 @@
 #include "helper/db_helper.h"
 #include "helper/db_schema.h"
 #include "helper/errors.h"
+#include "helper/fire_and_forget.h"
 #include "helper/func_helper.h"
 #include "helper/khttp.h"
 #include "helper/passwords.h"
@@ -168,6 +169,11 @@ QCoro::Task<TableSource> serviceOrLocalSource(QString path, QVariantList params,
 namespace {
 const QString kNewestEntry =
     QStringLiteral("SELECT MAX(syncID) FROM sync_history WHERE dataID = ?");
+// The store of the record's newest entry while that waits for another
+// record's change; no row when it waits for none.
+const QString kWaitingEntryStore = QStringLiteral(
+    "SELECT COALESCE(storeID, '') FROM sync_history WHERE syncID = (SELECT MAX(syncID) FROM "
+    "sync_history WHERE dataID = ?) AND waitsFor > ''");
 } // namespace
 
 StoredWrite::Entry StoredWrite::addEntry(DbBatch &batch, const QString &dataID,
@@ -187,6 +193,9 @@ StoredWrite::StoredWrite(DbBatch &batch, const QString &table, const QString &id
                          const QString &action, const QString &storeID)
 {
     m_entry = addEntry(batch, id, [&] { func_helper::setSync(batch, table, id, action, storeID); });
+    m_waitingAt = int(batch.statements().size());
+    batch.raw(kWaitingEntryStore, {id});
+    m_session = func_helper::syncSession();
     m_isDelete = action == QLatin1String("delete");
     // Begun before the store: a replay of the record under way by then, or
     // begun while this write is out, may land after it.
@@ -230,6 +239,9 @@ void StoredWrite::stored(const QVariantList &results)
     m_live = !m_entry.after.isNull();
     if (m_live)
         func_helper::liveEntrySending(m_entry.after, true);
+    const QVariant waitingIn = results.value(m_waitingAt);
+    if (m_live && !waitingIn.isNull())
+        m_waitingIn = waitingIn.toString();
 }
 
 void StoredWrite::endWith(const DbBatch &batch)
@@ -252,6 +264,19 @@ QCoro::Task<bool> StoredWrite::settle(QVariantMap result, Pictures pictures)
     // not been refused, and its replay still has to go.
     if (refusedForGood && !m_entry.before.isNull())
         co_return false;
+    // An entry that waited for another record's change when the write was
+    // stored (a product's count queued behind a sale's deletion) stays: the
+    // service may have taken the count before that change, which then moved
+    // it again. It goes once the change has arrived, in a pass asked for now:
+    // the pass that sent the change may have passed it by while this write
+    // was sending it.
+    if (taken && m_waitingIn) {
+        func_helper::liveEntrySending(m_entry.after, false);
+        m_live = false;
+        fireAndForget(func_helper::syncData(*m_waitingIn, m_session),
+                      "queue pass after a write that waited");
+        co_return true;
+    }
     // A delete taken while a change of the record was queued goes again: that
     // change's replay (an add taken whose answer was lost) may yet bring the
     // record back; the service answers "not found" at worst.

@@ -142,7 +142,9 @@ public:
     bool queued() const;
     // The service's answer. Taken, the entry goes, unless another send of the
     // record overlapped this one (the device's record then goes again with
-    // the next pass) or a later write replaced it. Refused for good (with
+    // the next pass), it waited for another record's change when it was
+    // stored (it goes again in a pass asked for then, once that change has
+    // arrived) or a later write replaced it. Refused for good (with
     // Pictures::Yes, a refusal naming an image) it goes too; any other answer
     // leaves it for the next pass. True when the service took the write.
     QCoro::Task<bool> settle(QVariantMap result, Pictures pictures);
@@ -165,6 +167,11 @@ private:
     static Entry addEntry(DbBatch &batch, const QString &dataID,
                           const std::function<void()> &queue);
     Entry m_entry;
+    // Statement reading the store of the entry, when it waits for another
+    // record's change once the batch queued it; the store read.
+    int m_waitingAt = -1;
+    std::optional<QString> m_waitingIn;
+    quint64 m_session = 0;
     QList<Entry> m_stock;
     std::unique_ptr<DbBatch> m_endWith;
     func_helper::SendMark m_mark;
