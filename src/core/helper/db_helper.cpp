@@ -944,12 +944,20 @@ public:
             isPurchase ? QStringLiteral("COALESCE((SELECT purchaseID FROM purchases WHERE genID = "
                                         "sync_history.dataID AND storeID = ? LIMIT 1), dataID)")
                        : QStringLiteral("dataID");
+        // Each queued entry looks its record up by key: the queue is read
+        // once, however many rows the restore wrote (a list of the restored
+        // keys would cost a pass over all of them).
+        const QString alsoByGen =
+            isPurchase ? QStringLiteral(" OR EXISTS (SELECT 1 FROM purchases WHERE genID = "
+                                        "sync_history.dataID AND storeID = ?)")
+                       : QString();
         OwnStatement send(
             m_db, QStringLiteral("UPDATE sync_history SET action = ?, dataID = %1, storeID = ?, "
                                  "notHeldBy = NULL WHERE tableName = ? AND action = 'delete' AND "
-                                 "(storeID = ? OR storeID IS NULL OR storeID = '') AND dataID IN "
-                                 "(SELECT %2 FROM %3 WHERE storeID = ?%4)")
-                      .arg(sent, key, table, also));
+                                 "(storeID = ? OR storeID IS NULL OR storeID = '') AND (EXISTS "
+                                 "(SELECT 1 FROM %3 WHERE %2 = sync_history.dataID AND storeID "
+                                 "= ?)%4)")
+                      .arg(sent, key, table, alsoByGen));
         int at = 0;
         bind(send.statement, ++at,
              table == QLatin1String("employees") ? QStringLiteral("insert")
