@@ -187,15 +187,21 @@ int stockPurchases()
 
 constexpr qint64 kInvoicePhotoBytes = 2 << 20;
 
-void dropStockHistory()
+// Removes the purchases of a store of the run's own.
+void dropPurchases(const std::string &storeID)
 {
     sqlite3 *db = openRaw();
     for (const char *table : {"purchases", "purchase_products"})
         sqlite3_exec(
             db,
-            (std::string("DELETE FROM ") + table + " WHERE storeID = 'bench-stock-store'").c_str(),
+            (std::string("DELETE FROM ") + table + " WHERE storeID = '" + storeID + "'").c_str(),
             nullptr, nullptr, nullptr);
     sqlite3_close(db);
+}
+
+void dropStockHistory()
+{
+    dropPurchases("bench-stock-store");
 }
 
 SetUp &stockHistory()
@@ -641,6 +647,136 @@ void addSet(const QString &name, SetUp &(*set)(), bool exported = true)
         [set] { baselineRestore(set()); }, keep, keep);
 }
 
+// The queue a restore meets after a day's work offline, put in place before
+// each restore (which changes it) and gone again once the baseline runs and
+// when the run ends.
+constexpr const char *kQueuedMark = "bench-queued";
+
+void dropQueue()
+{
+    sqlite3 *db = openRaw();
+    sqlite3_exec(
+        db,
+        (std::string("DELETE FROM sync_history WHERE createdAt = '") + kQueuedMark + "'").c_str(),
+        nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// Runs each statement with the mark, the store and a count of rows to queue.
+void queue(const std::vector<const char *> &statements, const QString &storeID, int count)
+{
+    static const bool dropped = [] { return std::atexit(&dropQueue) == 0; }();
+    (void)dropped;
+    dropQueue();
+    sqlite3 *db = openRaw();
+    const std::string store = storeID.toStdString();
+    for (const char *sql : statements) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, kQueuedMark, -1, SQLITE_STATIC);
+        sqlite3_bind_text(statement, 2, store.data(), int(store.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(statement, 3, count);
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            std::exit(1);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+}
+
+// Entries of the store's invoices: sales not sent yet, payments, and deletes
+// (a delete of a record the file brings back becomes the change that sends
+// it).
+void queueInvoices(int count)
+{
+    queue({"INSERT INTO sync_history (tableName, dataID, action, createdAt, storeID) SELECT "
+           "'invoices', invoiceID, CASE rowid % 4 WHEN 0 THEN 'update' WHEN 1 THEN 'delete' "
+           "ELSE 'insert' END, ?1, storeID FROM invoices WHERE storeID = ?2 LIMIT ?3"},
+          bench::kStoreID, count);
+}
+
+// A store of its own with purchases of one line each, whose restore meets
+// deletes of its purchases (queued under their genIDs) and as many counts
+// waiting for them. The rows go again when the run ends.
+const QString kQueueStore = QStringLiteral("bench-queue-store");
+
+int queueStorePurchases()
+{
+    return bench::size().smoke ? 50 : 10'000;
+}
+
+void dropQueueStore()
+{
+    dropPurchases(kQueueStore.toStdString());
+}
+
+SetUp &queuedPurchases()
+{
+    static SetUp s = [] {
+        SetUp set = make(backup::DataSet::Purchases, {"purchases", "purchase_products"});
+        set.storeID = kQueueStore;
+        dropQueueStore();
+        std::atexit(&dropQueueStore);
+        sqlite3 *db = openRaw();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        const std::string count = std::to_string(queueStorePurchases());
+        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i + 1 < " +
+                                    count + ") ";
+        sqlite3_exec(db,
+                     (numbers +
+                      "INSERT INTO purchases (purchaseID, storeID, supplierID, employeeID, "
+                      "invoiceID, date, total, genID, due, amountPaid, note, dateRecord, "
+                      "createdAt, updatedAt) SELECT 'bench-queue-purchase-' || i, "
+                      "'bench-queue-store', 's1', 'e1', 'INV-' || i, '2024-01-02', '500.0', "
+                      "'bench-queue-gen-' || i, '2024-02-01', '500.0', '', '2024-01-02', "
+                      "'January 2, 2024', 'January 2, 2024' FROM n")
+                         .c_str(),
+                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     (numbers +
+                      "INSERT INTO purchase_products (ppID, storeID, genID, productID, available, "
+                      "quantity, costPrice, sellingPrice, tax, amountPaid) SELECT "
+                      "'bench-queue-line-' || i, 'bench-queue-store', 'bench-queue-gen-' || i, "
+                      "'p1', '10', '10', '50.0', '60.0', '0', '500.0' FROM n")
+                         .c_str(),
+                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return set;
+    }();
+    return s;
+}
+
+void queuePurchases(int count)
+{
+    queue({"INSERT INTO sync_history (tableName, dataID, action, createdAt, storeID) SELECT "
+           "'purchases', genID, 'delete', ?1, storeID FROM purchases WHERE storeID = ?2 LIMIT "
+           "?3 / 2",
+           "INSERT INTO sync_history (tableName, dataID, action, createdAt, storeID, waitsFor) "
+           "SELECT 'products', 'bench-waiting-' || genID, 'update', ?1, storeID, genID FROM "
+           "purchases WHERE storeID = ?2 LIMIT ?3 / 2"},
+          kQueueStore, count);
+}
+
+// A restore with a queue of `count` entries, against the same plain
+// restore: the queue's share grows with it, no faster.
+void addQueuedRestore(const QString &name, SetUp &(*set)(), void (*fill)(int), int count)
+{
+    const QString group = QStringLiteral("backup/restore_%1_queued_%2").arg(name).arg(count);
+    bench::setTarget(group, {2.0, 0.0, bench::size().smoke ? 3 : 1});
+    const int queued = bench::size().smoke ? count / 100 : count;
+    bench::addPair(
+        group, [set, group] { watchedRestore(set(), group); }, [set] { baselineRestore(set()); },
+        [set, fill, queued] {
+            if (set().vantroFile.isEmpty())
+                vantroExport(set());
+            if (set().storeID == bench::kStoreID)
+                keepGenerated(set());
+            fill(queued);
+        },
+        [] { dropQueue(); });
+}
+
 } // namespace
 
 void registerBackupBenchmarks()
@@ -648,6 +784,10 @@ void registerBackupBenchmarks()
     qunsetenv("VANTRO_SERVICE_URL");
     addSet(QStringLiteral("products"), &products);
     addSet(QStringLiteral("invoices"), &invoices);
+    for (const int count : {2000, 20000})
+        addQueuedRestore(QStringLiteral("invoices"), &invoices, &queueInvoices, count);
+    for (const int count : {1000, 10000})
+        addQueuedRestore(QStringLiteral("purchases"), &queuedPurchases, &queuePurchases, count);
     addSet(QStringLiteral("suppliers"), &suppliers, false);
     addSet(QStringLiteral("four_photos"), &photos, false);
     // The stock history is exported only: memory, not the restore, is at stake.

@@ -455,6 +455,54 @@ private slots:
         QVERIFY(await(func_helper::deletedHere({"gone"})));
     }
 
+    void aCountWaitingForARestoredPurchaseWaitsForIt_data()
+    {
+        QTest::addColumn<QString>("waitsFor");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("its genID") << "genID 1"
+                                   << "purchaseID 1";
+        QTest::newRow("among others") << "X, genID 1, Y"
+                                      << "X, purchaseID 1, Y";
+        QTest::newRow("two purchases") << "genID 2, genID 1"
+                                       << "purchaseID 2, purchaseID 1";
+        QTest::newRow("the purchase already, first") << "purchaseID 1, genID 1"
+                                                     << "purchaseID 1";
+        QTest::newRow("the purchase already, last") << "genID 1, purchaseID 1"
+                                                    << "purchaseID 1";
+        QTest::newRow("one the file lacks") << "genID 3, genID 1"
+                                            << "genID 3, purchaseID 1";
+        QTest::newRow("nothing restored") << "X, genID 3"
+                                          << "X, genID 3";
+    }
+    // A count queued behind a purchase's delete waits for its genID; once a
+    // restore makes that delete the change that names the purchase, the
+    // count waits for the purchase, and for whatever else it waited for.
+    void aCountWaitingForARestoredPurchaseWaitsForIt()
+    {
+        QFETCH(QString, waitsFor);
+        QFETCH(QString, after);
+        goOffline();
+        for (const QString &table : tablesOf(DataSet::Purchases))
+            seed(table, kStore, 1, 2);
+        const std::optional<QString> path = exportSet(DataSet::Purchases);
+        QVERIFY(path);
+        await(DBHelper::delete_("purchases"));
+        for (const QString genID : {"genID 1", "genID 2", "genID 3"})
+            QVERIFY(await(func_helper::setSync("purchases", genID, "delete", kStore)));
+        await(DBHelper::insert("sync_history", {{"tableName", "products"},
+                                                {"dataID", "A"},
+                                                {"action", "update"},
+                                                {"storeID", kStore},
+                                                {"waitsFor", waitsFor}}));
+
+        QVERIFY(await(backup::restoreSet(*m_providers, DataSet::Purchases, kStore, *path)));
+        QCOMPARE(await(DBHelper::rawQuery("SELECT waitsFor FROM sync_history WHERE dataID = 'A'"))
+                     .value(0)
+                     .value("waitsFor")
+                     .toString(),
+                 after);
+    }
+
     void everySetRestoresWhatItExported_data()
     {
         QTest::addColumn<DataSet>("set");

@@ -884,27 +884,45 @@ public:
                                                "NULL OR storeID = ''))"));
         bind(read.statement, 1, storeID);
         bind(read.statement, 2, storeID);
-        QList<QPair<QString, QString>> renamed;
+        QHash<QString, QString> renamed; // genID to purchaseID, the first read of a genID
         int step = sqlite3_step(read.statement);
-        for (; step == SQLITE_ROW; step = sqlite3_step(read.statement))
-            renamed.append({columnText(read.statement, 0), columnText(read.statement, 1)});
+        for (; step == SQLITE_ROW; step = sqlite3_step(read.statement)) {
+            const QString genID = columnText(read.statement, 0);
+            if (!renamed.contains(genID))
+                renamed.insert(genID, columnText(read.statement, 1));
+        }
         if (step != SQLITE_DONE)
             fail();
-        // `waitsFor` is "id, id"; one that waits for the purchase already
-        // only loses the genID.
-        OwnStatement rename(
-            m_db, QStringLiteral(
-                      "UPDATE sync_history SET waitsFor = CASE WHEN INSTR(', ' || waitsFor || "
-                      "', ', ', ' || ?2 || ', ') > 0 THEN NULLIF(SUBSTR(REPLACE(', ' || waitsFor "
-                      "|| ', ', ', ' || ?1 || ', ', ', '), 3, MAX(LENGTH(waitsFor) - LENGTH(?1) "
-                      "- 2, 0)), '') ELSE SUBSTR(REPLACE(', ' || waitsFor || ', ', ', ' || ?1 || "
-                      "', ', ', ' || ?2 || ', '), 3, LENGTH(waitsFor) - LENGTH(?1) + "
-                      "LENGTH(?2)) END WHERE INSTR(', ' || waitsFor || ', ', ', ' || ?1 || ', ') "
-                      "> 0"));
-        for (const auto &[genID, purchaseID] : std::as_const(renamed)) {
+        if (renamed.isEmpty())
+            return;
+        // The waiting entries are read once and each renamed where it names
+        // a genID, so that the queue is read once however many purchases
+        // came back. `waitsFor` is "id, id"; one that waits for the purchase
+        // already only loses the genID.
+        OwnStatement waiting(m_db, QStringLiteral("SELECT syncID, waitsFor FROM sync_history "
+                                                  "WHERE waitsFor IS NOT NULL AND waitsFor != ''"));
+        QList<QPair<qint64, QString>> changed;
+        step = sqlite3_step(waiting.statement);
+        for (; step == SQLITE_ROW; step = sqlite3_step(waiting.statement)) {
+            const QStringList ids = columnText(waiting.statement, 1).split(QStringLiteral(", "));
+            QStringList now;
+            for (const QString &id : ids) {
+                const QString purchaseID = renamed.value(id, id);
+                if (purchaseID == id || (!ids.contains(purchaseID) && !now.contains(purchaseID)))
+                    now.append(purchaseID);
+            }
+            if (now != ids)
+                changed.append(
+                    {sqlite3_column_int64(waiting.statement, 0), now.join(QStringLiteral(", "))});
+        }
+        if (step != SQLITE_DONE)
+            fail();
+        OwnStatement rename(m_db, QStringLiteral("UPDATE sync_history SET waitsFor = NULLIF(?, '') "
+                                                 "WHERE syncID = ?"));
+        for (const auto &[syncID, waitsFor] : std::as_const(changed)) {
             sqlite3_reset(rename.statement);
-            bind(rename.statement, 1, genID);
-            bind(rename.statement, 2, purchaseID);
+            bind(rename.statement, 1, waitsFor);
+            sqlite3_bind_int64(rename.statement, 2, syncID);
             if (sqlite3_step(rename.statement) != SQLITE_DONE)
                 fail();
         }
@@ -953,12 +971,20 @@ public:
             isPurchase ? QStringLiteral("COALESCE((SELECT purchaseID FROM purchases WHERE genID = "
                                         "sync_history.dataID AND storeID = ? LIMIT 1), dataID)")
                        : QStringLiteral("dataID");
+        // Each queued entry looks its record up by key: the queue is read
+        // once, however many rows the restore wrote (a list of the restored
+        // keys would cost a pass over all of them).
+        const QString alsoByGen =
+            isPurchase ? QStringLiteral(" OR EXISTS (SELECT 1 FROM purchases WHERE genID = "
+                                        "sync_history.dataID AND storeID = ?)")
+                       : QString();
         OwnStatement send(
             m_db, QStringLiteral("UPDATE sync_history SET action = ?, dataID = %1, storeID = ?, "
                                  "notHeldBy = NULL WHERE tableName = ? AND action = 'delete' AND "
-                                 "(storeID = ? OR storeID IS NULL OR storeID = '') AND dataID IN "
-                                 "(SELECT %2 FROM %3 WHERE storeID = ?%4)")
-                      .arg(sent, key, table, also));
+                                 "(storeID = ? OR storeID IS NULL OR storeID = '') AND (EXISTS "
+                                 "(SELECT 1 FROM %3 WHERE %2 = sync_history.dataID AND storeID "
+                                 "= ?)%4)")
+                      .arg(sent, key, table, alsoByGen));
         int at = 0;
         bind(send.statement, ++at,
              table == QLatin1String("employees") ? QStringLiteral("insert")
