@@ -944,13 +944,17 @@ public:
                                        "SELECT employeeID FROM employees WHERE storeID = ? AND "
                                        "employeeID IN (SELECT dataID FROM deleted_records)"),
                         storeID);
-        // A purchase's delete is kept under its genID as well.
+        // A purchase's delete is kept under its genID as well. Each mark
+        // looks its record up by key, as the queue's deletes below do: the
+        // marks are read once, however many rows the restore wrote.
         const QString also =
             table == QLatin1String("purchases")
-                ? QStringLiteral(" UNION SELECT genID FROM purchases WHERE storeID = ?")
+                ? QStringLiteral(" OR EXISTS (SELECT 1 FROM purchases WHERE genID = "
+                                 "deleted_records.dataID AND storeID = ?)")
                 : QString();
-        OwnStatement keep(m_db, QStringLiteral("DELETE FROM deleted_records WHERE dataID IN "
-                                               "(SELECT %1 FROM %2 WHERE storeID = ?%3)")
+        OwnStatement keep(m_db, QStringLiteral("DELETE FROM deleted_records WHERE EXISTS (SELECT 1 "
+                                               "FROM %2 WHERE %1 = deleted_records.dataID AND "
+                                               "storeID = ?)%3")
                                     .arg(key, table, also));
         bind(keep.statement, 1, storeID);
         if (!also.isEmpty())
