@@ -759,11 +759,16 @@ void queuePurchases(int count)
 }
 
 // A restore with a queue of `count` entries, against the same plain
-// restore: the queue's share grows with it, no faster.
-void addQueuedRestore(const QString &name, SetUp &(*set)(), void (*fill)(int), int count)
+// restore: the queue's share grows with it, no faster. `maxRatio`: what the
+// restore costs against the plain one with a short queue already (the
+// purchases restore of a small store reads each purchase's lines with it,
+// two to three times the plain one); a queue read once per restored row
+// would put the long queue's row far past it.
+void addQueuedRestore(const QString &name, SetUp &(*set)(), void (*fill)(int), int count,
+                      double maxRatio)
 {
     const QString group = QStringLiteral("backup/restore_%1_queued_%2").arg(name).arg(count);
-    bench::setTarget(group, {2.0, 0.0, bench::size().smoke ? 3 : 1});
+    bench::setTarget(group, {maxRatio, 0.0, bench::size().smoke ? 3 : 1});
     const int queued = bench::size().smoke ? count / 100 : count;
     bench::addPair(
         group, [set, group] { watchedRestore(set(), group); }, [set] { baselineRestore(set()); },
@@ -785,9 +790,10 @@ void registerBackupBenchmarks()
     addSet(QStringLiteral("products"), &products);
     addSet(QStringLiteral("invoices"), &invoices);
     for (const int count : {2000, 20000})
-        addQueuedRestore(QStringLiteral("invoices"), &invoices, &queueInvoices, count);
+        addQueuedRestore(QStringLiteral("invoices"), &invoices, &queueInvoices, count, 2.0);
     for (const int count : {1000, 10000})
-        addQueuedRestore(QStringLiteral("purchases"), &queuedPurchases, &queuePurchases, count);
+        addQueuedRestore(QStringLiteral("purchases"), &queuedPurchases, &queuePurchases, count,
+                         4.0);
     addSet(QStringLiteral("suppliers"), &suppliers, false);
     addSet(QStringLiteral("four_photos"), &photos, false);
     // The stock history is exported only: memory, not the restore, is at stake.
