@@ -601,6 +601,11 @@ private slots:
         QTest::newRow("deleted here, restored, sent, then deleted elsewhere")
             << "deleted after sent"
             << "rights" << true << false;
+        // So once a list read showed the service holding them (added back
+        // by another device that restored them too).
+        QTest::newRow("deleted here, restored, listed, then deleted elsewhere")
+            << "deleted after listed"
+            << "rights" << true << false;
     }
     void restoredEmployeeSaveReachesTheService()
     {
@@ -635,6 +640,11 @@ private slots:
             first.password = QString();
             QVERIFY(await(employees.update(first)).value("status").toBool());
             QVERIFY(onService.contains(kEmployeeID));
+            onService.remove(kEmployeeID);
+        }
+        if (story == "deleted after listed") {
+            onService[kEmployeeID] = serviceEmployee(kEmployeeID, kEmail, kPassword);
+            QVERIFY(await(EmployeeModel::selectListingDB(kStoreID)).fromService);
             onService.remove(kEmployeeID);
         }
         m_service->clearLog();

@@ -135,7 +135,8 @@ QCoro::Task<QSet<QString>> waitingIDs()
 // queue keeps its flags: that change is newer than the service's copy. So
 // does an unlisted one a restore here brought back after this device's
 // delete: the service lacks them for that delete, and their rights here go
-// to it with their next change.
+// to it with their next change. One the service lists holds no such mark any
+// more: a later "not held" means deleted on another device.
 // Returns the IDs of the rows kept so.
 QCoro::Task<QSet<QString>> keepServiceRights(QList<QVariantMap> rows,
                                              std::optional<QString> wholeStore = std::nullopt)
@@ -147,7 +148,11 @@ QCoro::Task<QSet<QString>> keepServiceRights(QList<QVariantMap> rows,
     for (const QVariantMap &row : rows) {
         const QString employeeID = row.value(QStringLiteral("employeeID")).toString();
         listed.insert(employeeID);
-        if (employeeID.isEmpty() || pending.contains(employeeID))
+        if (employeeID.isEmpty())
+            continue;
+        batch.delete_(QStringLiteral("restored_employees"), QStringLiteral("employeeID = ?"),
+                      {employeeID});
+        if (pending.contains(employeeID))
             continue;
         batch.update(kTable, flagColumns(row), QStringLiteral("employeeID = ?"), {employeeID});
     }
