@@ -49,6 +49,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 using namespace vantro_test;
 
 namespace {
@@ -973,6 +975,10 @@ private slots:
         QVERIFY(routeIs("/employees"));
         QCOMPARE(messages(), QStringList{"Update successful. This employee has no password on the "
                                          "service yet: set one before they sign in online."});
+        // Still on screen once the form has closed.
+        const auto bars = m_app->window().findChildren<truthy_snackbar::SnackBarView *>();
+        QVERIFY(std::any_of(bars.cbegin(), bars.cend(),
+                            [](const QWidget *bar) { return bar->isVisible(); }));
         const QVariantMap held = m_service->records["employees"].value("e-1");
         QVERIFY(held.value("password").toString().isEmpty());
         QCOMPARE(held.value("productPerm").toInt(), 1);
