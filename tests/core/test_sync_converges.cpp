@@ -1331,9 +1331,11 @@ private slots:
         }
         if (write == "write-back")
             sell({"P1"}, 10, QString(), false);
-        settle();
+        // The move refused, its count queued behind it, and the writes'
+        // passes over.
         const QStringList held{moveEntry, "products/P1/update"};
-        QCOMPARE(vantro_test::queuedEntries(), held);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            vantro_test::queuedEntries() == held && !func_helper::syncPassRunning(), 20000);
 
         // The write's count is taken, its answer held...
         m_script.pending = {{"update_product", Fault::TakenAnswerHeld}};

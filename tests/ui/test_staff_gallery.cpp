@@ -15,6 +15,7 @@
 #include "views/statistics/screen/report_screen.h"
 #include "widget/date_picker_dialog.h"
 #include "widget/toggle_switch.h"
+#include "widget/truthy_snackbar.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -112,6 +113,17 @@ private slots:
         // not reach into the scaled scene of a 1000-wide window).
         if (size.width() == 1000)
             return;
+
+        // What the list shows once an employee the service lacks was
+        // saved (at the two gallery sizes: in the scaled window the bar covers
+        // a card, which the picture checks take for a control drawn unseen).
+        f.home()->changeRoute("/employees", {});
+        QVERIFY(shown(f, "employeeScreen"));
+        truthy_snackbar::show(f.find("employeeScreen"), f.providers().themeProvider(),
+                              "Update successful. This employee has no password on the service "
+                              "yet: set one before they sign in online.",
+                              true);
+        QCOMPARE(renderGallery(f, "employees_saved_without_password_" + suffix).size(), size);
 
         // The date dialog over a report.
         f.home()->changeRoute("/statistics/general_ledger", {});
